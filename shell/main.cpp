@@ -1,0 +1,6 @@
+#include "shell/WTonvaleApp.h"
+
+int main(int argc, char** argv)
+{
+    return RunTunaraApp(argc, argv);
+}

@@ -1,0 +1,28 @@
+#include "shell/ui/WMainFrame.h"
+
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimerEvent>
+
+WMainFrame::WMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("MainFrame");
+    setWindowTitle("Tunara Pro - Untitled");
+    m_client = new QMdiArea(this);
+    setCentralWidget(m_client);
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("E&xit", this, &QWidget::close);
+    statusBar();
+    resize(1024, 700);
+    m_idleTimer = startTimer(100);
+}
+
+void WMainFrame::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_idleTimer) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    // The deferred work of each tick is added here as the subsystems land.
+}

@@ -1,0 +1,23 @@
+// The main frame: a multiple-document window holding the Timeline, Blocks and Movie child windows.
+// Its 100 ms timer (id 12) does the deferred work of each tick.
+#pragma once
+
+#include <QMainWindow>
+
+class QMdiArea;
+
+class WMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit WMainFrame(QWidget* parent = nullptr);
+
+    QMdiArea* Client() const { return m_client; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QMdiArea* m_client = nullptr;
+    int m_idleTimer = 0;
+};
