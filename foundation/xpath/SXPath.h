@@ -1,0 +1,63 @@
+// XPath 1.0 over the Xerces-C DOM. An expression is compiled once into a tree and evaluated many
+// times against any context node; results are an ordered node set (document order, no duplicates),
+// a number, a string or a boolean. Failures (a malformed expression, an unknown function, a
+// variable reference) are reported as error text; nothing throws across this interface.
+// Strings are UTF-8; string functions count characters, not bytes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <xercesc/dom/DOMNode.hpp>
+
+/** The value of an evaluated expression. Only the member matching `kind` is meaningful. */
+struct SXPathValue
+{
+    enum class Kind { NodeSet, Number, String, Boolean };
+    Kind kind = Kind::NodeSet;
+    std::vector<xercesc::DOMNode*> nodes;   // document order, no duplicates
+    double number = 0.0;
+    std::string string;
+    bool boolean = false;
+};
+
+namespace xpath_internal { struct SProgram; }
+
+/** A compiled XPath 1.0 expression. Immutable after Compile, so one instance may be shared. */
+class SXPathExpression
+{
+public:
+    ~SXPathExpression();
+
+    /** Compiles `text`; nullptr with `error` set when it is malformed or calls an unknown
+        function. */
+    static std::unique_ptr<SXPathExpression> Compile(std::string_view text, std::string& error);
+
+    /** Evaluates against `context` (any node of a document). False with `error` set on failure. */
+    bool Evaluate(xercesc::DOMNode* context, SXPathValue& result, std::string& error) const;
+    /** The selected nodes in document order; empty on error or when the result is not a node
+        set. */
+    std::vector<xercesc::DOMNode*> SelectNodes(xercesc::DOMNode* context) const;
+    /** The first selected node in document order, or nullptr. */
+    xercesc::DOMNode* SelectSingleNode(xercesc::DOMNode* context) const;
+    /** The result converted as by string(); empty on error. */
+    std::string EvaluateString(xercesc::DOMNode* context) const;
+    /** The result converted as by number(); NaN on error. */
+    double EvaluateNumber(xercesc::DOMNode* context) const;
+    /** The result converted as by boolean(); false on error. */
+    bool EvaluateBoolean(xercesc::DOMNode* context) const;
+
+    /** The text this expression was compiled from. */
+    const std::string& Text() const { return m_text; }
+
+private:
+    SXPathExpression() = default;
+    std::string m_text;
+    std::unique_ptr<xpath_internal::SProgram> m_program;
+};
+
+/** `text` as an XPath string literal: in double quotes, in single quotes when it holds a double
+    quote, and as concat() of pieces when it holds both. */
+std::string XPathQuote(std::string_view text);
