@@ -1,0 +1,63 @@
+// Progress boxes that write every call into a list ("Show", "SetRange 100", "SetPos 99",
+// "SetBytesDone 32768", "ProgressPercent 40") and can cancel at a given update.
+#pragma once
+
+#include "foundation/SProgressBoxBase.h"
+#include "media/SQTProgressBoxBase.h"
+
+#include <string>
+#include <vector>
+
+class RecordingProgressBox final : public SProgressBoxBase
+{
+public:
+    std::vector<std::string> calls;
+    int cancelAtPos = -1;  // the cancelled flag is set at the SetPos call with this index (0 = first)
+
+    void SetTitle(const std::string& title) override { calls.push_back("SetTitle " + title); }
+    void SetMessage(const std::string& message) override { calls.push_back("SetMessage " + message); }
+    void SetSubMessage(const std::string& message) override { calls.push_back("SetSubMessage " + message); }
+    void SetRange(int count) override { calls.push_back("SetRange " + std::to_string(count)); }
+    void SetPos(int position) override
+    {
+        calls.push_back("SetPos " + std::to_string(position));
+        if (m_positions++ == cancelAtPos)
+            SetCancelled(true);
+    }
+    void StepIt() override { calls.push_back("StepIt"); }
+    void SetBytesDone(int64_t bytes) override { calls.push_back("SetBytesDone " + std::to_string(bytes)); }
+    void Show() override
+    {
+        SetCancelled(false);
+        calls.push_back("Show");
+    }
+    void Close() override { calls.push_back("Close"); }
+
+    /** The positions shown, in order. */
+    std::vector<int> Positions() const
+    {
+        std::vector<int> positions;
+        for (const std::string& c : calls)
+            if (c.rfind("SetPos ", 0) == 0)
+                positions.push_back(std::stoi(c.substr(7)));
+        return positions;
+    }
+
+private:
+    int m_positions = 0;
+};
+
+class RecordingQTProgressBox final : public SQTProgressBoxBase
+{
+public:
+    std::vector<std::string> calls;
+    bool answer = true;  // what ProgressPercent returns
+
+    void ProgressOpen(const std::string& text) override { calls.push_back("ProgressOpen " + text); }
+    bool ProgressPercent(int percent) override
+    {
+        calls.push_back("ProgressPercent " + std::to_string(percent));
+        return answer;
+    }
+    void ProgressClose() override { calls.push_back("ProgressClose"); }
+};
