@@ -1,0 +1,125 @@
+#include "platform/fs/SSpecialFolders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace fsys {
+namespace {
+
+std::string Trimmed(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+// An absolute value of the variable, else empty.
+std::string AbsoluteEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') {
+        return {};
+    }
+    return Trimmed(value);
+}
+
+std::string Root()
+{
+    return AbsoluteEnv(kRootVariable);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+std::string ProgramFile()
+{
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) {
+        return {};
+    }
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+std::string ProgramFolder()
+{
+    const std::string file = ProgramFile();
+    const size_t slash = file.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+std::string HomeFolder()
+{
+    std::string home = AbsoluteEnv("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+            home = Trimmed(entry->pw_dir);
+        }
+    }
+    return home;
+}
+
+std::string DataHome()
+{
+    if (const std::string root = Root(); !root.empty()) {
+        return root + "/data";
+    }
+    if (std::string data = AbsoluteEnv("XDG_DATA_HOME"); !data.empty()) {
+        return data;
+    }
+    return HomeFolder() + "/.local/share";
+}
+
+std::string ConfigHome()
+{
+    if (const std::string root = Root(); !root.empty()) {
+        return root + "/config";
+    }
+    if (std::string config = AbsoluteEnv("XDG_CONFIG_HOME"); !config.empty()) {
+        return config;
+    }
+    return HomeFolder() + "/.config";
+}
+
+std::string TempRoot()
+{
+    if (const std::string root = Root(); !root.empty()) {
+        return root + "/tmp";
+    }
+    if (std::string temp = AbsoluteEnv("TMPDIR"); !temp.empty()) {
+        return temp;
+    }
+    return "/tmp";
+}
+
+std::string DesktopFolder()
+{
+    if (const std::string root = Root(); !root.empty()) {
+        return root + "/Desktop";
+    }
+    const std::string home = HomeFolder();
+    return IsFolder(home + "/Desktop") ? home + "/Desktop" : home;
+}
+
+std::string ProgramFilesFolder()
+{
+    if (const std::string root = Root(); !root.empty()) {
+        return root + "/Program Files";
+    }
+    return "/opt";
+}
+
+} // namespace fsys
