@@ -13,3 +13,9 @@ void SetCore(SCore* core)
 {
     g_core = core;
 }
+
+SCore::~SCore()
+{
+    if (g_core == this)
+        g_core = nullptr;
+}

@@ -2,15 +2,19 @@
 // SetCore; every subsystem reaches it through GetCore(), which answers none before start-up and
 // again after the core's shut-down step. The core aggregates the services of subsystems 1 to 4 as
 // bases: a subsystem reaches its own base with GetCoreAs<ItsBase>(), so no lower layer needs to know
-// the shell's class.
+// the shell's class. The message centre is the first base of every core: listeners and model
+// objects reach it through GetCore() directly.
 #pragma once
+
+#include "foundation/SMessageCore.h"
 
 #include <string>
 
-class SCore
+class SCore : public SMessageCore
 {
 public:
-    virtual ~SCore() = default;
+    /** A core that is destroyed while installed uninstalls itself. */
+    ~SCore() override;
 
     /** Shows status text during long work (splash window or timeline control bar), with a
         progress percentage 0..100. Does nothing where no window can show it. */

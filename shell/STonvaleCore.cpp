@@ -1,5 +1,7 @@
 #include "shell/STonvaleCore.h"
 
+#include "foundation/SChanges.h"
+
 STonvaleCore::STonvaleCore()
 {
     SetCore(this);
@@ -11,6 +13,11 @@ STonvaleCore::~STonvaleCore()
         Shutdown();
 }
 
+bool STonvaleCore::PreDispatch(int32_t id, intptr_t parameter)
+{
+    return ConsumeModelMessage(id, parameter);
+}
+
 void STonvaleCore::SetStatus(const std::string& text, int percent)
 {
     if (m_statusSink)
@@ -20,6 +27,7 @@ void STonvaleCore::SetStatus(const std::string& text, int percent)
 void STonvaleCore::Shutdown()
 {
     m_shutDown = true;
+    MessagesShutDown = true;
     if (GetCore() == this)
         SetCore(nullptr);
 }

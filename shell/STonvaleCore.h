@@ -14,13 +14,18 @@ public:
     STonvaleCore();
     ~STonvaleCore() override;
 
+    /** Consumes 10015 (the element rebuilds) and 10019 (the object commits); every other id goes
+        to the listeners. */
+    bool PreDispatch(int32_t id, intptr_t parameter) override;
+
     /** Status text: the splash window while it exists, else the timeline frame's control bar. */
     void SetStatus(const std::string& text, int percent) override;
 
     /** Where status text goes; the shell's windows set it when they exist. */
     void SetStatusSink(std::function<void(const std::string&, int)> sink) { m_statusSink = std::move(sink); }
 
-    /** The core's shut-down step at exit; clears the core accessor. */
+    /** The core's shut-down step at exit: stops change messages for good (MessagesShutDown) and
+        clears the core accessor. */
     void Shutdown();
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/WTonvaleApp.h"
 
 #include "shell/STonvaleCore.h"
+#include "shell/WEventLoopPump.h"
 #include "shell/ui/WMainFrame.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     QApplication::setApplicationName("Tunara Pro");
     QApplication::setOrganizationName("Tonvale Software");
 
+    WEventLoopPump pump;
     auto core = std::make_unique<STonvaleCore>();
     int result = 0;
     {

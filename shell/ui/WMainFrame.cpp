@@ -1,5 +1,7 @@
 #include "shell/ui/WMainFrame.h"
 
+#include "foundation/SCore.h"
+
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -24,5 +26,8 @@ void WMainFrame::timerEvent(QTimerEvent* event)
         QMainWindow::timerEvent(event);
         return;
     }
-    // The deferred work of each tick is added here as the subsystems land.
+    // One queued broadcast message per tick: bursts of changes reach the listeners coalesced.
+    if (SCore* core = GetCore())
+        core->DispatchNext();
+    // Further deferred work of each tick is added here as the subsystems land.
 }

@@ -1,0 +1,24 @@
+// Letting the window system breathe during long work on the user-interface thread: PumpMessages
+// hands the thread's pending window events to their windows, one at a time, for at most a given
+// time. The foundation knows no window system: the shell installs a pump over its event loop; with
+// none installed (tests, tools) there is never anything pending.
+#pragma once
+
+#include <cstdint>
+
+class SMessagePump
+{
+public:
+    virtual ~SMessagePump() = default;
+    /** Dispatches one pending window event; false when none was pending. */
+    virtual bool DispatchOne() = 0;
+};
+
+/** Installs the pump (not owned); none removes it. */
+void SetMessagePump(SMessagePump* pump);
+SMessagePump* GetMessagePump();
+
+/** Dispatches pending window events until none is left or, with a limit (milliseconds, 0 = none),
+    until more than the limit has passed since the call began (clock service). Returns the result of
+    the last look at the queue: true when an event was still being taken when the time ran out. */
+bool PumpMessages(uint32_t limitMilliseconds);
