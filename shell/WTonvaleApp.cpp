@@ -1,10 +1,12 @@
 #include "shell/WTonvaleApp.h"
 
+#include "foundation/SWaitCursor.h"
 #include "shell/STonvaleCore.h"
 #include "shell/WEventLoopPump.h"
 #include "shell/ui/WMainFrame.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTimer>
 
 #include <memory>
@@ -16,6 +18,8 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     QApplication::setOrganizationName("Tonvale Software");
 
     WEventLoopPump pump;
+    SWaitCursor::SetHooks([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
+                          [] { QApplication::restoreOverrideCursor(); });
     auto core = std::make_unique<STonvaleCore>();
     int result = 0;
     {
@@ -27,5 +31,6 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     }
     core->Shutdown();
     core.reset();
+    SWaitCursor::SetHooks({}, {});
     return result;
 }
