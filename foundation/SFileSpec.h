@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SFileSpec;
 
@@ -149,6 +150,9 @@ private:
     WPathUtilities m_path;  // empty for a web address
     std::string m_url;      // empty unless a web address
 };
+
+/** A list of specs, as folder listings and file operations take them. */
+using SFileSpecList = std::vector<SFileSpec>;
 
 /** True when a volume named name is the volume labelled label: with a label shorter than 12
     characters, when the name's first 11 characters (trailing blanks cut) begin the label; else when

@@ -1,0 +1,227 @@
+#include "foundation/SFileOps.h"
+
+#include "foundation/SFileProgress.h"
+#include "foundation/SFolder.h"
+#include "foundation/SVolume.h"
+#include "platform/fs/SFileSystem.h"
+#include "platform/fs/SVolumeTable.h"
+
+#include <cerrno>
+
+namespace {
+
+// Begins and ends a progress display around one operation, when there is one.
+class ProgressScope
+{
+public:
+    ProgressScope(SFileProgress* progress, const std::string& title, uint64_t total) : m_progress(progress)
+    {
+        if (m_progress != nullptr) {
+            m_progress->Begin(title, total);
+        }
+    }
+    ~ProgressScope()
+    {
+        if (m_progress != nullptr) {
+            m_progress->End();
+        }
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    /** A byte callback for one item, counting on from the bytes done before it. */
+    fsys::SBytesCallback ForItem(const std::string& name)
+    {
+        if (m_progress == nullptr) {
+            return {};
+        }
+        const uint64_t before = m_done;
+        return [this, name, before](uint64_t bytes) {
+            m_done = before + bytes;
+            return m_progress->Update(name, m_done);
+        };
+    }
+    /** Reports a whole item (deletion); false when cancelled. */
+    bool Step(const std::string& name, uint64_t amount)
+    {
+        m_done += amount;
+        return m_progress == nullptr || m_progress->Update(name, m_done);
+    }
+
+private:
+    SFileProgress* m_progress;
+    uint64_t m_done = 0;
+};
+
+std::string Target(const std::string& folder, const SFileSpec& item)
+{
+    return AddTrailingSeparator(folder) + item.GetName();
+}
+
+// The item's name: a file's name, or a folder's last folder name.
+std::string NameOf(const SFileSpec& item)
+{
+    return item.IsFolder() ? item.GetLastFolderName() : item.GetName();
+}
+
+std::string SourcePath(const SFileSpec& item)
+{
+    const std::string path = item.GetDiskPath();
+    return path == "/" ? path : RemoveTrailingSeparator(path);
+}
+
+// Copies a file or a folder into place; a folder merges into one that exists.
+int CopyItem(const std::string& source, const std::string& target, ProgressScope& scope, const std::string& name)
+{
+    fsys::SFileInfo info;
+    if (!fsys::GetInfo(source, info)) {
+        return ENOENT;
+    }
+    if (info.isLink || info.kind != fsys::SKind::kFolder) {
+        return info.isLink ? fsys::CopyTree(source, target, scope.ForItem(name))
+                           : fsys::CopyFile(source, target, scope.ForItem(name));
+    }
+    if (fsys::KindOf(target) != fsys::SKind::kFolder) {
+        return fsys::CopyTree(source, target, scope.ForItem(name));
+    }
+    std::vector<fsys::SFolderEntry> entries;
+    if (!fsys::ListFolder(source, entries)) {
+        return errno ? errno : EIO;
+    }
+    for (const fsys::SFolderEntry& entry : entries) {
+        if (const int result = CopyItem(source + "/" + entry.name, target + "/" + entry.name, scope, entry.name)) {
+            return result;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+SFileOpsBase::SFileOpsBase(const SFileSpec& source)
+{
+    if (source.IsSet()) {
+        SetSource(source);
+    }
+}
+
+void SFileOpsBase::SetSource(const SFileSpec& source)
+{
+    m_items.clear();
+    if (source.IsFile()) {
+        m_items.push_back(source);
+        return;
+    }
+    SFolder(source).GetItems(m_items, false);
+}
+
+int SFileOpsBase::MoveToFolder(const SFileSpec& folder, SFileProgress* progress)
+{
+    if (m_items.empty()) {
+        return MoveTo(folder, progress);
+    }
+    const std::string folderRoot = SVolume(folder).GetUpperRootPath();
+    if (!folderRoot.empty() && folderRoot == SVolume(m_items.front()).GetUpperRootPath()) {
+        return MoveTo(folder, progress);
+    }
+    const int result = CopyTo(folder.GetFolder(), progress);
+    if (result != 0) {
+        return result;
+    }
+    return Delete() == 0 ? 0 : -1;
+}
+
+int SFileOps::CopyTo(const SFileSpec& folder, SFileProgress* progress)
+{
+    if (!folder.IsSet() || folder.IsURL()) {
+        return -1;
+    }
+    const std::string destination = folder.GetFolderPath();
+    uint64_t total = 0;
+    for (const SFileSpec& item : m_items) {
+        total += fsys::TreeSize(SourcePath(item));
+    }
+    SVolumeEntry volume;
+    SVolumeSpace space;
+    if (FindVolumeOf(destination, volume) && GetVolumeTable().GetSpace(volume.root, space) &&
+        space.freeForUser < total) {
+        return -1;
+    }
+    if (fsys::MakeFolders(destination) != 0) {
+        return -1;
+    }
+    ProgressScope scope(progress, "Copying Files...", total);
+    for (const SFileSpec& item : m_items) {
+        const std::string name = NameOf(item);
+        if (CopyItem(SourcePath(item), AddTrailingSeparator(destination) + name, scope, name) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int SFileOps::CopyToQuiet(const SFileSpec& folder)
+{
+    int result = 0;
+    for (const SFileSpec& item : m_items) {
+        if (fsys::CopyFile(item.GetDiskPath(), Target(folder.GetFolderPath(), item)) != 0) {
+            result = -1;
+        }
+    }
+    return result;
+}
+
+int SFileOps::MoveTo(const SFileSpec& destination, SFileProgress* progress)
+{
+    if (!destination.IsSet() || destination.IsURL()) {
+        return -1;
+    }
+    if (destination.IsFile()) {
+        if (m_items.empty()) {
+            return -1;
+        }
+        ProgressScope scope(progress, "Moving Files...", fsys::TreeSize(SourcePath(m_items.front())));
+        const std::string name = NameOf(m_items.front());
+        return fsys::MovePath(SourcePath(m_items.front()), destination.GetFullPath(), scope.ForItem(name)) == 0 ? 0 : -1;
+    }
+    const std::string folder = destination.GetFolderPath();
+    if (progress != nullptr && fsys::MakeFolders(folder) != 0) {
+        return -1;
+    }
+    uint64_t total = 0;
+    if (progress != nullptr) {
+        for (const SFileSpec& item : m_items) {
+            total += fsys::TreeSize(SourcePath(item));
+        }
+    }
+    ProgressScope scope(progress, "Moving Files...", total);
+    for (const SFileSpec& item : m_items) {
+        const std::string name = NameOf(item);
+        if (fsys::MovePath(SourcePath(item), AddTrailingSeparator(folder) + name, scope.ForItem(name)) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int SFileOps::Delete(SFileProgress* progress)
+{
+    int result = 0;
+    ProgressScope scope(progress, "Deleting Files...", m_items.size());
+    for (const SFileSpec& item : m_items) {
+        const std::string path = SourcePath(item);
+        fsys::SFileInfo info;
+        if (item.IsURL() || !fsys::GetInfo(path, info)) {
+            continue;
+        }
+        const int deleted = (info.kind == fsys::SKind::kFolder && !info.isLink) ? fsys::RemoveTree(path)
+                                                                                 : fsys::RemoveFile(path);
+        if (deleted != 0) {
+            result = -1;
+        }
+        if (!scope.Step(NameOf(item), 1)) {
+            return -1;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,49 @@
+// Filters that thin out a list of file specs in place, keeping the order of what stays.
+#pragma once
+
+#include "foundation/SFileSpec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SFileSpecFilter
+{
+public:
+    virtual ~SFileSpecFilter() = default;
+    /** Removes from the list the specs that do not pass. */
+    virtual void Filter(SFileSpecList& list) = 0;
+};
+
+/** Keeps (include) or drops (not include) the specs whose extension is one of a list, compared
+    without regard to case. */
+class SFileSpecExtensionFilter : public SFileSpecFilter
+{
+public:
+    explicit SFileSpecExtensionFilter(std::vector<std::string> extensions = {}, bool include = true)
+        : m_extensions(std::move(extensions)), m_include(include)
+    {
+    }
+    /** Applies the filter's own extensions. */
+    virtual void Matches(SFileSpecList& list);
+    /** Applies the given extensions in place of the filter's own. */
+    virtual void MatchesName(const std::vector<std::string>& extensions, SFileSpecList& list);
+    void Filter(SFileSpecList& list) override { Matches(list); }
+
+    /** The extensions, without dots; users fill them in place. */
+    std::vector<std::string> m_extensions;
+
+private:
+    bool m_include;
+};
+
+/** Filters by 4-character file type. Files on this platform carry no type, so every spec passes. */
+class SFileSpecFileTypeFilter : public SFileSpecFilter
+{
+public:
+    explicit SFileSpecFileTypeFilter(std::vector<uint32_t> types = {}) : m_types(std::move(types)) {}
+    void Filter(SFileSpecList&) override {}
+
+private:
+    std::vector<uint32_t> m_types;
+};
