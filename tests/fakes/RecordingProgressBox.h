@@ -5,6 +5,7 @@
 #include "foundation/SProgressBoxBase.h"
 #include "media/SQTProgressBoxBase.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class RecordingProgressBox final : public SProgressBoxBase
 public:
     std::vector<std::string> calls;
     int cancelAtPos = -1;  // the cancelled flag is set at the SetPos call with this index (0 = first)
+    std::function<void()> onSetPos;  // runs at every SetPos, after it is recorded
 
     void SetTitle(const std::string& title) override { calls.push_back("SetTitle " + title); }
     void SetMessage(const std::string& message) override { calls.push_back("SetMessage " + message); }
@@ -23,6 +25,8 @@ public:
         calls.push_back("SetPos " + std::to_string(position));
         if (m_positions++ == cancelAtPos)
             SetCancelled(true);
+        if (onSetPos)
+            onSetPos();
     }
     void StepIt() override { calls.push_back("StepIt"); }
     void SetBytesDone(int64_t bytes) override { calls.push_back("SetBytesDone " + std::to_string(bytes)); }
@@ -33,14 +37,14 @@ public:
     }
     void Close() override { calls.push_back("Close"); }
 
-    /** The positions shown, in order. */
-    std::vector<int> Positions() const
+    /** The numbers passed to one operation ("SetPos", "SetBytesDone"), in order. */
+    std::vector<int64_t> Values(const std::string& operation) const
     {
-        std::vector<int> positions;
+        std::vector<int64_t> values;
         for (const std::string& c : calls)
-            if (c.rfind("SetPos ", 0) == 0)
-                positions.push_back(std::stoi(c.substr(7)));
-        return positions;
+            if (c.rfind(operation + " ", 0) == 0)
+                values.push_back(std::stoll(c.substr(operation.size() + 1)));
+        return values;
     }
 
 private:

@@ -1,0 +1,72 @@
+#include "updates/SCryptoBase.h"
+
+#include "updates/SCipherPassText.h"
+
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/md5.h>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_passTextLock;
+std::string g_passText;  // empty: the build's default
+
+} // namespace
+
+std::string SCryptoBase::GetPassText()
+{
+    std::lock_guard<std::mutex> lock(g_passTextLock);
+    return g_passText.empty() ? std::string(kDefaultCipherPassText) : g_passText;
+}
+
+void SCryptoBase::SetPassText(const std::string& passText)
+{
+    std::lock_guard<std::mutex> lock(g_passTextLock);
+    g_passText = passText;
+}
+
+SCryptoBase::SCryptoBase(const SFileSpec& source, const SFileSpec& destination)
+    : SFileProcessor(source, destination), m_reader(source), m_writer(destination)
+{
+}
+
+const uint8_t* SCryptoBase::GetBuiltInKey()
+{
+    if (!m_builtInKey) {
+        const std::string passText = GetPassText();
+        std::array<uint8_t, 16> key {};
+        CryptoPP::Weak::MD5().CalculateDigest(key.data(), reinterpret_cast<const CryptoPP::byte*>(passText.data()),
+                                              passText.size());
+        m_builtInKey = key;
+    }
+    return m_builtInKey->data();
+}
+
+std::vector<uint8_t> SCryptoBase::ChooseKey(const uint8_t* key, size_t keyLength)
+{
+    if (key && keyLength != 0)
+        return std::vector<uint8_t>(key, key + keyLength);
+    const uint8_t* builtIn = GetBuiltInKey();
+    return std::vector<uint8_t>(builtIn, builtIn + GetBuiltInKeyLength());
+}
+
+bool SCryptoBase::Open()
+{
+    if (!m_reader.Open())
+        return false;
+    return m_writer.Open();
+}
+
+void SCryptoBase::Close()
+{
+    m_reader.Close();
+    m_writer.Close();
+    m_input = {};
+    m_output = {};
+}
+
+int SCryptoBase::GetLastError() const
+{
+    return m_reader.GetLastError() != 0 ? m_reader.GetLastError() : m_writer.GetLastError();
+}
