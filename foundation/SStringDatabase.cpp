@@ -1,0 +1,100 @@
+#include "foundation/SStringDatabase.h"
+
+#include "foundation/SCore.h"
+#include "foundation/STextFormat.h"
+#include "foundation/xpath/SXPath.h"
+
+#include <filesystem>
+#include <system_error>
+
+int CurrentLanguage = 1;
+
+namespace {
+
+constexpr const char* kProductName = "Tunara Pro";
+constexpr const char* kPlatformName = "Linux";
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+/** The folder of the running program. */
+std::string ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : program.parent_path().string();
+}
+
+} // namespace
+
+int LanguageCodeFromName(const std::string& name)
+{
+    if (name == "en")
+        return 1;
+    if (name == "de")
+        return 2;
+    return 0;
+}
+
+std::string LanguageNameFromCode(int code)
+{
+    switch (code) {
+    case 1: return "en";
+    case 2: return "de";
+    default: return {};
+    }
+}
+
+SStringDatabase::SStringDatabase(std::string versionText) : m_versionText(std::move(versionText))
+{
+}
+
+std::string SStringDatabase::GetMessage(const std::string& key) const
+{
+    // Both values are quoted as XPath literals, so no key can change the expression.
+    const std::string path = "//Language[@name=" + XPathQuote(LanguageNameFromCode(CurrentLanguage)) +
+                             "]/Message[@name=" + XPathQuote(key) + "]";
+    return SubstituteMarkers(GetString(path));
+}
+
+std::string SStringDatabase::FormatMessage(const std::string& key, const std::string& text1, const std::string& text2) const
+{
+    return FormatText(GetMessage(key), {text1, text2});
+}
+
+std::string SStringDatabase::SubstituteMarkers(const std::string& text) const
+{
+    if (text.find('#') == std::string::npos)
+        return text;
+    std::string result = text;
+    ReplaceAll(result, "#VERSION#", m_versionText);
+    ReplaceAll(result, "#PRODUCT#", kProductName);
+    ReplaceAll(result, "#PLATFORM#", kPlatformName);
+    return result;
+}
+
+SStringDatabaseCore::~SStringDatabaseCore()
+{
+    if (m_stringDatabase)
+        m_stringDatabase->Close();
+}
+
+bool SStringDatabaseCore::LoadStringDatabase(const std::string& file)
+{
+    m_stringDatabase = std::make_unique<SStringDatabase>();
+    const std::string path = file.empty() ? (std::filesystem::path(ProgramFolder()) / "Data.txl").string() : file;
+    return m_stringDatabase->Load(path);
+}
+
+std::string GetMessageText(const std::string& key)
+{
+    auto* core = GetCoreAs<SStringDatabaseCore>();
+    const SStringDatabase* database = core ? core->GetStringDatabase() : nullptr;
+    return database ? database->GetMessage(key) : std::string();
+}

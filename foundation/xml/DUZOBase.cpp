@@ -1,0 +1,487 @@
+#include "foundation/xml/DUZOBase.h"
+
+#include "foundation/STextFormat.h"
+#include "foundation/xml/DUZODatabase.h"
+#include "foundation/xml/internal/XmlChars.h"
+#include "foundation/xpath/SXPath.h"
+
+#include <charconv>
+#include <limits>
+
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMText.hpp>
+
+using namespace xercesc;
+using xml_internal::FromXml;
+using xml_internal::ToXml;
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+/** The leading decimal integer of a text (blanks, sign, digits), clamped to 32 bits; 0 when none. */
+int32_t LeadingInteger(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t(1) << 32);
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+/** The leading real number of a text in the "C" locale; 0.0 when none. */
+double LeadingReal(const std::string& text)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first != last && IsSpace(*first))
+        ++first;
+    if (first != last && *first == '+')
+        ++first;
+    double value = 0.0;
+    if (std::from_chars(first, last, value).ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+DOMText* FirstTextChild(const DOMNode* node)
+{
+    for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == DOMNode::TEXT_NODE)
+            return static_cast<DOMText*>(child);
+    }
+    return nullptr;
+}
+
+DOMElement* AsElement(DOMNode* node)
+{
+    return node && node->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<DOMElement*>(node) : nullptr;
+}
+
+} // namespace
+
+std::string ToDisplayNewlines(std::string text)
+{
+    if (text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos)
+        ReplaceAll(text, "\n", "\r\n");
+    ReplaceAll(text, "\\r\\n", "\n");
+    return text;
+}
+
+std::string ToStoredNewlines(std::string text)
+{
+    ReplaceAll(text, "\r\n", "\n");
+    return text;
+}
+
+bool IsSimpleName(std::string_view name)
+{
+    return name.find("//") == std::string_view::npos && name.find_first_of("\\[]<>") == std::string_view::npos;
+}
+
+std::string ExpandPath(const std::string& path, const std::string& argument)
+{
+    if (argument.empty() || path.find("%s") == std::string::npos)
+        return path;
+    return FormatText(path, {argument});
+}
+
+DUZOBase::DUZOBase(DUZODatabase* database, DOMNode* node, intptr_t owner)
+    : m_database(database), m_owner(owner), m_node(node)
+{
+}
+
+DUZOBase::DUZOBase(const DUZOBase& other)
+    : m_database(other.m_database), m_owner(other.m_owner), m_node(other.m_node)
+{
+}
+
+DUZOBase& DUZOBase::operator=(const DUZOBase& other)
+{
+    if (this != &other) {
+        m_database = other.m_database;
+        m_owner = other.m_owner;
+        m_node = other.m_node;
+        m_selection.clear();
+    }
+    return *this;
+}
+
+bool DUZOBase::IsValid() const
+{
+    return m_database != nullptr && m_node != nullptr;
+}
+
+void DUZOBase::SetCursor(DUZODatabase* database, DOMNode* node, intptr_t owner)
+{
+    m_database = database;
+    m_node = node;
+    m_owner = owner;
+    OnNodeChanged();
+}
+
+void DUZOBase::SetNode(DOMNode* node)
+{
+    m_node = node;
+    if (node)
+        OnNodeChanged();
+}
+
+void DUZOBase::ResetCursor()
+{
+    m_node = nullptr;
+    m_selection.clear();
+}
+
+void DUZOBase::CountModification()
+{
+    if (m_database)
+        m_database->CountModification();
+}
+
+std::vector<DOMNode*> DUZOBase::EvaluateNodes(const std::string& path, bool cached) const
+{
+    if (!m_database || !m_node || path.empty())
+        return {};
+    try {
+        if (cached) {
+            const SXPathExpression* expression = m_database->GetExpression(path);
+            return expression ? expression->SelectNodes(m_node) : std::vector<DOMNode*>();
+        }
+        std::string error;
+        auto expression = SXPathExpression::Compile(path, error);
+        return expression ? expression->SelectNodes(m_node) : std::vector<DOMNode*>();
+    } catch (...) {
+        return {};
+    }
+}
+
+DOMNode* DUZOBase::FindNode(const std::string& path, const std::string& argument) const
+{
+    if (!m_database)
+        return nullptr;
+    if (path.empty())
+        return m_node;
+    return SelectSingleNode(path, argument);
+}
+
+int DUZOBase::SelectNodes(const std::string& path, const std::string& argument)
+{
+    m_selection = EvaluateNodes(ExpandPath(path, argument), true);
+    return static_cast<int>(m_selection.size());
+}
+
+DOMNode* DUZOBase::GetSelectedNode(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_selection.size()))
+        return nullptr;
+    return m_selection[static_cast<size_t>(index)];
+}
+
+DOMNode* DUZOBase::SelectSingleNode(const std::string& path, const std::string& argument) const
+{
+    if (!m_database || !m_node || path.empty())
+        return nullptr;
+    try {
+        const SXPathExpression* expression = m_database->GetExpression(ExpandPath(path, argument));
+        return expression ? expression->SelectSingleNode(m_node) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int DUZOBase::CountNodes(const std::string& path, const std::string& argument) const
+{
+    return static_cast<int>(EvaluateNodes(ExpandPath(path, argument), true).size());
+}
+
+bool DUZOBase::NodeExists(const std::string& path, const std::string& argument) const
+{
+    return SelectSingleNode(path, argument) != nullptr;
+}
+
+bool DUZOBase::RemoveNode(DOMNode* node)
+{
+    if (!m_database)
+        return false;
+    if (!node)
+        node = m_node;
+    if (!node)
+        return false;
+    try {
+        if (node->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
+            DOMAttr* attribute = static_cast<DOMAttr*>(node);
+            DOMElement* owner = attribute->getOwnerElement();
+            if (!owner)
+                return false;
+            owner->removeAttributeNode(attribute);
+        } else if (DOMNode* parent = node->getParentNode()) {
+            parent->removeChild(node);
+        } else {
+            DOMDocument* document = m_database->GetDocument();
+            if (!document)
+                return false;
+            document->removeChild(node);
+        }
+        CountModification();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string DUZOBase::GetNodeText(const DOMNode* node) const
+{
+    if (!node)
+        return {};
+    try {
+        const DOMText* text = FirstTextChild(node);
+        return text ? ToDisplayNewlines(FromXml(text->getData())) : std::string();
+    } catch (...) {
+        return {};
+    }
+}
+
+bool DUZOBase::SetNodeText(const std::string& text, DOMNode* node)
+{
+    if (!node)
+        return false;
+    try {
+        DOMText* child = FirstTextChild(node);
+        if (!child)
+            return false;
+        child->setData(ToXml(ToStoredNewlines(text)).c_str());
+        CountModification();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool DUZOBase::SetText(const std::string& text, DOMNode* node)
+{
+    if (!node || !m_database || !m_database->GetDocument())
+        return false;
+    if (SetNodeText(text, node))
+        return true;
+    try {
+        node->appendChild(m_database->GetDocument()->createTextNode(ToXml(ToStoredNewlines(text)).c_str()));
+        CountModification();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string DUZOBase::GetString(const std::string& path, const std::string& argument) const
+{
+    return GetNodeText(FindNode(path, argument));
+}
+
+int32_t DUZOBase::GetLong(const std::string& path, const std::string& argument) const
+{
+    return LeadingInteger(GetString(path, argument));
+}
+
+bool DUZOBase::GetBool(const std::string& path, const std::string& argument) const
+{
+    return GetString(path, argument) == "True";
+}
+
+int DUZOBase::GetStringList(const std::string& path, std::vector<std::string>& list) const
+{
+    list.clear();
+    for (DOMNode* node : EvaluateNodes(path, true)) {
+        std::string text = GetNodeText(node);
+        if (!text.empty())
+            list.push_back(std::move(text));
+    }
+    return static_cast<int>(list.size());
+}
+
+int DUZOBase::GetStringSet(const std::string& path, std::set<std::string>& set) const
+{
+    set.clear();
+    for (DOMNode* node : EvaluateNodes(path, false)) {
+        std::string text = GetNodeText(node);
+        if (!text.empty())
+            set.insert(std::move(text));
+    }
+    return static_cast<int>(set.size());
+}
+
+std::string DUZOBase::GetAttribute(const std::string& name, const std::string& path, const std::string& argument) const
+{
+    DOMElement* element = AsElement(FindNode(path, argument));
+    if (!element)
+        return {};
+    try {
+        return FromXml(element->getAttribute(ToXml(name).c_str()));
+    } catch (...) {
+        return {};
+    }
+}
+
+int32_t DUZOBase::GetAttributeLong(const std::string& name, const std::string& path, const std::string& argument) const
+{
+    return LeadingInteger(GetAttribute(name, path, argument));
+}
+
+double DUZOBase::GetAttributeDouble(const std::string& name, const std::string& path, const std::string& argument) const
+{
+    return LeadingReal(GetAttribute(name, path, argument));
+}
+
+int DUZOBase::GetAttributeList(const std::string& name, const std::string& path, std::vector<std::string>& list) const
+{
+    list.clear();
+    try {
+        const auto attribute = ToXml(name);
+        for (DOMNode* node : EvaluateNodes(path, false)) {
+            if (DOMElement* element = AsElement(node)) {
+                std::string value = FromXml(element->getAttribute(attribute.c_str()));
+                if (!value.empty())
+                    list.push_back(std::move(value));
+            }
+        }
+    } catch (...) {
+    }
+    return static_cast<int>(list.size());
+}
+
+bool DUZOBase::SetString(const std::string& text, const std::string& path, const std::string& argument)
+{
+    if (!m_database)
+        return false;
+    if (DOMNode* node = FindNode(path, argument))
+        return SetText(text, node);
+    return AddTextElement(path, text) != nullptr;
+}
+
+bool DUZOBase::SetLong(int32_t value, const std::string& path, const std::string& argument)
+{
+    return SetString(std::to_string(value), path, argument);
+}
+
+bool DUZOBase::SetAttribute(const std::string& name, const std::string& value, const std::string& path,
+                            const std::string& argument)
+{
+    DOMElement* element = AsElement(FindNode(path, argument));
+    if (!element)
+        return false;
+    try {
+        element->setAttribute(ToXml(name).c_str(), ToXml(value).c_str());
+        CountModification();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool DUZOBase::SetAttributeLong(const std::string& name, int32_t value, const std::string& path,
+                                const std::string& argument)
+{
+    return SetAttribute(name, std::to_string(value), path, argument);
+}
+
+DOMElement* DUZOBase::AddElement(const std::string& name, DOMNode* parent)
+{
+    if (!m_database || !m_database->GetDocument() || !IsSimpleName(name))
+        return nullptr;
+    if (!parent)
+        parent = m_node;
+    if (!parent)
+        return nullptr;
+    try {
+        DOMElement* element = m_database->GetDocument()->createElement(ToXml(name).c_str());
+        parent->appendChild(element);
+        CountModification();
+        return element;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool DUZOBase::AddAttribute(const std::string& name, const std::string& value, DOMNode* node)
+{
+    if (!m_database || !IsSimpleName(name))
+        return false;
+    DOMElement* element = AsElement(node ? node : m_node);
+    if (!element)
+        return false;
+    try {
+        element->setAttribute(ToXml(name).c_str(), ToXml(value).c_str());
+        CountModification();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+DOMElement* DUZOBase::AddElementWithAttribute(const std::string& elementName, const std::string& attributeName,
+                                              const std::string& value, DOMNode* parent)
+{
+    if (!IsSimpleName(attributeName))
+        return nullptr;
+    DOMElement* element = AddElement(elementName, parent);
+    if (element && !AddAttribute(attributeName, value, element)) {
+        RemoveNode(element);
+        return nullptr;
+    }
+    return element;
+}
+
+DOMElement* DUZOBase::AddTextElement(const std::string& name, const std::string& text, DOMNode* parent)
+{
+    DOMElement* element = AddElement(name, parent);
+    if (element && !SetText(text, element)) {
+        RemoveNode(element);
+        return nullptr;
+    }
+    return element;
+}
+
+DOMElement* DUZOBase::AddTextElementAt(const std::string& name, const std::string& text,
+                                       const std::string& parentPath, const std::string& argument)
+{
+    if (parentPath.empty())
+        return nullptr;
+    DOMNode* parent = FindNode(parentPath, argument);
+    return parent ? AddTextElement(name, text, parent) : nullptr;
+}
+
+bool DUZOBase::ImportNode(const DUZOBase& other, const std::string& path)
+{
+    if (!m_database || !m_database->GetDocument() || !other.GetNode())
+        return false;
+    DOMNode* target = FindNode(path, {});
+    if (!target)
+        return false;
+    try {
+        target->appendChild(m_database->GetDocument()->importNode(other.GetNode(), true));
+        CountModification();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,82 @@
+// One XML file held as a document, with the cache of its compiled XPath expressions. The database is
+// also a cursor (DUZOBase) on its own document node. Every XML file class of the system derives
+// from it.
+//
+// Load parses without validation, namespaces, schema or external entities; a parse problem
+// (warning, error or fatal error) is shown once through the core's message dialog with the key
+// "LIBMGR_ERR_XML_FILE_INVALID", its line and character, and leaves the database closed. Save writes
+// the document element pretty-printed, only when something changed since the last save, into a
+// temporary file in the same folder that then replaces the file: a failed save leaves the old file
+// whole and answers false. No exception leaves this class. User-interface thread only.
+#pragma once
+
+#include "foundation/xml/DUZOBase.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <xercesc/dom/DOMDocument.hpp>
+
+class SXPathExpression;
+
+class DUZODatabase : public DUZOBase
+{
+public:
+    /** A database for the file (none: empty until Load or Save names one). */
+    explicit DUZODatabase(std::string file = {});
+    /** Calls Close. */
+    ~DUZODatabase() override;
+    DUZODatabase(const DUZODatabase&) = delete;
+    DUZODatabase& operator=(const DUZODatabase&) = delete;
+
+    bool IsValid() const override;
+
+    /** Closes an open document and makes a new one whose document element has the name; the
+        cursor is on the document node and one modification is counted (so Save writes it). True when
+        a document exists. */
+    virtual bool CreateNew(const std::string& rootName);
+    /** Parses the file (none: the database's own file; a file given replaces it). False, showing
+        nothing, when the file does not exist; false after the parse-problem message when it is
+        malformed. On success the cursor is on the document node. */
+    virtual bool Load(const std::string& file = {});
+    /** Writes the document when it changed since the last save (true without writing otherwise).
+        A file given replaces the database's file. False when there is no document or no file, or
+        when the write or the replacement fails; the old file is then left as it was. */
+    virtual bool Save(const std::string& file = {});
+    /** Drops the document, the parser and the compiled expressions. The counters stay. */
+    virtual void Close();
+    /** Empty here; derived databases drop their own caches. */
+    virtual void ClearCaches() {}
+
+    bool IsLoaded() const { return m_loaded; }
+    /** True while the modification counter differs from the saved counter. */
+    bool IsModified() const { return m_modificationCount != m_savedCount; }
+    const std::string& GetFile() const { return m_file; }
+    void SetFile(const std::string& file) { m_file = file; }
+    xercesc::DOMDocument* GetDocument() const { return m_document; }
+
+    /** The compiled expression of the text, compiled once and cached until Close; none when it is
+        malformed. */
+    const SXPathExpression* GetExpression(const std::string& text);
+    /** Adds one to the modification counter. */
+    void CountModification() { ++m_modificationCount; }
+
+private:
+    struct SParser;  // the library's parser with its settings and error handler
+
+    std::unique_ptr<SParser> m_parser;                            // made by Load, kept until Close
+    xercesc::DOMDocument* m_document = nullptr;                   // the parser's or CreateNew's
+    bool m_ownsDocument = false;                                  // true for CreateNew's document
+    std::map<std::string, std::unique_ptr<SXPathExpression>> m_expressions;
+    int32_t m_savedCount = 0;
+    int32_t m_modificationCount = 0;
+    bool m_loaded = false;
+    std::string m_file;
+};
+
+/** Prepares the XML library for the process (counted; a database also does it for itself). False
+    when the library fails. */
+bool InitializeXMLPlatform();
+/** Releases one InitializeXMLPlatform. False when the library fails. */
+bool TerminateXMLPlatform();
