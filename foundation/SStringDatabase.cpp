@@ -2,10 +2,8 @@
 
 #include "foundation/SCore.h"
 #include "foundation/STextFormat.h"
+#include "foundation/internal/ProgramFolder.h"
 #include "foundation/xpath/SXPath.h"
-
-#include <filesystem>
-#include <system_error>
 
 int CurrentLanguage = 1;
 
@@ -21,14 +19,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
         text.replace(pos, from.size(), to);
         pos += to.size();
     }
-}
-
-/** The folder of the running program. */
-std::string ProgramFolder()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : program.parent_path().string();
 }
 
 } // namespace
@@ -88,8 +78,7 @@ SStringDatabaseCore::~SStringDatabaseCore()
 bool SStringDatabaseCore::LoadStringDatabase(const std::string& file)
 {
     m_stringDatabase = std::make_unique<SStringDatabase>();
-    const std::string path = file.empty() ? (std::filesystem::path(ProgramFolder()) / "Data.txl").string() : file;
-    return m_stringDatabase->Load(path);
+    return m_stringDatabase->Load(file.empty() ? foundation_internal::ProgramFile("Data.txl") : file);
 }
 
 std::string GetMessageText(const std::string& key)

@@ -5,6 +5,7 @@
 #include "foundation/xml/internal/XmlChars.h"
 #include "foundation/xpath/SXPath.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -404,22 +405,36 @@ bool DUZOBase::SetAttributeLong(const std::string& name, int32_t value, const st
     return SetAttribute(name, std::to_string(value), path, argument);
 }
 
-DOMElement* DUZOBase::AddElement(const std::string& name, DOMNode* parent)
+DOMElement* DUZOBase::AppendNewElement(const std::string& name, DOMNode* parent, const std::string* attributeName,
+                                       const std::string* value, const std::string* text)
 {
     if (!m_database || !m_database->GetDocument() || !IsSimpleName(name))
+        return nullptr;
+    if (attributeName && !IsSimpleName(*attributeName))
         return nullptr;
     if (!parent)
         parent = m_node;
     if (!parent)
         return nullptr;
     try {
-        DOMElement* element = m_database->GetDocument()->createElement(ToXml(name).c_str());
+        DOMDocument* document = m_database->GetDocument();
+        // Built completely before it is appended, so a refusal leaves the document as it was.
+        DOMElement* element = document->createElement(ToXml(name).c_str());
+        if (attributeName)
+            element->setAttribute(ToXml(*attributeName).c_str(), ToXml(*value).c_str());
+        if (text)
+            element->appendChild(document->createTextNode(ToXml(ToStoredNewlines(*text)).c_str()));
         parent->appendChild(element);
         CountModification();
         return element;
     } catch (...) {
         return nullptr;
     }
+}
+
+DOMElement* DUZOBase::AddElement(const std::string& name, DOMNode* parent)
+{
+    return AppendNewElement(name, parent, nullptr, nullptr, nullptr);
 }
 
 bool DUZOBase::AddAttribute(const std::string& name, const std::string& value, DOMNode* node)
@@ -441,24 +456,12 @@ bool DUZOBase::AddAttribute(const std::string& name, const std::string& value, D
 DOMElement* DUZOBase::AddElementWithAttribute(const std::string& elementName, const std::string& attributeName,
                                               const std::string& value, DOMNode* parent)
 {
-    if (!IsSimpleName(attributeName))
-        return nullptr;
-    DOMElement* element = AddElement(elementName, parent);
-    if (element && !AddAttribute(attributeName, value, element)) {
-        RemoveNode(element);
-        return nullptr;
-    }
-    return element;
+    return AppendNewElement(elementName, parent, &attributeName, &value, nullptr);
 }
 
 DOMElement* DUZOBase::AddTextElement(const std::string& name, const std::string& text, DOMNode* parent)
 {
-    DOMElement* element = AddElement(name, parent);
-    if (element && !SetText(text, element)) {
-        RemoveNode(element);
-        return nullptr;
-    }
-    return element;
+    return AppendNewElement(name, parent, nullptr, nullptr, &text);
 }
 
 DOMElement* DUZOBase::AddTextElementAt(const std::string& name, const std::string& text,

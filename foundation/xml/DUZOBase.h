@@ -144,6 +144,13 @@ protected:
     void ResetCursor();
 
 private:
+    /** Builds an element (with an attribute and a text when given) and appends it to the parent
+        (none: the cursor's node). */
+    xercesc::DOMElement* AppendNewElement(const std::string& name, xercesc::DOMNode* parent,
+                                          const std::string* attributeName, const std::string* value,
+                                          const std::string* text);
+
+private:
     DUZODatabase* m_database = nullptr;           // not owned
     intptr_t m_owner = 0;
     xercesc::DOMNode* m_node = nullptr;           // owned by the database's document

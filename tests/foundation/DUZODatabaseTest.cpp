@@ -1,0 +1,258 @@
+#include "fakes/FakeMessageDialog.h"
+#include "foundation/xml/DUZODatabase.h"
+#include "XmlTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace {
+
+const char* const kCatalogue = R"(<Catalogue>
+  <Item name="a" rate="1.5" count="12">Alpha</Item>
+  <Item name="b" rate="-2.25e1" count=" -7x">Beta</Item>
+  <Item name="%s">Literal</Item>
+  <Item name="c" count="abc"><!-- note -->Gamma</Item>
+  <Item name="d" count="99999999999"/>
+  <Item name="e">Alpha</Item>
+  <Empty/>
+  <Flags><On>True</On><Lower>true</Lower><Upper>TRUE</Upper><One>1</One></Flags>
+  <Lines><Bare>one
+two</Bare><Escaped>C:\r\new</Escaped></Lines>
+</Catalogue>
+)";
+
+class XmlDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(db.Load(folder.Write("catalogue.xml", kCatalogue))); }
+
+    XmlTestFolder folder;
+    FakeDialogCore core;
+    DUZODatabase db;
+};
+
+} // namespace
+
+TEST_F(XmlDatabaseTest, GettersReadTextsAndAttributes)
+{
+    const struct { const char* path; const char* argument; const char* expected; } strings[] = {
+        {"Catalogue/Item", "", "Alpha"},                        // first in document order
+        {"Catalogue/Item[@name=\"%s\"]", "b", "Beta"},          // the argument fills "%s"
+        {"Catalogue/Item[@name=\"%s\"]", "", "Literal"},        // no argument: the path as it is
+        {"Catalogue/Item[@name=\"c\"]", "", "Gamma"},           // a comment before the text
+        {"Catalogue/Item[@name=\"d\"]", "", ""},                // no text child
+        {"Catalogue/Missing", "", ""},
+        {"Catalogue/Item[", "", ""},                            // malformed path
+        {"Catalogue/Lines/Bare", "", "one\r\ntwo"},
+        {"Catalogue/Lines/Escaped", "", "C:\new"},
+    };
+    for (const auto& c : strings)
+        EXPECT_EQ(db.GetString(c.path, c.argument), c.expected) << c.path << " / " << c.argument;
+
+    const struct { const char* name; int32_t expected; } longs[] = {{"a", 12}, {"b", -7}, {"c", 0}, {"d", 2147483647}, {"x", 0}};
+    for (const auto& c : longs)
+        EXPECT_EQ(db.GetAttributeLong("count", "Catalogue/Item[@name=\"%s\"]", c.name), c.expected) << c.name;
+
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // where present, reads "1,5"; we must not
+    EXPECT_DOUBLE_EQ(db.GetAttributeDouble("rate", "Catalogue/Item"), 1.5);
+    EXPECT_DOUBLE_EQ(db.GetAttributeDouble("rate", "Catalogue/Item[@name=\"b\"]"), -22.5);
+    EXPECT_DOUBLE_EQ(db.GetAttributeDouble("rate", "Catalogue/Item[@name=\"c\"]"), 0.0);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+
+    const struct { const char* path; bool expected; } bools[] = {
+        {"Catalogue/Flags/On", true}, {"Catalogue/Flags/Lower", false}, {"Catalogue/Flags/Upper", false},
+        {"Catalogue/Flags/One", false}, {"Catalogue/Flags/Missing", false}};
+    for (const auto& c : bools)
+        EXPECT_EQ(db.GetBool(c.path), c.expected) << c.path;
+}
+
+TEST_F(XmlDatabaseTest, ListsSetsAndSelections)
+{
+    std::vector<std::string> list;
+    EXPECT_EQ(db.GetStringList("Catalogue/Item", list), 5);  // "d" has no text
+    EXPECT_EQ(list, (std::vector<std::string>{"Alpha", "Beta", "Literal", "Gamma", "Alpha"}));
+    std::set<std::string> set;
+    EXPECT_EQ(db.GetStringSet("Catalogue/Item", set), 4);
+    EXPECT_EQ(*set.begin(), "Alpha");
+    EXPECT_EQ(db.GetAttributeList("count", "Catalogue/Item", list), 4);
+    EXPECT_EQ(list.back(), "99999999999");
+
+    EXPECT_EQ(db.SelectNodes("Catalogue/Item"), 6);
+    EXPECT_EQ(db.CountNodes("Catalogue/Item"), 6);
+    DUZOBase cursor(&db, db.GetSelectedNode(1));
+    EXPECT_EQ(cursor.GetString(), "Beta");
+    EXPECT_EQ(cursor.GetAttribute("name"), "b");
+    EXPECT_EQ(cursor.GetString("../Item[last()]/@name"), "e");  // an attribute's text is its value
+    EXPECT_EQ(cursor.GetAttribute("name", "../Item[last()]"), "e");
+    EXPECT_EQ(db.GetSelectedNode(6), nullptr);
+    EXPECT_EQ(db.GetSelectedNode(-1), nullptr);
+    EXPECT_EQ(db.SelectNodes(""), 0);
+    EXPECT_EQ(db.GetSelectedNode(0), nullptr);
+    EXPECT_TRUE(db.NodeExists("//Empty"));
+    EXPECT_FALSE(db.NodeExists("//Nothing"));
+    EXPECT_FALSE(db.IsModified());
+}
+
+TEST_F(XmlDatabaseTest, SetStringStoresIntoEmptyElementsAndAddsMissingOnes)
+{
+    DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
+    EXPECT_TRUE(root.SetString("Filled", "Empty"));              // an element without text
+    EXPECT_EQ(root.GetString("Empty"), "Filled");
+    EXPECT_TRUE(root.SetString("New", "Notes"));                 // nothing there: appended
+    EXPECT_EQ(root.GetString("Notes"), "New");
+    EXPECT_EQ(root.CountNodes("Notes"), 1);
+    EXPECT_TRUE(root.SetString("Changed", "Notes"));
+    EXPECT_EQ(root.CountNodes("Notes"), 1);
+    EXPECT_TRUE(root.SetLong(-5, "Item[@name=\"%s\"]", "d"));
+    EXPECT_EQ(root.GetLong("Item[@name=\"d\"]"), -5);
+    // Not found and not a simple name: refused, nothing added.
+    EXPECT_FALSE(root.SetString("x", "Item[@name=\"%s\"]", "zz"));
+    EXPECT_EQ(root.CountNodes("*"), 10);
+    EXPECT_TRUE(db.IsModified());
+}
+
+TEST_F(XmlDatabaseTest, ElementNamesMustBeSimple)
+{
+    DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
+    for (const char* name : {"a[1]", "a//b", "a\\b", "<a>", "a b", ""}) {
+        EXPECT_EQ(root.AddElement(name), nullptr) << name;
+        EXPECT_EQ(root.AddElementWithAttribute("Ok", name, "v"), nullptr) << name;
+        EXPECT_FALSE(root.AddAttribute(name, "v")) << name;
+    }
+    EXPECT_EQ(root.CountNodes("*"), 9);
+    EXPECT_FALSE(db.IsModified());
+}
+
+TEST_F(XmlDatabaseTest, EditsRoundTripThroughSave)
+{
+    DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
+    ASSERT_NE(root.AddTextElement("Note", "line one\r\nline two"), nullptr);
+    ASSERT_NE(root.AddElementWithAttribute("Cue", "UID", "C-1"), nullptr);
+    EXPECT_TRUE(root.SetAttribute("Title", "Über \"quotes\" & <tags>", "Cue"));
+    EXPECT_TRUE(root.SetAttributeLong("UID", 7, "Cue"));
+    ASSERT_NE(root.AddTextElementAt("Part", "p", "Cue"), nullptr);
+    EXPECT_EQ(root.AddTextElementAt("Part", "p", "NoSuchParent"), nullptr);
+    EXPECT_TRUE(root.RemoveNode(root.SelectSingleNode("Item[@name=\"e\"]")));
+    EXPECT_TRUE(root.RemoveNode(root.SelectSingleNode("Item/@rate")));
+
+    DUZODatabase other;
+    ASSERT_TRUE(other.CreateNew("Other"));
+    DUZOBase otherRoot(&other, other.SelectSingleNode("Other"));
+    otherRoot.AddTextElement("Imported", "deep");
+    EXPECT_TRUE(root.ImportNode(DUZOBase(&other, other.SelectSingleNode("Other/Imported"))));
+    EXPECT_FALSE(root.ImportNode(DUZOBase(&other, other.SelectSingleNode("Other")), "NoSuchParent"));
+
+    const std::string copy = folder.File("copy.xml");
+    ASSERT_TRUE(db.Save(copy));
+    EXPECT_FALSE(db.IsModified());
+    EXPECT_EQ(db.GetFile(), copy);
+
+    DUZODatabase reread;
+    ASSERT_TRUE(reread.Load(copy));
+    EXPECT_EQ(reread.GetString("Catalogue/Note"), "line one\r\nline two");
+    EXPECT_EQ(reread.GetAttribute("Title", "Catalogue/Cue"), "Über \"quotes\" & <tags>");
+    EXPECT_EQ(reread.GetAttributeLong("UID", "Catalogue/Cue"), 7);
+    EXPECT_EQ(reread.GetString("Catalogue/Cue/Part"), "p");
+    EXPECT_EQ(reread.GetString("Catalogue/Imported"), "deep");
+    EXPECT_EQ(reread.CountNodes("Catalogue/Item"), 5);
+    EXPECT_EQ(reread.GetAttribute("rate", "Catalogue/Item"), "");
+}
+
+TEST_F(XmlDatabaseTest, SaveWritesOnlyWhenChanged)
+{
+    const std::string path = db.GetFile();
+    EXPECT_TRUE(db.Save());                        // nothing changed: the file is not touched
+    EXPECT_EQ(ReadWholeFile(path), kCatalogue);
+
+    DUZODatabase created;
+    const std::string fresh = folder.File("fresh.xml");
+    EXPECT_TRUE(created.Save(fresh));              // unchanged since construction: nothing written
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    ASSERT_TRUE(created.CreateNew("Libraries"));
+    EXPECT_TRUE(created.IsModified());
+    EXPECT_TRUE(created.Save(fresh));
+    DUZODatabase reread;
+    ASSERT_TRUE(reread.Load(fresh));
+    EXPECT_TRUE(reread.NodeExists("/Libraries"));
+}
+
+TEST_F(XmlDatabaseTest, FailedSaveKeepsTheOldFileAndSaysSo)
+{
+    DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
+    root.AddTextElement("Padding", std::string(64 * 1024, 'x'));
+    const std::string path = db.GetFile();
+
+    // The write runs out of room part-way: the file-size limit stands in for a full disk.
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = db.Save();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(db.IsModified());
+    EXPECT_EQ(ReadWholeFile(path), kCatalogue);
+    // A target that cannot be replaced (a folder) fails too.
+    std::filesystem::create_directory(folder.File("folder.xml"));
+    EXPECT_FALSE(db.Save(folder.File("folder.xml")));
+    // No temporary file is left behind.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
+TEST(XmlLoadTest, MissingAndDamagedFiles)
+{
+    FakeDialogCore core;
+    XmlTestFolder folder;
+    DUZODatabase db;
+    EXPECT_FALSE(db.Load(folder.File("missing.xml")));
+    EXPECT_TRUE(core.shown.empty());
+
+    const std::string damaged = "<Root>\n  <A>text</B>\n</Root>\n";
+    const std::string path = folder.Write("damaged.xml", damaged);
+    EXPECT_FALSE(db.Load(path));
+    ASSERT_EQ(core.shown.size(), 1u);
+    EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
+    EXPECT_EQ(core.shown[0].text1, path);
+    EXPECT_EQ(core.shown[0].text2.rfind("Severe Error: ", 0), 0u);
+    EXPECT_NE(core.shown[0].text2.find(" on line 2 at character "), std::string::npos) << core.shown[0].text2;
+    EXPECT_FALSE(db.IsLoaded());
+    EXPECT_EQ(db.GetDocument(), nullptr);
+    EXPECT_EQ(db.GetString("Root/A"), "");
+    EXPECT_TRUE(db.Save());                        // nothing changed: nothing written...
+    EXPECT_EQ(ReadWholeFile(path), damaged);       // ...so the damaged file stays as it was
+}
+
+TEST(XmlLoadTest, OutsideEntitiesAreNeverFetchedOrExpandedWithoutBound)
+{
+    FakeDialogCore core;
+    XmlTestFolder folder;
+    folder.Write("secret.txt", "SECRET");
+    const std::string external = folder.Write("external.xml",
+        "<!DOCTYPE Root [<!ENTITY leak SYSTEM \"secret.txt\">]>\n<Root><A>&leak;</A></Root>\n");
+    DUZODatabase db;
+    if (db.Load(external))
+        EXPECT_EQ(db.GetString("Root/A").find("SECRET"), std::string::npos);
+
+    std::string laughs = "<!DOCTYPE Root [<!ENTITY l0 \"ha\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]>\n<Root>&l9;</Root>\n";
+    EXPECT_FALSE(db.Load(folder.Write("laughs.xml", laughs)));
+}

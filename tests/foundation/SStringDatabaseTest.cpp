@@ -1,0 +1,93 @@
+#include "fakes/FakeMessageDialog.h"
+#include "foundation/SStringDatabase.h"
+#include "XmlTestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kStrings = "<Strings>\n"
+    "  <Language name=\"en\">\n"
+    "    <Message name=\"QM_ABOUT\">#PRODUCT# #VERSION# for #PLATFORM#</Message>\n"
+    "    <Message name=\"QM_HASH\">Track #3 of #PRODUCT</Message>\n"
+    "    <Message name=\"QM_PLAIN\">Nothing to replace</Message>\n"
+    "    <Message name=\"QM_ESCAPED\">First\\r\\nSecond</Message>\n"
+    "    <Message name=\"QM_LINES\">One\nTwo</Message>\n"
+    "    <Message name=\"QM_COMMENTED\"><!-- wording pending -->Visible</Message>\n"
+    "  </Language>\n"
+    "  <Language name=\"de\">\n"
+    "    <Message name=\"QM_ABOUT\">Über #PRODUCT#</Message>\n"
+    "    <Message name=\"QM_ONLY_GERMAN\">Nur deutsch</Message>\n"
+    "  </Language>\n"
+    "</Strings>\n";
+
+} // namespace
+
+TEST(StringDatabaseTest, AnswersEnglishMessagesByKey)
+{
+    XmlTestFolder folder;
+    SStringDatabase strings("1.2.3.4");
+    ASSERT_TRUE(strings.Load(folder.Write("Data.txl", kStrings)));
+    const struct { const char* key; const char* expected; } cases[] = {
+        {"QM_ABOUT", "Tunara Pro 1.2.3.4 for Linux"},
+        {"QM_HASH", "Track #3 of #PRODUCT"},          // a "#" without a marker stays
+        {"QM_PLAIN", "Nothing to replace"},
+        {"QM_ESCAPED", "First\nSecond"},              // the escape becomes one line feed
+        {"QM_LINES", "One\r\nTwo"},                   // a bare line feed becomes a pair
+        {"QM_COMMENTED", "Visible"},
+        {"QM_ONLY_GERMAN", ""},
+        {"QM_MISSING", ""},
+        {"QM_\"QUOTED\"", ""},
+        {"QM_ABOUT\"] | //Message[@name=\"QM_PLAIN", ""},  // a key cannot change the query
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(strings.GetMessage(c.key), c.expected) << c.key;
+    EXPECT_EQ(strings.FormatMessage("QM_PLAIN", "a", "b"), "Nothing to replace");
+}
+
+TEST(StringDatabaseTest, LanguageNamesAndCodes)
+{
+    const struct { const char* name; int code; } cases[] = {{"en", 1}, {"de", 2}, {"EN", 0}, {"fr", 0}, {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageCodeFromName(c.name), c.code) << c.name;
+    EXPECT_EQ(LanguageNameFromCode(1), "en");
+    EXPECT_EQ(LanguageNameFromCode(2), "de");
+    EXPECT_EQ(LanguageNameFromCode(0), "");
+    EXPECT_EQ(LanguageNameFromCode(3), "");
+}
+
+TEST(StringDatabaseTest, MissingFileLeavesEveryKeyEmptySilently)
+{
+    FakeDialogCore core;
+    XmlTestFolder folder;
+    EXPECT_FALSE(core.LoadStringDatabase(folder.File("Data.txl")));
+    ASSERT_NE(core.GetStringDatabase(), nullptr);
+    EXPECT_EQ(GetMessageText("QM_ABOUT"), "");
+    EXPECT_TRUE(core.shown.empty());
+}
+
+TEST(StringDatabaseTest, DamagedFileIsReportedOnceThroughItsOwnFallback)
+{
+    FakeDialogCore core;
+    XmlTestFolder folder;
+    const std::string path = folder.Write("Data.txl", "<Strings>\n<Language name=\"en\">\n<Message name=\"A\">x</Mess>\n");
+    EXPECT_FALSE(core.LoadStringDatabase(path));
+    ASSERT_EQ(core.shown.size(), 1u);
+    EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
+    EXPECT_EQ(core.shown[0].kind, kMessageInformation);
+    EXPECT_NE(core.shown[0].text1.find("Data.txl"), std::string::npos);
+    EXPECT_EQ(core.shown[0].text2.rfind("Severe Error: ", 0), 0u) << core.shown[0].text2;
+    EXPECT_NE(core.shown[0].text2.find(" on line 3 at character "), std::string::npos) << core.shown[0].text2;
+    // The lookup made while the problem was shown found the database closed: the plain fallback.
+    EXPECT_EQ(core.shown[0].message, core.shown[0].text1 + "\n\n" + core.shown[0].text2);
+    EXPECT_EQ(GetMessageText("A"), "");
+}
+
+TEST(StringDatabaseTest, ProgramFolderHoldsTheShippedStrings)
+{
+    FakeDialogCore core;
+    ASSERT_TRUE(core.LoadStringDatabase()) << "Data.txl is laid into the program folder by the build";
+    EXPECT_FALSE(GetMessageText("ERR_FILE_NOT_FOUND").empty());
+    EXPECT_TRUE(core.shown.empty());
+}
