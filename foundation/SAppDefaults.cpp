@@ -1,10 +1,14 @@
 #include "foundation/SAppDefaults.h"
 
-#include "foundation/internal/ProgramFolder.h"
 
-bool SAppDefaults::Load(const std::string& file)
+bool SAppDefaults::Load(const SFileSpec& file)
 {
-    if (!DUZODatabase::Load(file.empty() ? foundation_internal::ProgramFile("Data.def") : file) &&
+    SFileSpec defaults = file;
+    if (!defaults.IsSet()) {
+        defaults.SetToAppFolder();
+        defaults.SetName("Data.def");
+    }
+    if (!DUZODatabase::Load(defaults) &&
         !CreateNew("AppDefaults"))
         return false;
     // The getters read the children of the root; a file with another root has no such node, so

@@ -19,7 +19,7 @@ public:
 
     /** Reads "Data.def" from the program folder, or the file given; an empty document in memory
         when it cannot be read. True when a document is available afterwards. */
-    bool Load(const std::string& file = {}) override;
+    bool Load(const SFileSpec& file = SFileSpec()) override;
 
     /** The update server address; empty when not set (the built-in address then holds). */
     std::string GetUpdateURL() const { return GetString("UpdateURL"); }

@@ -1,5 +1,6 @@
 #include "foundation/SMessageDialogBase.h"
 
+#include "foundation/SFourCharCode.h"
 #include "foundation/STextFormat.h"
 #include "foundation/SStringDatabase.h"
 
@@ -48,14 +49,6 @@ const ErrorKey kErrorKeys[] = {
 
 } // namespace
 
-std::string ContextText(uint32_t context)
-{
-    std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i)
-        text[static_cast<size_t>(i)] = static_cast<char>((context >> (24 - 8 * i)) & 0xFF);
-    return text;
-}
-
 std::string KeyForError(int code)
 {
     for (const ErrorKey& row : kErrorKeys) {
@@ -80,7 +73,7 @@ bool SMessageDialogBase::ShowError(int code, uint32_t context)
     const int reported = TranslateError(code);
     if (reported == kErrUserCancelled)
         return true;
-    const std::string detail = std::to_string(reported) + " " + ContextText(context);
+    const std::string detail = std::to_string(reported) + " " + FourCCText(context);
     ShowMessage(KeyForError(reported), kMessageInformation, detail, std::string());
     return true;
 }

@@ -19,19 +19,6 @@ enum : int {
 /** The code of a cancelled operation: reported by nobody. */
 constexpr int kErrUserCancelled = -128;
 
-/** A 4-character context code ("SvSq", "OpSq", ...), the first character in the most significant
-    byte. */
-constexpr uint32_t ContextCode(const char (&text)[5])
-{
-    return (static_cast<uint32_t>(static_cast<unsigned char>(text[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(text[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(text[2])) << 8) |
-           static_cast<uint32_t>(static_cast<unsigned char>(text[3]));
-}
-
-/** The four characters of a context code, most significant byte first. */
-std::string ContextText(uint32_t context);
-
 /** The message key of a failure code: the table of the system's codes, "ERR_GENERIC" for a code
     without a row, the empty key for 300 to 302. */
 std::string KeyForError(int code);
@@ -46,7 +33,8 @@ public:
         extra text, in an information box. Shows nothing for a cancelled operation. True. */
     virtual bool ShowErrorText(const std::string& key, int code, const std::string& extra);
     /** Reports a failure with the standard detail text "<code> <context>" under the code's key, in
-        an information box. Shows nothing for a cancelled operation. True. */
+        an information box. The context is a four-character code (FourCC("SvSq")) naming the
+        failing operation. Shows nothing for a cancelled operation. True. */
     virtual bool ShowError(int code, uint32_t context);
     /** Shows the key's text filled with the two texts (ComposeMessage) in a box of the kind. True
         when the user pressed OK. */

@@ -2,15 +2,12 @@
 
 #include "foundation/SCore.h"
 #include "foundation/STextFormat.h"
-#include "foundation/internal/ProgramFolder.h"
+#include "foundation/SProductStrings.h"
 #include "foundation/xpath/SXPath.h"
 
 int CurrentLanguage = 1;
 
 namespace {
-
-constexpr const char* kProductName = "Tunara Pro";
-constexpr const char* kPlatformName = "Linux";
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
@@ -64,8 +61,8 @@ std::string SStringDatabase::SubstituteMarkers(const std::string& text) const
         return text;
     std::string result = text;
     ReplaceAll(result, "#VERSION#", m_versionText);
-    ReplaceAll(result, "#PRODUCT#", kProductName);
-    ReplaceAll(result, "#PLATFORM#", kPlatformName);
+    ReplaceAll(result, "#PRODUCT#", GetProductName());
+    ReplaceAll(result, "#PLATFORM#", GetPlatformName());
     return result;
 }
 
@@ -75,10 +72,15 @@ SStringDatabaseCore::~SStringDatabaseCore()
         m_stringDatabase->Close();
 }
 
-bool SStringDatabaseCore::LoadStringDatabase(const std::string& file)
+bool SStringDatabaseCore::LoadStringDatabase(const SFileSpec& file)
 {
     m_stringDatabase = std::make_unique<SStringDatabase>();
-    return m_stringDatabase->Load(file.empty() ? foundation_internal::ProgramFile("Data.txl") : file);
+    SFileSpec strings = file;
+    if (!strings.IsSet()) {
+        strings.SetToAppFolder();
+        strings.SetName("Data.txl");
+    }
+    return m_stringDatabase->Load(strings);
 }
 
 std::string GetMessageText(const std::string& key)

@@ -47,7 +47,7 @@ public:
 
     /** Makes the string database (kept whatever happens next) and loads "Data.txl" from the program
         folder, or the file given; the result of the load. */
-    bool LoadStringDatabase(const std::string& file = {});
+    bool LoadStringDatabase(const SFileSpec& file = SFileSpec());
     /** The string database, or none before LoadStringDatabase. */
     SStringDatabase* GetStringDatabase() const { return m_stringDatabase.get(); }
 

@@ -111,7 +111,7 @@ bool TerminateXMLPlatform()
     }
 }
 
-DUZODatabase::DUZODatabase(std::string file) : m_file(std::move(file))
+DUZODatabase::DUZODatabase(const SFileSpec& file) : m_file(file)
 {
     EnsureXMLPlatform();
     SetCursor(this, nullptr, 0);
@@ -146,19 +146,20 @@ bool DUZODatabase::CreateNew(const std::string& rootName)
     return m_loaded;
 }
 
-bool DUZODatabase::Load(const std::string& file)
+bool DUZODatabase::Load(const SFileSpec& file)
 {
     // Whatever was open goes first, so nothing (not even a lookup made while a parse problem is
     // being shown) can reach a document that the parse replaces.
     Close();
-    if (!file.empty())
+    if (file.IsSet())
         m_file = file;
+    const std::string path = m_file.IsURL() ? std::string() : m_file.GetDiskPath();
     std::error_code error;
-    if (m_file.empty() || !std::filesystem::is_regular_file(m_file, error))
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return false;
     try {
         m_parser = std::make_unique<SParser>();
-        const LocalFileInputSource source(ToXml(m_file).c_str());
+        const LocalFileInputSource source(ToXml(path).c_str());
         m_parser->parser.parse(source);
         m_document = m_parser->parser.getDocument();
         m_ownsDocument = false;
@@ -175,13 +176,13 @@ bool DUZODatabase::Load(const std::string& file)
     }
 }
 
-bool DUZODatabase::Save(const std::string& file)
+bool DUZODatabase::Save(const SFileSpec& file)
 {
     if (m_modificationCount == m_savedCount)
         return true;
-    if (!file.empty())
+    if (file.IsSet())
         m_file = file;
-    if (!m_document || !m_document->getDocumentElement() || m_file.empty())
+    if (!m_document || !m_document->getDocumentElement() || !m_file.IsSet() || m_file.IsURL())
         return false;
 
     std::string bytes;
@@ -213,7 +214,7 @@ bool DUZODatabase::Save(const std::string& file)
     }
     if (bytes.empty() || bytes.back() != '\n')
         bytes.push_back('\n');
-    if (!xml_internal::ReplaceFile(m_file, bytes))
+    if (!xml_internal::ReplaceFile(m_file.GetDiskPath(), bytes))
         return false;
     m_savedCount = m_modificationCount;
     return true;

@@ -10,6 +10,7 @@
 // whole and answers false. No exception leaves this class. User-interface thread only.
 #pragma once
 
+#include "foundation/SFileSpec.h"
 #include "foundation/xml/DUZOBase.h"
 
 #include <map>
@@ -23,8 +24,8 @@ class SXPathExpression;
 class DUZODatabase : public DUZOBase
 {
 public:
-    /** A database for the file (none: empty until Load or Save names one). */
-    explicit DUZODatabase(std::string file = {});
+    /** A database for the file (an unset spec: none until Load or Save names one). */
+    explicit DUZODatabase(const SFileSpec& file = SFileSpec());
     /** Calls Close. */
     ~DUZODatabase() override;
     DUZODatabase(const DUZODatabase&) = delete;
@@ -39,11 +40,11 @@ public:
     /** Parses the file (none: the database's own file; a file given replaces it). False, showing
         nothing, when the file does not exist; false after the parse-problem message when it is
         malformed. On success the cursor is on the document node. */
-    virtual bool Load(const std::string& file = {});
+    virtual bool Load(const SFileSpec& file = SFileSpec());
     /** Writes the document when it changed since the last save (true without writing otherwise).
         A file given replaces the database's file. False when there is no document or no file, or
         when the write or the replacement fails; the old file is then left as it was. */
-    virtual bool Save(const std::string& file = {});
+    virtual bool Save(const SFileSpec& file = SFileSpec());
     /** Drops the document, the parser and the compiled expressions. The counters stay. */
     virtual void Close();
     /** Empty here; derived databases drop their own caches. */
@@ -52,8 +53,8 @@ public:
     bool IsLoaded() const { return m_loaded; }
     /** True while the modification counter differs from the saved counter. */
     bool IsModified() const { return m_modificationCount != m_savedCount; }
-    const std::string& GetFile() const { return m_file; }
-    void SetFile(const std::string& file) { m_file = file; }
+    const SFileSpec& GetFile() const { return m_file; }
+    void SetFile(const SFileSpec& file) { m_file = file; }
     xercesc::DOMDocument* GetDocument() const { return m_document; }
 
     /** The compiled expression of the text, compiled once and cached until Close; none when it is
@@ -72,7 +73,7 @@ private:
     int32_t m_savedCount = 0;
     int32_t m_modificationCount = 0;
     bool m_loaded = false;
-    std::string m_file;
+    SFileSpec m_file;
 };
 
 /** Prepares the XML library for the process (counted; a database also does it for itself). False

@@ -1,10 +1,10 @@
 // A message dialog for tests: records every message (key, kind, both texts and the text a box would
 // show) and answers from a script instead of asking anyone. FakeDialogCore is a whole test core
 // with this dialog and a string database, installed as the process's core for its lifetime; tests
-// that need more bases make their own core deriving from FakeMessageDialog.
+// that need more bases derive from it or make their own core deriving from FakeMessageDialog.
 #pragma once
 
-#include "foundation/SCore.h"
+#include "fakes/TestCore.h"
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/SStringDatabase.h"
 
@@ -68,18 +68,7 @@ private:
     }
 };
 
-/** A test core with the message dialog and the string database, installed for its lifetime (the
-    previous core is restored after). */
-class FakeDialogCore : public SCore, public FakeMessageDialog, public SStringDatabaseCore
+/** A test core with the message dialog and the string database, installed for its lifetime. */
+class FakeDialogCore : public TestCore, public FakeMessageDialog, public SStringDatabaseCore
 {
-public:
-    FakeDialogCore() : m_previous(GetCore()) { SetCore(this); }
-    ~FakeDialogCore() override { SetCore(m_previous); }
-    FakeDialogCore(const FakeDialogCore&) = delete;
-    FakeDialogCore& operator=(const FakeDialogCore&) = delete;
-
-    void SetStatus(const std::string&, int) override {}
-
-private:
-    SCore* m_previous;
 };

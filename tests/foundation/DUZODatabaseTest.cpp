@@ -1,6 +1,7 @@
 #include "fakes/FakeMessageDialog.h"
 #include "foundation/xml/DUZODatabase.h"
-#include "XmlTestFiles.h"
+#include "XPathReady.h"
+#include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@ two</Bare><Escaped>C:\r\new</Escaped></Lines>
 class XmlDatabaseTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(db.Load(folder.Write("catalogue.xml", kCatalogue))); }
+    void SetUp() override { SKIP_WITHOUT_XPATH(); ASSERT_TRUE(db.Load(SFileSpec(folder.Write("catalogue.xml", kCatalogue)))); }
 
-    XmlTestFolder folder;
+    TempFolder folder;
     FakeDialogCore core;
     DUZODatabase db;
 };
@@ -39,6 +40,7 @@ protected:
 
 TEST_F(XmlDatabaseTest, GettersReadTextsAndAttributes)
 {
+    SKIP_WITHOUT_XPATH();
     const struct { const char* path; const char* argument; const char* expected; } strings[] = {
         {"Catalogue/Item", "", "Alpha"},                        // first in document order
         {"Catalogue/Item[@name=\"%s\"]", "b", "Beta"},          // the argument fills "%s"
@@ -74,6 +76,7 @@ TEST_F(XmlDatabaseTest, GettersReadTextsAndAttributes)
 
 TEST_F(XmlDatabaseTest, ListsSetsAndSelections)
 {
+    SKIP_WITHOUT_XPATH();
     std::vector<std::string> list;
     EXPECT_EQ(db.GetStringList("Catalogue/Item", list), 5);  // "d" has no text
     EXPECT_EQ(list, (std::vector<std::string>{"Alpha", "Beta", "Literal", "Gamma", "Alpha"}));
@@ -101,6 +104,7 @@ TEST_F(XmlDatabaseTest, ListsSetsAndSelections)
 
 TEST_F(XmlDatabaseTest, SetStringStoresIntoEmptyElementsAndAddsMissingOnes)
 {
+    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     EXPECT_TRUE(root.SetString("Filled", "Empty"));              // an element without text
     EXPECT_EQ(root.GetString("Empty"), "Filled");
@@ -119,6 +123,7 @@ TEST_F(XmlDatabaseTest, SetStringStoresIntoEmptyElementsAndAddsMissingOnes)
 
 TEST_F(XmlDatabaseTest, ElementNamesMustBeSimple)
 {
+    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     for (const char* name : {"a[1]", "a//b", "a\\b", "<a>", "a b", ""}) {
         EXPECT_EQ(root.AddElement(name), nullptr) << name;
@@ -131,6 +136,7 @@ TEST_F(XmlDatabaseTest, ElementNamesMustBeSimple)
 
 TEST_F(XmlDatabaseTest, EditsRoundTripThroughSave)
 {
+    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     ASSERT_NE(root.AddTextElement("Note", "line one\r\nline two"), nullptr);
     ASSERT_NE(root.AddElementWithAttribute("Cue", "UID", "C-1"), nullptr);
@@ -148,13 +154,13 @@ TEST_F(XmlDatabaseTest, EditsRoundTripThroughSave)
     EXPECT_TRUE(root.ImportNode(DUZOBase(&other, other.SelectSingleNode("Other/Imported"))));
     EXPECT_FALSE(root.ImportNode(DUZOBase(&other, other.SelectSingleNode("Other")), "NoSuchParent"));
 
-    const std::string copy = folder.File("copy.xml");
-    ASSERT_TRUE(db.Save(copy));
+    const std::string copy = (folder / "copy.xml");
+    ASSERT_TRUE(db.Save(SFileSpec(copy)));
     EXPECT_FALSE(db.IsModified());
-    EXPECT_EQ(db.GetFile(), copy);
+    EXPECT_EQ(db.GetFile().GetFullPath(), copy);
 
     DUZODatabase reread;
-    ASSERT_TRUE(reread.Load(copy));
+    ASSERT_TRUE(reread.Load(SFileSpec(copy)));
     EXPECT_EQ(reread.GetString("Catalogue/Note"), "line one\r\nline two");
     EXPECT_EQ(reread.GetAttribute("Title", "Catalogue/Cue"), "Über \"quotes\" & <tags>");
     EXPECT_EQ(reread.GetAttributeLong("UID", "Catalogue/Cue"), 7);
@@ -166,27 +172,29 @@ TEST_F(XmlDatabaseTest, EditsRoundTripThroughSave)
 
 TEST_F(XmlDatabaseTest, SaveWritesOnlyWhenChanged)
 {
-    const std::string path = db.GetFile();
+    SKIP_WITHOUT_XPATH();
+    const std::string path = db.GetFile().GetFullPath();
     EXPECT_TRUE(db.Save());                        // nothing changed: the file is not touched
-    EXPECT_EQ(ReadWholeFile(path), kCatalogue);
+    EXPECT_EQ(TempFolder::Read(path), kCatalogue);
 
     DUZODatabase created;
-    const std::string fresh = folder.File("fresh.xml");
-    EXPECT_TRUE(created.Save(fresh));              // unchanged since construction: nothing written
+    const std::string fresh = (folder / "fresh.xml");
+    EXPECT_TRUE(created.Save(SFileSpec(fresh)));              // unchanged since construction: nothing written
     EXPECT_FALSE(std::filesystem::exists(fresh));
     ASSERT_TRUE(created.CreateNew("Libraries"));
     EXPECT_TRUE(created.IsModified());
-    EXPECT_TRUE(created.Save(fresh));
+    EXPECT_TRUE(created.Save(SFileSpec(fresh)));
     DUZODatabase reread;
-    ASSERT_TRUE(reread.Load(fresh));
+    ASSERT_TRUE(reread.Load(SFileSpec(fresh)));
     EXPECT_TRUE(reread.NodeExists("/Libraries"));
 }
 
 TEST_F(XmlDatabaseTest, FailedSaveKeepsTheOldFileAndSaysSo)
 {
+    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     root.AddTextElement("Padding", std::string(64 * 1024, 'x'));
-    const std::string path = db.GetFile();
+    const std::string path = db.GetFile().GetFullPath();
 
     // The write runs out of room part-way: the file-size limit stands in for a full disk.
     struct rlimit previous {};
@@ -201,10 +209,10 @@ TEST_F(XmlDatabaseTest, FailedSaveKeepsTheOldFileAndSaysSo)
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(db.IsModified());
-    EXPECT_EQ(ReadWholeFile(path), kCatalogue);
+    EXPECT_EQ(TempFolder::Read(path), kCatalogue);
     // A target that cannot be replaced (a folder) fails too.
-    std::filesystem::create_directory(folder.File("folder.xml"));
-    EXPECT_FALSE(db.Save(folder.File("folder.xml")));
+    std::filesystem::create_directory((folder / "folder.xml"));
+    EXPECT_FALSE(db.Save(SFileSpec(folder / "folder.xml")));
     // No temporary file is left behind.
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
@@ -215,14 +223,14 @@ TEST_F(XmlDatabaseTest, FailedSaveKeepsTheOldFileAndSaysSo)
 TEST(XmlLoadTest, MissingAndDamagedFiles)
 {
     FakeDialogCore core;
-    XmlTestFolder folder;
+    TempFolder folder;
     DUZODatabase db;
-    EXPECT_FALSE(db.Load(folder.File("missing.xml")));
+    EXPECT_FALSE(db.Load(SFileSpec(folder / "missing.xml")));
     EXPECT_TRUE(core.shown.empty());
 
     const std::string damaged = "<Root>\n  <A>text</B>\n</Root>\n";
     const std::string path = folder.Write("damaged.xml", damaged);
-    EXPECT_FALSE(db.Load(path));
+    EXPECT_FALSE(db.Load(SFileSpec(path)));
     ASSERT_EQ(core.shown.size(), 1u);
     EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
     EXPECT_EQ(core.shown[0].text1, path);
@@ -232,18 +240,18 @@ TEST(XmlLoadTest, MissingAndDamagedFiles)
     EXPECT_EQ(db.GetDocument(), nullptr);
     EXPECT_EQ(db.GetString("Root/A"), "");
     EXPECT_TRUE(db.Save());                        // nothing changed: nothing written...
-    EXPECT_EQ(ReadWholeFile(path), damaged);       // ...so the damaged file stays as it was
+    EXPECT_EQ(TempFolder::Read(path), damaged);       // ...so the damaged file stays as it was
 }
 
 TEST(XmlLoadTest, OutsideEntitiesAreNeverFetchedOrExpandedWithoutBound)
 {
     FakeDialogCore core;
-    XmlTestFolder folder;
+    TempFolder folder;
     folder.Write("secret.txt", "SECRET");
     const std::string external = folder.Write("external.xml",
         "<!DOCTYPE Root [<!ENTITY leak SYSTEM \"secret.txt\">]>\n<Root><A>&leak;</A></Root>\n");
     DUZODatabase db;
-    if (db.Load(external))
+    if (db.Load(SFileSpec(external)))
         EXPECT_EQ(db.GetString("Root/A").find("SECRET"), std::string::npos);
 
     std::string laughs = "<!DOCTYPE Root [<!ENTITY l0 \"ha\">";
@@ -254,5 +262,5 @@ TEST(XmlLoadTest, OutsideEntitiesAreNeverFetchedOrExpandedWithoutBound)
         laughs += "\">";
     }
     laughs += "]>\n<Root>&l9;</Root>\n";
-    EXPECT_FALSE(db.Load(folder.Write("laughs.xml", laughs)));
+    EXPECT_FALSE(db.Load(SFileSpec(folder.Write("laughs.xml", laughs))));
 }

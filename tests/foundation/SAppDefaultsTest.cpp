@@ -1,11 +1,13 @@
 #include "fakes/FakeMessageDialog.h"
 #include "foundation/SAppDefaults.h"
-#include "XmlTestFiles.h"
+#include "XPathReady.h"
+#include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 TEST(AppDefaultsTest, ReadsTheSwitchesOrFallsBackToTheDefaults)
 {
+    SKIP_WITHOUT_XPATH();
     const struct {
         const char* name;
         const char* content;  // none: no file
@@ -27,21 +29,22 @@ TEST(AppDefaultsTest, ReadsTheSwitchesOrFallsBackToTheDefaults)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeDialogCore core;
-        XmlTestFolder folder;
-        const std::string path = c.content ? folder.Write("Data.def", c.content) : folder.File("Data.def");
+        TempFolder folder;
+        const std::string path = c.content ? folder.Write("Data.def", c.content) : (folder / "Data.def");
         SAppDefaults defaults;
-        EXPECT_TRUE(defaults.Load(path));
+        EXPECT_TRUE(defaults.Load(SFileSpec(path)));
         EXPECT_EQ(defaults.GetUpdateURL(), c.url);
         EXPECT_EQ(defaults.GetShowDuplicates(), c.duplicates);
         EXPECT_EQ(defaults.GetUseCDVerbage(), c.cdWording);
         EXPECT_EQ(core.shown.size(), c.messages);
         if (c.content)
-            EXPECT_EQ(ReadWholeFile(path), c.content);  // only ever read
+            EXPECT_EQ(TempFolder::Read(path), c.content);  // only ever read
     }
 }
 
 TEST(AppDefaultsTest, ProgramFolderHoldsTheShippedDefaults)
 {
+    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
     SAppDefaults defaults;
     EXPECT_TRUE(defaults.Load());

@@ -1,7 +1,9 @@
 #include "fakes/FakeMessageDialog.h"
+#include "foundation/SFourCharCode.h"
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/xml/DUZODatabase.h"
-#include "XmlTestFiles.h"
+#include "XPathReady.h"
+#include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,9 @@ const char* const kStrings = R"(<Strings>
 class MessageDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(core.LoadStringDatabase(folder.Write("Data.txl", kStrings))); }
+    void SetUp() override { SKIP_WITHOUT_XPATH(); ASSERT_TRUE(core.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings)))); }
 
-    XmlTestFolder folder;
+    TempFolder folder;
     FakeDialogCore core;
 };
 
@@ -51,20 +53,15 @@ TEST(KeyForErrorTest, MapsEveryCodeOfTheTable)
         EXPECT_EQ(KeyForError(c.code), c.key) << c.code;
 }
 
-TEST(KeyForErrorTest, ContextCodesReadMostSignificantByteFirst)
-{
-    EXPECT_EQ(ContextCode("SvSq"), 0x53765371u);
-    EXPECT_EQ(ContextText(ContextCode("OpSq")), "OpSq");
-}
-
 TEST_F(MessageDialogTest, ShowErrorShowsTheCodesKeyWithTheDetailText)
 {
+    SKIP_WITHOUT_XPATH();
     const struct { int code; uint32_t context; const char* key; const char* detail; const char* message; } cases[] = {
-        {-43, ContextCode("OpSq"), "ERR_FILE_NOT_FOUND", "-43 OpSq", "The file could not be found (-43 OpSq)."},
-        {-44, ContextCode("SvSq"), "ERR_GENERIC", "-44 SvSq", "Something went wrong (-44 SvSq)."},
-        {301, ContextCode("NoHe"), "", "301 NoHe", "301 NoHe\n\n"},                       // the empty key: fallback
-        {-108, ContextCode("SvSq"), "ERR_MEMORY_FULL_ERR", "-108 SvSq", "-108 SvSq\n\n"},  // key without text
-        {-34, ContextCode("SvSq"), "ERR_DISK_FULL", "-34 SvSq", "The disk is full -34 SvSq||||%n|%p"},  // stray placeholders
+        {-43, FourCC("OpSq"), "ERR_FILE_NOT_FOUND", "-43 OpSq", "The file could not be found (-43 OpSq)."},
+        {-44, FourCC("SvSq"), "ERR_GENERIC", "-44 SvSq", "Something went wrong (-44 SvSq)."},
+        {301, FourCC("NoHe"), "", "301 NoHe", "301 NoHe\n\n"},                       // the empty key: fallback
+        {-108, FourCC("SvSq"), "ERR_MEMORY_FULL_ERR", "-108 SvSq", "-108 SvSq\n\n"},  // key without text
+        {-34, FourCC("SvSq"), "ERR_DISK_FULL", "-34 SvSq", "The disk is full -34 SvSq||||%n|%p"},  // stray placeholders
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -81,6 +78,7 @@ TEST_F(MessageDialogTest, ShowErrorShowsTheCodesKeyWithTheDetailText)
 
 TEST_F(MessageDialogTest, ShowErrorTextPutsTheCodesTextIntoTheCallersMessage)
 {
+    SKIP_WITHOUT_XPATH();
     EXPECT_TRUE(core.ShowErrorText("QM_CANT_OPEN_PROJECT", 200, "Song.seq"));
     ASSERT_EQ(core.shown.size(), 1u);
     EXPECT_EQ(core.shown[0].key, "QM_CANT_OPEN_PROJECT");
@@ -97,20 +95,23 @@ TEST_F(MessageDialogTest, ShowErrorTextPutsTheCodesTextIntoTheCallersMessage)
 
 TEST_F(MessageDialogTest, CancelledShowsNothingOnEitherPath)
 {
-    EXPECT_TRUE(core.ShowError(kErrUserCancelled, ContextCode("SvSq")));
+    SKIP_WITHOUT_XPATH();
+    EXPECT_TRUE(core.ShowError(kErrUserCancelled, FourCC("SvSq")));
     EXPECT_TRUE(core.ShowErrorText("QM_CANT_OPEN_PROJECT", kErrUserCancelled, "x"));
     EXPECT_TRUE(core.shown.empty());
 }
 
-TEST_F(MessageDialogTest, TranslatedCodeDecidesWhatIsShown)
+TEST(MessageDialogTranslationTest, TranslatedCodeDecidesWhatIsShown)
 {
+    SKIP_WITHOUT_XPATH();
     struct TranslatingDialog : FakeDialogCore
     {
         int TranslateError(int code) override { return code == -2019 ? kErrUserCancelled : code == 7 ? -43 : code; }
     };
-    TranslatingDialog dialog;  // the current core while it lives
-    ASSERT_TRUE(dialog.LoadStringDatabase(folder.File("Data.txl")));
-    EXPECT_TRUE(dialog.ShowError(-2019, ContextCode("ExpM")));
+    TempFolder folder;
+    TranslatingDialog dialog;
+    ASSERT_TRUE(dialog.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings))));
+    EXPECT_TRUE(dialog.ShowError(-2019, FourCC("ExpM")));
     EXPECT_TRUE(dialog.shown.empty());
     dialog.ShowErrorText("QM_CANT_OPEN_PROJECT", 7, "");
     ASSERT_EQ(dialog.shown.size(), 1u);
@@ -120,8 +121,8 @@ TEST_F(MessageDialogTest, TranslatedCodeDecidesWhatIsShown)
 TEST(MessageDialogWithoutStringsTest, EveryMessageFallsBackToItsDetails)
 {
     FakeDialogCore core;
-    XmlTestFolder folder;
-    EXPECT_FALSE(core.LoadStringDatabase(folder.File("Data.txl")));  // missing: nothing shown
+    TempFolder folder;
+    EXPECT_FALSE(core.LoadStringDatabase(SFileSpec(folder / "Data.txl")));  // missing: nothing shown
     EXPECT_TRUE(core.shown.empty());
     EXPECT_TRUE(core.ShowMessage("QM_ANYTHING", kMessageQuestion, "A", "B"));
     EXPECT_EQ(core.shown.back().message, "A\n\nB");

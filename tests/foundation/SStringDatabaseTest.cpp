@@ -1,6 +1,8 @@
 #include "fakes/FakeMessageDialog.h"
+#include "foundation/SProductStrings.h"
 #include "foundation/SStringDatabase.h"
-#include "XmlTestFiles.h"
+#include "XPathReady.h"
+#include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +27,12 @@ const char* const kStrings = "<Strings>\n"
 
 TEST(StringDatabaseTest, AnswersEnglishMessagesByKey)
 {
-    XmlTestFolder folder;
+    SKIP_WITHOUT_XPATH();
+    TempFolder folder;
     SStringDatabase strings("1.2.3.4");
-    ASSERT_TRUE(strings.Load(folder.Write("Data.txl", kStrings)));
-    const struct { const char* key; const char* expected; } cases[] = {
-        {"QM_ABOUT", "Tunara Pro 1.2.3.4 for Linux"},
+    ASSERT_TRUE(strings.Load(SFileSpec(folder.Write("Data.txl", kStrings))));
+    const struct { const char* key; std::string expected; } cases[] = {
+        {"QM_ABOUT", "Tunara Pro 1.2.3.4 for " + GetPlatformName()},
         {"QM_HASH", "Track #3 of #PRODUCT"},          // a "#" without a marker stays
         {"QM_PLAIN", "Nothing to replace"},
         {"QM_ESCAPED", "First\nSecond"},              // the escape becomes one line feed
@@ -48,6 +51,7 @@ TEST(StringDatabaseTest, AnswersEnglishMessagesByKey)
 
 TEST(StringDatabaseTest, LanguageNamesAndCodes)
 {
+    SKIP_WITHOUT_XPATH();
     const struct { const char* name; int code; } cases[] = {{"en", 1}, {"de", 2}, {"EN", 0}, {"fr", 0}, {"", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(LanguageCodeFromName(c.name), c.code) << c.name;
@@ -59,9 +63,10 @@ TEST(StringDatabaseTest, LanguageNamesAndCodes)
 
 TEST(StringDatabaseTest, MissingFileLeavesEveryKeyEmptySilently)
 {
+    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
-    XmlTestFolder folder;
-    EXPECT_FALSE(core.LoadStringDatabase(folder.File("Data.txl")));
+    TempFolder folder;
+    EXPECT_FALSE(core.LoadStringDatabase(SFileSpec(folder / "Data.txl")));
     ASSERT_NE(core.GetStringDatabase(), nullptr);
     EXPECT_EQ(GetMessageText("QM_ABOUT"), "");
     EXPECT_TRUE(core.shown.empty());
@@ -69,10 +74,11 @@ TEST(StringDatabaseTest, MissingFileLeavesEveryKeyEmptySilently)
 
 TEST(StringDatabaseTest, DamagedFileIsReportedOnceThroughItsOwnFallback)
 {
+    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
-    XmlTestFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("Data.txl", "<Strings>\n<Language name=\"en\">\n<Message name=\"A\">x</Mess>\n");
-    EXPECT_FALSE(core.LoadStringDatabase(path));
+    EXPECT_FALSE(core.LoadStringDatabase(SFileSpec(path)));
     ASSERT_EQ(core.shown.size(), 1u);
     EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
     EXPECT_EQ(core.shown[0].kind, kMessageInformation);
@@ -86,6 +92,7 @@ TEST(StringDatabaseTest, DamagedFileIsReportedOnceThroughItsOwnFallback)
 
 TEST(StringDatabaseTest, ProgramFolderHoldsTheShippedStrings)
 {
+    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
     ASSERT_TRUE(core.LoadStringDatabase()) << "Data.txl is laid into the program folder by the build";
     EXPECT_FALSE(GetMessageText("ERR_FILE_NOT_FOUND").empty());
