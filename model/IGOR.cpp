@@ -1,0 +1,370 @@
+#include "model/IGOR.h"
+
+#include "foundation/SClockService.h"
+#include "model/SFlexLayer.h"
+#include "model/internal/SFlexSearchTables.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kMaxTotal = std::numeric_limits<int32_t>::max();
+// The tick counter (milliseconds / 17 of a 32-bit millisecond clock) runs from 0 to this and
+// starts again at 0.
+constexpr uint64_t kTickPeriod = (uint64_t(1) << 32) / 17 + 1;
+
+/** Ticks from `then` to `now`, across a wrap of the tick counter. */
+uint32_t TicksSince(uint32_t then, uint32_t now)
+{
+    if (now >= then)
+        return now - then;
+    return static_cast<uint32_t>(uint64_t(now) + kTickPeriod - then);
+}
+
+/** The next block in the layer's circle: block n is followed by block 1. */
+int32_t Advance(int32_t block, int32_t count)
+{
+    int64_t next = int64_t(block) + 1;
+    if (next > count)
+        next = (next - 1) % count + 1;
+    return static_cast<int32_t>(next);
+}
+
+} // namespace
+
+IGOR::IGOR(const IGOR& other)
+    : m_slots(other.m_slots), m_depth(other.m_depth), m_found(other.m_found), m_trimmed(other.m_trimmed),
+      m_layer(other.m_layer)
+{
+}
+
+IGOR& IGOR::operator=(const IGOR& other)
+{
+    if (this != &other) {
+        m_slots = other.m_slots;
+        m_depth = other.m_depth;
+        m_found = other.m_found;
+        m_trimmed = other.m_trimmed;
+        m_layer = other.m_layer;
+        m_loop = false;
+        m_budget = 0;
+    }
+    return *this;
+}
+
+bool IGOR::Start(int32_t mode, int32_t wanted, int32_t maximum)
+{
+    if (!m_layer)
+        return false;
+    const SFlexSearchTables tables(*m_layer);
+    return StartWith(tables, mode, wanted, maximum);
+}
+
+bool IGOR::Search(int32_t lower, int32_t upper)
+{
+    if (!m_layer)
+        return Fail();
+    const SFlexSearchTables tables(*m_layer);
+    return SearchWith(tables, static_cast<uint32_t>(lower), static_cast<uint32_t>(upper));
+}
+
+bool IGOR::StartWith(const SFlexSearchTables& tables, int32_t mode, int32_t wanted, int32_t maximum)
+{
+    if (!m_layer)
+        return false;
+    m_budget = kBudgetTicks;
+    int32_t remembered = 0;
+    if (mode == kModeNew) {
+        m_found = 0;
+    } else if (mode == kModeNext) {
+        m_depth = 1;
+        remembered = m_slots[1].block;
+        if (tables.count > 0)
+            m_slots[1].block = Advance(remembered, tables.count);
+        m_found = 1;
+    }
+    // Two's complement arithmetic throughout: out-of-range inputs give defined, if useless, bounds.
+    const int32_t half = tables.slop / 2;
+    const uint32_t lower = static_cast<uint32_t>(wanted) - static_cast<uint32_t>(half);
+    uint32_t upper = static_cast<uint32_t>(maximum);
+    if (static_cast<uint32_t>(maximum) < static_cast<uint32_t>(wanted))
+        upper = lower + static_cast<uint32_t>(tables.slop);
+    bool result = SearchWith(tables, lower, upper);
+    if (mode == kModeNext) {
+        m_depth = 1;
+        if (remembered >= m_slots[1].block)
+            result = false;
+    }
+    return result;
+}
+
+bool IGOR::Fail()
+{
+    m_found = 0;
+    return false;
+}
+
+bool IGOR::PassesLoopRule(const SFlexSearchTables& t) const
+{
+    if (!m_loop || (t.flags[m_slots[1].block] & SFlexblock::kRepeatsAllowed))
+        return true;
+    SBlockSet seen;
+    int32_t repeats = 0;
+    for (int32_t d = 1; d <= m_found; ++d) {
+        const int32_t b = m_slots[static_cast<size_t>(d)].block;
+        if (seen.Has(b))
+            ++repeats;
+        else
+            seen.Add(b);
+    }
+    return repeats <= std::max(0, m_found - 5);
+}
+
+bool IGOR::SearchWith(const SFlexSearchTables& t, uint32_t lower, uint32_t upper)
+{
+    uint32_t tc = GetTicks17();
+    uint32_t t0 = tc;
+    const int32_t n = t.count;
+    if (lower == 0 || n <= 0)
+        return Fail();
+    m_trimmed = 0;
+
+    // T: the lengths of the blocks at depths 1 to the current depth - 1.
+    uint32_t T = 0;
+    if (m_found == 0) {
+        m_depth = 1;
+        m_slots[1] = {1, 1};
+    } else {
+        if (m_found >= kSlotCount)
+            return Fail();
+        int64_t total = 0;
+        for (int32_t d = 1; d <= m_found; ++d) {
+            Slot& slot = m_slots[static_cast<size_t>(d)];
+            if (slot.block < 1 || slot.block > n)
+                return Fail();
+            if (d < m_found)
+                total += t.length[slot.block];
+            slot.mark = slot.block;
+        }
+        if (total > kMaxTotal)
+            return Fail();
+        T = static_cast<uint32_t>(total);
+        m_depth = m_found;
+    }
+
+    const int64_t lim = int64_t(static_cast<int32_t>(lower)) + t.slop - kShortestTrim;  // trim: last start
+    const int32_t half = t.slop / 2;
+
+    // Whether a path through candidate c at depth d, with T before it and first block f, can still
+    // be accepted somewhere below (c included). False only when no accepted path lies under c.
+    const auto viable = [&](int32_t c, int32_t d, int32_t f) -> bool {
+        const int64_t t1 = int64_t(T) + t.length[c];
+        if (t1 > kMaxTotal)
+            return false;
+        const bool unbounded = (t.flags[f] & SFlexblock::kUnbounded) != 0;
+        const SFlexSearchTables::LoopTables* lt = m_loop ? &t.ForLoopFirst(f) : nullptr;
+        if (unbounded) {
+            const bool closes = m_loop ? t.follow[c].Has(f)
+                                       : (t.flags[c] & (SFlexblock::kMayEnd | SFlexblock::kTrimmableEnd)) != 0;
+            if (closes)
+                return true;
+            if (d >= kSlotCount - 1)
+                return false;
+            const int64_t cap = m_loop ? int64_t(upper) : std::max<int64_t>(upper, kUnboundedLimit);
+            return t1 + (m_loop ? lt->beforeEnd[c] : t.beforeClose[c]) <= cap;
+        }
+        const int64_t reach = std::min<int64_t>(t1 + int64_t(kSlotCount - 1 - d) * t.maxLength, kMaxTotal);
+        if (reach < int64_t(lower))
+            return false;
+        if (t1 + (m_loop ? lt->toEnd[c] : t.toEnd[c]) <= int64_t(upper))
+            return true;
+        if (m_loop)
+            return false;
+        if ((t.flags[c] & SFlexblock::kTrimmableEnd) && t.length[c] >= kShortestTrim && int64_t(T) <= lim)
+            return true;
+        return t1 + t.beforeTrim[c] <= lim;
+    };
+
+    // Step 5: the first candidate at the current depth, from its block round to its mark, that may
+    // stand there and has a path below it. 0 when none (the block is then left at the mark).
+    const auto findCandidate = [&]() -> int32_t {
+        const int32_t d = m_depth;
+        Slot& slot = m_slots[static_cast<size_t>(d)];
+        const SBlockSet& allowed = d == 1 ? (m_loop ? t.loopStarts : t.starts)
+                                          : t.follow[m_slots[static_cast<size_t>(d - 1)].block];
+        const int32_t first = d == 1 ? 0 : m_slots[1].block;
+        const bool anyRepeats = m_loop || d <= 2 || (t.flags[first] & SFlexblock::kRepeatsAllowed);
+        const int32_t before = d >= 3 && m_slots[static_cast<size_t>(d - 1)].block == m_slots[static_cast<size_t>(d - 2)].block
+                                   ? m_slots[static_cast<size_t>(d - 1)].block
+                                   : 0;
+        const auto scan = [&](int32_t from, int32_t to) -> int32_t {
+            for (int32_t c = from <= to ? allowed.FirstIn(from, to) : 0; c != 0;
+                 c = c < to ? allowed.FirstIn(c + 1, to) : 0) {
+                if (!anyRepeats && c == before)
+                    continue;
+                if (viable(c, d, d == 1 ? c : first))
+                    return c;
+            }
+            return 0;
+        };
+        const int32_t cur = slot.block;
+        const int32_t mark = slot.mark;
+        int32_t c = 0;
+        if (cur < mark) {
+            c = scan(cur, mark - 1);
+        } else {
+            c = scan(cur, n);
+            if (!c)
+                c = scan(1, mark == cur ? cur - 1 : mark - 1);
+        }
+        slot.block = c ? c : mark;
+        return c;
+    };
+
+    enum class Step { Try, Backtrack, Clock };
+    Step step = Step::Clock;
+    for (;;) {
+        switch (step) {
+        case Step::Clock: {
+            const uint32_t now = GetTicks17();
+            const uint32_t elapsed = TicksSince(tc, now);
+            if (elapsed > kClockCheckTicks) {
+                if (IsModifierDown(kEscapeKey))
+                    return Fail();
+                m_budget = static_cast<int32_t>(std::max<int64_t>(int64_t(m_budget) - elapsed, INT32_MIN));
+                tc = now;
+                if (TicksSince(t0, now) > kRestartTicks) {
+                    m_depth = 1;
+                    m_slots[1].block = Advance(m_slots[1].block, n);
+                    T = 0;
+                    t0 = now;
+                }
+                if (m_budget <= 0)
+                    return Fail();
+            }
+            step = Step::Try;
+            break;
+        }
+        case Step::Backtrack: {
+            for (;;) {
+                if (m_depth <= 1)
+                    return Fail();
+                --m_depth;
+                Slot& slot = m_slots[static_cast<size_t>(m_depth)];
+                T -= static_cast<uint32_t>(t.length[slot.block]);
+                slot.block = Advance(slot.block, n);
+                if (slot.block != slot.mark)
+                    break;
+            }
+            step = Step::Clock;
+            break;
+        }
+        case Step::Try: {
+            if (m_depth >= kSlotCount) {
+                step = Step::Backtrack;
+                break;
+            }
+            const int32_t b = findCandidate();
+            if (!b) {
+                step = Step::Backtrack;
+                break;
+            }
+            // Step 6: place b and open the next depth at the block after it.
+            const int32_t f = m_depth == 1 ? b : m_slots[1].block;
+            const bool unbounded = (t.flags[f] & SFlexblock::kUnbounded) != 0;
+            T += static_cast<uint32_t>(t.length[b]);
+            const int32_t placed = m_depth++;
+            if (m_depth < kSlotCount) {
+                const int32_t next = Advance(b, n);
+                m_slots[static_cast<size_t>(m_depth)] = {next, next};
+            }
+            // Step 7: too short yet, go deeper.
+            if (T < lower && !unbounded)
+                break;
+            // Step 8: close on b.
+            m_depth = placed;
+            const int32_t len = t.length[b];
+            bool accept = false;
+            const bool ends = m_loop ? t.follow[b].Has(f) : (t.flags[b] & SFlexblock::kMayEnd) != 0;
+            if (ends && (T <= upper || unbounded)) {
+                accept = true;
+            } else if (!m_loop && (t.flags[b] & SFlexblock::kTrimmableEnd)) {
+                if (unbounded) {
+                    m_trimmed = len;
+                    accept = true;
+                } else {
+                    const int64_t need = int64_t(static_cast<int32_t>(lower)) - (int64_t(T) - len);
+                    int64_t x = need + half;
+                    x = std::max<int64_t>(x, kShortestTrim);
+                    x = std::min<int64_t>(x, need + t.slop);
+                    x = std::min<int64_t>(x, len);
+                    if (x >= kShortestTrim) {
+                        m_trimmed = static_cast<int32_t>(x);
+                        accept = true;
+                    }
+                }
+            }
+            if (accept) {
+                m_found = m_depth;
+                if (PassesLoopRule(t))
+                    return true;
+            }
+            // Step on: deeper still, or back.
+            ++m_depth;
+            if (T <= upper)
+                break;
+            if (T > kUnboundedLimit || !unbounded || m_loop)
+                step = Step::Backtrack;
+            break;
+        }
+        }
+    }
+}
+
+std::vector<int32_t> IGOR::GetPath() const
+{
+    std::vector<int32_t> path;
+    for (int32_t d = 1; d <= m_found && d < kSlotCount; ++d)
+        path.push_back(m_slots[static_cast<size_t>(d)].block);
+    return path;
+}
+
+int32_t IGOR::GetTotalLength() const
+{
+    if (m_found <= 0 || !m_layer)
+        return 0;
+    int64_t total = 0;
+    for (int32_t d = 1; d < m_found; ++d)
+        total += m_layer->GetBlockLength(m_slots[static_cast<size_t>(d)].block);
+    total += m_trimmed != 0 ? m_trimmed : m_layer->GetBlockLength(m_slots[static_cast<size_t>(m_found)].block);
+    return static_cast<int32_t>(std::min(total, kMaxTotal));
+}
+
+std::string IGOR::GetFirstBlockName()
+{
+    m_depth = 1;
+    const SFlexblock* block = m_layer ? m_layer->GetBlock(m_slots[1].block) : nullptr;
+    return m_found > 0 && block ? block->GetName() : std::string();
+}
+
+std::unique_ptr<IGOR> IGOR::FromBlockIndexes(SFlexLayer* layer, const std::vector<int32_t>& blocks)
+{
+    if (!layer || blocks.empty() || blocks.size() >= static_cast<size_t>(kSlotCount))
+        return nullptr;
+    const int32_t count = std::min(layer->GetBlockCount(), SFlexblock::kMaxBlocks);
+    int64_t total = 0;
+    for (int32_t b : blocks) {
+        if (b < 1 || b > count)
+            return nullptr;
+        total += layer->GetBlockLength(b);
+    }
+    if (total > kMaxTotal)
+        return nullptr;
+    auto igor = std::make_unique<IGOR>();
+    igor->SetLayer(layer);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        igor->m_slots[i + 1].block = blocks[i];
+    igor->m_depth = igor->m_found = static_cast<int32_t>(blocks.size());
+    return igor;
+}
