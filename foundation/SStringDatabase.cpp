@@ -7,19 +7,6 @@
 
 int CurrentLanguage = 1;
 
-namespace {
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
-{
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-} // namespace
-
 int LanguageCodeFromName(const std::string& name)
 {
     if (name == "en")

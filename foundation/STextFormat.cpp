@@ -270,6 +270,17 @@ std::string FormatText(std::string_view format, const std::vector<SFormatArg>& a
     return out;
 }
 
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return;
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
 std::string FormatText(std::string_view format, std::initializer_list<SFormatArg> args)
 {
     return FormatText(format, std::vector<SFormatArg>(args));

@@ -52,6 +52,9 @@ private:
     double m_real = 0.0;
 };
 
+/** Replaces every occurrence of `from` (not empty) in the text by `to`, left to right. */
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+
 /** The format with its placeholders filled from the arguments (see the top of this file). */
 std::string FormatText(std::string_view format, const std::vector<SFormatArg>& args);
 std::string FormatText(std::string_view format, std::initializer_list<SFormatArg> args);

@@ -19,15 +19,6 @@ using xml_internal::ToXml;
 
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
-{
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';

@@ -3,9 +3,9 @@
 #include "foundation/SCore.h"
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/STextFormat.h"
-#include "foundation/xml/internal/ReplaceFile.h"
 #include "foundation/xml/internal/XmlChars.h"
 #include "foundation/xpath/SXPath.h"
+#include "platform/url/SLocalFileWriter.h"
 
 #include <filesystem>
 
@@ -214,7 +214,9 @@ bool DUZODatabase::Save(const SFileSpec& file)
     }
     if (bytes.empty() || bytes.back() != '\n')
         bytes.push_back('\n');
-    if (!xml_internal::ReplaceFile(m_file.GetDiskPath(), bytes))
+    // Into a temporary file beside the target, renamed over it only when complete.
+    SLocalFileWriter writer(m_file.GetDiskPath());
+    if (writer.Open() != 0 || writer.Write(bytes.data(), 0, bytes.size()) != 0 || writer.Commit() != 0)
         return false;
     m_savedCount = m_modificationCount;
     return true;
