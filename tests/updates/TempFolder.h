@@ -30,12 +30,14 @@ public:
     /** The folder's path joined with `name`. */
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
     const std::filesystem::path& Path() const { return m_path; }
-    /** The names in the folder, sorted. */
-    std::string Listing() const
+    /** The names in this folder, sorted, separated by blanks. */
+    std::string Listing() const { return ListingOf(m_path); }
+    /** The names in a folder, sorted, separated by blanks. */
+    static std::string ListingOf(const std::filesystem::path& folder)
     {
         std::string names;
         std::vector<std::string> sorted;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             sorted.push_back(entry.path().filename().string());
         std::sort(sorted.begin(), sorted.end());
         for (const std::string& name : sorted)
