@@ -1,0 +1,166 @@
+#include "foundation/SFileChooser.h"
+
+#include "platform/fs/SSpecialFolders.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+SFileDialogs* g_dialogs = nullptr;
+
+// The last files chosen through the movie, audio and sequence choosers, for this run.
+SFileSpec g_lastMovie;
+SFileSpec g_lastAudio;
+SFileSpec g_lastSequence;
+
+const SFileFilterEntry kAllFiles{"All Files", "*.*"};
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+SFileSpec Run(SFileDialogRequest& request)
+{
+    std::string path;
+    if (g_dialogs == nullptr || !g_dialogs->Run(request, path) || path.empty()) {
+        return {};
+    }
+    SFileSpec chosen;
+    if (request.kind == SFileDialogRequest::kFolder) {
+        chosen.SetPath(path, true);
+        return chosen;
+    }
+    // Plain path reading: a chosen file is never a web address or a volume path.
+    chosen.SetFolderAndName(path.substr(0, path.find_last_of('/') + 1), path.substr(path.find_last_of('/') + 1));
+    if (request.kind == SFileDialogRequest::kSave && !request.defaultExtension.empty() &&
+        chosen.GetExtension().empty()) {
+        chosen.SetName(chosen.GetName() + "." + request.defaultExtension);
+    }
+    return chosen;
+}
+
+SFileSpec OpenRemembered(void* owner, SFileSpec& remembered, std::vector<SFileFilterEntry> filters,
+                         const std::string& defaultExtension)
+{
+    SFileDialogRequest request;
+    request.kind = SFileDialogRequest::kOpen;
+    request.owner = owner;
+    request.filters = std::move(filters);
+    request.defaultExtension = defaultExtension;
+    if (remembered.IsSet()) {
+        request.startFolder = remembered.GetFolderPath();
+    }
+    SFileSpec chosen = Run(request);
+    if (chosen.IsSet()) {
+        remembered = chosen;
+    }
+    return chosen;
+}
+
+} // namespace
+
+SFileDialogs* GetFileDialogs()
+{
+    return g_dialogs;
+}
+
+void SetFileDialogs(SFileDialogs* dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+void SFileChooser::ForgetChosenFiles()
+{
+    g_lastMovie.Clear();
+    g_lastAudio.Clear();
+    g_lastSequence.Clear();
+}
+
+SFileSpec SFileChooser::ChooseFolder(void* owner, const std::string& title)
+{
+    SFileDialogRequest request;
+    request.kind = SFileDialogRequest::kFolder;
+    request.owner = owner;
+    request.title = title;
+    request.startFolder = fsys::DesktopFolder();
+    return Run(request);
+}
+
+SFileSpec SFileChooser::ChooseFile(void* owner, const std::string& title)
+{
+    SFileDialogRequest request;
+    request.owner = owner;
+    request.title = title;
+    request.filters = {kAllFiles};
+    return Run(request);
+}
+
+SFileSpec SFileChooser::ChooseMovie(void* owner)
+{
+    return OpenRemembered(owner, g_lastMovie,
+                          {{"Movie Files", "*.AVI;*.MOV;*.DV;*.MPEG;*.MPG;*.WMV;*.ASF;*.VFW"},
+                           {"Audio Files", "*.OVS;*.WAV;*.AIF;*.MP3;*.AU"},
+                           kAllFiles},
+                          "");
+}
+
+SFileSpec SFileChooser::ChooseAudio(void* owner)
+{
+    return OpenRemembered(owner, g_lastAudio, {{"Audio Files", "*.OVS;*.WAV;*.AIF;*.MP3;*.AU;*.TVUP"}, kAllFiles}, "");
+}
+
+SFileSpec SFileChooser::ChooseSequence(void* owner)
+{
+    return OpenRemembered(owner, g_lastSequence,
+                          {{"Sequence File", "*.SEQ"},
+                           {"Tunara Blocking File", "*.OVS"},
+                           {"Avid Express Project File", "*.XML"}},
+                          "SEQ");
+}
+
+SFileSpec SFileChooser::ChooseLibrary(void* owner)
+{
+    SFileDialogRequest request;
+    request.owner = owner;
+    request.title = "Add Tonvale Library";
+    request.filters = {{"Tonvale Library", "*.OVI;*.OVX"}};
+    request.defaultExtension = "OVI";
+    return Run(request);
+}
+
+SFileSpec SFileChooser::SaveFile(void* owner, const SFileSpec& suggested, int, const std::string& title)
+{
+    const std::string extension = Upper(suggested.GetExtension());
+    std::vector<SFileFilterEntry> filters;
+    if (!extension.empty()) {
+        filters.push_back({extension + " File", "*." + extension});
+    }
+    return SaveAs(owner, suggested, title, filters, extension);
+}
+
+SFileSpec SFileChooser::SaveProject(void* owner, const SFileSpec& suggested, const std::string& title)
+{
+    return SaveAs(owner, suggested, title, {{"Tunara Project", "*.SEQ"}, kAllFiles}, "SEQ");
+}
+
+SFileSpec SFileChooser::SaveBlocking(void* owner, const SFileSpec& suggested, const std::string& title)
+{
+    return SaveAs(owner, suggested, title,
+                  {{"Tonvale Blocking", "*.OVS"}, {"Audio Files", "*.WAV;*.AIF;*.AU;*.OVS"}, kAllFiles}, "OVS");
+}
+
+SFileSpec SFileChooser::SaveAs(void* owner, const SFileSpec& suggested, const std::string& title,
+                               const std::vector<SFileFilterEntry>& filters, const std::string& defaultExtension)
+{
+    SFileDialogRequest request;
+    request.kind = SFileDialogRequest::kSave;
+    request.owner = owner;
+    request.title = title;
+    request.filters = filters;
+    request.defaultExtension = defaultExtension;
+    request.startFile = suggested.GetFullPath();
+    return Run(request);
+}

@@ -1,0 +1,93 @@
+// File choosers: the open and save dialogs and the folder browser, each set up for one kind of
+// file (filters, title, default extension), returning the chosen file as an SFileSpec (empty when
+// the user cancelled). The movie, audio and sequence choosers remember the last file chosen for
+// the rest of the run and open in its folder next time. The dialogs themselves are shown by an
+// SFileDialogs implementation that the shell installs (Qt dialogs); tests install a scripted one.
+// Without one, every dialog answers as cancelled. User-interface thread only.
+#pragma once
+
+#include "foundation/SFileSpec.h"
+
+#include <string>
+#include <vector>
+
+/** One entry of a dialog's type list: "Movie Files" with "*.AVI;*.MOV". */
+struct SFileFilterEntry
+{
+    std::string description;
+    std::string patterns;  // patterns separated by ";"
+    bool operator==(const SFileFilterEntry&) const = default;
+};
+
+/** What one dialog shows. Open dialogs require an existing file; save dialogs ask before
+    replacing a file; the folder browser lists folders only. */
+struct SFileDialogRequest
+{
+    enum Kind { kOpen, kSave, kFolder };
+    Kind kind = kOpen;
+    void* owner = nullptr;           // the owning window (a QWidget in the shell), or none
+    std::string title;               // empty: the dialog's default
+    std::vector<SFileFilterEntry> filters;
+    std::string defaultExtension;    // added to a typed name without extension
+    std::string startFolder;         // folder the dialog opens in; empty: its default
+    std::string startFile;           // the name field's first text (save dialogs)
+};
+
+/** Shows dialogs. */
+class SFileDialogs
+{
+public:
+    virtual ~SFileDialogs() = default;
+    /** Runs the dialog; true with the chosen path, false when cancelled. */
+    virtual bool Run(const SFileDialogRequest& request, std::string& path) = 0;
+};
+
+/** The installed dialogs, or none. */
+SFileDialogs* GetFileDialogs();
+/** Installs the dialogs (not owned); none removes them. */
+void SetFileDialogs(SFileDialogs* dialogs);
+
+class SFileChooserBase
+{
+public:
+    virtual ~SFileChooserBase() = default;
+    virtual SFileSpec ChooseFolder(void* owner, const std::string& title) = 0;
+    virtual SFileSpec ChooseFile(void* owner, const std::string& title) = 0;
+    virtual SFileSpec ChooseMovie(void* owner) = 0;
+    virtual SFileSpec ChooseAudio(void* owner) = 0;
+    virtual SFileSpec ChooseSequence(void* owner) = 0;
+    virtual SFileSpec ChooseLibrary(void* owner) = 0;
+    virtual SFileSpec SaveFile(void* owner, const SFileSpec& suggested, int unused, const std::string& title) = 0;
+    virtual SFileSpec SaveProject(void* owner, const SFileSpec& suggested, const std::string& title) = 0;
+    virtual SFileSpec SaveBlocking(void* owner, const SFileSpec& suggested, const std::string& title) = 0;
+};
+
+class SFileChooser : public SFileChooserBase
+{
+public:
+    /** The folder browser, starting at the desktop; the result names a folder. */
+    SFileSpec ChooseFolder(void* owner, const std::string& title) override;
+    /** An open dialog for any file. */
+    SFileSpec ChooseFile(void* owner, const std::string& title) override;
+    /** A reference video; remembered. */
+    SFileSpec ChooseMovie(void* owner) override;
+    /** A sound file to add as a source; remembered. */
+    SFileSpec ChooseAudio(void* owner) override;
+    /** A project; remembered; default extension "SEQ". */
+    SFileSpec ChooseSequence(void* owner) override;
+    /** A library description file, titled "Add Tonvale Library"; default extension "OVI". */
+    SFileSpec ChooseLibrary(void* owner) override;
+    /** A save dialog starting with the suggested file, whose extension X (in capitals) makes the
+        one filter "X File" "*.X" and the default extension; no filter without one. */
+    SFileSpec SaveFile(void* owner, const SFileSpec& suggested, int unused, const std::string& title) override;
+    /** A save dialog for a project; default extension "SEQ". */
+    SFileSpec SaveProject(void* owner, const SFileSpec& suggested, const std::string& title) override;
+    /** A save dialog for a blocking file; default extension "OVS". */
+    SFileSpec SaveBlocking(void* owner, const SFileSpec& suggested, const std::string& title) override;
+    /** The save dialog with a caller's filters and default extension. */
+    SFileSpec SaveAs(void* owner, const SFileSpec& suggested, const std::string& title,
+                     const std::vector<SFileFilterEntry>& filters, const std::string& defaultExtension);
+
+    /** Forgets the remembered movie, audio and sequence files (start of a run). */
+    static void ForgetChosenFiles();
+};

@@ -1,0 +1,62 @@
+#include "platform/fs/SFileSystem.h"
+
+#include "fakes/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(SFileSystemTest, ResolveCaseFindsTheSpellingOnDisk)
+{
+    TempFolder temp;
+    temp.Write("Library Enablers/Tonvale #1 - 22K.OVI");
+    struct Case { std::string asked; std::string found; };
+    const Case cases[] = {
+        {temp / "Library Enablers/Tonvale #1 - 22K.OVI", temp / "Library Enablers/Tonvale #1 - 22K.OVI"},
+        {temp / "library enablers/tonvale #1 - 22k.ovi", temp / "Library Enablers/Tonvale #1 - 22K.OVI"},
+        {temp / "LIBRARY ENABLERS/", temp / "Library Enablers/"},
+        {temp / "library enablers/missing.ovi", temp / "library enablers/missing.ovi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(fsys::ResolveCase(c.asked), c.found);
+    }
+}
+
+TEST(SFileSystemTest, FailedCopyKeepsTheTarget)
+{
+    TempFolder temp;
+    const std::string target = temp.Write("target.wav", "old");
+    EXPECT_NE(fsys::CopyFile(temp / "missing.wav", target), 0);
+    EXPECT_NE(fsys::CopyFile(temp.MakeFolder("folder"), target), 0);
+    EXPECT_EQ(TempFolder::Read(target), "old");
+    const std::string source = temp.Write("source.wav", std::string(5000, 's'));
+    EXPECT_EQ(fsys::CopyFile(source, target, [](uint64_t done) { return done < 1000; }), ECANCELED);
+    EXPECT_EQ(TempFolder::Read(target), "old");
+    EXPECT_EQ(fsys::CopyFile(source, target), 0);
+    EXPECT_EQ(TempFolder::Read(target), std::string(5000, 's'));
+}
+
+TEST(SFileSystemTest, MoveAcrossFileSystems)
+{
+    if (access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "no second file system to move to";
+    }
+    TempFolder temp;
+    const std::string source = temp.Write("tree/a/b.wav", "B");
+    char pattern[] = "/dev/shm/tunara-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+    EXPECT_EQ(fsys::MovePath(temp / "tree", other + "/tree"), 0);
+    EXPECT_EQ(TempFolder::Read(other + "/tree/a/b.wav"), "B");
+    EXPECT_EQ(fsys::KindOf(temp / "tree"), fsys::SKind::kMissing);
+    // A file onto an existing file on the other side: replaced only once the copy is complete.
+    const std::string file = temp.Write("c.wav", "new");
+    EXPECT_EQ(fsys::MovePath(file, other + "/tree/a/b.wav"), 0);
+    EXPECT_EQ(TempFolder::Read(other + "/tree/a/b.wav"), "new");
+    EXPECT_EQ(fsys::RemoveTree(other), 0);
+}
+
+} // namespace
