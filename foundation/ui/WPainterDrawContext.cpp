@@ -1,0 +1,233 @@
+#include "foundation/ui/WPainterDrawContext.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <cstdlib>
+
+namespace {
+
+QColor ToQt(SColor c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+QRect ToQt(const SRect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The pixels of a line from a to b without b, as the old device contexts drew it.
+QPolygon LinePixels(QPoint a, QPoint b)
+{
+    QPolygon points;
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    int error = dx + dy;
+    while (x != b.x() || y != b.y()) {
+        points << QPoint(x, y);
+        const int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    return points;
+}
+
+// The four 1-pixel sides just inside a rectangle, each pixel in exactly one of them.
+QList<QRect> FrameSides(const SRect& r)
+{
+    const QRect box = ToQt(r);
+    if (box.width() <= 0 || box.height() <= 0)
+        return {};
+    QList<QRect> sides{QRect(box.left(), box.top(), box.width(), 1)};
+    if (box.height() > 1)
+        sides << QRect(box.left(), box.bottom(), box.width(), 1);
+    if (box.height() > 2) {
+        sides << QRect(box.left(), box.top() + 1, 1, box.height() - 2);
+        if (box.width() > 1)
+            sides << QRect(box.right(), box.top() + 1, 1, box.height() - 2);
+    }
+    return sides;
+}
+
+QImage g_strip;        // with transparency
+QImage g_opaqueStrip;  // transparent pixels white
+
+// Our own art for the strip: tiled backgrounds for the strips and the small marks of elements and
+// markers. Cells not drawn here stay transparent.
+QImage MakeIconStrip()
+{
+    QImage strip(200, 250, QImage::Format_ARGB32);
+    if (strip.isNull())
+        return strip;
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    auto cell = [](int i) { return QRect((i % 20) * 10, (i / 20) * 50, 10, 50); };
+    auto band = [&](int i, QColor top, QColor bottom) {
+        QLinearGradient g(cell(i).topLeft(), cell(i).bottomLeft());
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
+        p.fillRect(cell(i), g);
+    };
+    band(12, QColor(236, 236, 236), QColor(200, 200, 200));   // timeline band
+    band(43, QColor(250, 246, 226), QColor(232, 222, 180));   // markers strip
+    band(47, QColor(214, 214, 214), QColor(214, 214, 214));   // grid strip, grid off
+    band(48, QColor(196, 210, 232), QColor(176, 194, 224));   // grid strip, grid on
+    p.setPen(Qt::NoPen);
+    auto triangle = [&](int i, QPoint a, QPoint b, QPoint c, QColor colour) {
+        const QPoint o = cell(i).topLeft();
+        p.setBrush(colour);
+        p.drawPolygon(QPolygon({o + a, o + b, o + c}));
+    };
+    triangle(60, {0, 0}, {9, 0}, {5, 5}, QColor(200, 40, 40));     // block end mark
+    triangle(62, {0, 0}, {10, 0}, {5, 13}, QColor(40, 90, 200));   // video end marker
+    triangle(64, {0, 0}, {9, 0}, {5, 12}, QColor(230, 150, 20));   // marker
+    triangle(65, {0, 0}, {9, 0}, {5, 12}, QColor(250, 210, 60));   // selected marker
+    triangle(66, {0, 0}, {7, 0}, {4, 5}, QColor(60, 160, 60));     // volume point
+    p.setBrush(QColor(40, 40, 40));
+    p.drawRect(QRect(cell(67).topLeft() + QPoint(1, 2), QSize(5, 12)));    // loop mark
+    triangle(68, {0, 0}, {8, 6}, {0, 12}, QColor(40, 120, 40));            // follows
+    triangle(73, {8, 0}, {0, 6}, {8, 12}, QColor(150, 40, 40));            // ends
+    p.setBrush(QColor(49, 106, 197));
+    p.drawEllipse(QRect(cell(70).topLeft() + QPoint(1, 4), QSize(8, 8)));  // marked block
+    return strip;
+}
+
+}  // namespace
+
+int LoadDrawBitmaps()
+{
+    if (!g_strip.isNull())
+        return 0;
+    QImage strip = MakeIconStrip();
+    if (strip.isNull())
+        return -192;
+    QImage opaque(strip.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, strip);
+    g_strip = strip;
+    g_opaqueStrip = opaque;
+    return 0;
+}
+
+const QImage& GetIconStrip()
+{
+    return g_strip;
+}
+
+const QImage& GetOpaqueIconStrip()
+{
+    return g_opaqueStrip;
+}
+
+WPainterDrawContext::WPainterDrawContext(QPainter& painter) : m_painter(painter), m_font(painter.font())
+{
+}
+
+void WPainterDrawContext::SetPen(SColor colour, bool inverting)
+{
+    m_penColour = ToQt(colour);
+    m_inverting = inverting;
+}
+
+void WPainterDrawContext::SetTextColor(SColor colour)
+{
+    m_textColour = ToQt(colour);
+}
+
+void WPainterDrawContext::MoveTo(int x, int y)
+{
+    m_position = QPoint(x, y);
+}
+
+void WPainterDrawContext::LineTo(int x, int y)
+{
+    const QPolygon pixels = LinePixels(m_position, QPoint(x, y));
+    m_position = QPoint(x, y);
+    if (pixels.isEmpty())
+        return;
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    if (m_inverting)
+        m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    m_painter.setPen(QPen(m_penColour, 0));   // cosmetic: one pixel per point
+    m_painter.drawPoints(pixels);
+    m_painter.restore();
+}
+
+void WPainterDrawContext::SetFont(const std::string& face, int pixelHeight)
+{
+    m_font = QFont(QString::fromStdString(face));
+    if (pixelHeight > 0)
+        m_font.setPixelSize(pixelHeight);
+}
+
+void WPainterDrawContext::DrawText(const std::string& text, const SRect& rect, Align align)
+{
+    const QRect box = ToQt(rect);
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    const int horizontal = align == Align::Left ? Qt::AlignLeft : align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    m_painter.save();
+    m_painter.setClipRect(box, Qt::IntersectClip);
+    m_painter.setFont(m_font);
+    m_painter.setPen(m_textColour);
+    m_painter.drawText(box, horizontal | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
+    m_painter.restore();
+}
+
+void WPainterDrawContext::FillRect(const SRect& rect, SColor colour)
+{
+    const QRect box = ToQt(rect);
+    if (box.width() > 0 && box.height() > 0)
+        m_painter.fillRect(box, ToQt(colour));
+}
+
+void WPainterDrawContext::RoundRect(const SRect& rect, int corner, SColor colour, int penWidth)
+{
+    const QRect box = ToQt(rect);
+    if (box.width() <= 1 || box.height() <= 1)
+        return;
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    const int width = penWidth > 0 ? penWidth : 1;
+    m_painter.setPen(QPen(ToQt(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    m_painter.setBrush(penWidth > 0 ? QBrush(Qt::NoBrush) : QBrush(ToQt(colour)));
+    // The outline's centre runs half a pen inside the box so that it covers left..right-1.
+    const qreal inset = width / 2.0;
+    m_painter.drawRoundedRect(QRectF(box).adjusted(inset, inset, -inset, -inset), corner / 2.0, corner / 2.0);
+    m_painter.restore();
+}
+
+void WPainterDrawContext::FrameRect(const SRect& rect, SColor colour)
+{
+    for (const QRect& side : FrameSides(rect))
+        m_painter.fillRect(side, ToQt(colour));
+}
+
+void WPainterDrawContext::InvertFrame(const SRect& rect)
+{
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    for (const QRect& side : FrameSides(rect))
+        m_painter.fillRect(side, Qt::black);
+    m_painter.restore();
+}
+
+void WPainterDrawContext::DrawStripCell(int sx, int sy, const SRect& rect, bool transparent)
+{
+    if (LoadDrawBitmaps() != 0)
+        return;
+    const QRect box = ToQt(rect);
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    const QRect source(sx, sy, box.width(), box.height());
+    m_painter.drawImage(box.topLeft(), transparent ? g_strip : g_opaqueStrip, source);
+}
