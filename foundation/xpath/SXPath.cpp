@@ -1,34 +1,156 @@
 #include "foundation/xpath/SXPath.h"
 
-#include <cmath>
-#include <limits>
+#include "foundation/xpath/internal/XPathEval.h"
+#include "foundation/xpath/internal/XPathText.h"
+#include "foundation/xpath/internal/XPathTree.h"
 
-namespace xpath_internal {
-struct SProgram
+#include <limits>
+#include <new>
+
+using namespace xpath_internal;
+
+namespace {
+
+// Evaluates converted to `as`; false with `error` on failure. Nothing is thrown.
+bool Run(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& result, std::string& error)
 {
-};
+    if (!context)
+    {
+        error = "XPath evaluation needs a context node";
+        return false;
+    }
+    try
+    {
+        Evaluate(program, context, as, result);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "out of memory while evaluating an XPath expression";
+    }
+    catch (...)
+    {
+        error = "XPath evaluation failed";
+    }
+    return false;
 }
+
+} // namespace
 
 SXPathExpression::~SXPathExpression() = default;
 
 std::unique_ptr<SXPathExpression> SXPathExpression::Compile(std::string_view text, std::string& error)
 {
-    (void)text;
-    error = "XPath evaluation is not available yet";
+    error.clear();
+    try
+    {
+        auto program = std::make_unique<SProgram>();
+        if (!ParseXPath(text, *program, error))
+            return nullptr;
+        std::unique_ptr<SXPathExpression> expression(new SXPathExpression());
+        expression->m_text.assign(text);
+        expression->m_program = std::move(program);
+        return expression;
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "out of memory while compiling an XPath expression";
+    }
+    catch (...)
+    {
+        error = "XPath expression could not be compiled";
+    }
     return nullptr;
 }
 
-bool SXPathExpression::Evaluate(xercesc::DOMNode*, SXPathValue&, std::string& error) const
+bool SXPathExpression::Evaluate(xercesc::DOMNode* context, SXPathValue& result, std::string& error) const
 {
-    error = "XPath evaluation is not available yet";
-    return false;
+    SResult raw;
+    if (!Run(*m_program, context, m_program->root->type, raw, error))
+        return false;
+    try
+    {
+        result.nodes.clear();
+        result.string.clear();
+        result.number = 0;
+        result.boolean = false;
+        switch (raw.type)
+        {
+        case Type::NodeSet:
+            result.kind = SXPathValue::Kind::NodeSet;
+            result.nodes = std::move(raw.nodes);
+            break;
+        case Type::Number:
+            result.kind = SXPathValue::Kind::Number;
+            result.number = raw.number;
+            break;
+        case Type::String:
+            result.kind = SXPathValue::Kind::String;
+            result.string = Utf16ToUtf8(raw.string);
+            break;
+        case Type::Boolean:
+            result.kind = SXPathValue::Kind::Boolean;
+            result.boolean = raw.boolean;
+            break;
+        }
+        return true;
+    }
+    catch (...)
+    {
+        error = "out of memory while evaluating an XPath expression";
+        return false;
+    }
 }
 
-std::vector<xercesc::DOMNode*> SXPathExpression::SelectNodes(xercesc::DOMNode*) const { return {}; }
-xercesc::DOMNode* SXPathExpression::SelectSingleNode(xercesc::DOMNode*) const { return nullptr; }
-std::string SXPathExpression::EvaluateString(xercesc::DOMNode*) const { return {}; }
-double SXPathExpression::EvaluateNumber(xercesc::DOMNode*) const { return std::numeric_limits<double>::quiet_NaN(); }
-bool SXPathExpression::EvaluateBoolean(xercesc::DOMNode*) const { return false; }
+std::vector<xercesc::DOMNode*> SXPathExpression::SelectNodes(xercesc::DOMNode* context) const
+{
+    SResult raw;
+    std::string error;
+    if (!Run(*m_program, context, Type::NodeSet, raw, error))
+        return {};
+    return std::move(raw.nodes);
+}
+
+xercesc::DOMNode* SXPathExpression::SelectSingleNode(xercesc::DOMNode* context) const
+{
+    SResult raw;
+    std::string error;
+    if (!Run(*m_program, context, Type::NodeSet, raw, error) || raw.nodes.empty())
+        return nullptr;
+    return raw.nodes.front();
+}
+
+std::string SXPathExpression::EvaluateString(xercesc::DOMNode* context) const
+{
+    SResult raw;
+    std::string error;
+    if (!Run(*m_program, context, Type::String, raw, error))
+        return {};
+    try
+    {
+        return Utf16ToUtf8(raw.string);
+    }
+    catch (...)
+    {
+        return {};
+    }
+}
+
+double SXPathExpression::EvaluateNumber(xercesc::DOMNode* context) const
+{
+    SResult raw;
+    std::string error;
+    if (!Run(*m_program, context, Type::Number, raw, error))
+        return std::numeric_limits<double>::quiet_NaN();
+    return raw.number;
+}
+
+bool SXPathExpression::EvaluateBoolean(xercesc::DOMNode* context) const
+{
+    SResult raw;
+    std::string error;
+    return Run(*m_program, context, Type::Boolean, raw, error) && raw.boolean;
+}
 
 std::string XPathQuote(std::string_view text)
 {
@@ -38,7 +160,7 @@ std::string XPathQuote(std::string_view text)
         return "\"" + std::string(text) + "\"";
     if (!hasSingle)
         return "'" + std::string(text) + "'";
-    // Both quote marks: concat() of double-quoted runs, with each '"' as a single-quoted piece.
+    // Both marks: concat() of double-quoted runs, each '"' a single-quoted piece of its own.
     std::string out = "concat(";
     std::string run;
     bool first = true;

@@ -1,0 +1,26 @@
+// Evaluation of a compiled XPath tree over the Xerces-C DOM.
+#pragma once
+
+#include "foundation/xpath/internal/XPathTree.h"
+
+#include <xercesc/dom/DOMNode.hpp>
+
+namespace xpath_internal {
+
+using NodeVec = std::vector<xercesc::DOMNode*>;
+
+struct SResult
+{
+    Type type = Type::NodeSet;
+    NodeVec nodes;
+    double number = 0;
+    std::u16string string;
+    bool boolean = false;
+};
+
+/** Evaluates `program` with `context` as the context node (position 1 of 1), converted to `as`
+    as by string(), number() or boolean(); `as` NodeSet gives an empty set for an expression of
+    another type. Throws nothing but std::bad_alloc. */
+void Evaluate(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& out);
+
+} // namespace xpath_internal
