@@ -300,25 +300,27 @@ bool DUZOBase::GetBool(const std::string& path, const std::string& argument) con
     return GetString(path, argument) == "True";
 }
 
-int DUZOBase::GetStringList(const std::string& path, std::vector<std::string>& list) const
+std::vector<std::string> DUZOBase::NonEmptyTexts(const std::string& path, bool cached) const
 {
-    list.clear();
-    for (DOMNode* node : EvaluateNodes(path, true)) {
+    std::vector<std::string> texts;
+    for (DOMNode* node : EvaluateNodes(path, cached)) {
         std::string text = GetNodeText(node);
         if (!text.empty())
-            list.push_back(std::move(text));
+            texts.push_back(std::move(text));
     }
+    return texts;
+}
+
+int DUZOBase::GetStringList(const std::string& path, std::vector<std::string>& list) const
+{
+    list = NonEmptyTexts(path, true);
     return static_cast<int>(list.size());
 }
 
 int DUZOBase::GetStringSet(const std::string& path, std::set<std::string>& set) const
 {
-    set.clear();
-    for (DOMNode* node : EvaluateNodes(path, false)) {
-        std::string text = GetNodeText(node);
-        if (!text.empty())
-            set.insert(std::move(text));
-    }
+    const std::vector<std::string> texts = NonEmptyTexts(path, false);
+    set = std::set<std::string>(texts.begin(), texts.end());
     return static_cast<int>(set.size());
 }
 

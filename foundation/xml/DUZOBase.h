@@ -144,6 +144,8 @@ protected:
     void ResetCursor();
 
 private:
+    /** The non-empty texts of the path's nodes in document order. */
+    std::vector<std::string> NonEmptyTexts(const std::string& path, bool cached) const;
     /** Builds an element (with an attribute and a text when given) and appends it to the parent
         (none: the cursor's node). */
     xercesc::DOMElement* AppendNewElement(const std::string& name, xercesc::DOMNode* parent,

@@ -1,4 +1,5 @@
 #include "fakes/FakeMessageDialog.h"
+#include "foundation/SFourCharCode.h"
 #include "foundation/SProductStrings.h"
 #include "foundation/SStringDatabase.h"
 #include "XPathReady.h"
@@ -95,6 +96,13 @@ TEST(StringDatabaseTest, ProgramFolderHoldsTheShippedStrings)
     SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
     ASSERT_TRUE(core.LoadStringDatabase()) << "Data.txl is laid into the program folder by the build";
-    EXPECT_FALSE(GetMessageText("ERR_FILE_NOT_FOUND").empty());
     EXPECT_TRUE(core.shown.empty());
+    // Failures show the shipped wording with the detail filled in, never the bare fallback.
+    for (int code : {-43, -34, -108, 200, 201, 208, 12345}) {
+        core.ShowError(code, FourCC("OpSq"));
+        const std::string detail = std::to_string(code) + " OpSq";
+        EXPECT_NE(core.shown.back().message, detail + "\n\n") << code;
+        EXPECT_NE(core.shown.back().message.find(detail), std::string::npos) << code;
+        EXPECT_EQ(core.shown.back().message.find('#'), std::string::npos) << code;
+    }
 }
