@@ -25,10 +25,6 @@ std::string LanguageNameFromCode(int code)
     }
 }
 
-SStringDatabase::SStringDatabase(std::string versionText) : m_versionText(std::move(versionText))
-{
-}
-
 std::string SStringDatabase::GetMessage(const std::string& key) const
 {
     // Both values are quoted as XPath literals, so no key can change the expression.
@@ -47,7 +43,7 @@ std::string SStringDatabase::SubstituteMarkers(const std::string& text) const
     if (text.find('#') == std::string::npos)
         return text;
     std::string result = text;
-    ReplaceAll(result, "#VERSION#", m_versionText);
+    ReplaceAll(result, "#VERSION#", m_appInfo.GetVersionString());
     ReplaceAll(result, "#PRODUCT#", GetProductName());
     ReplaceAll(result, "#PLATFORM#", GetPlatformName());
     return result;

@@ -7,6 +7,7 @@
 // missing or damaged file leaves every key without text. User-interface thread only.
 #pragma once
 
+#include "foundation/SAppInfo.h"
 #include "foundation/xml/DUZODatabase.h"
 
 #include <memory>
@@ -23,8 +24,8 @@ std::string LanguageNameFromCode(int code);
 class SStringDatabase : public DUZODatabase
 {
 public:
-    /** A database without a file; `versionText` is what "#VERSION#" becomes. */
-    explicit SStringDatabase(std::string versionText = {});
+    /** A database without a file. */
+    SStringDatabase() = default;
 
     /** The key's message in the current language with the markers replaced; empty when the key has
         no message or the database is not loaded. */
@@ -36,7 +37,7 @@ public:
     std::string SubstituteMarkers(const std::string& text) const;
 
 private:
-    std::string m_versionText;
+    SAppInfo m_appInfo;  // supplies the version text
 };
 
 /** The core's part that owns the string database. */

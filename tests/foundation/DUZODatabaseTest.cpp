@@ -1,6 +1,5 @@
 #include "fakes/FakeMessageDialog.h"
 #include "foundation/xml/DUZODatabase.h"
-#include "XPathReady.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +28,7 @@ two</Bare><Escaped>C:\r\new</Escaped></Lines>
 class XmlDatabaseTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SKIP_WITHOUT_XPATH(); ASSERT_TRUE(db.Load(SFileSpec(folder.Write("catalogue.xml", kCatalogue)))); }
+    void SetUp() override { ASSERT_TRUE(db.Load(SFileSpec(folder.Write("catalogue.xml", kCatalogue)))); }
 
     TempFolder folder;
     FakeDialogCore core;
@@ -40,7 +39,6 @@ protected:
 
 TEST_F(XmlDatabaseTest, GettersReadTextsAndAttributes)
 {
-    SKIP_WITHOUT_XPATH();
     const struct { const char* path; const char* argument; const char* expected; } strings[] = {
         {"Catalogue/Item", "", "Alpha"},                        // first in document order
         {"Catalogue/Item[@name=\"%s\"]", "b", "Beta"},          // the argument fills "%s"
@@ -76,7 +74,6 @@ TEST_F(XmlDatabaseTest, GettersReadTextsAndAttributes)
 
 TEST_F(XmlDatabaseTest, ListsSetsAndSelections)
 {
-    SKIP_WITHOUT_XPATH();
     std::vector<std::string> list;
     EXPECT_EQ(db.GetStringList("Catalogue/Item", list), 5);  // "d" has no text
     EXPECT_EQ(list, (std::vector<std::string>{"Alpha", "Beta", "Literal", "Gamma", "Alpha"}));
@@ -104,7 +101,6 @@ TEST_F(XmlDatabaseTest, ListsSetsAndSelections)
 
 TEST_F(XmlDatabaseTest, SetStringStoresIntoEmptyElementsAndAddsMissingOnes)
 {
-    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     EXPECT_TRUE(root.SetString("Filled", "Empty"));              // an element without text
     EXPECT_EQ(root.GetString("Empty"), "Filled");
@@ -123,7 +119,6 @@ TEST_F(XmlDatabaseTest, SetStringStoresIntoEmptyElementsAndAddsMissingOnes)
 
 TEST_F(XmlDatabaseTest, ElementNamesMustBeSimple)
 {
-    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     for (const char* name : {"a[1]", "a//b", "a\\b", "<a>", "a b", ""}) {
         EXPECT_EQ(root.AddElement(name), nullptr) << name;
@@ -136,7 +131,6 @@ TEST_F(XmlDatabaseTest, ElementNamesMustBeSimple)
 
 TEST_F(XmlDatabaseTest, EditsRoundTripThroughSave)
 {
-    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     ASSERT_NE(root.AddTextElement("Note", "line one\r\nline two"), nullptr);
     ASSERT_NE(root.AddElementWithAttribute("Cue", "UID", "C-1"), nullptr);
@@ -172,7 +166,6 @@ TEST_F(XmlDatabaseTest, EditsRoundTripThroughSave)
 
 TEST_F(XmlDatabaseTest, SaveWritesOnlyWhenChanged)
 {
-    SKIP_WITHOUT_XPATH();
     const std::string path = db.GetFile().GetFullPath();
     EXPECT_TRUE(db.Save());                        // nothing changed: the file is not touched
     EXPECT_EQ(TempFolder::Read(path), kCatalogue);
@@ -191,7 +184,6 @@ TEST_F(XmlDatabaseTest, SaveWritesOnlyWhenChanged)
 
 TEST_F(XmlDatabaseTest, FailedSaveKeepsTheOldFileAndSaysSo)
 {
-    SKIP_WITHOUT_XPATH();
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
     root.AddTextElement("Padding", std::string(64 * 1024, 'x'));
     const std::string path = db.GetFile().GetFullPath();

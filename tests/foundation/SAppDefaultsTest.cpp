@@ -1,13 +1,11 @@
 #include "fakes/FakeMessageDialog.h"
 #include "foundation/SAppDefaults.h"
-#include "XPathReady.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 TEST(AppDefaultsTest, ReadsTheSwitchesOrFallsBackToTheDefaults)
 {
-    SKIP_WITHOUT_XPATH();
     const struct {
         const char* name;
         const char* content;  // none: no file
@@ -44,7 +42,6 @@ TEST(AppDefaultsTest, ReadsTheSwitchesOrFallsBackToTheDefaults)
 
 TEST(AppDefaultsTest, ProgramFolderHoldsTheShippedDefaults)
 {
-    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
     SAppDefaults defaults;
     EXPECT_TRUE(defaults.Load());

@@ -2,7 +2,6 @@
 #include "foundation/SFourCharCode.h"
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/xml/DUZODatabase.h"
-#include "XPathReady.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@ const char* const kStrings = R"(<Strings>
 class MessageDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SKIP_WITHOUT_XPATH(); ASSERT_TRUE(core.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings)))); }
+    void SetUp() override { ASSERT_TRUE(core.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings)))); }
 
     TempFolder folder;
     FakeDialogCore core;
@@ -55,7 +54,6 @@ TEST(KeyForErrorTest, MapsEveryCodeOfTheTable)
 
 TEST_F(MessageDialogTest, ShowErrorShowsTheCodesKeyWithTheDetailText)
 {
-    SKIP_WITHOUT_XPATH();
     const struct { int code; uint32_t context; const char* key; const char* detail; const char* message; } cases[] = {
         {-43, FourCC("OpSq"), "ERR_FILE_NOT_FOUND", "-43 OpSq", "The file could not be found (-43 OpSq)."},
         {-44, FourCC("SvSq"), "ERR_GENERIC", "-44 SvSq", "Something went wrong (-44 SvSq)."},
@@ -78,7 +76,6 @@ TEST_F(MessageDialogTest, ShowErrorShowsTheCodesKeyWithTheDetailText)
 
 TEST_F(MessageDialogTest, ShowErrorTextPutsTheCodesTextIntoTheCallersMessage)
 {
-    SKIP_WITHOUT_XPATH();
     EXPECT_TRUE(core.ShowErrorText("QM_CANT_OPEN_PROJECT", 200, "Song.seq"));
     ASSERT_EQ(core.shown.size(), 1u);
     EXPECT_EQ(core.shown[0].key, "QM_CANT_OPEN_PROJECT");
@@ -95,7 +92,6 @@ TEST_F(MessageDialogTest, ShowErrorTextPutsTheCodesTextIntoTheCallersMessage)
 
 TEST_F(MessageDialogTest, CancelledShowsNothingOnEitherPath)
 {
-    SKIP_WITHOUT_XPATH();
     EXPECT_TRUE(core.ShowError(kErrUserCancelled, FourCC("SvSq")));
     EXPECT_TRUE(core.ShowErrorText("QM_CANT_OPEN_PROJECT", kErrUserCancelled, "x"));
     EXPECT_TRUE(core.shown.empty());
@@ -103,7 +99,6 @@ TEST_F(MessageDialogTest, CancelledShowsNothingOnEitherPath)
 
 TEST(MessageDialogTranslationTest, TranslatedCodeDecidesWhatIsShown)
 {
-    SKIP_WITHOUT_XPATH();
     struct TranslatingDialog : FakeDialogCore
     {
         int TranslateError(int code) override { return code == -2019 ? kErrUserCancelled : code == 7 ? -43 : code; }

@@ -2,7 +2,6 @@
 #include "foundation/SFourCharCode.h"
 #include "foundation/SProductStrings.h"
 #include "foundation/SStringDatabase.h"
-#include "XPathReady.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +27,11 @@ const char* const kStrings = "<Strings>\n"
 
 TEST(StringDatabaseTest, AnswersEnglishMessagesByKey)
 {
-    SKIP_WITHOUT_XPATH();
     TempFolder folder;
-    SStringDatabase strings("1.2.3.4");
+    SStringDatabase strings;
     ASSERT_TRUE(strings.Load(SFileSpec(folder.Write("Data.txl", kStrings))));
     const struct { const char* key; std::string expected; } cases[] = {
-        {"QM_ABOUT", "Tunara Pro 1.2.3.4 for " + GetPlatformName()},
+        {"QM_ABOUT", "Tunara Pro " + SAppInfo().GetVersionString() + " for " + GetPlatformName()},
         {"QM_HASH", "Track #3 of #PRODUCT"},          // a "#" without a marker stays
         {"QM_PLAIN", "Nothing to replace"},
         {"QM_ESCAPED", "First\nSecond"},              // the escape becomes one line feed
@@ -47,12 +45,12 @@ TEST(StringDatabaseTest, AnswersEnglishMessagesByKey)
     };
     for (const auto& c : cases)
         EXPECT_EQ(strings.GetMessage(c.key), c.expected) << c.key;
+    EXPECT_FALSE(SAppInfo().GetVersionString().empty());  // so "#VERSION#" above really was replaced
     EXPECT_EQ(strings.FormatMessage("QM_PLAIN", "a", "b"), "Nothing to replace");
 }
 
 TEST(StringDatabaseTest, LanguageNamesAndCodes)
 {
-    SKIP_WITHOUT_XPATH();
     const struct { const char* name; int code; } cases[] = {{"en", 1}, {"de", 2}, {"EN", 0}, {"fr", 0}, {"", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(LanguageCodeFromName(c.name), c.code) << c.name;
@@ -64,7 +62,6 @@ TEST(StringDatabaseTest, LanguageNamesAndCodes)
 
 TEST(StringDatabaseTest, MissingFileLeavesEveryKeyEmptySilently)
 {
-    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
     TempFolder folder;
     EXPECT_FALSE(core.LoadStringDatabase(SFileSpec(folder / "Data.txl")));
@@ -75,7 +72,6 @@ TEST(StringDatabaseTest, MissingFileLeavesEveryKeyEmptySilently)
 
 TEST(StringDatabaseTest, DamagedFileIsReportedOnceThroughItsOwnFallback)
 {
-    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
     TempFolder folder;
     const std::string path = folder.Write("Data.txl", "<Strings>\n<Language name=\"en\">\n<Message name=\"A\">x</Mess>\n");
@@ -93,7 +89,6 @@ TEST(StringDatabaseTest, DamagedFileIsReportedOnceThroughItsOwnFallback)
 
 TEST(StringDatabaseTest, ProgramFolderHoldsTheShippedStrings)
 {
-    SKIP_WITHOUT_XPATH();
     FakeDialogCore core;
     ASSERT_TRUE(core.LoadStringDatabase()) << "Data.txl is laid into the program folder by the build";
     EXPECT_TRUE(core.shown.empty());
