@@ -380,7 +380,11 @@ bool DUZOBase::SetLong(int32_t value, const std::string& path, const std::string
 bool DUZOBase::SetAttribute(const std::string& name, const std::string& value, const std::string& path,
                             const std::string& argument)
 {
-    DOMElement* element = AsElement(FindNode(path, argument));
+    return SetAttributeOf(AsElement(FindNode(path, argument)), name, value);
+}
+
+bool DUZOBase::SetAttributeOf(DOMElement* element, const std::string& name, const std::string& value)
+{
     if (!element)
         return false;
     try {
@@ -434,16 +438,7 @@ bool DUZOBase::AddAttribute(const std::string& name, const std::string& value, D
 {
     if (!m_database || !IsSimpleName(name))
         return false;
-    DOMElement* element = AsElement(node ? node : m_node);
-    if (!element)
-        return false;
-    try {
-        element->setAttribute(ToXml(name).c_str(), ToXml(value).c_str());
-        CountModification();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return SetAttributeOf(AsElement(node ? node : m_node), name, value);
 }
 
 DOMElement* DUZOBase::AddElementWithAttribute(const std::string& elementName, const std::string& attributeName,

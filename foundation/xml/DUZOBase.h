@@ -144,6 +144,8 @@ protected:
     void ResetCursor();
 
 private:
+    /** Sets (or creates) the attribute of the element; false for none or a refused name. */
+    bool SetAttributeOf(xercesc::DOMElement* element, const std::string& name, const std::string& value);
     /** The non-empty texts of the path's nodes in document order. */
     std::vector<std::string> NonEmptyTexts(const std::string& path, bool cached) const;
     /** Builds an element (with an attribute and a text when given) and appends it to the parent
