@@ -2,16 +2,11 @@
 
 namespace {
 
-template <class... F>
-struct Overload : F... { using F::operator()...; };
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
 int ReadField(const SAtomBase& cursor, uint32_t code, const SContainerField& field, SMissingItem missing)
 {
     if (missing == SMissingItem::Keep && cursor.FindChild(code, 1) == 0)
         return kAtomNoErr;
-    std::visit(Overload{
+    std::visit(SOverload{
                    [](std::monostate) {},
                    [&](int32_t* f) { *f = cursor.GetInt(code); },
                    [&](std::string* f) { *f = cursor.GetString(code); },
@@ -26,7 +21,7 @@ int ReadField(const SAtomBase& cursor, uint32_t code, const SContainerField& fie
 
 int WriteField(SAtomBase& cursor, uint32_t code, const SContainerField& field)
 {
-    return std::visit(Overload{
+    return std::visit(SOverload{
                           [](std::monostate) { return int(kAtomNoErr); },
                           [&](int32_t* f) { return cursor.AddInt(code, *f); },
                           [&](std::string* f) { return cursor.AddString(code, *f); },
@@ -40,7 +35,7 @@ int WriteField(SAtomBase& cursor, uint32_t code, const SContainerField& field)
 
 bool IsNull(const SContainerField& field)
 {
-    return std::visit(Overload{[](std::monostate) { return true; }, [](auto* f) { return f == nullptr; }}, field);
+    return std::visit(SOverload{[](std::monostate) { return true; }, [](auto* f) { return f == nullptr; }}, field);
 }
 
 }  // namespace

@@ -17,6 +17,12 @@
 /** The address of one listed field; monostate for an item without a field (skipped). */
 using SContainerField = std::variant<std::monostate, int32_t*, std::string*, SRect*, bool*, SAtomHandle*, double*>;
 
+/** Visits a field with one lambda per kind: std::visit(SOverload{[](int32_t*) {...}, ...}, field). */
+template <class... F>
+struct SOverload : F... { using F::operator()...; };
+template <class... F>
+SOverload(F...) -> SOverload<F...>;
+
 /** What reading does with an item whose atom is missing. */
 enum class SMissingItem {
     Absent,   // the field takes the value its kind reads when absent (0, empty, false, ...)
