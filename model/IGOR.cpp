@@ -10,18 +10,8 @@
 namespace {
 
 constexpr int64_t kMaxTotal = std::numeric_limits<int32_t>::max();
-// The tick counter (milliseconds / 17 of a 32-bit millisecond clock) runs from 0 to this and
-// starts again at 0.
-constexpr uint64_t kTickPeriod = (uint64_t(1) << 32) / 17 + 1;
-
-/** Ticks from `then` to `now`, across a wrap of the tick counter. */
-uint32_t TicksSince(uint32_t then, uint32_t now)
-{
-    if (now >= then)
-        return now - then;
-    return static_cast<uint32_t>(uint64_t(now) + kTickPeriod - then);
-}
-
+// Candidates a search tries on the cheap tests alone before it makes the layer's distances.
+constexpr int32_t kPlainTests = 300;
 /** The next block in the layer's circle: block n is followed by block 1. */
 int32_t Advance(int32_t block, int32_t count)
 {
@@ -158,11 +148,24 @@ bool IGOR::SearchWith(const SFlexSearchTables& t, uint32_t lower, uint32_t upper
 
     // Whether a path through candidate c at depth d, with T before it and first block f, can still
     // be accepted somewhere below (c included). False only when no accepted path lies under c.
+    // Short searches get by on the cheap tests; the distances are made once a search has tried
+    // many candidates.
+    int32_t plainTests = t.HasDistances() ? 0 : kPlainTests;
     const auto viable = [&](int32_t c, int32_t d, int32_t f) -> bool {
         const int64_t t1 = int64_t(T) + t.length[c];
         if (t1 > kMaxTotal)
             return false;
         const bool unbounded = (t.flags[f] & SFlexblock::kUnbounded) != 0;
+        if (!unbounded) {
+            const int64_t reach = std::min<int64_t>(t1 + int64_t(kSlotCount - 1 - d) * t.maxLength, kMaxTotal);
+            if (reach < int64_t(lower))
+                return false;
+        }
+        if (plainTests > 0) {
+            if (--plainTests > 0)
+                return true;
+            t.MakeDistances();
+        }
         const SFlexSearchTables::LoopTables* lt = m_loop ? &t.ForLoopFirst(f) : nullptr;
         if (unbounded) {
             const bool closes = m_loop ? t.follow[c].Has(f)
@@ -174,9 +177,6 @@ bool IGOR::SearchWith(const SFlexSearchTables& t, uint32_t lower, uint32_t upper
             const int64_t cap = m_loop ? int64_t(upper) : std::max<int64_t>(upper, kUnboundedLimit);
             return t1 + (m_loop ? lt->beforeEnd[c] : t.beforeClose[c]) <= cap;
         }
-        const int64_t reach = std::min<int64_t>(t1 + int64_t(kSlotCount - 1 - d) * t.maxLength, kMaxTotal);
-        if (reach < int64_t(lower))
-            return false;
         if (t1 + (m_loop ? lt->toEnd[c] : t.toEnd[c]) <= int64_t(upper))
             return true;
         if (m_loop)
@@ -228,13 +228,13 @@ bool IGOR::SearchWith(const SFlexSearchTables& t, uint32_t lower, uint32_t upper
         switch (step) {
         case Step::Clock: {
             const uint32_t now = GetTicks17();
-            const uint32_t elapsed = TicksSince(tc, now);
+            const uint32_t elapsed = FlexTicksSince(tc, now);
             if (elapsed > kClockCheckTicks) {
                 if (IsModifierDown(kEscapeKey))
                     return Fail();
                 m_budget = static_cast<int32_t>(std::max<int64_t>(int64_t(m_budget) - elapsed, INT32_MIN));
                 tc = now;
-                if (TicksSince(t0, now) > kRestartTicks) {
+                if (FlexTicksSince(t0, now) > kRestartTicks) {
                     m_depth = 1;
                     m_slots[1].block = Advance(m_slots[1].block, n);
                     T = 0;

@@ -10,33 +10,39 @@ namespace {
     enters a target block t; entering a target costs `targetCost(t)`, passing through any other
     block costs its length. Answers, for every k, the cheapest such walk of at least one step. */
 template <class IsTarget, class TargetCost>
-std::vector<int64_t> CheapestWalks(const SFlexSearchTables& t, IsTarget isTarget, TargetCost targetCost)
+std::vector<int64_t> CheapestWalks(const SFlexSearchTables& t, const std::vector<SBlockSet>& leaders,
+                                   IsTarget isTarget, TargetCost targetCost)
 {
     const int32_t n = t.count;
     const int64_t kInf = SFlexSearchTables::kUnreachable;
-    // entry[j]: the cheapest remainder of a walk that enters j.
+    // entry[j]: the cheapest remainder of a walk that enters j; settled cheapest first.
     std::vector<int64_t> entry(static_cast<size_t>(n) + 1, kInf);
-    std::vector<char> done(static_cast<size_t>(n) + 1, 0);
+    std::vector<std::pair<int64_t, int32_t>> heap;
+    const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
     for (int32_t j = 1; j <= n; ++j)
-        if (isTarget(j))
+        if (isTarget(j)) {
             entry[j] = targetCost(j);
-    for (;;) {
-        int32_t best = 0;
-        for (int32_t j = 1; j <= n; ++j)
-            if (!done[j] && entry[j] < kInf && (best == 0 || entry[j] < entry[best]))
-                best = j;
-        if (best == 0)
-            break;
-        done[best] = 1;
-        const SBlockSet& leaders = t.leaders[best];
-        for (int32_t p = leaders.FirstIn(1, n); p != 0; p = p < n ? leaders.FirstIn(p + 1, n) : 0)
-            if (!done[p] && !isTarget(p))
-                entry[p] = std::min(entry[p], t.length[p] + entry[best]);
+            heap.emplace_back(entry[j], j);
+        }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const auto [cost, best] = heap.back();
+        heap.pop_back();
+        if (cost != entry[best])
+            continue;  // settled already at a lower cost
+        leaders[best].ForEach([&](int32_t p) {
+            const int64_t through = t.length[p] + cost;
+            if (!isTarget(p) && through < entry[p]) {
+                entry[p] = through;
+                heap.emplace_back(through, p);
+                std::push_heap(heap.begin(), heap.end(), later);
+            }
+        });
     }
     std::vector<int64_t> walks(static_cast<size_t>(n) + 1, kInf);
     for (int32_t k = 1; k <= n; ++k)
-        for (int32_t j = t.follow[k].FirstIn(1, n); j != 0; j = j < n ? t.follow[k].FirstIn(j + 1, n) : 0)
-            walks[k] = std::min(walks[k], entry[j]);
+        t.follow[k].ForEach([&](int32_t j) { walks[k] = std::min(walks[k], entry[j]); });
     return walks;
 }
 
@@ -50,19 +56,26 @@ SFlexSearchTables::SFlexSearchTables(const SFlexLayer& layer)
     length.assign(size, 0);
     flags.assign(size, 0);
     follow.assign(size, SBlockSet{});
-    leaders.assign(size, SBlockSet{});
+    m_leaders.assign(size, SBlockSet{});
     std::vector<int32_t> leaderCount(size, 0);
+    // Only blocks of the layer may follow; words beyond them are masked off.
+    SBlockSet inLayer;
+    for (int32_t k = 1; k <= count; ++k)
+        inLayer.Add(k);
     for (int32_t k = 1; k <= count; ++k) {
         const SFlexblock& block = *layer.GetBlock(k);
         length[k] = layer.GetBlockLength(k);
         maxLength = std::max(maxLength, length[k]);
         flags[k] = block.GetFlags();
-        for (int32_t j = 1; j <= count; ++j)
-            if (block.CanFollow(j)) {
-                follow[k].Add(j);
-                leaders[j].Add(k);
-                ++leaderCount[j];
-            }
+        SBlockSet& set = follow[k];
+        for (int w = 0; w < SFlexblock::kFollowWords; ++w)
+            set.words[static_cast<size_t>(w / 2)] |= uint64_t(block.GetFollowWord(w)) << (32 * (w % 2));
+        for (size_t w = 0; w < set.words.size(); ++w)
+            set.words[w] &= inLayer.words[w];
+        set.ForEach([&](int32_t j) {
+            m_leaders[j].Add(k);
+            ++leaderCount[j];
+        });
     }
     for (int32_t k = 1; k <= count; ++k) {
         if (flags[k] & SFlexblock::kMayStart) {
@@ -71,18 +84,25 @@ SFlexSearchTables::SFlexSearchTables(const SFlexLayer& layer)
                 loopStarts.Add(k);
         }
     }
+    m_loop.resize(size);
+}
+
+void SFlexSearchTables::MakeDistances() const
+{
+    if (m_distances)
+        return;
     const auto mayEnd = [&](int32_t k) { return (flags[k] & SFlexblock::kMayEnd) != 0; };
     const auto trimmable = [&](int32_t k) { return (flags[k] & SFlexblock::kTrimmableEnd) != 0; };
-    toEnd = CheapestWalks(*this, mayEnd, [&](int32_t k) { return int64_t(length[k]); });
+    toEnd = CheapestWalks(*this, m_leaders, mayEnd, [&](int32_t k) { return int64_t(length[k]); });
     for (int32_t k = 1; k <= count; ++k)
         if (mayEnd(k))
             toEnd[k] = 0;
     beforeTrim = CheapestWalks(
-        *this, [&](int32_t k) { return trimmable(k) && length[k] >= kShortestTrim; },
+        *this, m_leaders, [&](int32_t k) { return trimmable(k) && length[k] >= kShortestTrim; },
         [](int32_t) { return int64_t(0); });
     beforeClose = CheapestWalks(
-        *this, [&](int32_t k) { return mayEnd(k) || trimmable(k); }, [](int32_t) { return int64_t(0); });
-    m_loop.resize(size);
+        *this, m_leaders, [&](int32_t k) { return mayEnd(k) || trimmable(k); }, [](int32_t) { return int64_t(0); });
+    m_distances = true;
 }
 
 const SFlexSearchTables::LoopTables& SFlexSearchTables::ForLoopFirst(int32_t f) const
@@ -91,11 +111,11 @@ const SFlexSearchTables::LoopTables& SFlexSearchTables::ForLoopFirst(int32_t f) 
     if (!slot) {
         slot = std::make_unique<LoopTables>();
         const auto closes = [&](int32_t k) { return follow[k].Has(f); };
-        slot->toEnd = CheapestWalks(*this, closes, [&](int32_t k) { return int64_t(length[k]); });
+        slot->toEnd = CheapestWalks(*this, m_leaders, closes, [&](int32_t k) { return int64_t(length[k]); });
         for (int32_t k = 1; k <= count; ++k)
             if (closes(k))
                 slot->toEnd[k] = 0;
-        slot->beforeEnd = CheapestWalks(*this, closes, [](int32_t) { return int64_t(0); });
+        slot->beforeEnd = CheapestWalks(*this, m_leaders, closes, [](int32_t) { return int64_t(0); });
     }
     return *slot;
 }

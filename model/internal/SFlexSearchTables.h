@@ -1,8 +1,8 @@
 // Flat tables of one adaptive layer for the variation search: lengths, flags and follow sets as
-// bit sets, and the shortest lengths still needed from each block to a block that can close a path.
-// Built once per search (or once for a whole set of versions) and read only while searching; the
-// search uses the distances to skip candidates under which no path can be accepted, which leaves the
-// order in which paths are found, and so the path found, unchanged.
+// bit sets, and, made on demand, the shortest lengths still needed from each block to a block that
+// can close a path. The search uses the distances to skip candidates under which no path can be
+// accepted, which leaves the order in which paths are found, and so the path found, unchanged.
+// Made once per search, or once for a whole set of versions; read only by one thread.
 #pragma once
 
 #include <array>
@@ -12,6 +12,16 @@
 #include <vector>
 
 class SFlexLayer;
+
+/** Ticks of 17 ms from `then` to `now`, across a wrap of the tick counter (milliseconds / 17 of a
+    32-bit millisecond clock runs from 0 to 252645135 and starts again at 0). */
+inline uint32_t FlexTicksSince(uint32_t then, uint32_t now)
+{
+    constexpr uint64_t kTickPeriod = (uint64_t(1) << 32) / 17 + 1;
+    if (now >= then)
+        return now - then;
+    return static_cast<uint32_t>(uint64_t(now) + kTickPeriod - then);
+}
 
 /** A set of block numbers 1..224, block k at bit k - 1. */
 struct SBlockSet
@@ -36,6 +46,14 @@ struct SBlockSet
         }
         return 0;
     }
+    /** Calls f(k) for every member k in increasing order. */
+    template <class F>
+    void ForEach(F f) const
+    {
+        for (size_t w = 0; w < words.size(); ++w)
+            for (uint64_t bits = words[w]; bits; bits &= bits - 1)
+                f(static_cast<int32_t>(w * 64) + std::countr_zero(bits) + 1);
+    }
 };
 
 class SFlexSearchTables
@@ -53,25 +71,31 @@ public:
 
     explicit SFlexSearchTables(const SFlexLayer& layer);
 
-    int32_t count = 0;                   // blocks in the layer
+    int32_t count = 0;                   // blocks in the layer (at most 224)
     int32_t maxLength = 0;               // the longest block
     int32_t slop = 0;
     std::vector<int32_t> length;         // [k], k = 1..count
     std::vector<uint32_t> flags;         // [k]
     std::vector<SBlockSet> follow;       // [k]: the blocks that may follow k
-    std::vector<SBlockSet> leaders;      // [k]: the blocks that k may follow
     SBlockSet starts;                    // blocks with bit 30
     SBlockSet loopStarts;                // bit 30 and at least two blocks lead to it
 
-    // Outside loop mode:
-    std::vector<int64_t> toEnd;          // from k to a block with bit 31: lengths after k, inclusive
-    std::vector<int64_t> beforeTrim;     // from k through at least one step to a trimmable block of
-                                         // 2 seconds or more: lengths before that block
-    std::vector<int64_t> beforeClose;    // the same to any block with bit 31 or bit 2
+    /** True once the distances below are made. */
+    bool HasDistances() const { return m_distances; }
+    /** Makes the distances (a few hundred microseconds on 224 blocks). */
+    void MakeDistances() const;
+
+    // Outside loop mode (after MakeDistances):
+    mutable std::vector<int64_t> toEnd;       // from k to a block with bit 31: lengths after k, inclusive
+    mutable std::vector<int64_t> beforeTrim;  // from k through at least one step to a trimmable block of
+                                              // 2 seconds or more: lengths before that block
+    mutable std::vector<int64_t> beforeClose; // the same to any block with bit 31 or bit 2
 
     /** Loop-mode distances for first block f, made on first use. */
     const LoopTables& ForLoopFirst(int32_t f) const;
 
 private:
+    mutable bool m_distances = false;
+    mutable std::vector<SBlockSet> m_leaders;                  // [k]: the blocks that k may follow
     mutable std::vector<std::unique_ptr<LoopTables>> m_loop;  // [f]
 };

@@ -59,10 +59,13 @@ struct LayerShape
     int32_t blocks = 40;
     bool trimmable = false;   // some blocks may be cut
     bool unbounded = false;   // some start blocks carry bit 29
+    int startPercent = 16;    // blocks that may start (block 1 always)
+    int endPercent = 16;      // blocks that may end (the last always)
+    int maxJumps = 5;         // further followers of a block besides the next one
 };
 
-/** A generated layer: block k leads on to k + 1 and jumps to a few others; about one block in six
-    may start and one in six may end (the first and the last always); lengths from 0.5 to 12 seconds. */
+/** A generated layer: block k leads on to k + 1 and jumps to a few others; some blocks may start
+    and some may end (the first and the last always); lengths from 0.5 to 12 seconds. */
 inline std::unique_ptr<SFlexLayer> GenerateLayer(uint32_t seed, const LayerShape& shape)
 {
     std::mt19937 rng(seed);
@@ -74,9 +77,9 @@ inline std::unique_ptr<SFlexLayer> GenerateLayer(uint32_t seed, const LayerShape
         TestBlock& b = blocks[size_t(k - 1)];
         b.length = chance(10) ? pick(kSecond / 2, 2 * kSecond) : pick(2 * kSecond, 12 * kSecond);
         b.flags = 0;
-        if (k == 1 || chance(16))
+        if (k == 1 || chance(shape.startPercent))
             b.flags |= kStart;
-        if (k == n || chance(16))
+        if (k == n || chance(shape.endPercent))
             b.flags |= kEnd;
         if (shape.trimmable && chance(20))
             b.flags |= kTrim;
@@ -86,7 +89,7 @@ inline std::unique_ptr<SFlexLayer> GenerateLayer(uint32_t seed, const LayerShape
             b.flags |= kUnbounded;
         if (k < n)
             b.follows.push_back(k + 1);
-        const int jumps = pick(0, 5);
+        const int jumps = pick(0, shape.maxJumps);
         for (int j = 0; j < jumps; ++j)
             b.follows.push_back(pick(1, n));
         if (chance(5))

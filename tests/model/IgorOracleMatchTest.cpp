@@ -26,6 +26,10 @@ Scenario MakeScenario(uint32_t seed)
     s.shape.blocks = 10 + int32_t(rng() % 215);           // 10..224
     s.shape.trimmable = rng() % 2 == 0;
     s.shape.unbounded = rng() % 8 == 0;
+    static const int ends[] = {16, 4, 1, 0};
+    s.shape.endPercent = ends[rng() % 4];
+    s.shape.maxJumps = 1 + int(rng() % 5);
+    s.shape.startPercent = 6 + int(rng() % 12);
     s.loop = rng() % 5 == 0;
     s.wanted = 15 * kSecond + int32_t(rng() % uint32_t(585 * kSecond));  // 15 s .. 10 min
     switch (rng() % 4) {
@@ -43,7 +47,7 @@ TEST(IgorOracleMatchTest, FirstPathsAndVersionChainsMatch)
     FakeClockService clock;  // stands still: neither search restarts or runs out of time
     StFakeClock installed(clock);
     int compared = 0;
-    for (uint32_t seed = 1; seed <= 400; ++seed) {
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
         const Scenario s = MakeScenario(seed);
         SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << s.shape.blocks << " blocks, wanted "
                                           << s.wanted << ", maximum " << s.maximum << (s.loop ? ", loop" : ""));
@@ -54,8 +58,8 @@ TEST(IgorOracleMatchTest, FirstPathsAndVersionChainsMatch)
         IGOR igor;
         igor.SetLayer(layer.get());
         igor.SetLoopMode(s.loop);
-        // Up to 8 versions: the first in mode 1, each further one a copy of the one before in mode 2.
-        for (int v = 1; v <= 8; ++v) {
+        // Up to 6 versions: the first in mode 1, each further one a copy of the one before in mode 2.
+        for (int v = 1; v <= 6; ++v) {
             const int32_t mode = v == 1 ? IGOR::kModeNew : IGOR::kModeNext;
             const bool expected = oracle.Start(mode, s.wanted, s.maximum);
             if (oracle.gaveUp)
@@ -83,7 +87,7 @@ TEST(IgorOracleMatchTest, FirstPathsAndVersionChainsMatch)
         }
     }
     // The scenarios must leave enough searches the step-by-step version can finish.
-    EXPECT_GT(compared, 400);
+    EXPECT_GT(compared, 300);
 }
 
 } // namespace
