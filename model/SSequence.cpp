@@ -1,0 +1,132 @@
+#include "model/SSequence.h"
+
+#include "foundation/SAtomArray.h"
+#include "foundation/SCore.h"
+#include "model/SFlexLayer.h"
+#include "model/SSeqElementBlock.h"
+
+#include <limits>
+
+SSequence::SSequence() : SBitFlags(0)
+{
+}
+
+SSequence::~SSequence()
+{
+    // The elements go while the movie they may refer to still exists.
+    SArray<SElementBasic>::RemoveAll();
+}
+
+void SSequence::OnSelectionChanged()
+{
+    if (SCore* core = GetCore())
+        core->Broadcast(MSG_SELECTION_CHANGED, MessageParam(this));
+}
+
+bool SSequence::SetBits(uint32_t mask, bool on)
+{
+    if (!on) {
+        if ((m_flags & mask) == 0)
+            return false;
+        ClearBits(mask);
+        return true;
+    }
+    if (HasBits(mask))
+        return false;
+    m_flags |= mask;
+    if (mask & kListed)
+        if (SCore* core = GetCore())
+            core->Broadcast(MSG_SEQUENCE_LISTED, MessageParam(this));
+    return true;
+}
+
+void SSequence::ClearBits(uint32_t mask)
+{
+    if (mask & kListed)
+        if (SCore* core = GetCore())
+            core->Broadcast(MSG_SEQUENCE_UNLISTED, MessageParam(this));
+    m_flags &= ~mask;
+}
+
+bool SSequence::GetFlexLayerName(std::string& name) const
+{
+    if (!m_layer)
+        return false;
+    name = m_layer->GetName();
+    return !name.empty();
+}
+
+void SSequence::BuildFromTrackEdits()
+{
+    RemoveAll();
+    m_composed = false;
+    if (const SModelMovie* movie = GetMovie()) {
+        SRange r = movie->GetEditRangeAt(0);
+        while (r.IsValid() && r.GetLength() >= 1) {
+            std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(this, r);
+            e->SBitFlags::SetBits(SElementBasic::kPart, true);
+            InsertElement(e.release(), r.first);
+            const SRange next = movie->GetEditRangeAt(r.GetEnd());
+            if (next.first <= r.first)
+                break;  // a movie whose edits do not advance ends the walk
+            r = next;
+        }
+    }
+    NumberParts();
+}
+
+void SSequence::BuildFromFlexLayer()
+{
+    if (!m_layer)
+        return;
+    RemoveAll();
+    m_composed = false;
+    for (int32_t i = 1; i <= m_layer->GetBlockCount(); ++i)
+        if (std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::CreateFromLayer(*m_layer, i)) {
+            const int32_t at = e->GetSourceRange().first;
+            InsertElement(e.release(), at);
+        }
+}
+
+std::optional<SAtomBytes> SSequence::WriteElementList()
+{
+    if (GetCount() == 0)
+        return std::nullopt;
+    SAtomArray2 list;
+    for (int32_t i = 1; i <= GetCount(); ++i) {
+        SAtomParams& item = list.Insert(i, nullptr, 0);
+        GetAt(i)->WriteAtoms(item);
+    }
+    m_stored = true;
+    return list.GetContainer()->Flatten();
+}
+
+bool SSequence::ReadElementList(std::span<const uint8_t> bytes)
+{
+    std::unique_ptr<SAtomContainer> container;
+    if (SAtomContainer::Parse(bytes, container) != kAtomNoErr)
+        return false;
+    SAtomArray2 list;
+    list.Attach(container.get(), false);
+    const SAtomType sourceAtom = FourCC("Esrc");
+    for (int32_t i = 1; i <= list.GetCount(); ++i) {
+        SAtomParams& item = list.SelectAt(i);
+        std::unique_ptr<SElementBasic> e = SElementBasic::CreateByType(uint32_t(item.GetInt(FourCC("Etyp"))));
+        if (!e || !e->ReadAtoms(item))
+            continue;  // a kind the factory does not make, or values out of bounds
+        const int64_t end = int64_t(e->first) + e->GetDuration();
+        if (end > int64_t(std::numeric_limits<int32_t>::max()))
+            continue;
+        int32_t size = 0;
+        const bool namesSource = item.GetChildData(sourceAtom, 1, size) != nullptr;
+        if (!e->GetSource() && !namesSource && e->GetTypeCode() != SElementBasic::kTypeFlex) {
+            // Written by a source about its own blocks: the source is this sequence.
+            e->SetSource(this);
+            m_composed = false;
+        }
+        const int32_t at = e->first;
+        InsertElement(e.release(), at);
+    }
+    m_stored = true;
+    return true;
+}

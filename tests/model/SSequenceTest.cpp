@@ -1,0 +1,272 @@
+// Sequences: ordering by start, the time lookups, and the edits that every timeline command ends in.
+#include "ModelTestFixtures.h"
+
+#include "foundation/SMessageListener.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/** The elements' places as "(first, last) (first, last) ...". */
+std::string Spans(const SSequenceBasic& s)
+{
+    std::string text;
+    for (int32_t i = 1; i <= s.CountElements(); ++i)
+        text += (i > 1 ? " (" : "(") + std::to_string(s.GetElement(i)->first) + ", "
+              + std::to_string(s.GetElement(i)->last) + ")";
+    return text;
+}
+
+class RecordingListener : public SMessageListener
+{
+public:
+    bool HandleSequenceListed(intptr_t p) override { return Note(MSG_SEQUENCE_LISTED, p); }
+    bool HandleSequenceUnlisted(intptr_t p) override { return Note(MSG_SEQUENCE_UNLISTED, p); }
+    bool HandleSequenceChanged(intptr_t p) override { return Note(MSG_SEQUENCE_CHANGED, p); }
+    bool HandleSelectionChanged(intptr_t p) override { return Note(MSG_SELECTION_CHANGED, p); }
+
+    std::vector<std::pair<int32_t, intptr_t>> heard;
+
+private:
+    bool Note(int32_t id, intptr_t p)
+    {
+        heard.emplace_back(id, p);
+        return true;
+    }
+};
+
+class SequenceTest : public ::testing::Test
+{
+protected:
+    ModelTestCore core;
+    std::unique_ptr<SSequence> source = MakeSource(50'000'000, "Cue");
+    SSequence soundtrack;
+
+    SSeqElementBlock* Add(int32_t at, int32_t length, int32_t from = 0, const std::string& name = "")
+    {
+        return AddBlock(soundtrack, source.get(), at, length, from, name);
+    }
+};
+
+TEST_F(SequenceTest, InsertKeepsOrderAndPushesLaterElementsRight)
+{
+    Add(0, 100);
+    Add(100, 100);
+    Add(150, 50);  // inside B: lands behind it
+    EXPECT_EQ(Spans(soundtrack), "(0, 99) (100, 199) (200, 249)");
+
+    SSequence fresh;
+    AddBlock(fresh, source.get(), 0, 100);
+    AddBlock(fresh, source.get(), 100, 100);
+    AddBlock(fresh, source.get(), 0, 30);  // at A's start: in front of it, pushing A and B
+    EXPECT_EQ(Spans(fresh), "(0, 29) (30, 129) (130, 229)");
+}
+
+TEST_F(SequenceTest, TimeLookups)
+{
+    EXPECT_EQ(soundtrack.IndexAtTime(500), 1);
+    EXPECT_EQ(soundtrack.GetDuration(), 0);
+    Add(0, 100);
+    Add(200, 100);
+
+    EXPECT_EQ(soundtrack.IndexAtTime(1000), 3);
+    EXPECT_EQ(soundtrack.IndexAtTime(150), 2);
+    EXPECT_EQ(soundtrack.GetDuration(), 300);
+    EXPECT_EQ(soundtrack.GetLastTime(), 299);
+
+    SRange gap;
+    EXPECT_TRUE(soundtrack.GetGapAt(150, gap));
+    EXPECT_EQ(gap, SRange(100, 200));
+    EXPECT_TRUE(soundtrack.GetGapAt(400, gap));
+    EXPECT_EQ(gap, SRange(300, 300 + 661500));
+    EXPECT_FALSE(soundtrack.GetGapAt(50, gap));
+    EXPECT_EQ(gap, SRange(50, 50));
+
+    EXPECT_EQ(soundtrack.GetNextBoundary(50), 100);
+    EXPECT_EQ(soundtrack.GetNextBoundary(150), 200);
+    EXPECT_EQ(soundtrack.GetNextBoundary(350), -1);
+    EXPECT_EQ(soundtrack.GetPrevBoundary(250), 200);
+    EXPECT_EQ(soundtrack.GetPrevBoundary(150), 100);
+    EXPECT_EQ(soundtrack.GapBetween(1, 2), 100);
+    EXPECT_EQ(soundtrack.GapBetween(2, 3), 10000000);
+    EXPECT_EQ(soundtrack.GapBetween(0, 1), 0);
+
+    int32_t first = 0, last = 0;
+    soundtrack.GetIndexRange(SRange(120, 180), first, last);  // only the gap
+    EXPECT_GT(first, last);
+    EXPECT_EQ(soundtrack.CountInRange(SRange(50, 250)), 2);
+
+    EXPECT_EQ(soundtrack.GetSelectedElement(), nullptr);  // selection (-1, 0)
+    soundtrack.Select(SRange(210, 220), false, false);
+    EXPECT_EQ(soundtrack.GetSelectedElement(), soundtrack.GetElement(2));
+}
+
+TEST_F(SequenceTest, DeleteRangeClosesUpOnlyItsRun)
+{
+    Add(0, 100);
+    Add(100, 100);
+    Add(300, 100);
+    soundtrack.DeleteRange(SRange(100, 199));
+    EXPECT_EQ(Spans(soundtrack), "(0, 99) (300, 399)");
+
+    SSequence touching;
+    AddBlock(touching, source.get(), 0, 100);
+    AddBlock(touching, source.get(), 100, 100);
+    touching.DeleteRange(SRange(0, 99));
+    EXPECT_EQ(Spans(touching), "(0, 99)");
+}
+
+TEST_F(SequenceTest, ShiftsNeverPassTheElementBefore)
+{
+    Add(0, 50);
+    Add(100, 100);
+    EXPECT_EQ(soundtrack.ShiftRange(SRange(100, 199), -80), -50);
+    EXPECT_EQ(Spans(soundtrack), "(0, 49) (50, 149)");
+
+    // ShiftFrom stops an element at the end of the one before: no overlap.
+    SSequence other;
+    AddBlock(other, source.get(), 0, 100);
+    AddBlock(other, source.get(), 150, 100);
+    other.ShiftFrom(200, -100);
+    EXPECT_EQ(Spans(other), "(0, 99) (100, 199)");
+
+    SSequence leading;
+    AddBlock(leading, source.get(), 500, 100);
+    AddBlock(leading, source.get(), 700, 100);
+    leading.RemoveLeadingGap();
+    EXPECT_EQ(Spans(leading), "(0, 99) (200, 299)");
+}
+
+TEST_F(SequenceTest, SplitMakesANumberedPartOfTheSameMaterial)
+{
+    Add(1000, 500, 10000, "Intro");
+    soundtrack.SplitAt(1000);  // at the first position: nothing
+    ASSERT_EQ(soundtrack.CountElements(), 1);
+
+    soundtrack.SplitAt(1200);
+    core.DispatchAll();  // commits refit the parts
+    ASSERT_EQ(Spans(soundtrack), "(1000, 1199) (1200, 1499)");
+    auto* a = static_cast<SSeqElementBlock*>(soundtrack.GetElement(1));
+    auto* b = static_cast<SSeqElementBlock*>(soundtrack.GetElement(2));
+    EXPECT_EQ(a->GetSourceRange(), SRange(10000, 10199));
+    EXPECT_EQ(b->GetSourceRange(), SRange(10200, 10499));
+    EXPECT_FALSE(a->IsPart());
+    EXPECT_TRUE(b->IsPart());
+    soundtrack.NumberParts();
+    EXPECT_EQ(b->GetName(), "Intro 1");
+}
+
+TEST_F(SequenceTest, JoinTakesInOnlyTheContinuationOfTheSameMaterial)
+{
+    auto other = MakeSource(50'000'000, "Other");
+    Add(0, 100, 5000);
+    Add(100, 100, 5100);                                     // continues the first block
+    AddBlock(soundtrack, other.get(), 200, 100, 5200);       // another source
+    Add(300, 100, 9000);                                     // same source, elsewhere
+    soundtrack.JoinRange(SRange(0, 399));
+    core.DispatchAll();  // the joined block refits at its commit
+
+    ASSERT_EQ(Spans(soundtrack), "(0, 199) (200, 299) (300, 399)");
+    EXPECT_EQ(static_cast<SSeqElementBlock*>(soundtrack.GetElement(1))->GetSourceRange(), SRange(5000, 5199));
+    EXPECT_EQ(soundtrack.GetElement(2)->GetSource(), other.get());
+
+    // Moving a boundary all the way onto a block that cannot be joined leaves both as they are.
+    soundtrack.MoveBoundary(soundtrack.GetElement(2), 100);
+    core.DispatchAll();
+    EXPECT_EQ(Spans(soundtrack), "(0, 199) (200, 299) (300, 399)");
+    EXPECT_EQ(static_cast<SSeqElementBlock*>(soundtrack.GetElement(3))->GetSourceRange(), SRange(9000, 9099));
+}
+
+TEST_F(SequenceTest, MoveBoundaryTradesMaterialBetweenNeighbours)
+{
+    Add(0, 100, 1000);
+    Add(100, 100, 5000);
+    soundtrack.MoveBoundary(soundtrack.GetElement(1), 30);
+    core.DispatchAll();
+    EXPECT_EQ(Spans(soundtrack), "(0, 129) (130, 199)");
+    EXPECT_EQ(static_cast<SSeqElementBlock*>(soundtrack.GetElement(2))->GetSourceRange(), SRange(5030, 5099));
+
+    soundtrack.MoveBoundary(soundtrack.GetElement(1), -50);
+    core.DispatchAll();
+    EXPECT_EQ(Spans(soundtrack), "(0, 79) (80, 199)");
+    EXPECT_EQ(static_cast<SSeqElementBlock*>(soundtrack.GetElement(2))->GetSourceRange(), SRange(4980, 5099));
+}
+
+TEST_F(SequenceTest, CropKeepsExactlyTheRangeFromZero)
+{
+    Add(0, 100, 0, "A");
+    Add(100, 100, 1000, "B");
+    Add(200, 100, 2000, "C");
+    soundtrack.CropTo(SRange(50, 249));
+    core.DispatchAll();
+    ASSERT_EQ(Spans(soundtrack), "(0, 49) (50, 149) (150, 199)");
+    EXPECT_EQ(static_cast<SSeqElementBlock*>(soundtrack.GetElement(1))->GetSourceRange(), SRange(50, 99));
+    EXPECT_EQ(static_cast<SSeqElementBlock*>(soundtrack.GetElement(3))->GetSourceRange(), SRange(2000, 2049));
+}
+
+TEST_F(SequenceTest, PasteAndCopyKeepPositionsRelativeToTheFirstElement)
+{
+    SSequenceBasic clip;
+    AddBlock(clip, source.get(), 1000, 100);
+    AddBlock(clip, source.get(), 1300, 100);
+    soundtrack.PasteSequence(clip, 0, nullptr, false);
+    EXPECT_EQ(Spans(soundtrack), "(0, 99) (300, 399)");
+    EXPECT_EQ(clip.CountElements(), 2);  // copied, not moved
+
+    // Room is made for the pasted elements: what stood at the time moves behind them.
+    std::unique_ptr<SSequenceBasic> copy = soundtrack.CopyRange(nullptr, true);
+    EXPECT_EQ(soundtrack.CountElements(), 0);
+    Add(0, 50);
+    soundtrack.PasteSequence(*copy, 0, nullptr, false);
+    EXPECT_EQ(Spans(soundtrack), "(0, 99) (300, 399) (400, 449)");
+}
+
+TEST_F(SequenceTest, DetachTakesOutTheVeryElement)
+{
+    // A source's empty block keeps its 2-sample minimum, so two elements may share a start only
+    // through a direct placement; Detach must still take the right one.
+    SSeqElementBlock* a = Add(0, 100);
+    SSeqElementBlock* b = Add(100, 100);
+    b->first = 0;  // as a stale edit might leave it
+    EXPECT_EQ(soundtrack.Detach(b), b);
+    EXPECT_EQ(soundtrack.GetElement(1), a);
+    EXPECT_EQ(b->GetOwner(), nullptr);
+    delete b;
+    SSequence stranger;
+    EXPECT_EQ(stranger.Detach(a), nullptr);
+}
+
+TEST_F(SequenceTest, ChangesAreAnnouncedOnceAndListingIsBroadcast)
+{
+    RecordingListener listener;
+    Add(0, 100);
+    Add(100, 100);
+    soundtrack.ShiftRange(SRange(100, 199), 50);
+    soundtrack.DeleteRange(SRange(0, 99));
+    core.DispatchAll();
+    int changes = 0;
+    for (const auto& [id, p] : listener.heard)
+        if (id == MSG_SEQUENCE_CHANGED && p == MessageParam(&soundtrack))
+            ++changes;
+    EXPECT_EQ(changes, 1);
+
+    listener.heard.clear();
+    EXPECT_TRUE(source->SetBits(SSequence::kListed, true));
+    EXPECT_FALSE(source->SetBits(SSequence::kListed, true));
+    core.DispatchAll();
+    source->ClearBits(SSequence::kListed);  // delivered at once
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[0], std::make_pair(int32_t(MSG_SEQUENCE_LISTED), MessageParam(source.get())));
+    EXPECT_EQ(listener.heard[1], std::make_pair(int32_t(MSG_SEQUENCE_UNLISTED), MessageParam(source.get())));
+}
+
+TEST_F(SequenceTest, SourceBuildsOnePartPerTrackEdit)
+{
+    auto file = MakeSource(1000, "Song", {0, 300, 700});
+    file->BuildFromTrackEdits();
+    ASSERT_EQ(Spans(*file), "(0, 299) (300, 699) (700, 999)");
+    EXPECT_EQ(file->GetElement(2)->GetName(), "Song 2");
+    EXPECT_FALSE(file->IsComposed());
+}
+
+} // namespace
