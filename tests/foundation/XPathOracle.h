@@ -403,7 +403,10 @@ inline std::string MakeCatalogueXml(int libraries, int cues, bool withBlocking =
            + (i % 7 == 0 ? "1" : "0") + "\" status=\"" + statuses[i % 5] + "\" version=\""
            + std::to_string(1 + i % 3) + "\">\n";
         x += "    <Description>Library " + lib + " of " + styles[i % 10] + " music</Description>\n";
-        x += "    <CDVolumeName>" + (i % 4 == 3 ? std::string() : "VOL" + lib) + "</CDVolumeName>\n";
+        x += "    <CDVolumeName>";
+        if (i % 4 != 3)
+            x += "VOL" + lib;
+        x += "</CDVolumeName>\n";
         x += "    <EnablerPath>/libraries/lib" + lib + ".ovx</EnablerPath>\n";
         x += "    <Formats name=\"lib" + lib + "_22\">22k</Formats>\n";
         x += "    <Formats name=\"lib" + lib + "_44\">44k</Formats>\n";
@@ -415,7 +418,9 @@ inline std::string MakeCatalogueXml(int libraries, int cues, bool withBlocking =
         for (int j = 0; j < cues; ++j)
         {
             const int serial = i * cues + j;
-            const std::string uid = serial % 37 == 5 ? "0" : "U" + std::to_string(serial % distinct);
+            std::string uid = "0";
+            if (serial % 37 != 5)
+                uid = "U" + std::to_string(serial % distinct);
             const std::string cue = lib + "-" + std::to_string(j + 1);
             x += "    <Cue UID=\"" + uid + "\" active=\"" + (next(3) ? "Yes" : "No") + "\" favorite=\""
                + (next(5) == 0 ? "Yes" : "No") + "\" name=\"Cue " + cue + "\" type=\""
@@ -446,7 +451,11 @@ inline std::string MakeCatalogueXml(int libraries, int cues, bool withBlocking =
                 x += "<Instrument>" + std::string(instruments[next(12)]) + "</Instrument>";
             x += "</Instruments>\n      <Description>";
             for (uint32_t k = 0, n = 3 + next(5); k < n; ++k)
-                x += (k ? " " : "") + std::string(words[next(18)]);
+            {
+                if (k)
+                    x += ' ';
+                x += words[next(18)];
+            }
             x += "</Description>\n";
             const uint32_t notes = next(6);
             if (notes == 0)

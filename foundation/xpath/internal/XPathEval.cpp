@@ -35,42 +35,68 @@ inline bool IsTextType(DOMNode::NodeType t)
     return t == DOMNode::TEXT_NODE || t == DOMNode::CDATA_SECTION_NODE;
 }
 
-// The XPath kind of a node met while walking; None for nodes XPath does not see, including a text
-// node that continues a run of adjacent texts.
-inline Kind VisibleKind(DOMNode* n, DOMNode::NodeType t)
+// The XPath kind of a node of type t met while walking forward, given whether its previous sibling
+// is a text node: None for nodes XPath does not see, including a text node that continues a run of
+// adjacent texts.
+inline Kind Classify(DOMNode::NodeType t, bool previousIsText)
 {
     switch (t)
     {
-    case DOMNode::ELEMENT_NODE:
-        return Kind::Element;
+    case DOMNode::ELEMENT_NODE: return Kind::Element;
     case DOMNode::TEXT_NODE:
-    case DOMNode::CDATA_SECTION_NODE:
-    {
-        DOMNode* previous = n->getPreviousSibling();
-        return previous && IsTextType(previous->getNodeType()) ? Kind::None : Kind::Text;
-    }
-    case DOMNode::COMMENT_NODE:
-        return Kind::Comment;
-    case DOMNode::PROCESSING_INSTRUCTION_NODE:
-        return Kind::Instruction;
-    case DOMNode::ATTRIBUTE_NODE:
-        return Kind::Attribute;
+    case DOMNode::CDATA_SECTION_NODE: return previousIsText ? Kind::None : Kind::Text;
+    case DOMNode::COMMENT_NODE: return Kind::Comment;
+    case DOMNode::PROCESSING_INSTRUCTION_NODE: return Kind::Instruction;
+    case DOMNode::ATTRIBUTE_NODE: return Kind::Attribute;
     case DOMNode::DOCUMENT_NODE:
-    case DOMNode::DOCUMENT_FRAGMENT_NODE:
-        return Kind::Root;
-    default:
-        return Kind::None;
+    case DOMNode::DOCUMENT_FRAGMENT_NODE: return Kind::Root;
+    default: return Kind::None;
     }
+}
+
+// The same for a node met out of sequence. Asking Xerces for a previous sibling costs a
+// dynamic_cast, so the forward walkers track it instead and only this one asks.
+inline Kind VisibleKind(DOMNode* n, DOMNode::NodeType t)
+{
+    if (!IsTextType(t))
+        return Classify(t, false);
+    DOMNode* previous = n->getPreviousSibling();
+    return Classify(t, previous && IsTextType(previous->getNodeType()));
 }
 
 // The kind of a context node (never None for a node XPath can hand out).
 inline Kind KindOf(DOMNode* n)
 {
-    Kind k = VisibleKind(n, n->getNodeType());
-    if (k == Kind::None && IsTextType(n->getNodeType()))
-        return Kind::Text;
-    return k;
+    const DOMNode::NodeType t = n->getNodeType();
+    return IsTextType(t) ? Kind::Text : Classify(t, false);
 }
+
+// A stack of the elements a subtree walk has descended into (asking Xerces for a parent costs a
+// dynamic_cast). Nested walks share it, each above the entries of the walks around it.
+class WalkStack
+{
+public:
+    WalkStack() : m_stack(Shared()), m_base(m_stack.size()) {}
+    ~WalkStack() { m_stack.resize(m_base); }
+    void Push(DOMNode* n) { m_stack.push_back(n); }
+    DOMNode* Pop()  // none when the walk is back at its start
+    {
+        if (m_stack.size() == m_base)
+            return nullptr;
+        DOMNode* n = m_stack.back();
+        m_stack.pop_back();
+        return n;
+    }
+
+private:
+    static std::vector<DOMNode*>& Shared()
+    {
+        thread_local std::vector<DOMNode*> stack;
+        return stack;
+    }
+    std::vector<DOMNode*>& m_stack;
+    size_t m_base;
+};
 
 inline bool IsContainer(DOMNode::NodeType t)
 {
@@ -137,27 +163,37 @@ bool WalkSubtree(DOMNode* root, F& f)  // the descendants of root, in document o
 {
     if (!IsContainer(root->getNodeType()))
         return true;
+    WalkStack stack;
     DOMNode* c = root->getFirstChild();
-    while (c)
+    bool previousIsText = false;
+    while (true)
     {
+        if (!c)
+        {
+            c = stack.Pop();
+            if (!c)
+                return true;
+            previousIsText = false;
+            c = c->getNextSibling();
+            continue;
+        }
         const DOMNode::NodeType t = c->getNodeType();
-        const Kind k = VisibleKind(c, t);
+        const Kind k = Classify(t, previousIsText);
         if (k != Kind::None && !f(c, k))
             return false;
-        DOMNode* next = t == DOMNode::ELEMENT_NODE ? c->getFirstChild() : nullptr;
-        while (!next)
+        if (t == DOMNode::ELEMENT_NODE)
         {
-            next = c->getNextSibling();
-            if (!next)
+            if (DOMNode* first = c->getFirstChild())
             {
-                c = c->getParentNode();
-                if (!c || c == root)
-                    return true;
+                stack.Push(c);
+                c = first;
+                previousIsText = false;
+                continue;
             }
         }
-        c = next;
+        previousIsText = IsTextType(t);
+        c = c->getNextSibling();
     }
-    return true;
 }
 
 // Nodes after n in document order that are not its descendants.
@@ -172,10 +208,12 @@ bool WalkFollowing(DOMNode* n, F& f)
     }
     for (DOMNode* a = n; a; a = a->getParentNode())
     {
+        bool previousIsText = IsTextType(a->getNodeType());
         for (DOMNode* s = a->getNextSibling(); s; s = s->getNextSibling())
         {
             const DOMNode::NodeType t = s->getNodeType();
-            const Kind k = VisibleKind(s, t);
+            const Kind k = Classify(t, previousIsText);
+            previousIsText = IsTextType(t);
             if (k != Kind::None && !f(s, k))
                 return false;
             if (t == DOMNode::ELEMENT_NODE && !WalkSubtree(s, f))
@@ -228,15 +266,20 @@ bool Walk(Axis axis, DOMNode* n, F&& f)
     switch (axis)
     {
     case Axis::Child:
+    {
         if (!IsContainer(n->getNodeType()))
             return true;
+        bool previousIsText = false;
         for (DOMNode* c = n->getFirstChild(); c; c = c->getNextSibling())
         {
-            const Kind k = VisibleKind(c, c->getNodeType());
+            const DOMNode::NodeType t = c->getNodeType();
+            const Kind k = Classify(t, previousIsText);
+            previousIsText = IsTextType(t);
             if (k != Kind::None && !f(c, k))
                 return false;
         }
         return true;
+    }
     case Axis::Descendant:
         return WalkSubtree(n, f);
     case Axis::DescendantOrSelf:
@@ -271,25 +314,36 @@ bool Walk(Axis axis, DOMNode* n, F&& f)
         return true;
     }
     case Axis::FollowingSibling:
-        if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE)
+    {
+        const DOMNode::NodeType own = n->getNodeType();
+        if (own == DOMNode::ATTRIBUTE_NODE)
             return true;
+        bool previousIsText = IsTextType(own);
         for (DOMNode* s = n->getNextSibling(); s; s = s->getNextSibling())
         {
-            const Kind k = VisibleKind(s, s->getNodeType());
+            const DOMNode::NodeType t = s->getNodeType();
+            const Kind k = Classify(t, previousIsText);
+            previousIsText = IsTextType(t);
             if (k != Kind::None && !f(s, k))
                 return false;
         }
         return true;
+    }
     case Axis::PrecedingSibling:
+    {
         if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE)
             return true;
-        for (DOMNode* s = n->getPreviousSibling(); s; s = s->getPreviousSibling())
+        DOMNode* s = n->getPreviousSibling();
+        while (s)
         {
-            const Kind k = VisibleKind(s, s->getNodeType());
+            DOMNode* before = s->getPreviousSibling();
+            const Kind k = Classify(s->getNodeType(), before && IsTextType(before->getNodeType()));
             if (k != Kind::None && !f(s, k))
                 return false;
+            s = before;
         }
         return true;
+    }
     case Axis::Following:
         return WalkFollowing(n, f);
     case Axis::Preceding:
@@ -317,6 +371,18 @@ inline bool TestNode(const Step& s, DOMNode* n, Kind k)
 }
 
 // --- string values ---------------------------------------------------------------------------
+
+// An attribute's value. Xerces keeps it as child text; reading that child directly spares the
+// cast that DOMAttr::getValue makes.
+inline const XMLCh* AttributeValue(DOMNode* attr)
+{
+    DOMNode* c = attr->getFirstChild();
+    if (!c)
+        return u"";
+    if (!c->getNextSibling() && c->getNodeType() == DOMNode::TEXT_NODE)
+        return c->getNodeValue();
+    return attr->getNodeValue();
+}
 
 // The string-value of n when it is one DOM string (no copying needed).
 inline bool DirectValue(DOMNode* n, std::u16string_view& out)
@@ -348,6 +414,8 @@ inline bool DirectValue(DOMNode* n, std::u16string_view& out)
         return true;
     }
     case DOMNode::ATTRIBUTE_NODE:
+        out = View(AttributeValue(n));
+        return true;
     case DOMNode::COMMENT_NODE:
     case DOMNode::PROCESSING_INSTRUCTION_NODE:
         out = View(n->getNodeValue());
@@ -359,29 +427,34 @@ inline bool DirectValue(DOMNode* n, std::u16string_view& out)
 
 void AppendTexts(DOMNode* root, std::u16string& out)  // texts of all descendants
 {
+    WalkStack stack;
     DOMNode* c = root->getFirstChild();
-    while (c)
+    while (true)
     {
+        if (!c)
+        {
+            c = stack.Pop();
+            if (!c)
+                return;
+            c = c->getNextSibling();
+            continue;
+        }
         const DOMNode::NodeType t = c->getNodeType();
         if (IsTextType(t))
         {
-            const XMLCh* v = c->getNodeValue();
-            if (v)
+            if (const XMLCh* v = c->getNodeValue())
                 out.append(v);
         }
-        DOMNode* next = (t == DOMNode::ELEMENT_NODE || t == DOMNode::ENTITY_REFERENCE_NODE)
-            ? c->getFirstChild() : nullptr;
-        while (!next)
+        else if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ENTITY_REFERENCE_NODE)
         {
-            next = c->getNextSibling();
-            if (!next)
+            if (DOMNode* first = c->getFirstChild())
             {
-                c = c->getParentNode();
-                if (!c || c == root)
-                    return;
+                stack.Push(c);
+                c = first;
+                continue;
             }
         }
-        c = next;
+        c = c->getNextSibling();
     }
 }
 
@@ -399,6 +472,9 @@ void AppendStringValue(DOMNode* n, std::u16string& out)
         for (DOMNode* t = n; t && IsTextType(t->getNodeType()); t = t->getNextSibling())
             if (const XMLCh* v = t->getNodeValue())
                 out.append(v);
+        return;
+    case DOMNode::ATTRIBUTE_NODE:
+        out.append(AttributeValue(n));
         return;
     default:
         if (const XMLCh* v = n->getNodeValue())
