@@ -86,7 +86,7 @@ public:
     SFileSpec SaveBlocking(void* owner, const SFileSpec& suggested, const std::string& title) override;
     /** The save dialog with a caller's filters and default extension. */
     SFileSpec SaveAs(void* owner, const SFileSpec& suggested, const std::string& title,
-                     const std::vector<SFileFilterEntry>& filters, const std::string& defaultExtension);
+                     const std::vector<SFileFilterEntry>& filters = {}, const std::string& defaultExtension = {});
 
     /** Forgets the remembered movie, audio and sequence files (start of a run). */
     static void ForgetChosenFiles();

@@ -20,7 +20,8 @@ public:
 class SFileSpecExtensionFilter : public SFileSpecFilter
 {
 public:
-    explicit SFileSpecExtensionFilter(std::vector<std::string> extensions = {}, bool include = true)
+    SFileSpecExtensionFilter() = default;
+    SFileSpecExtensionFilter(bool include, std::vector<std::string> extensions)
         : m_extensions(std::move(extensions)), m_include(include)
     {
     }
@@ -34,7 +35,7 @@ public:
     std::vector<std::string> m_extensions;
 
 private:
-    bool m_include;
+    bool m_include = true;
 };
 
 /** Filters by 4-character file type. Files on this platform carry no type, so every spec passes. */

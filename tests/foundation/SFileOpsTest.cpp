@@ -94,6 +94,11 @@ TEST_F(SFileOpsTest, CopyToQuietReportsAnyFailedCopy)
     temp.Write("dst2/a.wav", "old");
     EXPECT_EQ(ops.CopyToQuiet(SFileSpec(temp / "dst2", true)), 0);
     EXPECT_EQ(TempFolder::Read(temp / "dst2/a.wav"), "A");
+    // A folder that cannot be made (a file stands in its path): nothing copied, nothing lost.
+    EXPECT_EQ(ops.CopyTo(SFileSpec(a + "/below", true), nullptr), -1);
+    EXPECT_EQ(ops.MoveTo(SFileSpec(a + "/below", true), nullptr), -1);
+    EXPECT_EQ(TempFolder::Read(a), "A");
+    EXPECT_EQ(TempFolder::Read(b), "B");
 }
 
 TEST_F(SFileOpsTest, MoveOntoAFile)

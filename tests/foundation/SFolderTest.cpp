@@ -78,9 +78,9 @@ TEST_F(SFolderTest, FindChildAndFilterQuestions)
     EXPECT_FALSE(folder.FindChild(found, "missing.wav", true));
     EXPECT_FALSE(found.IsSet());
 
-    SFileSpecExtensionFilter text({"TXT"});
+    SFileSpecExtensionFilter text(true, {"TXT"});
     EXPECT_TRUE(folder.AnyItemMatches(text, false));
-    SFileSpecExtensionFilter ovi({"ovi"});
+    SFileSpecExtensionFilter ovi(true, {"ovi"});
     EXPECT_FALSE(folder.AnyItemMatches(ovi, true));
 }
 
@@ -117,7 +117,7 @@ TEST(SFileSpecFilterTest, ExtensionAndTypeFilters)
     const SFileSpecList all = {SFileSpec("/a/x.OVX"), SFileSpec("/a/y.ovi"), SFileSpec("/a/z.wav"),
                                SFileSpec("/a/noext"), SFileSpec("/a/", true)};
     SFileSpecList kept = all;
-    SFileSpecExtensionFilter filter({"ovx", "OVI"});
+    SFileSpecExtensionFilter filter(true, {"ovx", "OVI"});
     filter.Matches(kept);
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].GetName(), "x.OVX");
@@ -129,7 +129,7 @@ TEST(SFileSpecFilterTest, ExtensionAndTypeFilters)
     EXPECT_EQ(kept[0].GetName(), "z.wav");
 
     kept = all;
-    SFileSpecExtensionFilter drop({"wav"}, false);
+    SFileSpecExtensionFilter drop(false, {"wav"});
     drop.Filter(kept);
     EXPECT_EQ(kept.size(), 4u);
 
