@@ -1,29 +1,37 @@
 #include "foundation/SFileOps.h"
 
-#include "foundation/SFileProgress.h"
 #include "foundation/SFolder.h"
+#include "foundation/SProgressBoxBase.h"
 #include "foundation/SVolume.h"
 #include "platform/fs/SFileSystem.h"
 #include "platform/fs/SVolumeTable.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
 
-// Begins and ends a progress display around one operation, when there is one.
+// Shows a progress box around one operation, when there is one: the title, the item being
+// handled as its message, the bar in percent of the total.
 class ProgressScope
 {
 public:
-    ProgressScope(SFileProgress* progress, const std::string& title, uint64_t total) : m_progress(progress)
+    /** total counts bytes, or items when inBytes is false. */
+    ProgressScope(SProgressBoxBase* box, const std::string& title, uint64_t total, bool inBytes = true)
+        : m_box(box), m_total(total)
     {
-        if (m_progress != nullptr) {
-            m_progress->Begin(title, total);
+        if (m_box != nullptr) {
+            m_box->SetTitle(title);
+            m_box->SetMessage(std::string());
+            m_box->SetRange(100);
+            m_box->SetTotalBytes(inBytes ? static_cast<int64_t>(total) : 0);
+            m_box->Show();
         }
     }
     ~ProgressScope()
     {
-        if (m_progress != nullptr) {
-            m_progress->End();
+        if (m_box != nullptr) {
+            m_box->Close();
         }
     }
     ProgressScope(const ProgressScope&) = delete;
@@ -32,25 +40,37 @@ public:
     /** A byte callback for one item, counting on from the bytes done before it. */
     fsys::SBytesCallback ForItem(const std::string& name)
     {
-        if (m_progress == nullptr) {
+        if (m_box == nullptr) {
             return {};
         }
         const uint64_t before = m_done;
-        return [this, name, before](uint64_t bytes) {
-            m_done = before + bytes;
-            return m_progress->Update(name, m_done);
-        };
+        return [this, name, before](uint64_t bytes) { return Report(name, before + bytes, true); };
     }
     /** Reports a whole item (deletion); false when cancelled. */
-    bool Step(const std::string& name, uint64_t amount)
-    {
-        m_done += amount;
-        return m_progress == nullptr || m_progress->Update(name, m_done);
-    }
+    bool Step(const std::string& name, uint64_t amount) { return Report(name, m_done + amount, false); }
 
 private:
-    SFileProgress* m_progress;
+    bool Report(const std::string& name, uint64_t done, bool bytes)
+    {
+        m_done = done;
+        if (m_box == nullptr) {
+            return true;
+        }
+        if (name != m_shown) {
+            m_box->SetMessage(name);
+            m_shown = name;
+        }
+        if (bytes) {
+            m_box->SetBytesDone(static_cast<int64_t>(done));
+        }
+        m_box->SetPos(m_total == 0 ? 100 : static_cast<int>(std::min<uint64_t>(done * 100 / m_total, 100)));
+        return !(m_box->IsCancelAllowed() && m_box->IsCancelled());
+    }
+
+    SProgressBoxBase* m_box;
+    uint64_t m_total;
     uint64_t m_done = 0;
+    std::string m_shown;
 };
 
 std::string Target(const std::string& folder, const SFileSpec& item)
@@ -115,7 +135,7 @@ void SFileOpsBase::SetSource(const SFileSpec& source)
     SFolder(source).GetItems(m_items, false);
 }
 
-int SFileOpsBase::MoveToFolder(const SFileSpec& folder, SFileProgress* progress)
+int SFileOpsBase::MoveToFolder(const SFileSpec& folder, SProgressBoxBase* progress)
 {
     if (m_items.empty()) {
         return MoveTo(folder, progress);
@@ -131,7 +151,7 @@ int SFileOpsBase::MoveToFolder(const SFileSpec& folder, SFileProgress* progress)
     return Delete() == 0 ? 0 : -1;
 }
 
-int SFileOps::CopyTo(const SFileSpec& folder, SFileProgress* progress)
+int SFileOps::CopyTo(const SFileSpec& folder, SProgressBoxBase* progress)
 {
     if (!folder.IsSet() || folder.IsURL()) {
         return -1;
@@ -171,7 +191,7 @@ int SFileOps::CopyToQuiet(const SFileSpec& folder)
     return result;
 }
 
-int SFileOps::MoveTo(const SFileSpec& destination, SFileProgress* progress)
+int SFileOps::MoveTo(const SFileSpec& destination, SProgressBoxBase* progress)
 {
     if (!destination.IsSet() || destination.IsURL()) {
         return -1;
@@ -204,20 +224,18 @@ int SFileOps::MoveTo(const SFileSpec& destination, SFileProgress* progress)
     return 0;
 }
 
-int SFileOps::Delete(SFileProgress* progress)
+int SFileOps::Delete(SProgressBoxBase* progress)
 {
     int result = 0;
-    ProgressScope scope(progress, "Deleting Files...", m_items.size());
+    ProgressScope scope(progress, "Deleting Files...", m_items.size(), false);
     for (const SFileSpec& item : m_items) {
         const std::string path = SourcePath(item);
         fsys::SFileInfo info;
-        if (item.IsURL() || !fsys::GetInfo(path, info)) {
-            continue;
-        }
-        const int deleted = (info.kind == fsys::SKind::kFolder && !info.isLink) ? fsys::RemoveTree(path)
-                                                                                 : fsys::RemoveFile(path);
-        if (deleted != 0) {
-            result = -1;
+        if (!item.IsURL() && fsys::GetInfo(path, info)) {
+            const bool tree = info.kind == fsys::SKind::kFolder && !info.isLink;
+            if ((tree ? fsys::RemoveTree(path) : fsys::RemoveFile(path)) != 0) {
+                result = -1;
+            }
         }
         if (!scope.Step(NameOf(item), 1)) {
             return -1;

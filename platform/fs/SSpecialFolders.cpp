@@ -72,37 +72,35 @@ std::string HomeFolder()
     return home;
 }
 
-std::string DataHome()
+namespace {
+
+// TUNARA_ROOT/sub when the root is set; else the variable's absolute value; else fallback.
+std::string Choose(const char* sub, const char* variable, const std::string& fallback)
 {
     if (const std::string root = Root(); !root.empty()) {
-        return root + "/data";
+        return root + "/" + sub;
     }
-    if (std::string data = AbsoluteEnv("XDG_DATA_HOME"); !data.empty()) {
-        return data;
+    if (std::string value = AbsoluteEnv(variable); !value.empty()) {
+        return value;
     }
-    return HomeFolder() + "/.local/share";
+    return fallback;
+}
+
+} // namespace
+
+std::string DataHome()
+{
+    return Choose("data", "XDG_DATA_HOME", HomeFolder() + "/.local/share");
 }
 
 std::string ConfigHome()
 {
-    if (const std::string root = Root(); !root.empty()) {
-        return root + "/config";
-    }
-    if (std::string config = AbsoluteEnv("XDG_CONFIG_HOME"); !config.empty()) {
-        return config;
-    }
-    return HomeFolder() + "/.config";
+    return Choose("config", "XDG_CONFIG_HOME", HomeFolder() + "/.config");
 }
 
 std::string TempRoot()
 {
-    if (const std::string root = Root(); !root.empty()) {
-        return root + "/tmp";
-    }
-    if (std::string temp = AbsoluteEnv("TMPDIR"); !temp.empty()) {
-        return temp;
-    }
-    return "/tmp";
+    return Choose("tmp", "TMPDIR", "/tmp");
 }
 
 std::string DesktopFolder()

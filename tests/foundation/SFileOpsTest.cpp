@@ -1,8 +1,8 @@
 #include "foundation/SFileOps.h"
-#include "foundation/SFileProgress.h"
 #include "foundation/SFolder.h"
 
 #include "fakes/FakeVolumeTable.h"
+#include "fakes/RecordingProgressBox.h"
 #include "fakes/TempFolder.h"
 #include "platform/fs/SFileSystem.h"
 
@@ -11,25 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Records what a file operation reports; cancels after a set number of updates.
-struct RecordingProgress final : SFileProgress
-{
-    std::string title;
-    uint64_t total = 0;
-    uint64_t lastDone = 0;
-    int updates = 0;
-    int cancelAfter = -1;
-    bool ended = false;
-
-    void Begin(const std::string& t, uint64_t n) override { title = t; total = n; }
-    bool Update(const std::string&, uint64_t done) override
-    {
-        lastDone = done;
-        return ++updates != cancelAfter;
-    }
-    void End() override { ended = true; }
-};
 
 class SFileOpsTest : public ::testing::Test
 {
@@ -45,15 +26,16 @@ TEST_F(SFileOpsTest, CopyToWithProgressMakesTheFolderAndReplaces)
     temp.Write("dst/new/b.wav", "old");
     SFileOps ops(SFileSpec(temp / "src", true));
     ASSERT_EQ(ops.GetItems().size(), 3u);
-    RecordingProgress progress;
+    RecordingProgressBox progress;
     EXPECT_EQ(ops.CopyTo(SFileSpec(temp / "dst/new", true), &progress), 0);
     EXPECT_EQ(TempFolder::Read(temp / "dst/new/a.wav"), std::string(3000, 'a'));
     EXPECT_EQ(TempFolder::Read(temp / "dst/new/b.wav"), "bb");
     EXPECT_EQ(TempFolder::Read(temp / "dst/new/folder/inner.txt"), "in");
-    EXPECT_EQ(progress.title, "Copying Files...");
-    EXPECT_EQ(progress.total, 3004u);
-    EXPECT_EQ(progress.lastDone, 3004u);
-    EXPECT_TRUE(progress.ended);
+    EXPECT_EQ(progress.calls.front(), "SetTitle Copying Files...");
+    EXPECT_EQ(progress.GetTotalBytes(), 3004);
+    EXPECT_EQ(progress.Values("SetBytesDone").back(), 3004);
+    EXPECT_EQ(progress.Values("SetPos").back(), 100);
+    EXPECT_EQ(progress.calls.back(), "Close");
     EXPECT_TRUE(SFileSpec(a).Exists());
 }
 
@@ -62,12 +44,12 @@ TEST_F(SFileOpsTest, CancelledCopyLeavesTheTargetWhole)
     temp.Write("src/a.wav", "new a");
     temp.Write("src/b.wav", "new b");
     temp.Write("dst/b.wav", "old b");
-    RecordingProgress progress;
-    progress.cancelAfter = 2;
+    RecordingProgressBox progress;
+    progress.cancelAtPos = 1;
     SFileOps ops(SFileSpec(temp / "src", true));
     EXPECT_EQ(ops.CopyTo(SFileSpec(temp / "dst", true), &progress), -1);
     EXPECT_EQ(TempFolder::Read(temp / "dst/b.wav"), "old b");
-    EXPECT_TRUE(progress.ended);
+    EXPECT_EQ(progress.calls.back(), "Close");
     EXPECT_EQ(SFolder(SFileSpec(temp / "dst", true)).CountEntries(false), 2);  // a.wav, b.wav: no temporary file
 }
 
@@ -124,9 +106,9 @@ TEST_F(SFileOpsTest, MoveIntoAFolder)
     SFileOps ops(SFileSpecList{SFileSpec(a), SFileSpec(b)});
     EXPECT_EQ(ops.MoveTo(SFileSpec(temp / "missing", true), nullptr), -1);  // quiet moves make no folder
     EXPECT_TRUE(SFileSpec(a).Exists());
-    RecordingProgress progress;
+    RecordingProgressBox progress;
     EXPECT_EQ(ops.MoveTo(SFileSpec(temp / "dst", true), &progress), 0);
-    EXPECT_EQ(progress.title, "Moving Files...");
+    EXPECT_EQ(progress.calls.front(), "SetTitle Moving Files...");
     EXPECT_EQ(TempFolder::Read(temp / "dst/a.wav"), "A");
     EXPECT_EQ(TempFolder::Read(temp / "dst/b.wav"), "B");
     EXPECT_FALSE(SFileSpec(b).Exists());
@@ -167,14 +149,14 @@ TEST_F(SFileOpsTest, DeleteRemovesTreesWithoutFollowingLinks)
     chmod((temp / "tree/a/b").c_str(), 0500);
     ASSERT_EQ(symlink((temp / "outside").c_str(), (temp / "tree/link").c_str()), 0);
     const std::string file = temp.Write("single.wav");
-    RecordingProgress progress;
+    RecordingProgressBox progress;
     SFileOps ops(SFileSpecList{SFileSpec(temp / "tree", true), SFileSpec(file), SFileSpec(temp / "none.wav")});
     EXPECT_EQ(ops.Delete(&progress), 0);
     EXPECT_FALSE(SFileSpec(temp / "tree", true).Exists());
     EXPECT_FALSE(SFileSpec(file).Exists());
     EXPECT_EQ(TempFolder::Read(outside), "K");
-    EXPECT_EQ(progress.title, "Deleting Files...");
-    EXPECT_EQ(progress.total, 3u);
+    EXPECT_EQ(progress.calls.front(), "SetTitle Deleting Files...");
+    EXPECT_EQ(progress.Values("SetPos"), (std::vector<int64_t>{33, 66, 100}));
 }
 
 TEST_F(SFileOpsTest, DeleteRefusesProtectedFolders)
@@ -204,8 +186,8 @@ TEST_F(SFileOpsTest, CancelledDeleteStops)
 {
     const std::string a = temp.Write("a.wav");
     const std::string b = temp.Write("b.wav");
-    RecordingProgress progress;
-    progress.cancelAfter = 1;
+    RecordingProgressBox progress;
+    progress.cancelAtPos = 0;
     SFileOps ops(SFileSpecList{SFileSpec(a), SFileSpec(b)});
     EXPECT_EQ(ops.Delete(&progress), -1);
     EXPECT_FALSE(SFileSpec(a).Exists());
