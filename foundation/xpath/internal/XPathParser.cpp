@@ -17,7 +17,7 @@ namespace {
 enum class Tok : uint8_t {
     End, LParen, RParen, LBracket, RBracket, Dot, DotDot, At, Comma, ColonColon, Slash,
     DoubleSlash, Pipe, Plus, Minus, Eq, Ne, Lt, Le, Gt, Ge, Star, Multiply, And, Or, Mod, Div,
-    Literal, Number, NameTest, NodeType, FunctionName, AxisName, Variable
+    Literal, Number, NameTest, NodeType, FunctionName, AxisName, Variable, Error
 };
 
 struct Token
@@ -50,6 +50,7 @@ std::string Describe(const Token& t)
     case Tok::FunctionName:
     case Tok::AxisName: return "'" + Utf16ToUtf8(t.text) + "'";
     case Tok::Variable: return "'$" + Utf16ToUtf8(t.text) + "'";
+    case Tok::Error: return "a malformed token";
     default: break;
     }
     static const char* const names[] = {
@@ -64,24 +65,22 @@ class Lexer
 public:
     explicit Lexer(const std::u16string& text) : m_text(text) {}
 
-    bool Run(std::vector<Token>& tokens, std::string& error)
+    // Reads the next token; false with `error` set on a malformed one. The end of the text gives
+    // End tokens from then on.
+    bool Next(Token& t, std::string& error)
     {
-        size_t i = 0;
+        size_t& i = m_at;
         const size_t n = m_text.size();
-        while (true)
+        while (i < n && IsXmlSpace(m_text[i]))
+            ++i;
+        t = Token();
+        t.offset = i;
+        if (i == n)
+            return true;
+        const bool operatorContext = m_previous != Tok::End && EndsOperand(m_previous);
+        char16_t c = m_text[i];
+        char16_t next = i + 1 < n ? m_text[i + 1] : 0;
         {
-            while (i < n && IsXmlSpace(m_text[i]))
-                ++i;
-            Token t;
-            t.offset = i;
-            if (i == n)
-            {
-                tokens.push_back(t);
-                return true;
-            }
-            const bool operatorContext = !tokens.empty() && EndsOperand(tokens.back().kind);
-            char16_t c = m_text[i];
-            char16_t next = i + 1 < n ? m_text[i + 1] : 0;
             switch (c)
             {
             case u'(': t.kind = Tok::LParen; ++i; break;
@@ -162,8 +161,9 @@ public:
                     return false;
                 break;
             }
-            tokens.push_back(std::move(t));
         }
+        m_previous = t.kind;
+        return true;
     }
 
 private:
@@ -260,6 +260,8 @@ private:
     }
 
     const std::u16string& m_text;
+    size_t m_at = 0;
+    Tok m_previous = Tok::End;   // End: no token yet
 };
 
 struct FunctionInfo
@@ -328,10 +330,11 @@ constexpr int kMaxTreeDepth = 2000;   // height of the compiled tree (operator c
 class Parser
 {
 public:
-    Parser(std::vector<Token>& tokens, SProgram& program) : m_tokens(tokens), m_program(program) {}
+    Parser(Lexer& lexer, SProgram& program) : m_lexer(lexer), m_program(program) {}
 
     Expr* ParseAll(std::string& error)
     {
+        Advance();
         Expr* e = ParseOr();
         if (e && Peek().kind != Tok::End)
             e = Fail("unexpected " + Describe(Peek()));
@@ -341,14 +344,29 @@ public:
     }
 
 private:
-    const Token& Peek() const { return m_tokens[m_pos]; }
-    Tok Kind() const { return m_tokens[m_pos].kind; }
-    const Token& Take() { return m_tokens[m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos]; }
+    const Token& Peek() const { return m_current; }
+    Tok Kind() const { return m_current.kind; }
+    // The current token; the next one becomes current.
+    const Token& Take()
+    {
+        std::swap(m_taken, m_current);
+        Advance();
+        return m_taken;
+    }
+    void Advance()
+    {
+        if (m_current.kind == Tok::Error)
+            return;
+        if (!m_lexer.Next(m_current, m_lexError))
+            m_current.kind = Tok::Error;
+    }
 
     Expr* Fail(const std::string& what)
     {
         if (m_error.empty())
-            m_error = "XPath syntax error at character " + std::to_string(Peek().offset + 1) + ": " + what;
+            m_error = Kind() == Tok::Error
+                ? m_lexError
+                : "XPath syntax error at character " + std::to_string(Peek().offset + 1) + ": " + what;
         return nullptr;
     }
     Expr* FailType(const std::string& what)
@@ -597,6 +615,11 @@ private:
                     return true;
             }
             first = false;
+            if (steps.size() >= static_cast<size_t>(kMaxTreeDepth))
+            {
+                Fail("expression too long or nested too deeply");
+                return false;
+            }
             Step step;
             if (!ParseStep(step))
                 return false;
@@ -904,9 +927,11 @@ private:
         return CheckDepth(path);
     }
 
-    std::vector<Token>& m_tokens;
+    Lexer& m_lexer;
     SProgram& m_program;
-    size_t m_pos = 0;
+    Token m_current;
+    Token m_taken;
+    std::string m_lexError;
     int m_depth = 0;
     std::string m_error;
 };
@@ -921,11 +946,8 @@ bool ParseXPath(std::string_view text, SProgram& program, std::string& error)
         error = "XPath expression is not valid UTF-8";
         return false;
     }
-    std::vector<Token> tokens;
     Lexer lexer(wide);
-    if (!lexer.Run(tokens, error))
-        return false;
-    Parser parser(tokens, program);
+    Parser parser(lexer, program);
     program.root = parser.ParseAll(error);
     return program.root != nullptr;
 }
