@@ -144,7 +144,8 @@ int16_t SElementBasic::InsertIntoMovie(SMovieBuild& movie, int32_t t)
         int32_t p = GetSegment(-1, preRoll);
         if (fo > 0 && p > 0) {
             p = std::min(p, fo);
-            preRoll.first = preRoll.last - p;
+            // The last p samples before the element's material, ending where its sound begins.
+            preRoll.first = preRoll.last - p + 1;
             xfade.Set(t - p, t - 1);
             // The silent stretch before the crossfade never reaches before the movie's start.
             if (t - p - 1 >= 0)
@@ -212,12 +213,13 @@ int16_t SElementBasic::InsertIntoMovie(SMovieBuild& movie, int32_t t)
         main.last = fadeout.first - 1;
     if (main.IsValid()) {
         if (haveEnv) {
+            // One ramp per stretch between volume points, together covering all of main.
             int32_t s = main.first;
             int16_t v = value(s);
-            while (s < main.last) {
+            while (s <= main.last) {
                 int32_t n = s + 1;
                 env->NextPointValue(n);
-                n = std::min(n, main.last);
+                n = int32_t(std::min<int64_t>(n, int64_t(main.last) + 1));
                 const int16_t vn = value(n);
                 ramp(SRange(s, n - 1), v, vn);
                 v = vn;
