@@ -84,6 +84,7 @@ TEST(SFileDownloaderTest, FailuresLeaveTheDestinationAsItWas)
         {"404 from the server", "/missing", false, kErrUrlHttpStatus},
         {"connection dropped mid-body", "/dropped", true, kErrUrlTransfer},
         {"server stalls before the body", "/stalled", false, kErrUrlTimeout},
+        {"redirects without end", "/loop", false, kErrUrlRedirects},
         {"cancelled after the first chunk", "/cancelled", true, 0},
     };
     TempFolder folder;
@@ -92,6 +93,7 @@ TEST(SFileDownloaderTest, FailuresLeaveTheDestinationAsItWas)
     server.routes["/dropped"] = {200, Pattern(100000), "", 40000};
     server.routes["/stalled"] = {200, Pattern(100000), "", 0, 5000};
     server.routes["/cancelled"] = {200, Pattern(100000)};
+    server.routes["/loop"] = {302, "", "Location: /loop\r\n"};
     WriteFile(folder / "empty", "");
     const SWebOptions defaults = GetWebOptions();
     SWebOptions quick = defaults;

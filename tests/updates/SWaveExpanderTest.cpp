@@ -42,6 +42,24 @@ std::string DecodeAll(const std::string& path)
     return pcm;
 }
 
+/** Frames 0, 2, 4, ... of each block vorbisfile decodes into an 8192-byte buffer (an odd last
+    frame of a block dropped): the halved form of a stereo file. */
+std::string HalvedBlocks(const std::string& path)
+{
+    OggVorbis_File vf;
+    std::string pcm;
+    if (ov_fopen(path.c_str(), &vf) != 0)
+        return pcm;
+    char buffer[8192];
+    int bitstream = 0;
+    long n = 0;
+    while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &bitstream)) > 0)
+        for (long frame = 0; frame + 1 < n / 4; frame += 2)
+            pcm.append(buffer + 4 * frame, 4);
+    ov_clear(&vf);
+    return pcm;
+}
+
 /** Checks the 44-byte header against the file and answers its sample rate (0 when malformed). */
 uint32_t CheckedRate(const std::string& wav)
 {
@@ -108,9 +126,9 @@ TEST(SWaveExpanderTest, ExpandsAtTheChosenRate)
             EXPECT_EQ(data, DecodeAll(folder / "in.ogg"));
             EXPECT_EQ(outFrames, frames);
             break;
-        case kHalved:  // every second frame of each decoded block; an odd last frame of a block is dropped
+        case kHalved:
+            EXPECT_EQ(data, HalvedBlocks(folder / "in.ogg"));
             EXPECT_LE(outFrames, frames / 2);
-            EXPECT_GE(outFrames, frames / 2 - frames / 2048 - 1);
             break;
         case kRepeated:
             EXPECT_EQ(outFrames, 2 * frames);
