@@ -4,6 +4,7 @@
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/md5.h>
+#include <cryptopp/modes.h>
 
 #include <mutex>
 
@@ -26,9 +27,22 @@ void SCryptoBase::SetPassText(const std::string& passText)
     g_passText = passText;
 }
 
-SCryptoBase::SCryptoBase(const SFileSpec& source, const SFileSpec& destination)
-    : SFileProcessor(source, destination), m_reader(source), m_writer(destination)
+SCryptoBase::SCryptoBase(const SFileSpec& source, const SFileSpec& destination,
+                         std::unique_ptr<CryptoPP::SymmetricCipher> cipher, const uint8_t* key, size_t keyLength)
+    : SFileProcessor(source, destination), m_cipher(std::move(cipher)), m_reader(source), m_writer(destination)
 {
+    if (key && keyLength != 0) {
+        m_cipher->SetKey(key, keyLength);
+    } else {
+        m_cipher->SetKey(GetBuiltInKey(), GetBuiltInKeyLength());
+    }
+}
+
+SCryptoBase::~SCryptoBase() = default;
+
+void SCryptoBase::Transform(size_t size)
+{
+    m_cipher->ProcessData(m_output.data(), m_input.data(), size);
 }
 
 const uint8_t* SCryptoBase::GetBuiltInKey()
@@ -41,14 +55,6 @@ const uint8_t* SCryptoBase::GetBuiltInKey()
         m_builtInKey = key;
     }
     return m_builtInKey->data();
-}
-
-std::vector<uint8_t> SCryptoBase::ChooseKey(const uint8_t* key, size_t keyLength)
-{
-    if (key && keyLength != 0)
-        return std::vector<uint8_t>(key, key + keyLength);
-    const uint8_t* builtIn = GetBuiltInKey();
-    return std::vector<uint8_t>(builtIn, builtIn + GetBuiltInKeyLength());
 }
 
 bool SCryptoBase::Open()

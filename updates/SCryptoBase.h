@@ -15,15 +15,22 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CryptoPP {
+class SymmetricCipher;
+}
 
 class SCryptoBase : public SFileProcessor
 {
 public:
     static constexpr size_t kChunkBytes = 16384;
     static constexpr size_t kBlockBytes = 16;
+
+    ~SCryptoBase() override;
 
     /** The length of the built-in key: 16. */
     static size_t GetBuiltInKeyLength() { return 16; }
@@ -44,13 +51,16 @@ public:
     int GetLastError() const;
 
 protected:
-    SCryptoBase(const SFileSpec& source, const SFileSpec& destination);
+    /** `cipher` (an ECB encryption or decryption) is keyed now: with the caller's key when one of
+        non-zero length is given (16, 24 or 32 bytes), else with the built-in key. */
+    SCryptoBase(const SFileSpec& source, const SFileSpec& destination, std::unique_ptr<CryptoPP::SymmetricCipher> cipher,
+                const uint8_t* key, size_t keyLength);
 
-    /** The key the cipher is keyed with: the caller's when one of non-zero length is given, else the
-        built-in one. */
-    std::vector<uint8_t> ChooseKey(const uint8_t* key, size_t keyLength);
+    /** Runs the cipher over `size` bytes (a multiple of 16) of the input buffer into the output buffer. */
+    void Transform(size_t size);
 
     std::optional<std::array<uint8_t, 16>> m_builtInKey;
+    std::unique_ptr<CryptoPP::SymmetricCipher> m_cipher;
     std::vector<uint8_t> m_input;
     std::vector<uint8_t> m_output;
     SFileReader m_reader;

@@ -6,21 +6,14 @@
 
 #include "updates/SCryptoBase.h"
 
-#include <memory>
-
 class SFileDecrypt : public SCryptoBase
 {
 public:
     /** With a key of non-zero length (16, 24 or 32 bytes) the cipher uses it, else the built-in key. */
     SFileDecrypt(const SFileSpec& source, const SFileSpec& destination, const uint8_t* key = nullptr,
                  size_t keyLength = 0);
-    ~SFileDecrypt() override;
 
     /** As the base, and false for a source whose length is not a multiple of 16. */
     bool Open() override;
     bool Process() override;
-
-private:
-    struct Cipher;
-    std::unique_ptr<Cipher> m_cipher;
 };

@@ -1,7 +1,5 @@
 #include "updates/SFileDownloader.h"
 
-#include <algorithm>
-
 SFileDownloader::SFileDownloader(const SFileSpec& source, const SFileSpec& destination)
     : SFileProcessor(source, destination), m_reader(source), m_writer(destination)
 {
@@ -17,22 +15,9 @@ bool SFileDownloader::Open()
 bool SFileDownloader::Process()
 {
     m_buffer.assign(kChunkBytes, 0);
-    const int64_t total = m_reader.GetTotalSize();
-    int64_t done = 0;
-    bool ok = true;
-    BeginProgress(total);
-    while (ok && done < total) {
-        const int64_t n = std::min(kChunkBytes, total - done);
-        ok = m_reader.Read(m_buffer.data(), n) == n;
-        if (ok)
-            ok = m_writer.Write(m_buffer.data(), n);
-        const int percent = ChunkPercent(done, total);
-        done += n;
-        if (!UpdateProgress(percent, done))
-            ok = false;
-    }
-    UpdateProgress(100, done);
-    EndProgress();
+    const bool ok = ProcessChunks(m_reader.GetTotalSize(), kChunkBytes, [this](int64_t n) {
+        return m_reader.Read(m_buffer.data(), n) == n && m_writer.Write(m_buffer.data(), n);
+    });
     return ok && m_writer.Commit();
 }
 

@@ -3,19 +3,12 @@
 
 #include "updates/SCryptoBase.h"
 
-#include <memory>
-
 class SFileEncrypt : public SCryptoBase
 {
 public:
     /** With a key of non-zero length (16, 24 or 32 bytes) the cipher uses it, else the built-in key. */
     SFileEncrypt(const SFileSpec& source, const SFileSpec& destination, const uint8_t* key = nullptr,
                  size_t keyLength = 0);
-    ~SFileEncrypt() override;
 
     bool Process() override;
-
-private:
-    struct Cipher;
-    std::unique_ptr<Cipher> m_cipher;
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/SProgressBoxBase.h"
 
+#include <algorithm>
+
 SFileProcessor::SFileProcessor(const SFileSpec& source, const SFileSpec& destination)
     : m_source(source), m_destination(destination)
 {
@@ -40,9 +42,20 @@ void SFileProcessor::EndProgress()
         m_progress->Close();
 }
 
-int SFileProcessor::ChunkPercent(int64_t done, int64_t total)
+bool SFileProcessor::ProcessChunks(int64_t total, int64_t chunkBytes, const std::function<bool(int64_t n)>& transfer)
 {
-    if (done <= 0 || total <= 0)
-        return 0;
-    return static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+    int64_t done = 0;
+    bool ok = true;
+    BeginProgress(total);
+    while (ok && done < total) {
+        const int64_t n = std::min(chunkBytes, total - done);
+        ok = transfer(n);
+        const int percent = done == 0 ? 0 : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+        done += n;
+        if (!UpdateProgress(percent, done))
+            ok = false;
+    }
+    UpdateProgress(100, done);
+    EndProgress();
+    return ok;
 }

@@ -10,6 +10,7 @@
 #include "foundation/SFileSpec.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class SProgressBoxBase;
@@ -43,9 +44,12 @@ protected:
     bool UpdateProgress(int percent, int64_t bytesDone);
     /** Closes the box. */
     void EndProgress();
-    /** The percent a chunked step shows before a chunk: 0 while nothing is done, else done ÷ total
-        × 100 truncated, so the shown value lags one chunk behind. */
-    static int ChunkPercent(int64_t done, int64_t total);
+    /** The loop of the transfer steps: `transfer(n)` moves the next n bytes (at most chunkBytes;
+        false on failure) until `total` bytes went through. After each chunk the progress shows the
+        bytes done and the percent done before that chunk (0 while nothing was done, else
+        done ÷ total × 100 truncated, so it lags one chunk behind); a cancel ends the loop. Then 100
+        percent and the box closes. True when every chunk went through. */
+    bool ProcessChunks(int64_t total, int64_t chunkBytes, const std::function<bool(int64_t n)>& transfer);
 
     SProgressBoxBase* m_progress = nullptr;  // borrowed
     bool m_running = false;
