@@ -95,10 +95,10 @@ bool SArchiveDecoder::ReadEntryInfo(std::string& name, uint64_t& expandedSize)
     unz_file_info64 info {};
     char buffer[kNameBytes] = {};
     if (unzGetCurrentFileInfo64(Archive(m_archive), &info, buffer, sizeof buffer - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
+        return Fail(kErrArchiveEntryRead);
     name.assign(buffer, strnlen(buffer, sizeof buffer - 1));
     expandedSize = info.uncompressed_size;
-    return true;
+    return IsPlainEntryName(name) ? true : Fail(kErrArchiveEntryRefused);
 }
 
 bool SArchiveDecoder::ExtractEntry()
@@ -113,9 +113,7 @@ bool SArchiveDecoder::ExtractEntry()
     std::string name;
     uint64_t expandedSize = 0;
     if (!ReadEntryInfo(name, expandedSize))
-        return Fail(kErrArchiveEntryRead);
-    if (!IsPlainEntryName(name))
-        return Fail(kErrArchiveEntryRefused);
+        return false;
     output.SetName(name);
 
     m_writer = std::make_unique<SFileWriter>(output);
@@ -160,9 +158,7 @@ bool SArchiveDecoder::ExtractAll()
         std::string name;
         uint64_t size = 0;
         if (!ReadEntryInfo(name, size))
-            return Fail(kErrArchiveEntryRead);
-        if (!IsPlainEntryName(name))
-            return Fail(kErrArchiveEntryRefused);
+            return false;
         total += size;
     } while (GoToNextEntry());
     std::error_code error;

@@ -49,7 +49,8 @@ public:
     static void SetMaxExpandedBytes(int64_t bytes);
 
 private:
-    /** The current entry's name and expanded size; false when it cannot be read. */
+    /** The current entry's name and expanded size; false (and the failure kept) when they cannot
+        be read or the name is no plain name. */
     bool ReadEntryInfo(std::string& name, uint64_t& expandedSize);
     bool Fail(int code);
 

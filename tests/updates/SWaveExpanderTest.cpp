@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include <vorbis/vorbisfile.h>
 
 namespace {
@@ -26,37 +27,39 @@ uint16_t LE16(const std::string& bytes, size_t at)
     return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
 
-/** The PCM vorbisfile decodes from a file: 16-bit little-endian, interleaved. */
-std::string DecodeAll(const std::string& path)
+/** The blocks of PCM (16-bit little-endian, interleaved) vorbisfile decodes from a file into an
+    8192-byte buffer. */
+std::vector<std::string> DecodeBlocks(const std::string& path)
 {
+    std::vector<std::string> blocks;
     OggVorbis_File vf;
-    std::string pcm;
     if (ov_fopen(path.c_str(), &vf) != 0)
-        return pcm;
-    char buffer[4096];
-    int bitstream = 0;
-    long n = 0;
-    while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &bitstream)) > 0)
-        pcm.append(buffer, static_cast<size_t>(n));
-    ov_clear(&vf);
-    return pcm;
-}
-
-/** Frames 0, 2, 4, ... of each block vorbisfile decodes into an 8192-byte buffer (an odd last
-    frame of a block dropped): the halved form of a stereo file. */
-std::string HalvedBlocks(const std::string& path)
-{
-    OggVorbis_File vf;
-    std::string pcm;
-    if (ov_fopen(path.c_str(), &vf) != 0)
-        return pcm;
+        return blocks;
     char buffer[8192];
     int bitstream = 0;
     long n = 0;
     while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &bitstream)) > 0)
-        for (long frame = 0; frame + 1 < n / 4; frame += 2)
-            pcm.append(buffer + 4 * frame, 4);
+        blocks.emplace_back(buffer, static_cast<size_t>(n));
     ov_clear(&vf);
+    return blocks;
+}
+
+std::string DecodeAll(const std::string& path)
+{
+    std::string pcm;
+    for (const std::string& block : DecodeBlocks(path))
+        pcm += block;
+    return pcm;
+}
+
+/** Frames 0, 2, 4, ... of each decoded block (an odd last frame of a block dropped): the halved
+    form of a stereo file. */
+std::string HalvedBlocks(const std::string& path)
+{
+    std::string pcm;
+    for (const std::string& block : DecodeBlocks(path))
+        for (size_t frame = 0; frame + 1 < block.size() / 4; frame += 2)
+            pcm.append(block, 4 * frame, 4);
     return pcm;
 }
 
