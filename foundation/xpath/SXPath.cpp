@@ -113,11 +113,16 @@ std::vector<xercesc::DOMNode*> SXPathExpression::SelectNodes(xercesc::DOMNode* c
 
 xercesc::DOMNode* SXPathExpression::SelectSingleNode(xercesc::DOMNode* context) const
 {
-    SResult raw;
-    std::string error;
-    if (!Run(*m_program, context, Type::NodeSet, raw, error) || raw.nodes.empty())
+    if (!context)
         return nullptr;
-    return raw.nodes.front();
+    try
+    {
+        return EvaluateFirst(*m_program, context);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 std::string SXPathExpression::EvaluateString(xercesc::DOMNode* context) const

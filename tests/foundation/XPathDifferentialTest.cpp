@@ -93,6 +93,14 @@ protected:
                     << group.name << ": " << expression << "\n  context: " << selector
                     << "\n  ours:    " << Describe(mine) << (error.empty() ? "" : " (" + error + ")")
                     << "\n  libxml2: " << Describe(theirs);
+                // The single-node lookup stops early where it can; it must still find the first.
+                if (theirs.kind == Outcome::Kind::NodeSet)
+                {
+                    auto compiled = SXPathExpression::Compile(expression, error);
+                    xercesc::DOMNode* first = compiled ? compiled->SelectSingleNode(ourContext) : nullptr;
+                    EXPECT_EQ(first ? Signature(first) : "none", theirs.nodes.empty() ? "none" : theirs.nodes[0])
+                        << group.name << ": first node of " << expression << " from " << selector;
+                }
             }
         }
     }

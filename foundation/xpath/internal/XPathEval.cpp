@@ -761,6 +761,15 @@ public:
         }
     }
 
+    DOMNode* RunFirst(const SProgram& program, DOMNode* context)
+    {
+        m_nodesTop = 0;
+        m_stringsTop = 0;
+        if (program.root->type != Type::NodeSet)
+            return nullptr;
+        return First(program.root, Ctx{context, 1, 1});
+    }
+
 private:
     // Reusable buffers, taken and given back in stack order.
     struct NodesLease
@@ -1491,15 +1500,17 @@ private:
 
 } // namespace
 
-void Evaluate(const SProgram& program, DOMNode* context, Type as, SResult& out)
+namespace {
+
+// Runs `work` with this thread's evaluator, which keeps its buffers warm between calls.
+template <class Work>
+auto WithEvaluator(Work&& work)
 {
-    // One evaluator per thread keeps its buffers warm between calls.
     thread_local Evaluator shared;
     if (shared.busy)
     {
         Evaluator own;
-        own.Run(program, context, as, out);
-        return;
+        return work(own);
     }
     shared.busy = true;
     struct Release
@@ -1507,7 +1518,19 @@ void Evaluate(const SProgram& program, DOMNode* context, Type as, SResult& out)
         Evaluator& e;
         ~Release() { e.busy = false; }
     } release{shared};
-    shared.Run(program, context, as, out);
+    return work(shared);
+}
+
+} // namespace
+
+void Evaluate(const SProgram& program, DOMNode* context, Type as, SResult& out)
+{
+    WithEvaluator([&](Evaluator& e) { e.Run(program, context, as, out); });
+}
+
+DOMNode* EvaluateFirst(const SProgram& program, DOMNode* context)
+{
+    return WithEvaluator([&](Evaluator& e) { return e.RunFirst(program, context); });
 }
 
 } // namespace xpath_internal

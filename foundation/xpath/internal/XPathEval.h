@@ -22,5 +22,8 @@ struct SResult
     as by string(), number() or boolean(); `as` NodeSet gives an empty set for an expression of
     another type. Throws nothing but std::bad_alloc. */
 void Evaluate(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& out);
+/** The first node in document order that `program` selects from `context`, or none (also for an
+    expression of another type). Stops early where the steps allow. */
+xercesc::DOMNode* EvaluateFirst(const SProgram& program, xercesc::DOMNode* context);
 
 } // namespace xpath_internal

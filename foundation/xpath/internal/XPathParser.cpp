@@ -326,6 +326,7 @@ bool IsPositional(const Expr* predicate)
 
 constexpr int kMaxDepth = 200;        // nesting of parentheses, brackets and calls
 constexpr int kMaxTreeDepth = 2000;   // height of the compiled tree (operator chains, steps)
+constexpr double kMaxCost = 1e12;
 
 class Parser
 {
@@ -389,13 +390,45 @@ private:
 
     Expr* Binary(Op op, Type type, Expr* a, Expr* b)
     {
+        if (op == Op::Or)
+            if (Expr* fused = FuseExistence(a, b))
+                return fused;
+        // Evaluation has no side effects and no run-time errors, so 'and' and 'or' may test
+        // their cheaper operand first.
+        if ((op == Op::And || op == Op::Or) && b->cost < a->cost)
+            std::swap(a, b);
         Expr* e = m_program.Make(op, type);
+        e->cost = std::min(kMaxCost, a->cost + b->cost + 1);
         e->a = a;
         e->b = b;
         e->usesPosition = a->usesPosition || b->usesPosition;
         e->usesSize = a->usesSize || b->usesSize;
         e->depth = 1 + std::max(a->depth, b->depth);
         return CheckDepth(e);
+    }
+
+    // "P[x] or P[y]" with P one step and x, y free of positions asks whether some node of P
+    // passes x or y: one walk of "P[x or y]" instead of two.
+    Expr* FuseExistence(Expr* a, Expr* b)
+    {
+        auto fusible = [](const Expr* e) {
+            return e->op == Op::Path && e->start == PathStart::Context && e->steps.size() == 1
+                && e->steps[0].predicates.size() == 1 && e->steps[0].inlinePredicates == 1;
+        };
+        if (!fusible(a) || !fusible(b))
+            return nullptr;
+        const Step& x = a->steps[0];
+        const Step& y = b->steps[0];
+        if (x.axis != y.axis || x.test != y.test || x.name != y.name)
+            return nullptr;
+        Expr* either = Binary(Op::Or, Type::Boolean, x.predicates[0], y.predicates[0]);
+        if (!either)
+            return nullptr;
+        Expr* path = m_program.Make(Op::Path, Type::NodeSet);
+        path->start = PathStart::Context;
+        path->steps.push_back(x);
+        path->steps[0].predicates[0] = either;
+        return Finish(path);
     }
 
     Expr* CheckDepth(Expr* e)
@@ -505,6 +538,7 @@ private:
             e->usesPosition = operand->usesPosition;
             e->usesSize = operand->usesSize;
             e->depth = operand->depth + 1;
+            e->cost = operand->cost + 1;
             return CheckDepth(e);
         }
         return ParseUnion();
@@ -723,12 +757,14 @@ private:
         case Tok::Literal:
         {
             Expr* e = m_program.Make(Op::Literal, Type::String);
+            e->cost = 0;
             e->literal = Take().text;
             return e;
         }
         case Tok::Number:
         {
             Expr* e = m_program.Make(Op::NumberLiteral, Type::Number);
+            e->cost = 0;
             e->number = Take().number;
             return e;
         }
@@ -803,7 +839,13 @@ private:
             e->usesSize |= arg->usesSize;
         }
         for (Expr* arg : e->args)
+        {
             e->depth = std::max(e->depth, arg->depth + 1);
+            e->cost = std::min(kMaxCost, e->cost + arg->cost);
+        }
+        if (e->args.empty() && (info->func == Func::String || info->func == Func::StringLength
+                                || info->func == Func::NormalizeSpace || info->func == Func::Number))
+            e->cost += 4;  // the context node's string-value
         if (!CheckDepth(e))
             return nullptr;
         if (info->func == Func::Position)
@@ -924,6 +966,32 @@ private:
             for (const Expr* p : step.predicates)
                 depth = std::max(depth, p->depth);
         path->depth = 1 + depth + static_cast<int>(steps.size());
+        // Cost: each step's walk and predicates, times the nodes the steps before it yield.
+        double cost = path->a ? path->a->cost : 0;
+        double nodes = 1;
+        for (const Expr* p : path->filterPredicates)
+            cost += 4 * p->cost;
+        for (const Step& step : steps)
+        {
+            double walk = 40, fanOut = 10;
+            switch (step.axis)
+            {
+            case Axis::Attribute: case Axis::Self: case Axis::Parent: case Axis::Namespace:
+                walk = 1; fanOut = 1; break;
+            case Axis::Child: case Axis::FollowingSibling: case Axis::PrecedingSibling:
+                walk = 6; fanOut = 4; break;
+            case Axis::Descendant: case Axis::DescendantOrSelf:
+                walk = 40; fanOut = 30; break;
+            default:
+                break;
+            }
+            double predicates = 0;
+            for (const Expr* p : step.predicates)
+                predicates += p->cost;
+            cost += nodes * walk * (1 + predicates);
+            nodes *= fanOut;
+        }
+        path->cost = std::min(kMaxCost, cost);
         return CheckDepth(path);
     }
 

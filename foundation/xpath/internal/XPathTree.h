@@ -72,6 +72,7 @@ struct Expr
     bool usesPosition = false;           // reads the context position (position() outside predicates)
     bool usesSize = false;               // reads the context size (last() outside predicates)
     int depth = 1;                       // height of the tree below (bounds evaluation recursion)
+    double cost = 1;                     // rough evaluation cost, to try cheap operands first
     Expr* a = nullptr;                   // first operand
     Expr* b = nullptr;                   // second operand
     double number = 0;                   // NumberLiteral
