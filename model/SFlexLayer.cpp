@@ -1,5 +1,7 @@
 #include "model/SFlexLayer.h"
 
+#include "foundation/xml/DUZOBase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -44,6 +46,30 @@ std::unique_ptr<SFlexLayer> SFlexLayer::Build(const std::string& name, int32_t s
     }
     layer->ApplyLimits();
     return layer;
+}
+
+std::unique_ptr<SFlexLayer> SFlexLayer::ReadBlocking(const DUZOBase& cue, const std::string& name,
+                                                     SSequence* source)
+{
+    DUZOBase cursor(cue);
+    if (!cursor.NodeExists("Blocking[B]"))
+        return nullptr;
+    const int32_t slop = ReadIntegerText(cursor.GetAttribute("slop", "Blocking").c_str());
+    std::vector<BlockData> blocks;
+    const int count = cursor.SelectNodes("Blocking/B");
+    for (int i = 0; i < count && blocks.size() < static_cast<size_t>(SFlexblock::kMaxBlocks); ++i) {
+        DUZOBase b(cue.GetDatabase(), cursor.GetSelectedNode(i));
+        BlockData data;
+        data.name = b.GetAttribute("n");
+        data.start = ReadRealText(b.GetAttribute("S").c_str());
+        data.length = ReadRealText(b.GetAttribute("L").c_str());
+        data.flags = static_cast<uint32_t>(ReadIntegerText(b.GetString("F").c_str()));
+        const int words = std::min(b.SelectNodes("C"), int(SFlexblock::kFollowWords));
+        for (int w = 0; w < words; ++w)
+            data.followWords.push_back(static_cast<uint32_t>(ReadIntegerText(b.GetNodeText(b.GetSelectedNode(w)).c_str())));
+        blocks.push_back(std::move(data));
+    }
+    return Build(name, slop, blocks, source);
 }
 
 int32_t SFlexLayer::GetBlockLength(int32_t i) const

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class DUZOBase;
 class SSequence;
 
 class SFlexLayer : public SArray<SFlexblock>
@@ -43,6 +44,13 @@ public:
     static std::unique_ptr<SFlexLayer> Build(const std::string& name, int32_t slop,
                                              const std::vector<BlockData>& blocks,
                                              SSequence* source = nullptr);
+
+    /** Reads the blocking under a cue element: the "slop" of its first "Blocking" child and every
+        "B" of its "Blocking" children in document order ("n" name, "S" start and "L" length as real
+        numbers, child "F" the flag word, the first seven "C" children the follow words), then Build.
+        None when no "Blocking" holds a "B". */
+    static std::unique_ptr<SFlexLayer> ReadBlocking(const DUZOBase& cue, const std::string& name,
+                                                    SSequence* source = nullptr);
 
     /** Block i (1-based), none outside 1..count. */
     SFlexblock* GetBlock(int32_t i) const { return GetAt(i); }
