@@ -2,6 +2,7 @@
 
 #include "foundation/SAtomBase.h"
 #include "foundation/SCore.h"
+#include "foundation/SDrawing.h"
 #include "foundation/SFourCharCode.h"
 #include "model/SMarkers.h"
 #include "model/SSeqElementBlock.h"
@@ -32,6 +33,45 @@ SElementBasic::KindMaker g_flexMaker = nullptr;
 void SElementBasic::SetFlexMaker(KindMaker maker)
 {
     g_flexMaker = maker;
+}
+
+void DrawElementFrame(const SRect& rect, int colour, bool selected, int shade)
+{
+    if (selected)
+        shade += 35;
+    DrawRoundRect(rect, colour, 0, shade);
+    if (rect.Width() > 3) {
+        if (selected && rect.Width() > 6)
+            DrawRoundRect(rect, 24, 3, 0);
+        DrawRoundRect(rect, selected ? 2 : 3, 1, 0);
+    }
+}
+
+void DrawElementLabel(const SRect& rect, const std::string& text, bool marked, uint32_t flags)
+{
+    const bool wide = rect.Width() > 70;
+    int32_t x = rect.left + 5;
+    if (marked) {
+        x = rect.left + 14;
+        if (rect.Width() > 10)
+            DrawIcon(70, SRect{rect.left + 2, rect.top + 4, rect.left + 12, rect.top + 22}, false);
+    }
+    if ((flags & SElementBasic::kKeepsStart) && wide) {
+        DrawIcon(67, SRect{x, rect.top + 5, x + 7, rect.bottom - 5}, true);
+        x += 9;
+    }
+    if ((flags & (SElementBasic::kKeepsEnd | SElementBasic::kLoop)) && wide)
+        DrawIcon((flags & SElementBasic::kKeepsEnd) ? 68 : 73,
+                 SRect{rect.right - 14, rect.top + 5, rect.right - 5, rect.bottom - 5}, true);
+    const int32_t r = rect.right - (((flags & SElementBasic::kKeepsEnd) && wide) ? 18 : 6);
+    if (r - x > 20) {
+        DrawSetFont(9);
+        DrawSetPen(1, 0);
+        DrawSingleLineText(text, SRect{x, rect.top + 7, r, rect.bottom}, kDrawAlignLeft);
+    }
+    const uint32_t smooth = SElementBasic::kFadeOut | SElementBasic::kSmooth;
+    if ((flags & smooth) == smooth && rect.Width() > 12)
+        DrawIcon(60, SRect{rect.right - 11, rect.top - 5, rect.right - 1, rect.top + 1}, false);
 }
 
 SElementBasic::SElementBasic() = default;
@@ -117,8 +157,9 @@ bool SElementBasic::CanExtendEnd() const
     return false;
 }
 
-void SElementBasic::Draw(const SRect& /*rect*/, bool /*selected*/)
+void SElementBasic::Draw(const SRect& rect, bool /*selected*/)
 {
+    DrawHeader(m_name, rect, HasBits(kSecondColour) ? 2 : 3, kDrawAlignLeft);
 }
 
 void SElementBasic::DrawDefault(const SRect& rect)

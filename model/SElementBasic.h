@@ -27,6 +27,14 @@ class SSequenceBasic;
     refit the element in its owner. */
 extern bool BlockEditInProgress;
 
+/** An element's box: a filled rounded rectangle of the colour (35 lighter when selected), a 3-pixel
+    frame in colour 24 when selected and wider than 6 pixels, then a 1-pixel frame (colour 2 when
+    selected, else 3); the frames only when wider than 3 pixels. */
+void DrawElementFrame(const SRect& rect, int colour, bool selected, int shade);
+/** An element's label: the marked icon, start and end icons from 71 pixels, the text when more than
+    20 pixels remain for it, and the smooth icon. */
+void DrawElementLabel(const SRect& rect, const std::string& text, bool marked, uint32_t flags);
+
 class SElementBasic : public SChanges, public SRange, public SBitFlags, public SRebuildable
 {
 public:

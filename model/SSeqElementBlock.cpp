@@ -1,6 +1,7 @@
 #include "model/SSeqElementBlock.h"
 
 #include "foundation/SAtomBase.h"
+#include "foundation/SDrawing.h"
 #include "foundation/SFourCharCode.h"
 #include "model/SFlexLayer.h"
 #include "model/SSequence.h"
@@ -57,8 +58,13 @@ bool SSeqElementBlock::CanExtendEnd() const
     return m_blockIndex != 0 && !HasNextAdjoining();
 }
 
-void SSeqElementBlock::Draw(const SRect& /*rect*/, bool /*selected*/)
+void SSeqElementBlock::Draw(const SRect& rect, bool selected)
 {
+    const int colour = (GetSource() ? GetSource()->GetColourIndex() : 1) + 16;
+    DrawElementFrame(rect, colour, selected, m_blockIndex / 2 + 10);
+    std::string name;
+    GetDisplayName(name, rect.Width() >= 181);
+    DrawElementLabel(rect, name, false, GetFlags());
 }
 
 bool SSeqElementBlock::SetDuration(int32_t n)

@@ -1,6 +1,7 @@
 #include "model/SSeqElementFile.h"
 
 #include "foundation/SAtomBase.h"
+#include "foundation/SDrawing.h"
 #include "foundation/SFourCharCode.h"
 #include "model/SSequence.h"
 #include "model/StSuspendChanges.h"
@@ -131,8 +132,23 @@ bool SSeqElementFile::CanExtendEnd() const
     return !HasNextAdjoining() && GetDuration() < GetSourceDuration();
 }
 
-void SSeqElementFile::Draw(const SRect& /*rect*/, bool /*selected*/)
+void SSeqElementFile::Draw(const SRect& rect, bool selected)
 {
+    DrawElementFrame(rect, (GetSource() ? GetSource()->GetColourIndex() : 1) + 16, selected, 0);
+    const int32_t length = GetDuration();
+    if (HasTwoParts() && length > 0) {
+        // The crossfade: two slanted lines ending at the crossfade point.
+        const int32_t width = rect.Width();
+        const int32_t x = rect.left + int32_t(int64_t(width) * m_crossfadePoint / length);
+        const int32_t w = int32_t(int64_t(width) * std::min(m_crossfadeLength, m_crossfadePoint) / length);
+        DrawSetPen(15, 0);
+        DrawMoveTo(x, rect.top + 2);
+        DrawLineTo(x - w, rect.bottom - 3);
+        DrawSetPen(16, 0);
+        DrawMoveTo(x + 1, rect.top + 3);
+        DrawLineTo(x - w + 1, rect.bottom - 2);
+    }
+    DrawElementLabel(rect, GetName(), false, GetFlags());
 }
 
 void SSeqElementFile::RebuildContent()

@@ -1,6 +1,9 @@
 // Sequences: ordering by start, the time lookups, and the edits that every timeline command ends in.
 #include "ModelTestFixtures.h"
 
+#include "model/SSeqWrapper.h"
+#include "model/SSequenceClip.h"
+
 #include "foundation/SMessageListener.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +270,60 @@ TEST_F(SequenceTest, SourceBuildsOnePartPerTrackEdit)
     ASSERT_EQ(Spans(*file), "(0, 299) (300, 699) (700, 999)");
     EXPECT_EQ(file->GetElement(2)->GetName(), "Song 2");
     EXPECT_FALSE(file->IsComposed());
+}
+
+} // namespace
+
+namespace {
+
+class RefusingWrapper : public SSeqWrapper
+{
+public:
+    bool CanChangeSequence() override { return allow; }
+    void OnSequenceChanged() override { ++changes; }
+    bool allow = true;
+    int changes = 0;
+};
+
+TEST(SeqWrapperTest, ReplacementsAreAskedForAndTold)
+{
+    ModelTestCore core;
+    RefusingWrapper wrapper;
+    SSequence* made = wrapper.CreateSequence();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsComposed());
+    EXPECT_TRUE(wrapper.IsSequence(made));
+    EXPECT_FALSE(wrapper.SetSequence(made, true));  // held already
+    EXPECT_EQ(wrapper.changes, 1);
+
+    SSequence borrowed;
+    wrapper.allow = false;
+    EXPECT_FALSE(wrapper.SetSequence(&borrowed, false));
+    EXPECT_EQ(wrapper.CreateSequence(), nullptr);
+    wrapper.allow = true;
+    EXPECT_TRUE(wrapper.SetSequence(&borrowed, false));  // the made one is deleted
+    EXPECT_EQ(wrapper.changes, 2);
+}
+
+TEST(SequenceClipTest, CopyStartsAtZeroAndCutRemovesTheRange)
+{
+    ModelTestCore core;
+    auto source = MakeSource(10'000'000);
+    SSequence soundtrack;
+    AddBlock(soundtrack, source.get(), 0, 100);
+    AddBlock(soundtrack, source.get(), 1000, 100);
+    AddBlock(soundtrack, source.get(), 1100, 100);
+    soundtrack.Select(SRange(1000, 1199), false, false);
+
+    SSequenceClip clip;
+    clip.SetSource(&soundtrack);
+    EXPECT_EQ(clip.GetRange(), SRange(1000, 1199));
+    clip.Cut();
+    ASSERT_NE(clip.GetCopy(), nullptr);
+    EXPECT_EQ(Spans(*clip.GetCopy()), "(0, 99) (100, 199)");
+    EXPECT_EQ(Spans(soundtrack), "(0, 99)");
+    EXPECT_EQ(clip.GetSource(), nullptr);
+    EXPECT_FALSE(clip.GetRange().IsValid());
 }
 
 } // namespace

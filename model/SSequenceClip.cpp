@@ -1,0 +1,26 @@
+#include "model/SSequenceClip.h"
+
+void SSequenceClip::SetSource(SSequenceBasic* s)
+{
+    m_copy.reset();
+    m_source = s;
+    if (s)
+        m_range.Assign(s->GetSelection());
+}
+
+void SSequenceClip::MakeCopy()
+{
+    if (m_copy || !m_source)
+        return;
+    m_copy = m_source->CopyRange(&m_range, false);
+    m_copy->RemoveLeadingGap();
+}
+
+void SSequenceClip::Cut()
+{
+    MakeCopy();
+    if (m_source)
+        m_source->RemoveRange(m_range);
+    m_source = nullptr;
+    m_range.Clear();
+}
