@@ -2,6 +2,10 @@
 
 #include "foundation/SChanges.h"
 
+namespace {
+const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
+}
+
 STonvaleCore::STonvaleCore()
 {
     SetCore(this);
@@ -11,6 +15,27 @@ STonvaleCore::~STonvaleCore()
 {
     if (!m_shutDown)
         Shutdown();
+}
+
+bool STonvaleCore::StartStage1()
+{
+    return LoadStringDatabase();
+}
+
+int STonvaleCore::StartStage2()
+{
+    SetAllLocations();
+    return LoadAll();
+}
+
+bool STonvaleCore::StartStage3()
+{
+    SetStatus("Initializing...", 0);
+    SPrefsUser& user = GetUserPrefs();
+    if (user.GetExportNameTemplate().empty())
+        user.SetExportNameTemplate(kDefaultExportNameTemplate);
+    SaveStartupAndUser();
+    return true;
 }
 
 bool STonvaleCore::PreDispatch(int32_t id, intptr_t parameter)
@@ -24,9 +49,35 @@ void STonvaleCore::SetStatus(const std::string& text, int percent)
         m_statusSink(text, percent);
 }
 
+bool STonvaleCore::ShowMessage(const std::string& key, int kind, const std::string& text1, const std::string& text2)
+{
+    if (!m_boxes)
+        return false;
+    return m_boxes->Show(ComposeMessage(key, text1, text2), kind);
+}
+
+bool STonvaleCore::ShowMessageOnce(const std::string& key, int number, const std::string& text1,
+                                   const std::string& text2)
+{
+    if (number < 1 || number > 32 || !m_boxes)
+        return false;
+    SPrefsApp& app = GetAppPrefs();
+    const uint32_t bit = 1u << (number - 1);
+    if (static_cast<uint32_t>(app.ApL1) & bit)
+        return false;
+    bool dontShowAgain = false;
+    const bool ok = m_boxes->ShowOnce(ComposeMessageOnce(key, text1, text2), dontShowAgain);
+    if (dontShowAgain)
+        app.ApL1 = static_cast<int32_t>(static_cast<uint32_t>(app.ApL1) | bit);
+    return ok;
+}
+
 void STonvaleCore::Shutdown()
 {
+    if (m_shutDown)
+        return;
     m_shutDown = true;
+    SaveApp();
     MessagesShutDown = true;
     if (GetCore() == this)
         SetCore(nullptr);

@@ -1,18 +1,46 @@
 // The application core: one object that aggregates the services of subsystems 1 to 4 as bases.
-// The application object makes it at start-up, installs it as the process-wide core and deletes it
-// at exit after its shut-down step. Bases are added as their subsystems land.
+// The application object makes it at start-up, installs it as the process-wide core, runs its three
+// start-up stages and deletes it at exit after its shut-down step. Message boxes are shown through
+// an SMessageBoxes the shell installs (Qt boxes in the program, a scripted one in tests).
 #pragma once
 
 #include "foundation/SCore.h"
+#include "foundation/SLocationCore.h"
+#include "foundation/SMessageDialogBase.h"
+#include "foundation/SPrefsCore.h"
+#include "foundation/SStringDatabase.h"
 
 #include <functional>
 #include <string>
 
-class STonvaleCore : public SCore
+/** What shows the core's message boxes. */
+class SMessageBoxes
+{
+public:
+    virtual ~SMessageBoxes() = default;
+    /** A modal box of the kind (kMessageQuestion, kMessageInformation, other: plain); true on OK. */
+    virtual bool Show(const std::string& text, int kind) = 0;
+    /** A modal box with the check box "Do not show this message again"; true on OK, and
+        `dontShowAgain` tells whether the box was ticked as it closed. */
+    virtual bool ShowOnce(const std::string& text, bool& dontShowAgain) = 0;
+};
+
+class STonvaleCore : public SCore,
+                     public SMessageDialogBase,
+                     public SStringDatabaseCore,
+                     public SLocationCore,
+                     public SPrefsCore
 {
 public:
     STonvaleCore();
     ~STonvaleCore() override;
+
+    /** Stage 1: loads the string database; its result is ignored by the caller. */
+    bool StartStage1();
+    /** Stage 2: the numbered folders and the preferences. 0, or the code that ends start-up. */
+    int StartStage2();
+    /** Stage 3: the default export name template and the Startup and User records. */
+    bool StartStage3();
 
     /** Consumes 10015 (the element rebuilds) and 10019 (the object commits); every other id goes
         to the listeners. */
@@ -20,15 +48,20 @@ public:
 
     /** Status text: the splash window while it exists, else the timeline frame's control bar. */
     void SetStatus(const std::string& text, int percent) override;
-
     /** Where status text goes; the shell's windows set it when they exist. */
     void SetStatusSink(std::function<void(const std::string&, int)> sink) { m_statusSink = std::move(sink); }
 
-    /** The core's shut-down step at exit: stops change messages for good (MessagesShutDown) and
-        clears the core accessor. */
+    bool ShowMessage(const std::string& key, int kind, const std::string& text1, const std::string& text2) override;
+    bool ShowMessageOnce(const std::string& key, int number, const std::string& text1, const std::string& text2) override;
+    /** Installs what shows the boxes (not owned); without one nothing is shown and OK is false. */
+    void SetMessageBoxes(SMessageBoxes* boxes) { m_boxes = boxes; }
+
+    /** The core's shut-down step at exit: saves the App record, stops change messages for good
+        (MessagesShutDown) and clears the core accessor. */
     void Shutdown();
 
 private:
     std::function<void(const std::string&, int)> m_statusSink;
+    SMessageBoxes* m_boxes = nullptr;
     bool m_shutDown = false;
 };

@@ -1,6 +1,7 @@
 // The whole program starts offscreen, shows its main window, and closes cleanly with exit code 0.
 #include "shell/WTonvaleApp.h"
 
+#include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 
 #include <QMainWindow>
@@ -10,6 +11,8 @@
 
 TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
 {
+    TempFolder root;
+    setenv("TUNARA_ROOT", root.Path().c_str(), 1);
     char arg0[] = "tunara-pro";
     char* argv[] = {arg0, nullptr};
     bool shown = false;
@@ -24,4 +27,5 @@ TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(title.startsWith("Tunara Pro -"));
     EXPECT_EQ(GetCore(), nullptr);
+    unsetenv("TUNARA_ROOT");
 }
