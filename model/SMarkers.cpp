@@ -1,6 +1,7 @@
 #include "model/SMarkers.h"
 
 #include "foundation/CUndoManager.h"
+#include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SampleTime.h"
 
@@ -330,6 +331,21 @@ void SMarkers::RemoveMarkerUndoable(int32_t index)
     RegisterAction(3, entry.GetType(), entry.GetStart(), entry.GetStartValue());
     SelectEntry(index);
     RemoveCurrentMarker();
+}
+
+void SMarkers::EditMarkerUndoable(int32_t index)
+{
+    if (m_volumePoints)
+        return;
+    if (index != 0)
+        SelectEntry(index);
+    auto action = std::make_unique<WMarkersAction>(*this, 4, m_entry.IsEntry() ? m_entry.GetType() : 0,
+                                                   m_entry.IsEntry() ? m_entry.GetStart() : 0, 0);
+    SMarkersDialogHost* host = GetCoreAs<SMarkersDialogHost>();
+    if (!host || !host->RunMarkersDialog(*this))
+        return;
+    if (CUndoManager* manager = GetUndoManager())
+        (void)manager->Do(m_undoOwner, std::move(action));
 }
 
 std::optional<SAtomBytes> SMarkers::WriteToBytes() const

@@ -49,6 +49,18 @@ private:
     void ReplaceInt(SAtomType type, int32_t value);
 };
 
+class SMarkers;
+
+/** The timeline's markers dialog, offered to the model as a base of the core (the timeline wires
+    it); reached with GetCoreAs<SMarkersDialogHost>(). */
+class SMarkersDialogHost
+{
+public:
+    virtual ~SMarkersDialogHost() = default;
+    /** Runs the modal markers dialog on the list, which it edits in place; true on OK. */
+    virtual bool RunMarkersDialog(SMarkers& list) = 0;
+};
+
 class SMarkers : public SChanges, public SAtomArray2, public SMessageListener
 {
 public:
@@ -100,6 +112,9 @@ public:
     void AddMarkerUndoable(uint32_t type, int32_t time, double value);
     void MoveMarkerUndoable(int32_t index, int32_t time, double value);
     void RemoveMarkerUndoable(int32_t index);
+    /** Marker lists only: runs the markers dialog on the list (the entry selected when index is
+        not 0) and registers the edit as one undoable step when the dialog ends with OK. */
+    void EditMarkerUndoable(int32_t index);
 
     // --- storage -------------------------------------------------------------------------------
     /** The container flattened (the 'marK' and 'volU' items of a project). */

@@ -19,6 +19,20 @@ std::string Starts(SMarkers& list)
     return text;
 }
 
+/** A markers dialog that renames the first marker and answers as told. */
+class DialogCore : public ModelTestCore, public SMarkersDialogHost
+{
+public:
+    bool RunMarkersDialog(SMarkers& list) override
+    {
+        ++runs;
+        list.SelectEntry(1).SetName("Renamed");
+        return answer;
+    }
+    bool answer = true;
+    int runs = 0;
+};
+
 class MarkersTest : public ::testing::Test
 {
 protected:
@@ -30,7 +44,7 @@ protected:
     }
     ~MarkersTest() override { SetUndoManager(nullptr); }
 
-    ModelTestCore core;
+    DialogCore core;
     CUndoManager undo;
     const int documentTag = 0;
     SUndoOwner owner = &documentTag;
@@ -163,6 +177,30 @@ TEST_F(MarkersTest, UndoAndRedoRepeat)
     EXPECT_EQ(volume.GetCount(), 0);
     ASSERT_TRUE(undo.Undo(owner, 1, true));
     EXPECT_EQ(volume.GetCount(), 1);
+}
+
+TEST_F(MarkersTest, DialogEditsAreOneUndoableStepOnlyWhenConfirmed)
+{
+    const std::string name = "Intro";
+    list.SetMarker(kMarker, 1000, &name);
+    std::string text;
+
+    core.answer = false;
+    list.EditMarkerUndoable(1);
+    EXPECT_EQ(undo.Find(owner)->GetUndoCount(), 0);
+
+    core.answer = true;
+    list.SelectEntry(1).SetName("Intro");
+    list.EditMarkerUndoable(1);
+    EXPECT_EQ(undo.GetActionName(owner, false, 0), "Change Marker");
+    ASSERT_TRUE(undo.Undo(owner, 1, true));
+    list.SelectEntry(1).GetName(text);
+    EXPECT_EQ(text, "Intro");
+
+    SMarkers volume;
+    volume.SetVolumePoints(true);
+    volume.EditMarkerUndoable(0);
+    EXPECT_EQ(core.runs, 2);
 }
 
 } // namespace
