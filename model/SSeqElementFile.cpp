@@ -89,18 +89,18 @@ void SSeqElementFile::SetCrossfadeLength(int32_t n)
 
 void SSeqElementFile::SetTrimStart(int32_t n)
 {
-    // At least one second of material stays; a file shorter than that allows no trim at all.
-    n = std::max(0, std::min(n, GetSourceDuration() - kMinMaterial - m_trimEnd));
-    m_trimStart = n;
-    if (GetAvailableLength() < GetDuration())
-        SetDuration(GetAvailableLength());
-    MarkChanged();
+    ApplyTrim(m_trimStart, n, m_trimEnd);
 }
 
 void SSeqElementFile::SetTrimEnd(int32_t n)
 {
-    n = std::max(0, std::min(n, GetSourceDuration() - kMinMaterial - m_trimStart));
-    m_trimEnd = n;
+    ApplyTrim(m_trimEnd, n, m_trimStart);
+}
+
+void SSeqElementFile::ApplyTrim(int32_t& trim, int32_t n, int32_t otherTrim)
+{
+    // At least one second of material stays; a file shorter than that allows no trim at all.
+    trim = std::max(0, std::min(n, GetSourceDuration() - kMinMaterial - otherTrim));
     if (GetAvailableLength() < GetDuration())
         SetDuration(GetAvailableLength());
     MarkChanged();

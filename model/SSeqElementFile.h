@@ -63,6 +63,10 @@ public:
     const SSeqElementBlock& GetTail() const { return m_tail; }
 
 private:
+    /** trim := n held so that the other trim and it leave one second of material; the duration
+        shrinks to what is available. */
+    void ApplyTrim(int32_t& trim, int32_t n, int32_t otherTrim);
+
     int32_t m_crossfadePoint = 0;                    // 'Ecrs': where the head ends
     int32_t m_crossfadeLength = kDefaultCrossfade;   // 'Ecrl'
     int32_t m_trimStart = 0;                         // 'Etrs'

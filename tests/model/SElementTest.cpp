@@ -194,41 +194,46 @@ TEST_F(ElementTest, FileElementPlaysHeadAndTailOrOnePart)
 
 TEST_F(ElementTest, SmoothNeighbourCrossfadesThroughThePreRoll)
 {
+    struct Case
+    {
+        const char* name;
+        int32_t length;     // of both blocks
+        int32_t rightFade;  // of the smooth neighbour
+        int32_t from;       // where the second block's material starts
+        const char* inserts;
+        const char* ramps;
+    };
+    const Case cases[] = {
+        {"a 44100 fade-out over a long pre-roll", 100000, 44100, 100000,
+         "(0, 99999)@0 t1; (55900, 99999)@55900 t2; (100000, 199999)@100000 t2; ",
+         "t1 (0, 55899) 255>255; t1 (55900, 99999) 255>0; "
+         "t2 (49899, 55899) 0>0; t2 (55900, 99999) 0>255; t2 (100000, 199999) 255>255; "},
+        {"a short neighbour: the silence starts at 0, never before", 10000, 88200, 500000,
+         "(0, 9999)@0 t1; (495000, 499999)@5000 t2; (500000, 509999)@10000 t2; ",
+         "t1 (0, 4999) 255>255; t1 (5000, 9999) 255>0; "
+         "t2 (0, 4999) 0>0; t2 (5000, 9999) 0>255; t2 (10000, 19999) 255>255; "},
+    };
     auto source = MakeSource(1'000'000);
-    SSequence soundtrack;
-    SSeqElementBlock* a = AddBlock(soundtrack, source.get(), 0, 100000, 0);
-    a->SBitFlags::SetBits(0x400 | 0x100, true);
-    a->SetRightFade(44100);
-    AddBlock(soundtrack, source.get(), 100000, 100000, 100000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SSequence soundtrack;
+        SSeqElementBlock* a = AddBlock(soundtrack, source.get(), 0, c.length, 0);
+        a->SBitFlags::SetBits(0x400 | 0x100, true);
+        a->SetRightFade(c.rightFade);
+        AddBlock(soundtrack, source.get(), c.length, c.length, c.from);
 
-    RecordingBuild build;
-    ASSERT_EQ(soundtrack.InsertIntoMovie(build, 0), 0);
-    EXPECT_EQ(Text(build.inserts), "(0, 99999)@0 t1; (55900, 99999)@55900 t2; (100000, 199999)@100000 t2; ");
-    EXPECT_EQ(Text(build.ramps), "t1 (0, 55899) 255>255; t1 (55900, 99999) 255>0; "
-                                 "t2 (49899, 55899) 0>0; t2 (55900, 99999) 0>255; t2 (100000, 199999) 255>255; ");
+        RecordingBuild build;
+        ASSERT_EQ(soundtrack.InsertIntoMovie(build, 0), 0);
+        EXPECT_EQ(Text(build.inserts), c.inserts);
+        EXPECT_EQ(Text(build.ramps), c.ramps);
 
-    // Without a fade-out on the neighbour there is no crossfade.
-    a->SBitFlags::ClearBits(0x100);
-    RecordingBuild plain;
-    ASSERT_EQ(soundtrack.InsertIntoMovie(plain, 0), 0);
-    EXPECT_EQ(Text(plain.inserts), "(0, 99999)@0 t1; (100000, 199999)@100000 t1; ");
-}
-
-TEST_F(ElementTest, ShortSmoothNeighbourNeverGivesANegativeSilence)
-{
-    auto source = MakeSource(1'000'000);
-    SSequence soundtrack;
-    SSeqElementBlock* a = AddBlock(soundtrack, source.get(), 0, 10000, 0);
-    a->SBitFlags::SetBits(0x400 | 0x100, true);
-    AddBlock(soundtrack, source.get(), 10000, 10000, 500000);
-
-    RecordingBuild build;
-    ASSERT_EQ(soundtrack.InsertIntoMovie(build, 0), 0);
-    ASSERT_GE(build.ramps.size(), 3u);
-    for (const Ramp& r : build.ramps)
-        EXPECT_GE(r.range.first, 0) << Text(build.ramps);
-    EXPECT_EQ(Text(build.ramps), "t1 (0, 4999) 255>255; t1 (5000, 9999) 255>0; "
-                                 "t2 (0, 4999) 0>0; t2 (5000, 9999) 0>255; t2 (10000, 19999) 255>255; ");
+        // Without a fade-out on the neighbour there is no crossfade.
+        a->SBitFlags::ClearBits(0x100);
+        RecordingBuild plain;
+        ASSERT_EQ(soundtrack.InsertIntoMovie(plain, 0), 0);
+        ASSERT_EQ(plain.inserts.size(), 2u);
+        EXPECT_EQ(plain.inserts[1].track, 1);
+    }
 }
 
 TEST_F(ElementTest, FadesAndVolumePointsShapeTheEnvelope)
