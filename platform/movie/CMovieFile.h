@@ -1,0 +1,28 @@
+// Movie files in the QuickTime file layout, read and written by our own code.
+//
+// Written: 'ftyp', 'mdat' (samples kept in memory: text, tween data...), 'moov' with 'mvhd', one
+// 'trak' per track ('tkhd', 'edts'/'elst', 'tref', 'udta', 'mdia' with 'mdhd', 'hdlr', 'imap' (the
+// media's input map), 'minf' with the media header, 'dinf'/'dref' and 'stbl') and the movie's
+// 'udta'. Sound stays in the files it came from: the data references name them and the sample
+// tables point into them. Streams decoded on demand are listed in a private 'tnxr' atom of their
+// sample table, so reading the file back gives the same media. Sound that lives in the file being
+// replaced is copied into the new file first.
+//
+// Reading checks every atom size against its parent and the file; it accepts files whose media it
+// can serve (linear sound, decoded streams it wrote itself, text and other small samples) and
+// answers kErrMovieNotAMovie for others (which then open through FFmpeg).
+#pragma once
+
+#include "platform/movie/CMovie.h"
+
+#include <memory>
+#include <string>
+
+/** Writes the movie to `path` through a private temporary file in the same folder, renamed into
+    place at the end. kMovieNoErr, kMovieDiskFullErr, kMovieFileNotFoundErr (no such folder) or
+    kErrMovieWrite. */
+int WriteMovieFile(const CMovie& movie, const std::string& path);
+
+/** Reads a movie file. kErrMovieNotAMovie when it is not one this reader serves; kMovieBadDataErr
+    for a damaged one. `movie` must be new (no tracks). */
+int ReadMovieFile(const std::string& path, uint32_t flags, std::unique_ptr<CMovie>& movie);

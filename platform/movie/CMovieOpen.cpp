@@ -1,0 +1,66 @@
+// Choosing the reader of a file.
+#include "platform/movie/CMovieOpen.h"
+
+#include "platform/movie/CComponents.h"
+#include "platform/movie/CMovieFile.h"
+#include "platform/movie/CRiffSound.h"
+
+#include <sys/stat.h>
+
+static std::string ExtensionOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return path.substr(dot + 1);
+}
+
+int NewMovieFromDataRef(const CDataRef& ref, uint32_t flags, std::unique_ptr<CMovie>& out)
+{
+    out.reset();
+    const std::string path = ref.FilePath();
+    if (path.empty())
+        return kErrMovieNotAMovie;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return kMovieFileNotFoundErr;
+    if (!S_ISREG(st.st_mode))
+        return kErrMovieNotAMovie;
+
+    auto movie = std::make_unique<CMovie>();
+    movie->SetActive(flags & kNewMovieActive);
+    movie->SetSourcePath(path);
+    int err = kErrMovieNotAMovie;
+    if (CComponent importer = FindImporterForExtension(ExtensionOf(path)); importer && LooksLikeRiffSound(path)) {
+        if (auto instance = OpenComponent(importer)) {
+            CComponentCall call;
+            call.selector = kMovieImportDataRefSelect;
+            call.dataRef = &ref;
+            call.movie = movie.get();
+            uint32_t outFlags = 0;
+            call.outFlags = &outFlags;
+            err = instance->Call(call);
+            CloseComponent(*instance);
+        }
+    } else if (LooksLikeRiffSound(path)) {
+        err = ImportRiffSoundInPlace(ref, *movie, 0, nullptr, nullptr);
+    } else {
+        err = ReadMovieFile(path, flags, movie);
+        if (err == kErrMovieNotAMovie) {
+            movie = std::make_unique<CMovie>();
+            movie->SetActive(flags & kNewMovieActive);
+            movie->SetSourcePath(path);
+            err = ImportMovieWithFfmpeg(ref, *movie);
+        }
+    }
+    if (err != kMovieNoErr)
+        return err;
+    out = std::move(movie);
+    return kMovieNoErr;
+}
+
+int NewMovieFromFile(const std::string& path, uint32_t flags, std::unique_ptr<CMovie>& out)
+{
+    return NewMovieFromDataRef(CDataRef::ForFile(path), flags, out);
+}

@@ -1,0 +1,228 @@
+// The mixer.
+#include "platform/movie/CMovieRenderer.h"
+
+#include "platform/movie/internal/CMediaSoundReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+
+std::mutex g_hookLock;
+CVolumeEnvelopeHook& EnvelopeHook()
+{
+    static CVolumeEnvelopeHook hook;
+    return hook;
+}
+
+// One non-empty edit of a track, in output frames.
+struct Segment
+{
+    int64_t firstFrame = 0;  // output frame of the edit's start
+    int64_t endFrame = 0;    // output frame after its end
+    int64_t movieStart = 0;  // movie time of the edit's start
+    int64_t mediaTime = 0;   // media time at the edit's start
+};
+
+// Resamples a segment's sound from the media rate to the output rate, reading on sequentially.
+class Resampler
+{
+public:
+    Resampler(CMediaSoundReader& reader, int64_t mediaStart, int64_t mediaEnd, int32_t outRate)
+        : m_reader(reader), m_next(mediaStart), m_end(mediaEnd)
+    {
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_FLT, outRate, &stereo, AV_SAMPLE_FMT_FLT,
+                                reader.Rate(), 0, nullptr) < 0 ||
+            swr_init(m_swr) < 0)
+            swr_free(&m_swr);
+    }
+    ~Resampler() { swr_free(&m_swr); }
+
+    void Pull(int32_t frames, float* out)
+    {
+        while (Available() < frames && !m_flushed && m_swr) {
+            const int32_t chunk = int32_t(std::min<int64_t>(4096, m_end - m_next));
+            m_in.resize(size_t(std::max(chunk, 0)) * 2);
+            if (chunk > 0) {
+                m_reader.Read(m_next, chunk, m_in.data());
+                m_next += chunk;
+            }
+            const int capacity = swr_get_out_samples(m_swr, std::max(chunk, 0)) + 16;
+            const size_t before = m_out.size();
+            m_out.resize(before + size_t(capacity) * 2);
+            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(m_out.data() + before)};
+            const uint8_t* inPlanes[1] = {reinterpret_cast<const uint8_t*>(m_in.data())};
+            const int made = swr_convert(m_swr, outPlanes, capacity, chunk > 0 ? inPlanes : nullptr, std::max(chunk, 0));
+            m_out.resize(before + size_t(std::max(0, made)) * 2);
+            if (chunk <= 0)
+                m_flushed = true;
+        }
+        const int32_t take = int32_t(std::min<int64_t>(frames, Available()));
+        std::memcpy(out, m_out.data() + m_outStart, size_t(take) * 2 * sizeof(float));
+        std::fill(out + take * 2, out + frames * 2, 0.0f);
+        m_outStart += size_t(take) * 2;
+        if (m_outStart > (1u << 15)) {
+            m_out.erase(m_out.begin(), m_out.begin() + int64_t(m_outStart));
+            m_outStart = 0;
+        }
+    }
+
+private:
+    int64_t Available() const { return int64_t((m_out.size() - m_outStart) / 2); }
+
+    CMediaSoundReader& m_reader;
+    SwrContext* m_swr = nullptr;
+    int64_t m_next;
+    int64_t m_end;
+    bool m_flushed = false;
+    std::vector<float> m_in;
+    std::vector<float> m_out;
+    size_t m_outStart = 0;
+};
+
+}  // namespace
+
+void SetVolumeEnvelopeHook(CVolumeEnvelopeHook hook)
+{
+    std::lock_guard lock(g_hookLock);
+    EnvelopeHook() = std::move(hook);
+}
+
+struct CMovieRenderer::TrackPlan
+{
+    float gain = 1.0f;
+    int32_t mediaRate = 0;
+    std::vector<Segment> segments;
+    std::vector<CVolumeRamp> ramps;  // movie time, sorted
+    std::unique_ptr<CMediaSoundReader> reader;
+    // Where the last read ended, so the next can go on without seeking.
+    int segment = -1;
+    int64_t nextFrame = -1;
+    std::unique_ptr<Resampler> resampler;
+};
+
+CMovieRenderer::CMovieRenderer(const CMovie& movie, int32_t outputRate, const CTrack* onlyTrack)
+    : m_rate(outputRate > 0 ? outputRate : 44100), m_movieScale(movie.TimeScale())
+{
+    CVolumeEnvelopeHook hook;
+    {
+        std::lock_guard lock(g_hookLock);
+        hook = EnvelopeHook();
+    }
+    for (int i = 1; i <= movie.CountTracks(); ++i) {
+        const CTrack* track = movie.GetIndTrack(i);
+        const CMedia* media = track->Media();
+        if (onlyTrack ? track != onlyTrack : !track->IsEnabled())
+            continue;
+        if (!media || media->Type() != kSoundMediaType || track->Volume() <= 0)
+            continue;
+        auto plan = std::make_unique<TrackPlan>();
+        plan->gain = float(track->Volume()) / 256.0f * float(movie.Volume()) / 256.0f;
+        plan->mediaRate = media->TimeScale();
+        int64_t start = 0;
+        for (const CEdit& e : track->Edits()) {
+            if (e.mediaTime >= 0 && e.duration > 0) {
+                Segment s{FrameAt(start), FrameAt(start + e.duration), start, e.mediaTime};
+                if (s.endFrame > s.firstFrame)
+                    plan->segments.push_back(s);
+            }
+            start += e.duration;
+        }
+        if (plan->segments.empty())
+            continue;
+        if (hook) {
+            plan->ramps = hook(*track);
+            std::sort(plan->ramps.begin(), plan->ramps.end(),
+                      [](const CVolumeRamp& a, const CVolumeRamp& b) { return a.start < b.start; });
+        }
+        plan->reader = std::make_unique<CMediaSoundReader>(*media);
+        m_tracks.push_back(std::move(plan));
+    }
+}
+
+CMovieRenderer::~CMovieRenderer() = default;
+
+int64_t CMovieRenderer::FrameAt(int64_t movieTime) const
+{
+    return MovieScaleTime(movieTime, m_rate, m_movieScale);
+}
+
+// The volume factor at a movie time from a track's ramps: 1 outside every ramp.
+static float RampFactor(const std::vector<CVolumeRamp>& ramps, double movieTime)
+{
+    auto it = std::upper_bound(ramps.begin(), ramps.end(), movieTime,
+                               [](double t, const CVolumeRamp& r) { return t < double(r.start); });
+    if (it == ramps.begin())
+        return 1.0f;
+    --it;
+    if (movieTime >= double(it->start + it->duration) || it->duration <= 0)
+        return 1.0f;
+    const double f = (movieTime - double(it->start)) / double(it->duration);
+    return float(it->from + (it->to - it->from) * f);
+}
+
+void CMovieRenderer::Render(int64_t first, int32_t frames, float* out)
+{
+    std::fill(out, out + frames * 2, 0.0f);
+    const int64_t end = first + frames;
+    for (auto& plan : m_tracks) {
+        auto& segs = plan->segments;
+        auto it = std::upper_bound(segs.begin(), segs.end(), first,
+                                   [](int64_t f, const Segment& s) { return f < s.endFrame; });
+        for (; it != segs.end() && it->firstFrame < end; ++it) {
+            const int index = int(it - segs.begin());
+            const int64_t from = std::max(first, it->firstFrame);
+            const int64_t to = std::min(end, it->endFrame);
+            const int32_t n = int32_t(to - from);
+            m_scratch.resize(size_t(n) * 2);
+            if (plan->mediaRate == m_rate) {
+                plan->reader->Read(it->mediaTime + (from - it->firstFrame), n, m_scratch.data());
+            } else {
+                if (plan->segment != index || plan->nextFrame != from || !plan->resampler) {
+                    // Media time at this output frame, through movie time.
+                    const double movieTime = double(from) * m_movieScale / m_rate;
+                    const int64_t mediaStart =
+                        it->mediaTime + int64_t(std::llround((movieTime - double(it->movieStart)) * plan->mediaRate / m_movieScale));
+                    const int64_t mediaEnd =
+                        it->mediaTime + MovieScaleTime(it->endFrame - it->firstFrame, plan->mediaRate, m_rate) + 64;
+                    plan->resampler = std::make_unique<Resampler>(*plan->reader, mediaStart, mediaEnd, m_rate);
+                }
+                plan->resampler->Pull(n, m_scratch.data());
+                plan->segment = index;
+                plan->nextFrame = to;
+            }
+            float* dst = out + (from - first) * 2;
+            const float* src = m_scratch.data();
+            if (plan->ramps.empty()) {
+                const float g = plan->gain;
+                for (int32_t i = 0; i < n * 2; ++i)
+                    dst[i] += src[i] * g;
+            } else {
+                const double step = double(m_movieScale) / m_rate;
+                for (int32_t i = 0; i < n; ++i) {
+                    const float g = plan->gain * RampFactor(plan->ramps, double(from + i) * step);
+                    dst[2 * i] += src[2 * i] * g;
+                    dst[2 * i + 1] += src[2 * i + 1] * g;
+                }
+            }
+        }
+    }
+}
+
+void CMovieRenderer::Render16(int64_t first, int32_t frames, int16_t* out)
+{
+    m_mix.resize(size_t(frames) * 2);
+    Render(first, frames, m_mix.data());
+    for (int32_t i = 0; i < frames * 2; ++i) {
+        const float v = m_mix[size_t(i)] * 32768.0f;
+        out[i] = int16_t(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : std::lrintf(v));
+    }
+}

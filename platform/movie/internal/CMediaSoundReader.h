@@ -1,0 +1,39 @@
+// Reads the sound of one media as interleaved stereo floats (full scale 1.0) at the media's own
+// rate: frames in place from files, sound kept in memory, and streams decoded on demand. Works on a
+// copy of the media's sample table, so the movie may change (or go) while a reader lives.
+#pragma once
+
+#include "platform/movie/CMovie.h"
+#include "platform/movie/CSampleDescription.h"
+
+#include <map>
+#include <memory>
+
+class CFileReader;
+class CDecodedStream;
+
+class CMediaSoundReader
+{
+public:
+    explicit CMediaSoundReader(const CMedia& media);
+    ~CMediaSoundReader();
+    int32_t Rate() const { return m_rate; }
+    /** Fills `frames` frames from media time `position`; silence where the media has no sound. */
+    void Read(int64_t position, int32_t frames, float* out);
+
+private:
+    int FindRun(int64_t position) const;
+    void ReadRun(const CSampleRun& run, int64_t position, int32_t frames, float* out);
+
+    int32_t m_rate;
+    std::vector<CSampleRun> m_runs;
+    std::vector<CSoundFormat> m_formats;   // by description index - 1
+    std::vector<std::string> m_paths;      // file of each description, by index - 1
+    std::map<std::string, std::unique_ptr<CFileReader>> m_files;
+    std::map<std::pair<std::string, int>, std::unique_ptr<CDecodedStream>> m_streams;
+    std::vector<uint8_t> m_scratch;
+};
+
+/** Converts `frames` frames of linear sound to interleaved stereo floats: mono goes to both sides,
+    more than two channels keep the first two. */
+void ConvertToStereoFloat(const uint8_t* source, int32_t frames, const CSoundFormat& format, float* out);

@@ -1,0 +1,93 @@
+// Fixtures for the movie toolbox tests: RIFF sound files built byte by byte, a temporary folder,
+// and running a command-line tool (ffmpeg, ffprobe) without a shell.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace movietest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void PutLE16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
+inline void PutLE32(Bytes& b, uint32_t v) { PutLE16(b, v & 0xFFFF); PutLE16(b, v >> 16); }
+
+/** A chunk of a RIFF file: its id, its body, and the size written in its header (the body's size
+    unless `claimedSize` is set). Odd bodies get a pad byte unless `pad` is false. */
+struct Chunk
+{
+    std::string id;
+    Bytes body;
+    int64_t claimedSize = -1;
+    bool pad = true;
+};
+
+inline Bytes FormatBody(int tag, int channels, uint32_t rate, int bits)
+{
+    Bytes b;
+    PutLE16(b, uint32_t(tag));
+    PutLE16(b, uint32_t(channels));
+    PutLE32(b, rate);
+    PutLE32(b, rate * uint32_t(channels * bits / 8));
+    PutLE16(b, uint32_t(channels * bits / 8));
+    PutLE16(b, uint32_t(bits));
+    return b;
+}
+
+/** Interleaved 16-bit stereo frames: value(frame, channel). */
+inline Bytes Pcm16(int64_t frames, const std::function<int16_t(int64_t, int)>& value, int channels = 2)
+{
+    Bytes b;
+    b.reserve(size_t(frames * channels * 2));
+    for (int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            PutLE16(b, uint16_t(value(f, c)));
+    return b;
+}
+
+inline Bytes Riff(const std::vector<Chunk>& chunks)
+{
+    Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    for (const Chunk& c : chunks) {
+        b.insert(b.end(), c.id.begin(), c.id.end());
+        PutLE32(b, uint32_t(c.claimedSize >= 0 ? c.claimedSize : int64_t(c.body.size())));
+        b.insert(b.end(), c.body.begin(), c.body.end());
+        if (c.pad && (c.body.size() & 1))
+            b.push_back(0);
+    }
+    const uint32_t size = uint32_t(b.size() - 8);
+    b[4] = uint8_t(size); b[5] = uint8_t(size >> 8); b[6] = uint8_t(size >> 16); b[7] = uint8_t(size >> 24);
+    return b;
+}
+
+/** A plain 16-bit PCM file: "fmt " then "data". */
+inline Bytes Wave(uint32_t rate, int channels, const Bytes& pcm)
+{
+    return Riff({{"fmt ", FormatBody(1, channels, rate, 16)}, {"data", pcm}});
+}
+
+/** A folder under the system's temporary folder, removed with everything in it. */
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::string Write(const std::string& name, const Bytes& bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+/** Runs a program with arguments (no shell); its exit status, or -1. Standard output goes to
+    `output` when given. */
+int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr);
+
+/** True when the program can be found on PATH. */
+bool HaveProgram(const std::string& name);
+
+}  // namespace movietest
