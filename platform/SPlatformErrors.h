@@ -15,5 +15,6 @@ enum : int {
     kErrAudioFirst = -30600,     // playback output
     kErrCdFirst = -30700,        // CD reading
     kErrXmlFirst = -30800,       // XML and XPath
+    kErrInstanceFirst = -30900,  // the hand-over from a second instance to the running one
     kErrPlatformLast = -30999,
 };

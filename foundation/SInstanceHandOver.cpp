@@ -1,0 +1,276 @@
+#include "foundation/SInstanceHandOver.h"
+
+#include "platform/fs/SFileSystem.h"
+#include "platform/fs/SSpecialFolders.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+// One hand-over on the wire: "TNPH", the file's length as a 32-bit big-endian number, the file's
+// bytes; the running instance answers one byte 'K' once it has the whole message.
+namespace {
+
+constexpr char kMagic[4] = {'T', 'N', 'P', 'H'};
+constexpr uint32_t kMaxFileBytes = 64 * 1024;
+constexpr int kServerReadMs = 1000;     // a peer that stalls longer is dropped
+constexpr int kClientReceiptMs = 5000;  // the running instance may be busy for a moment
+constexpr const char* kSocketName = "tunara-pro.socket";
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool PeerIsThisUser(int fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::getuid();
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Waits until the descriptor can be read (or written); false on time-out or failure.
+bool WaitFor(int fd, short events, int milliseconds)
+{
+    pollfd p{fd, events, 0};
+    int ready;
+    do
+        ready = ::poll(&p, 1, milliseconds);
+    while (ready < 0 && errno == EINTR);
+    return ready == 1 && (p.revents & events) != 0;
+}
+
+// Reads exactly size bytes before the deadline.
+bool ReadAll(int fd, void* buffer, size_t size, std::chrono::steady_clock::time_point deadline)
+{
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitFor(fd, POLLIN, int(left.count())))
+            return false;
+        const ssize_t n = ::recv(fd, bytes + done, size - done, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool SendAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::send(fd, bytes + done, size - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Connects to the socket and checks that this user listens there. 0 and the descriptor, or a code.
+int Connect(const std::string& path, int& fd)
+{
+    fd = -1;
+    sockaddr_un address;
+    if (!MakeAddress(path, address))
+        return kErrInstanceSocket;
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return kErrInstanceSocket;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        CloseFd(fd);
+        return (error == ENOENT || error == ECONNREFUSED) ? kErrInstanceNone : kErrInstanceSocket;
+    }
+    if (!PeerIsThisUser(fd)) {
+        CloseFd(fd);
+        return kErrInstanceRefused;
+    }
+    return 0;
+}
+
+// A folder for the socket that only this user may write into, made when missing.
+int PrivateFolder(const std::string& folder, bool create)
+{
+    if (create && fsys::KindOf(folder) == fsys::SKind::kMissing) {
+        if (fsys::MakeFolders(folder) != 0)
+            return kErrInstanceSocket;
+        ::chmod(folder.c_str(), 0700);
+    }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return kErrInstanceSocket;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 022) != 0)
+        return kErrInstanceUnsafeFolder;
+    return 0;
+}
+
+std::string Resolve(const std::string& socketPath)
+{
+    return socketPath.empty() ? InstanceSocketPath() : socketPath;
+}
+
+}  // namespace
+
+std::string InstanceSocketPath(int* error)
+{
+    std::string folder;
+    bool create = true;
+    if (const char* root = std::getenv(fsys::kRootVariable); root && *root) {
+        folder = std::string(root) + "/run";
+    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        folder = runtime;
+        create = false;
+    } else {
+        folder = "/tmp/tunara-pro-" + std::to_string(::getuid());
+    }
+    const int result = PrivateFolder(folder, create);
+    if (error)
+        *error = result;
+    return result == 0 ? folder + "/" + kSocketName : std::string();
+}
+
+SInstanceServer::SInstanceServer(std::string socketPath) : m_path(std::move(socketPath))
+{
+}
+
+SInstanceServer::~SInstanceServer()
+{
+    CloseFd(m_fd);
+    if (m_bound)
+        ::unlink(m_path.c_str());
+}
+
+int SInstanceServer::Listen()
+{
+    if (m_fd >= 0)
+        return 0;
+    if (m_path.empty()) {
+        int error = 0;
+        m_path = InstanceSocketPath(&error);
+        if (m_path.empty())
+            return error;
+    }
+    sockaddr_un address;
+    if (!MakeAddress(m_path, address))
+        return kErrInstanceSocket;
+
+    int probe = -1;
+    const int found = Connect(m_path, probe);
+    CloseFd(probe);
+    if (found == 0)
+        return kErrInstanceRunning;
+    if (found != kErrInstanceNone)
+        return found;
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode) || ::unlink(m_path.c_str()) != 0)
+            return kErrInstanceSocket;   // never removes anything but a left-over socket
+    }
+
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return kErrInstanceSocket;
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        CloseFd(m_fd);
+        return errno == EADDRINUSE ? kErrInstanceRunning : kErrInstanceSocket;
+    }
+    m_bound = true;
+    ::chmod(m_path.c_str(), 0600);
+    if (::listen(m_fd, 8) != 0) {
+        CloseFd(m_fd);
+        return kErrInstanceSocket;
+    }
+    return 0;
+}
+
+std::vector<std::string> SInstanceServer::TakeHandOvers()
+{
+    std::vector<std::string> files;
+    if (m_fd < 0)
+        return files;
+    for (;;) {
+        int peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0) {
+            if (errno == EINTR)
+                continue;
+            break;   // none waiting (EAGAIN) or a failure: try again at the next wake-up
+        }
+        if (!PeerIsThisUser(peer)) {
+            CloseFd(peer);
+            continue;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerReadMs);
+        uint8_t header[8];
+        if (ReadAll(peer, header, sizeof header, deadline) && std::memcmp(header, kMagic, 4) == 0) {
+            const uint32_t size = (uint32_t(header[4]) << 24) | (uint32_t(header[5]) << 16) |
+                                  (uint32_t(header[6]) << 8) | uint32_t(header[7]);
+            std::string file(size <= kMaxFileBytes ? size : 0, '\0');
+            if (size <= kMaxFileBytes && ReadAll(peer, file.data(), size, deadline) &&
+                file.find('\0') == std::string::npos && SendAll(peer, "K", 1))
+                files.push_back(std::move(file));
+        }
+        CloseFd(peer);
+    }
+    return files;
+}
+
+bool FindRunningAppWindow(const std::string& socketPath)
+{
+    int fd = -1;
+    const bool running = Connect(Resolve(socketPath), fd) == 0;
+    CloseFd(fd);
+    return running;
+}
+
+int HandOverToRunningInstance(const std::string& file, const std::string& socketPath)
+{
+    if (file.size() > kMaxFileBytes || file.find('\0') != std::string::npos)
+        return kErrInstanceSocket;
+    const std::string path = Resolve(socketPath);
+    if (path.empty())
+        return kErrInstanceNone;
+    int fd = -1;
+    int result = Connect(path, fd);
+    if (result != 0)
+        return result;
+    const uint32_t size = uint32_t(file.size());
+    std::string message(kMagic, 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message += char(uint8_t(size >> shift));
+    message += file;
+    char receipt = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientReceiptMs);
+    if (!SendAll(fd, message.data(), message.size()) || !ReadAll(fd, &receipt, 1, deadline) || receipt != 'K')
+        result = kErrInstanceRefused;
+    CloseFd(fd);
+    return result;
+}

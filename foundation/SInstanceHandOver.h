@@ -1,0 +1,58 @@
+// The hand-over from a second start of the program to the one already running: the running
+// instance listens on a local socket in the user's runtime folder; a second start finds it there,
+// hands over the file of its command line (possibly none) and ends, and the running instance comes
+// to the front and opens the file. Both ends check that the other is the same user (the peer's
+// credentials), and the socket lies in a folder only that user can enter, so no other account can
+// make the program open a file or receive one. GUI-free: the shell watches the server's descriptor
+// with its event loop and calls TakeHandOvers when it becomes readable.
+#pragma once
+
+#include "platform/SPlatformErrors.h"
+
+#include <string>
+#include <vector>
+
+enum : int {
+    kErrInstanceRunning = kErrInstanceFirst,  // another instance already listens
+    kErrInstanceNone,                         // no instance runs
+    kErrInstanceUnsafeFolder,                 // the runtime folder is not this user's alone
+    kErrInstanceSocket,                       // the socket could not be made or used
+    kErrInstanceRefused,                      // the other end is another user or did not answer
+};
+
+/** The socket of the running instance: "tunara-pro.socket" in $XDG_RUNTIME_DIR (TUNARA_ROOT/run when
+    that variable is set; a private folder under /tmp when neither is). Empty (and the reason in
+    error) when the folder is missing and cannot be made, or someone else may write into it. */
+std::string InstanceSocketPath(int* error = nullptr);
+
+class SInstanceServer
+{
+public:
+    /** Listens on the given socket path (by default InstanceSocketPath()). */
+    explicit SInstanceServer(std::string socketPath = std::string());
+    ~SInstanceServer();
+    SInstanceServer(const SInstanceServer&) = delete;
+    SInstanceServer& operator=(const SInstanceServer&) = delete;
+
+    /** Starts listening. 0; kErrInstanceRunning when a live instance answers there; another
+        kErrInstance code. A socket file left by an ended instance is replaced. */
+    [[nodiscard]] int Listen();
+    /** The listening descriptor to watch for reading; -1 before Listen. */
+    int Descriptor() const { return m_fd; }
+    /** Accepts the waiting hand-overs without blocking and answers the files of those that came from
+        this user, oldest first (an empty text: come to the front, no file). Others are dropped
+        unread. */
+    std::vector<std::string> TakeHandOvers();
+    const std::string& SocketPath() const { return m_path; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_bound = false;
+};
+
+/** True when an instance of this user listens (the running program's window exists). */
+bool FindRunningAppWindow(const std::string& socketPath = std::string());
+/** Hands the file (empty: none) to the running instance and waits for its receipt (at most a few
+    seconds). 0, kErrInstanceNone, or another kErrInstance code. */
+[[nodiscard]] int HandOverToRunningInstance(const std::string& file, const std::string& socketPath = std::string());

@@ -1,0 +1,165 @@
+#include "fakes/TempFolder.h"
+#include "foundation/SInstanceHandOver.h"
+#include "foundation/SSystemServices.h"
+#include "platform/fs/SSpecialFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Runs the second instance's part in a child process; answers its exit status.
+pid_t StartSecondInstance(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    return child;
+}
+
+// Serves hand-overs until the child has ended; answers what was handed over and the child's status.
+std::vector<std::string> ServeUntilDone(SInstanceServer& server, pid_t child, int& status)
+{
+    std::vector<std::string> files;
+    for (int round = 0; round < 1000; ++round) {
+        pollfd p{server.Descriptor(), POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0)
+            for (std::string& file : server.TakeHandOvers())
+                files.push_back(std::move(file));
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return files;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return files;
+}
+
+}  // namespace
+
+TEST(InstanceHandOverTest, SecondInstanceHandsItsFileToTheRunningOne)
+{
+    TempFolder folder;
+    const std::string socket = folder / "instance.socket";
+    EXPECT_FALSE(FindRunningAppWindow(socket));
+    EXPECT_EQ(HandOverToRunningInstance("/x", socket), kErrInstanceNone);
+
+    {
+        SInstanceServer running(socket);
+        ASSERT_EQ(running.Listen(), 0);
+        EXPECT_TRUE(FindRunningAppWindow(socket));
+        SInstanceServer second(socket);
+        EXPECT_EQ(second.Listen(), kErrInstanceRunning);
+
+        const std::string file = "/home/ann/Projects/Spring Ad.SEQ";
+        const pid_t child = StartSecondInstance([&] {
+            return HandOverToRunningInstance(file, socket) == 0 && HandOverToRunningInstance("", socket) == 0 ? 0 : 1;
+        });
+        int status = -1;
+        const std::vector<std::string> files = ServeUntilDone(running, child, status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(files, (std::vector<std::string>{file, ""}));   // the probe above handed nothing
+    }
+    EXPECT_FALSE(FindRunningAppWindow(socket));
+    EXPECT_EQ(::access(socket.c_str(), F_OK), -1);   // the socket went with its instance
+}
+
+TEST(InstanceHandOverTest, LeftOverSocketIsReplacedButNothingElse)
+{
+    TempFolder folder;
+    const std::string socket = folder / "instance.socket";
+    {
+        // An instance that ended without clearing up: its socket file stays behind, nobody listens.
+        SInstanceServer ended(socket);
+        ASSERT_EQ(ended.Listen(), 0);
+        ASSERT_EQ(::link(socket.c_str(), (folder / "kept.socket").c_str()), 0);
+    }
+    ASSERT_EQ(::rename((folder / "kept.socket").c_str(), socket.c_str()), 0);
+    SInstanceServer next(socket);
+    EXPECT_EQ(next.Listen(), 0);
+
+    const std::string plain = folder.Write("plain.file", "data");
+    SInstanceServer refused(plain);
+    EXPECT_EQ(refused.Listen(), kErrInstanceSocket);
+    EXPECT_EQ(TempFolder::Read(plain), "data");
+}
+
+TEST(InstanceHandOverTest, AnotherUserIsRefused)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs to start a process as another user";
+    TempFolder folder;
+    ::chmod(folder.Path().c_str(), 0755);   // let the other user reach the socket at all
+    const std::string socket = folder / "instance.socket";
+    SInstanceServer running(socket);
+    ASSERT_EQ(running.Listen(), 0);
+    ::chmod(socket.c_str(), 0777);
+
+    const pid_t child = StartSecondInstance([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 2;
+        if (HandOverToRunningInstance("/etc/shadow", socket) != kErrInstanceRefused)
+            return 1;
+        // A peer that skips its own check and writes a well-formed hand-over by hand.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return 3;
+        const char message[] = {'T', 'N', 'P', 'H', 0, 0, 0, 2, '/', 'x'};
+        if (::send(fd, message, sizeof message, MSG_NOSIGNAL) != ssize_t(sizeof message))
+            return 4;
+        char receipt = 0;
+        return ::recv(fd, &receipt, 1, 0) == 1 ? 5 : 0;   // dropped without a receipt
+    });
+    int status = -1;
+    EXPECT_TRUE(ServeUntilDone(running, child, status).empty());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(InstanceHandOverTest, RuntimeFolderMustBeThisUsersAlone)
+{
+    TempFolder root;
+    const char* previous = std::getenv(fsys::kRootVariable);
+    const std::string saved = previous ? previous : "";
+    ::setenv(fsys::kRootVariable, root.Path().c_str(), 1);
+    int error = -1;
+    EXPECT_EQ(InstanceSocketPath(&error), root / "run/tunara-pro.socket");
+    EXPECT_EQ(error, 0);
+    ::chmod((root / "run").c_str(), 0777);
+    EXPECT_EQ(InstanceSocketPath(&error), "");
+    EXPECT_EQ(error, kErrInstanceUnsafeFolder);
+    SInstanceServer server;
+    EXPECT_EQ(server.Listen(), kErrInstanceUnsafeFolder);
+    if (previous)
+        ::setenv(fsys::kRootVariable, saved.c_str(), 1);
+    else
+        ::unsetenv(fsys::kRootVariable);
+}
+
+TEST(SystemServicesTest, LongPathCaseSpellsNamesAsStored)
+{
+    TempFolder folder;
+    const std::string stored = folder.Write("Cues/Track One.OVS");
+    const struct { std::string asked; std::string answer; } cases[] = {
+        {folder / "cues/track one.ovs", stored},
+        {folder / "CUES/Track One.OVS", stored},
+        {stored, stored},
+        {folder / "cues/missing.ovs", folder / "cues/missing.ovs"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetLongPathCase(c.asked), c.answer) << c.asked;
+    EXPECT_TRUE(RegisterMediaPlayerControl());
+    EXPECT_TRUE(IsWindowsXPOrLater());
+}
