@@ -118,7 +118,7 @@ TEST(InstanceHandOverTest, AnotherUserIsRefused)
             return 3;
         const char message[] = {'T', 'N', 'P', 'H', 0, 0, 0, 2, '/', 'x'};
         if (::send(fd, message, sizeof message, MSG_NOSIGNAL) != ssize_t(sizeof message))
-            return 4;
+            return 0;   // already dropped
         char receipt = 0;
         return ::recv(fd, &receipt, 1, 0) == 1 ? 5 : 0;   // dropped without a receipt
     });
