@@ -2,6 +2,9 @@
 
 #include "foundation/SClockService.h"
 #include "model/SFlexLayer.h"
+#include "model/SSeqElementBlock.h"
+#include "model/SSequence.h"
+#include "model/StSuspendChanges.h"
 #include "model/internal/SFlexSearchTables.h"
 
 #include <algorithm>
@@ -366,5 +369,83 @@ std::unique_ptr<IGOR> IGOR::FromBlockIndexes(SFlexLayer* layer, const std::vecto
     for (size_t i = 0; i < blocks.size(); ++i)
         igor->m_slots[i + 1].block = blocks[i];
     igor->m_depth = igor->m_found = static_cast<int32_t>(blocks.size());
+    return igor;
+}
+
+int32_t IGOR::GetPathClip(int32_t d, SSegmentClip& clip) const
+{
+    if (!m_layer || d < 1 || d > m_found) {
+        clip = SSegmentClip();
+        return 0;
+    }
+    clip = m_layer->GetBlockClip(m_slots[static_cast<size_t>(d)].block);
+    if (d == m_found && m_trimmed != 0 && m_trimmed < clip.GetLength())
+        clip.SetLength(m_trimmed);
+    return clip.GetLength();
+}
+
+bool IGOR::WriteToSequence(SSequenceBasic& sequence) const
+{
+    if (GetTotalLength() == 0)
+        return false;
+    const StSuspendChanges quiet;
+    sequence.RemoveAll();
+    for (int32_t d = 1; d <= m_found; ++d) {
+        std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::CreateFromLayer(*m_layer, m_slots[static_cast<size_t>(d)].block);
+        if (!e)
+            continue;
+        if (d == m_found && m_trimmed != 0) {
+            e->SetDuration(m_trimmed);
+            e->SetBits(SElementBasic::kFadeOut, true);
+        }
+        sequence.InsertElement(e.release(), sequence.GetDuration());
+    }
+    return true;
+}
+
+int16_t IGOR::InsertIntoMovie(SMovieBuild& movie, int32_t t, bool fade) const
+{
+    int16_t result = 0;
+    int32_t track = -1;
+    for (int32_t d = 1; d <= m_found; ++d) {
+        SSegmentClip clip;
+        const int32_t n = GetPathClip(d, clip);
+        if (n == 0)
+            continue;
+        result = movie.InsertSound(clip, t, track);
+        t += n;
+        if (fade && IsTrimmedDepth(d) && track >= 0)
+            result = movie.SetVolumeRamp(track, SRange(t - m_trimmed, t - 1), 256, 0);
+    }
+    return result;
+}
+
+std::unique_ptr<IGOR> IGOR::FromBlockElements(SElementBasic* element, SElementBasic** runFirst)
+{
+    const auto blockOf = [](SElementBasic* e) -> SSeqElementBlock* {
+        return e && e->GetTypeCode() == SElementBasic::kTypeBlock ? dynamic_cast<SSeqElementBlock*>(e) : nullptr;
+    };
+    SSeqElementBlock* last = blockOf(element);
+    SSequence* source = last ? last->GetSource() : nullptr;
+    SFlexLayer* layer = source ? source->GetFlexLayer() : nullptr;
+    if (!layer)
+        return nullptr;
+    const int32_t count = std::min(layer->GetBlockCount(), SFlexblock::kMaxBlocks);
+    const auto names = [&](const SSeqElementBlock* b) { return b->GetBlockIndex() >= 1 && b->GetBlockIndex() <= count; };
+    if (!names(last))
+        return nullptr;
+    std::vector<int32_t> blocks{last->GetBlockIndex()};
+    SElementBasic* first = element;
+    SSequenceBasic* owner = element->GetOwner();
+    while (owner && blocks.size() < static_cast<size_t>(kSlotCount - 1)) {
+        SSeqElementBlock* before = blockOf(owner->GetPrevElement(first));
+        if (!before || before->GetSource() != source || !names(before))
+            break;
+        blocks.insert(blocks.begin(), before->GetBlockIndex());
+        first = before;
+    }
+    std::unique_ptr<IGOR> igor = FromBlockIndexes(layer, blocks);
+    if (igor && runFirst)
+        *runFirst = first;
     return igor;
 }

@@ -16,8 +16,12 @@
 #include <string>
 #include <vector>
 
+class SElementBasic;
 class SFlexLayer;
 class SFlexSearchTables;
+class SMovieBuild;
+class SSequenceBasic;
+struct SSegmentClip;
 
 class IGOR
 {
@@ -73,6 +77,22 @@ public:
     bool IsTrimmedDepth(int32_t d) const { return m_trimmed != 0 && d == m_found; }
     /** The length the last block is cut to; 0 when it is not cut. */
     int32_t GetTrimmedLength() const { return m_trimmed; }
+
+    /** The clip of the block at depth d (1..found depth): its range of the source's movie, the
+        last block cut to the trimmed length. Its length; an empty clip and 0 outside the path. */
+    int32_t GetPathClip(int32_t d, SSegmentClip& clip) const;
+    /** Replaces the sequence's elements by the path's block elements, laid end to end; a cut last
+        block gets its trimmed length and a fade out. False (nothing changed) without a path. */
+    bool WriteToSequence(SSequenceBasic& sequence) const;
+    /** Inserts the path's sound into the movie from time t, clip after clip on one sound track;
+        with fade, a cut last block fades out over its whole length. The code of the last insert or
+        ramp; 0 without a path. */
+    int16_t InsertIntoMovie(SMovieBuild& movie, int32_t t, bool fade) const;
+    /** A new object whose path is the run of block elements of the element's source that ends at
+        the element (walking back over the elements before it while each is a block of the same
+        source naming a block of its layer); `runFirst` receives the run's first element. None when
+        the element is not such a block or its source has no layer. */
+    static std::unique_ptr<IGOR> FromBlockElements(SElementBasic* element, SElementBasic** runFirst);
 
     /** A new object on the layer whose path is the given blocks (depth 1 first), ready to be
         continued in mode 3; none without a layer, for an empty path or one of more than 1999

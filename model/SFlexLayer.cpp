@@ -1,6 +1,7 @@
 #include "model/SFlexLayer.h"
 
 #include "foundation/xml/DUZOBase.h"
+#include "model/SSequence.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,6 +80,14 @@ int32_t SFlexLayer::GetBlockLength(int32_t i) const
         return 0;
     const int64_t n = int64_t(block->GetLast()) - block->GetFirst() + 1;
     return static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
+}
+
+SSegmentClip SFlexLayer::GetBlockClip(int32_t i) const
+{
+    const SFlexblock* block = GetAt(i);
+    if (!block)
+        return SSegmentClip();
+    return SSegmentClip(*block, m_source ? m_source->GetMovie() : nullptr);
 }
 
 void SFlexLayer::AddBlock(std::unique_ptr<SFlexblock> block)

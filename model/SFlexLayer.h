@@ -11,6 +11,7 @@
 
 #include "foundation/SArray.h"
 #include "model/SFlexblock.h"
+#include "model/SModelMovie.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,8 @@ public:
     int32_t GetBlockCount() const { return GetCount(); }
     /** The length of block i's range in samples: 0 for an empty range or outside 1..count. */
     int32_t GetBlockLength(int32_t i) const;
+    /** Block i's range of the source's movie; an empty range and no movie outside 1..count. */
+    SSegmentClip GetBlockClip(int32_t i) const;
     /** Appends a block: its index becomes its place and its layer this layer. */
     void AddBlock(std::unique_ptr<SFlexblock> block);
 

@@ -1,5 +1,6 @@
 #include "FlexTestLayers.h"
 #include "IgorOracle.h"
+#include "ModelTestFixtures.h"
 #include "fakes/FakeClockService.h"
 #include "model/IGOR.h"
 
@@ -329,6 +330,71 @@ TEST_F(IgorTest, ClockWrapCountsTheTicksThatPassed)
     EXPECT_EQ(igor.GetPath(), (Path{11}));
     EXPECT_GE(igor.GetBudget(), IGOR::kBudgetTicks - 124);
     EXPECT_LE(igor.GetBudget(), IGOR::kBudgetTicks - 121);
+}
+
+} // namespace
+
+namespace {
+
+TEST(IgorPathTest, WritesAndLaysItsPath)
+{
+    FakeClockService clock;
+    StFakeClock installed(clock);
+    ModelTestCore core;
+    auto source = MakeSource(60 * kSecond, "Cue");
+    auto layer = ChainLayer(kEnd | kTrim);
+    layer->SetSource(source.get());
+    source->SetFlexLayer(layer.get());
+    IGOR igor;
+    igor.SetLayer(layer.get());
+    ASSERT_TRUE(igor.Start(IGOR::kModeNew, 25 * kSecond, 0));  // 1, 2 and 3 cut to 5 s
+
+    SSegmentClip clip;
+    EXPECT_EQ(igor.GetPathClip(3, clip), 5 * kSecond);
+    EXPECT_EQ(clip, SRange(20 * kSecond, 25 * kSecond - 1));
+    EXPECT_EQ(clip.movie, source->GetMovie());
+    for (int32_t d : {0, 4}) {
+        EXPECT_EQ(igor.GetPathClip(d, clip), 0) << d;
+        EXPECT_EQ(clip.movie, nullptr);
+    }
+
+    RecordingBuild build;
+    EXPECT_EQ(igor.InsertIntoMovie(build, 1000, true), 0);
+    ASSERT_EQ(build.inserts.size(), 3u);
+    EXPECT_EQ(build.inserts[2].clip, SRange(20 * kSecond, 25 * kSecond - 1));
+    EXPECT_EQ(build.inserts[2].time, 1000 + 20 * kSecond);
+    ASSERT_EQ(build.ramps.size(), 1u);  // the cut block fades out over its whole length
+    EXPECT_EQ(build.ramps[0].range, SRange(1000 + 20 * kSecond, 1000 + 25 * kSecond - 1));
+    EXPECT_EQ(build.ramps[0].from, 256);
+    EXPECT_EQ(build.ramps[0].to, 0);
+
+    SSequence soundtrack;
+    soundtrack.SetComposed(true);
+    AddBlock(soundtrack, source.get(), 0, kSecond);  // a block of no layer block (index 0)
+    SSequenceBasic path;
+    ASSERT_TRUE(igor.WriteToSequence(path));
+    ASSERT_EQ(path.CountElements(), 3);
+    EXPECT_EQ(path.GetDuration(), 25 * kSecond);
+    EXPECT_TRUE(path.GetElement(1)->HasBits(SElementBasic::kKeepsStart));
+    EXPECT_TRUE(path.GetElement(3)->HasBits(SElementBasic::kFadeOut | SElementBasic::kKeepsEnd));
+    soundtrack.PasteSequence(path, kSecond, nullptr, false);
+
+    // The run of layer blocks that ends at an element gives the path back; a block of no layer
+    // block ends the run.
+    SElementBasic* runFirst = nullptr;
+    auto back = IGOR::FromBlockElements(soundtrack.GetElement(4), &runFirst);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPath(), (Path{1, 2, 3}));
+    EXPECT_EQ(runFirst, soundtrack.GetElement(2));
+    EXPECT_EQ(IGOR::FromBlockElements(soundtrack.GetElement(1), &runFirst), nullptr);
+    static_cast<SSeqElementBlock*>(soundtrack.GetElement(3))->SetBlockIndex(9);  // stale: the layer has 3
+    EXPECT_EQ(IGOR::FromBlockElements(soundtrack.GetElement(3), &runFirst), nullptr);
+    EXPECT_EQ(IGOR::FromBlockElements(soundtrack.GetElement(4), &runFirst)->GetPath(), (Path{3}));
+
+    IGOR none;
+    EXPECT_FALSE(none.WriteToSequence(path));
+    EXPECT_EQ(path.CountElements(), 3);
+    EXPECT_EQ(none.InsertIntoMovie(build, 0, true), 0);
 }
 
 } // namespace
