@@ -103,8 +103,14 @@ SSequenceBasic* SSeqElementFlex::MakeContentSequence()
     return sequence.release();
 }
 
-void SSeqElementFlex::Draw(const SRect& /*rect*/, bool /*selected*/)
+void SSeqElementFlex::Draw(const SRect& rect, bool selected)
 {
+    // Sources' colours only once there is something to play.
+    const int colour = GetSource() && m_chosen ? GetSource()->GetColourIndex() + 16 : 0;
+    DrawElementFrame(rect, colour, selected, 0);
+    std::string name;
+    GetDisplayName(name, rect.Width() >= 121);
+    DrawElementLabel(rect, name, true, GetFlags());
 }
 
 int16_t SSeqElementFlex::InsertIntoMovie(SMovieBuild& movie, int32_t t)

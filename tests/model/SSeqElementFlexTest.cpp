@@ -1,6 +1,7 @@
 #include "FlexTestLayers.h"
 #include "ModelTestFixtures.h"
 #include "fakes/FakeClockService.h"
+#include "foundation/SDrawing.h"
 #include "model/SQueryStruct.h"
 #include "model/SSeqElementFlex.h"
 
@@ -249,6 +250,38 @@ TEST_F(FlexElementTest, VersionIndexTravelsInTheElementList)
     ASSERT_NE(flex, nullptr);
     EXPECT_EQ(flex->GetVersionIndex(), 3);
     EXPECT_EQ(flex->GetSource(), source.get());
+}
+
+class LabelContext : public SDrawContext
+{
+public:
+    void SetPen(SColor, bool) override {}
+    void SetTextColor(SColor) override {}
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void SetFont(const std::string&, int) override {}
+    void DrawText(const std::string& text, const SRect&, Align) override { texts.push_back(text); }
+    void FillRect(const SRect&, SColor) override {}
+    void RoundRect(const SRect&, int, SColor, int) override {}
+    void FrameRect(const SRect&, SColor) override {}
+    void InvertFrame(const SRect&) override {}
+    void DrawStripCell(int sx, int sy, const SRect&, bool) override { cells.push_back((sy / 50) * 20 + sx / 10); }
+
+    std::vector<std::string> texts;
+    std::vector<int> cells;
+};
+
+TEST_F(FlexElementTest, DrawsTheAdaptiveMarkAndTheLayerNameFrom121Pixels)
+{
+    Bind(MakeLayer(2 * kSecond, {{30 * kSecond, kStart | kEnd, {}}}, "Chase"));
+    auto e = Committed(30 * kSecond);
+    LabelContext context;
+    SCrossDrawingMagic pass(&context);
+    e->Draw(SRect{0, 0, 120, 30}, false);
+    e->Draw(SRect{0, 0, 121, 30}, false);
+    EXPECT_EQ(context.texts, (std::vector<std::string>{"B1", "Chase / B1"}));
+    ASSERT_FALSE(context.cells.empty());
+    EXPECT_EQ(context.cells.front(), 70);
 }
 
 } // namespace
