@@ -1,0 +1,42 @@
+// The library part of the application core: starts the XML library for the process, owns the
+// library manager (the working catalogue) and the user data, and opens the catalogue files at
+// start-up. It finds the numbered folders and the preferences through the core it is a base of
+// (or the installed core).
+#pragma once
+
+#include "foundation/SFileSpec.h"
+
+#include <memory>
+
+class SLibraryManager;
+class SLibraryUserData;
+
+class SLibraryCore
+{
+public:
+    /** Starts the XML library; no manager, no user data. */
+    SLibraryCore();
+    /** DeleteManagers, then stops the XML library. */
+    virtual ~SLibraryCore();
+
+    /** DeleteManagers; makes the manager and the user data (on no file) and gives the manager its
+        user data; a music finder scope kept in the App preferences (not 0) becomes the manager's
+        search scope. */
+    void CreateManagers();
+    /** Saves and deletes the manager, then saves and deletes the user data. */
+    void DeleteManagers();
+    /** Opens the catalogue files of the libraries folder: the master must exist (looked for again
+        after the folder is computed anew), the user data is loaded and mirrored into, its default
+        sound folder becomes the user's sound folder, and the working catalogue is loaded or, when
+        that fails, rebuilt. False when the master is missing or the rebuild fails. */
+    bool OpenDatabases();
+    /** "Startup.mov" in the program folder. */
+    void GetStartupMovieFile(SFileSpec& file) const;
+
+    SLibraryManager* GetLibraryManager() const { return m_manager.get(); }
+    SLibraryUserData* GetLibraryUserData() const { return m_userData.get(); }
+
+private:
+    std::unique_ptr<SLibraryManager> m_manager;
+    std::unique_ptr<SLibraryUserData> m_userData;
+};
