@@ -370,6 +370,23 @@ inline bool TestNode(const Step& s, DOMNode* n, Kind k)
     return false;
 }
 
+// Walks the nodes of step s's axis from n that pass its node test, in axis order; f answers false
+// to stop. A name test on the child axis, the commonest step, looks at elements only.
+template <class F>
+bool WalkStep(const Step& s, DOMNode* n, F&& f)
+{
+    if (s.test == TestKind::Name && s.axis == Axis::Child)
+    {
+        if (!IsContainer(n->getNodeType()))
+            return true;
+        for (DOMNode* c = n->getFirstChild(); c; c = c->getNextSibling())
+            if (c->getNodeType() == DOMNode::ELEMENT_NODE && NameMatches(c, s.name) && !f(c))
+                return false;
+        return true;
+    }
+    return Walk(s.axis, n, [&](DOMNode* m, Kind k) { return !TestNode(s, m, k) || f(m); });
+}
+
 // --- string values ---------------------------------------------------------------------------
 
 // An attribute's value. Xerces keeps it as child text; reading that child directly spares the
@@ -876,13 +893,14 @@ private:
         if (i == e->steps.size())
             return f(n);
         const Step& s = e->steps[i];
+        if (s.axis == Axis::Attribute && s.test == TestKind::Name && s.inlinePredicates == s.predicates.size())
+        {
+            DOMNode* a = NamedAttribute(s, n);
+            return !a || !Inline(s, a) || Stream(e, i + 1, a, f);
+        }
         if (s.inlinePredicates == s.predicates.size() && !IsReverseAxis(s.axis))
         {
-            return Walk(s.axis, n, [&](DOMNode* m, Kind k) {
-                if (!TestNode(s, m, k) || !Inline(s, m))
-                    return true;
-                return Stream(e, i + 1, m, f);
-            });
+            return WalkStep(s, n, [&](DOMNode* m) { return !Inline(s, m) || Stream(e, i + 1, m, f); });
         }
         NodesLease found(*this);
         StepInto(s, n, found.v);
@@ -929,6 +947,15 @@ private:
         }
     }
 
+    // The attribute a name test on the attribute axis selects, looked up directly. "xmlns"
+    // declares a namespace and is no attribute.
+    static DOMNode* NamedAttribute(const Step& s, DOMNode* n)
+    {
+        if (n->getNodeType() != DOMNode::ELEMENT_NODE || s.name == u"xmlns")
+            return nullptr;
+        return static_cast<xercesc::DOMElement*>(n)->getAttributeNode(s.name.c_str());
+    }
+
     bool Inline(const Step& s, DOMNode* n)
     {
         if (s.inlinePredicates == 0)
@@ -946,16 +973,14 @@ private:
         const size_t base = out.size();
         if (s.inlinePredicates == s.predicates.size())
         {
-            if (s.axis == Axis::Attribute && s.test == TestKind::Name && s.predicates.empty())
+            if (s.axis == Axis::Attribute && s.test == TestKind::Name)
             {
-                // Direct lookup; "xmlns" declares a namespace and is no attribute.
-                if (n->getNodeType() == DOMNode::ELEMENT_NODE && s.name != u"xmlns")
-                    if (DOMNode* a = static_cast<xercesc::DOMElement*>(n)->getAttributeNode(s.name.c_str()))
-                        out.push_back(a);
+                if (DOMNode* a = NamedAttribute(s, n); a && Inline(s, a))
+                    out.push_back(a);
                 return;
             }
-            Walk(s.axis, n, [&](DOMNode* m, Kind k) {
-                if (TestNode(s, m, k) && Inline(s, m))
+            WalkStep(s, n, [&](DOMNode* m) {
+                if (Inline(s, m))
                     out.push_back(m);
                 return true;
             });
@@ -970,8 +995,8 @@ private:
                 if (!(pick >= 1) || pick != std::floor(pick))
                     return;
                 double count = 0;
-                Walk(s.axis, n, [&](DOMNode* m, Kind k) {
-                    if (!TestNode(s, m, k) || !Inline(s, m))
+                WalkStep(s, n, [&](DOMNode* m) {
+                    if (!Inline(s, m))
                         return true;
                     if (++count < pick)
                         return true;
@@ -981,8 +1006,8 @@ private:
             }
             else
             {
-                Walk(s.axis, n, [&](DOMNode* m, Kind k) {
-                    if (TestNode(s, m, k) && Inline(s, m))
+                WalkStep(s, n, [&](DOMNode* m) {
+                    if (Inline(s, m))
                         out.push_back(m);
                     return true;
                 });

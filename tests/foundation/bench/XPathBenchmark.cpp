@@ -2,7 +2,8 @@
 // with the catalogue's query forms (scopes, styles, keywords, instruments, intensity ranges, free
 // text words, value lists, lookups). Each expression is compiled once and evaluated from the
 // document root; both sides must select the same number of nodes. Run by hand (a Release build
-// gives the meaningful figures); a table of time per query and the ratio closes the run.
+// gives the meaningful figures); a table of the median CPU time per query and the ratio closes the
+// run.
 #include "foundation/XPathOracle.h"
 
 #include <benchmark/benchmark.h>
@@ -124,7 +125,8 @@ void Theirs(benchmark::State& state, size_t i)
     state.counters["nodes"] = static_cast<double>(count);
 }
 
-// Keeps the time per iteration of every run for the closing table.
+// Keeps the CPU time per iteration of every benchmark (the median of its repetitions when there
+// are several) for the closing table.
 class TableReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -133,9 +135,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.iterations > 0)
-                microseconds[run.benchmark_name()] = run.GetAdjustedCPUTime()
+        {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (single || median)
+                microseconds[run.run_name.str()] = run.GetAdjustedCPUTime()
                     * (run.time_unit == benchmark::kMillisecond ? 1000.0 : run.time_unit == benchmark::kNanosecond ? 0.001 : 1.0);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -163,7 +169,16 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("ours/" + queries[i].label).c_str(), Ours, i)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("libxml2/" + queries[i].label).c_str(), Theirs, i)->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
+    // Defaults (later arguments override them): repetitions in random order, so a busy machine
+    // slows both evaluators alike, and the medians in the table.
+    std::vector<char*> args{argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.2"};
+    for (std::string& d : defaults)
+        args.push_back(d.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
