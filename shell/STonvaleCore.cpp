@@ -1,6 +1,7 @@
 #include "shell/STonvaleCore.h"
 
 #include "foundation/SChanges.h"
+#include "model/SSeqElementFlex.h"
 
 namespace {
 const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
@@ -9,6 +10,7 @@ const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
 STonvaleCore::STonvaleCore()
 {
     SetCore(this);
+    SSeqElementFlex::RegisterKind();  // element lists make adaptive elements ('eFLX')
 }
 
 STonvaleCore::~STonvaleCore()

@@ -9,6 +9,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/SStringDatabase.h"
+#include "model/SFlexsManagerCore.h"
 
 #include <functional>
 #include <string>
@@ -29,7 +30,8 @@ class STonvaleCore : public SCore,
                      public SMessageDialogBase,
                      public SStringDatabaseCore,
                      public SLocationCore,
-                     public SPrefsCore
+                     public SPrefsCore,
+                     public SFlexsManagerCore
 {
 public:
     STonvaleCore();
