@@ -63,12 +63,7 @@ struct Group
 class XPathDifferentialTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_runtime = new XercesRuntime(); }
-    static void TearDownTestSuite()
-    {
-        delete s_runtime;
-        s_runtime = nullptr;
-    }
+    void SetUp() override { UseXerces(); }
 
     // Runs every expression of the group from every context in both evaluators.
     static void RunGroup(const Group& group)
@@ -104,11 +99,7 @@ protected:
             }
         }
     }
-
-    static XercesRuntime* s_runtime;
 };
-
-XercesRuntime* XPathDifferentialTest::s_runtime = nullptr;
 
 TEST_F(XPathDifferentialTest, LocationPathsOnEveryAxisFromEveryKindOfContext)
 {

@@ -13,6 +13,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <cmath>
@@ -28,35 +29,8 @@ inline std::string ToUtf8(const XMLCh* text)
 {
     if (!text)
         return {};
-    std::u16string_view v(text);
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i)
-    {
-        char32_t cp = v[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < v.size())
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (v[++i] - 0xDC00);
-        if (cp < 0x80)
-            out += static_cast<char>(cp);
-        else if (cp < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        else if (cp < 0x10000)
-        {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    xercesc::TranscodeToStr utf8(text, "UTF-8");
+    return reinterpret_cast<const char*>(utf8.str());
 }
 
 /** Keeps the Xerces library initialised while alive. */
@@ -65,6 +39,12 @@ struct XercesRuntime
     XercesRuntime() { xercesc::XMLPlatformUtils::Initialize(); }
     ~XercesRuntime() { xercesc::XMLPlatformUtils::Terminate(); }
 };
+
+/** Initialises the Xerces library once for the rest of the process. */
+inline void UseXerces()
+{
+    static XercesRuntime runtime;
+}
 
 /** A document parsed by Xerces-C from memory (namespace processing off unless asked). */
 class XercesDoc

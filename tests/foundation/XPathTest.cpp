@@ -14,12 +14,7 @@ using namespace xpathtest;
 class XPathTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_runtime = new XercesRuntime(); }
-    static void TearDownTestSuite()
-    {
-        delete s_runtime;
-        s_runtime = nullptr;
-    }
+    void SetUp() override { UseXerces(); }
 
     static std::unique_ptr<SXPathExpression> Compile(const std::string& text)
     {
@@ -41,11 +36,7 @@ protected:
                 out.push_back(Signature(n));
         return out;
     }
-
-    static XercesRuntime* s_runtime;
 };
-
-XercesRuntime* XPathTest::s_runtime = nullptr;
 
 // XPath 1.0 writes numbers in plain decimal with the fewest digits that identify the value and
 // reads no exponent (the reference differs on both, so these are not in the differential corpus).

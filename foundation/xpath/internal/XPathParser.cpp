@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -450,74 +451,45 @@ private:
         DepthGuard guard(*this);
         if (m_depth > kMaxDepth)
             return Fail("expression nested too deeply");
-        Expr* e = ParseAnd();
-        while (e && Kind() == Tok::Or)
+        return ParseBinary(0);
+    }
+
+    // The binary operators by precedence, loosest first; all associate to the left.
+    struct Operator
+    {
+        Tok token;
+        Op op;
+    };
+    struct Level
+    {
+        std::vector<Operator> operators;
+        Type result;
+    };
+
+    Expr* ParseBinary(size_t level)
+    {
+        static const Level levels[] = {
+            {{{Tok::Or, Op::Or}}, Type::Boolean},
+            {{{Tok::And, Op::And}}, Type::Boolean},
+            {{{Tok::Eq, Op::Eq}, {Tok::Ne, Op::Ne}}, Type::Boolean},
+            {{{Tok::Lt, Op::Lt}, {Tok::Le, Op::Le}, {Tok::Gt, Op::Gt}, {Tok::Ge, Op::Ge}}, Type::Boolean},
+            {{{Tok::Plus, Op::Add}, {Tok::Minus, Op::Sub}}, Type::Number},
+            {{{Tok::Multiply, Op::Mul}, {Tok::Div, Op::Div}, {Tok::Mod, Op::Mod}}, Type::Number},
+        };
+        if (level == std::size(levels))
+            return ParseUnary();
+        Expr* e = ParseBinary(level + 1);
+        while (e)
         {
+            const Operator* found = nullptr;
+            for (const Operator& o : levels[level].operators)
+                if (o.token == Kind())
+                    found = &o;
+            if (!found)
+                break;
             Take();
-            Expr* r = ParseAnd();
-            e = r ? Binary(Op::Or, Type::Boolean, e, r) : nullptr;
-        }
-        return e;
-    }
-
-    Expr* ParseAnd()
-    {
-        Expr* e = ParseEquality();
-        while (e && Kind() == Tok::And)
-        {
-            Take();
-            Expr* r = ParseEquality();
-            e = r ? Binary(Op::And, Type::Boolean, e, r) : nullptr;
-        }
-        return e;
-    }
-
-    Expr* ParseEquality()
-    {
-        Expr* e = ParseRelational();
-        while (e && (Kind() == Tok::Eq || Kind() == Tok::Ne))
-        {
-            Op op = Take().kind == Tok::Eq ? Op::Eq : Op::Ne;
-            Expr* r = ParseRelational();
-            e = r ? Binary(op, Type::Boolean, e, r) : nullptr;
-        }
-        return e;
-    }
-
-    Expr* ParseRelational()
-    {
-        Expr* e = ParseAdditive();
-        while (e && (Kind() == Tok::Lt || Kind() == Tok::Le || Kind() == Tok::Gt || Kind() == Tok::Ge))
-        {
-            Tok k = Take().kind;
-            Op op = k == Tok::Lt ? Op::Lt : k == Tok::Le ? Op::Le : k == Tok::Gt ? Op::Gt : Op::Ge;
-            Expr* r = ParseAdditive();
-            e = r ? Binary(op, Type::Boolean, e, r) : nullptr;
-        }
-        return e;
-    }
-
-    Expr* ParseAdditive()
-    {
-        Expr* e = ParseMultiplicative();
-        while (e && (Kind() == Tok::Plus || Kind() == Tok::Minus))
-        {
-            Op op = Take().kind == Tok::Plus ? Op::Add : Op::Sub;
-            Expr* r = ParseMultiplicative();
-            e = r ? Binary(op, Type::Number, e, r) : nullptr;
-        }
-        return e;
-    }
-
-    Expr* ParseMultiplicative()
-    {
-        Expr* e = ParseUnary();
-        while (e && (Kind() == Tok::Multiply || Kind() == Tok::Div || Kind() == Tok::Mod))
-        {
-            Tok k = Take().kind;
-            Op op = k == Tok::Multiply ? Op::Mul : k == Tok::Div ? Op::Div : Op::Mod;
-            Expr* r = ParseUnary();
-            e = r ? Binary(op, Type::Number, e, r) : nullptr;
+            Expr* r = ParseBinary(level + 1);
+            e = r ? Binary(found->op, levels[level].result, e, r) : nullptr;
         }
         return e;
     }
