@@ -48,7 +48,8 @@ function(tunara_add_tests label)
   target_compile_definitions(${exe} PRIVATE
     TUNARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TUNARA_PROGRAM_DIR="${TUNARA_PROGRAM_DIR}")
   gtest_discover_tests(${exe}
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

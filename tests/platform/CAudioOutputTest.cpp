@@ -1,0 +1,49 @@
+#include "platform/audio/CAudioOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+// The SDL2 output really pulls (the dummy driver in tests) and stops pulling once stopped.
+TEST(CAudioOutputTest, SdlOutputPullsUntilStopped)
+{
+    CSdlAudioOutput output;
+    std::atomic<int64_t> pulled{0};
+    ASSERT_EQ(output.Start([&](int16_t* out, int32_t count) {
+        std::fill(out, out + count * 2, int16_t(0));
+        pulled += count;
+    }), kAudioNoErr);
+    EXPECT_TRUE(output.IsRunning());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output.FramesPlayed() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    output.Stop();
+    EXPECT_FALSE(output.IsRunning());
+    EXPECT_GT(output.FramesPlayed(), 0);
+    const int64_t after = pulled.load();
+    EXPECT_EQ(after, output.FramesPlayed());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pulled.load(), after);
+}
+
+TEST(CAudioOutputTest, VirtualOutputAdvancesOnlyWhenTold)
+{
+    CVirtualAudioOutput output;
+    StAudioOutput installed(output);
+    EXPECT_EQ(&GetAudioOutput(), &output);
+    int32_t next = 0;
+    output.keepTaken = true;
+    ASSERT_EQ(GetAudioOutput().Start([&](int16_t* out, int32_t count) {
+        for (int32_t i = 0; i < count; ++i, ++next)
+            out[2 * i] = out[2 * i + 1] = int16_t(next);
+    }), kAudioNoErr);
+    EXPECT_EQ(output.FramesPlayed(), 0);
+    output.Advance(2500);
+    EXPECT_EQ(output.FramesPlayed(), 2500);
+    ASSERT_EQ(output.taken.size(), 5000u);
+    EXPECT_EQ(output.taken[2 * 2499], 2499);
+    output.Stop();
+    output.Advance(100);
+    EXPECT_EQ(output.FramesPlayed(), 2500);
+}
