@@ -243,8 +243,9 @@ TEST(XmlLoadTest, OutsideEntitiesAreNeverFetchedOrExpandedWithoutBound)
     const std::string external = folder.Write("external.xml",
         "<!DOCTYPE Root [<!ENTITY leak SYSTEM \"secret.txt\">]>\n<Root><A>&leak;</A></Root>\n");
     DUZODatabase db;
-    if (db.Load(SFileSpec(external)))
+    if (db.Load(SFileSpec(external))) {
         EXPECT_EQ(db.GetString("Root/A").find("SECRET"), std::string::npos);
+    }
 
     std::string laughs = "<!DOCTYPE Root [<!ENTITY l0 \"ha\">";
     for (int i = 1; i < 10; ++i) {

@@ -35,8 +35,9 @@ TEST(AppDefaultsTest, ReadsTheSwitchesOrFallsBackToTheDefaults)
         EXPECT_EQ(defaults.GetShowDuplicates(), c.duplicates);
         EXPECT_EQ(defaults.GetUseCDVerbage(), c.cdWording);
         EXPECT_EQ(core.shown.size(), c.messages);
-        if (c.content)
+        if (c.content) {
             EXPECT_EQ(TempFolder::Read(path), c.content);  // only ever read
+        }
     }
 }
 
