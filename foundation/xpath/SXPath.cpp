@@ -161,34 +161,35 @@ std::string XPathQuote(std::string_view text)
 {
     const bool hasDouble = text.find('"') != std::string_view::npos;
     const bool hasSingle = text.find('\'') != std::string_view::npos;
+    auto quoted = [](std::string_view piece, char mark) {
+        std::string out(1, mark);
+        out.append(piece);
+        out += mark;
+        return out;
+    };
     if (!hasDouble)
-        return "\"" + std::string(text) + "\"";
+        return quoted(text, '"');
     if (!hasSingle)
-        return "'" + std::string(text) + "'";
+        return quoted(text, '\'');
     // Both marks: concat() of double-quoted runs, each '"' a single-quoted piece of its own.
     std::string out = "concat(";
-    std::string run;
-    bool first = true;
-    auto emit = [&](const std::string& piece) {
-        if (!first)
-            out += ", ";
-        out += piece;
-        first = false;
-    };
-    for (char c : text)
+    size_t pieces = 0;
+    size_t begin = 0;
+    while (begin < text.size())
     {
-        if (c == '"')
+        const size_t mark = text.find('"', begin);
+        const size_t end = mark == std::string_view::npos ? text.size() : mark;
+        if (end > begin)
         {
-            if (!run.empty())
-                emit("\"" + run + "\"");
-            run.clear();
-            emit("'\"'");
+            out += pieces++ ? ", " : "";
+            out += quoted(text.substr(begin, end - begin), '"');
         }
-        else
-            run += c;
+        if (mark == std::string_view::npos)
+            break;
+        out += pieces++ ? ", " : "";
+        out += quoted("\"", '\'');
+        begin = mark + 1;
     }
-    if (!run.empty())
-        emit("\"" + run + "\"");
     out += ")";
     return out;
 }

@@ -400,7 +400,7 @@ inline std::string MakeCatalogueXml(int libraries, int cues, bool withBlocking =
             const int serial = i * cues + j;
             std::string uid = "0";
             if (serial % 37 != 5)
-                uid = "U" + std::to_string(serial % distinct);
+                uid = 'U' + std::to_string(serial % distinct);
             const std::string cue = lib + "-" + std::to_string(j + 1);
             x += "    <Cue UID=\"" + uid + "\" active=\"" + (next(3) ? "Yes" : "No") + "\" favorite=\""
                + (next(5) == 0 ? "Yes" : "No") + "\" name=\"Cue " + cue + "\" type=\""
