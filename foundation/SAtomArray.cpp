@@ -1,6 +1,7 @@
 #include "foundation/SAtomArray.h"
 
 #include <algorithm>
+#include <functional>
 
 SAtomArray::SAtomArray(SAtomType itemType) : m_itemType(itemType)
 {
@@ -112,20 +113,17 @@ int32_t SAtomArray::KeyOf(int32_t index) const
     return item.GetInt(m_keyType, 1);
 }
 
-// A binary search whose miss answers the position in front of which the value belongs: mid when the
-// last item looked at lay after it, mid + 1 when it lay before it.
-int32_t SAtomArray::FindKeyPosition(int32_t key) const
+// A binary search over the items by d = (item - value); a miss answers the position in front of
+// which the value belongs: mid when the last item looked at lay after it, mid + 1 when before it.
+int32_t SAtomArray::SearchPosition(const std::function<int32_t(int32_t index)>& difference) const
 {
-    if (m_keyType == 0)
-        return 0;
     const int32_t count = GetCount();
     if (count == 0)
         return 1;
     int32_t lo = 1, hi = count, mid = 1, d = 0;
     while (lo <= hi) {
         mid = lo + (hi - lo) / 2;
-        const int32_t itemKey = KeyOf(mid);
-        d = itemKey == key ? 0 : (itemKey > key ? 1 : -1);
+        d = difference(mid);
         if (d == 0)
             return mid;
         if (d > 0)
@@ -136,26 +134,24 @@ int32_t SAtomArray::FindKeyPosition(int32_t key) const
     return d > 0 ? mid : mid + 1;
 }
 
+int32_t SAtomArray::FindKeyPosition(int32_t key) const
+{
+    if (m_keyType == 0)
+        return 0;
+    return SearchPosition([&](int32_t index) {
+        const int32_t itemKey = KeyOf(index);
+        return itemKey == key ? 0 : (itemKey > key ? 1 : -1);
+    });
+}
+
 int32_t SAtomArray::FindComparePosition(const void* data, int32_t size) const
 {
-    const int32_t count = GetCount();
-    if (count == 0)
-        return 1;
     SAtomParams item;
     item.Attach(GetContainer(), false);
-    int32_t lo = 1, hi = count, mid = 1, d = 0;
-    while (lo <= hi) {
-        mid = lo + (hi - lo) / 2;
-        item.SetCurrentAtom(GetItemAtom(mid));
-        d = Compare(item, data, size);
-        if (d == 0)
-            return mid;
-        if (d > 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    return d > 0 ? mid : mid + 1;
+    return SearchPosition([&](int32_t index) {
+        item.SetCurrentAtom(GetItemAtom(index));
+        return Compare(item, data, size);
+    });
 }
 
 void SAtomArray::SetCurrentKey(int32_t key)

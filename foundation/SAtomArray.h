@@ -7,6 +7,8 @@
 
 #include "foundation/SAtomBase.h"
 
+#include <functional>
+
 class SAtomArray : public SAtomParams
 {
 public:
@@ -71,6 +73,7 @@ protected:
 
 private:
     int32_t KeyOf(int32_t index) const;
+    int32_t SearchPosition(const std::function<int32_t(int32_t index)>& difference) const;
 
     bool m_sorted = false;
     int32_t m_currentIndex = 0;   // 0: none

@@ -69,6 +69,16 @@ TEST(AtomContainerTest, FlattensToTheHandMadeLayoutAndReadsItBack)
     EXPECT_EQ(reader.GetInt(FourCC("Msta")), 10);
     EXPECT_EQ(reader.GetString(FourCC("Mnam")), "ab");
     EXPECT_EQ(reader.GetContainer()->Flatten(), golden);
+
+    // Reserved fields and the lock count are not read: set, they read the same and are written as 0.
+    Bytes reserved = golden;
+    reserved[0] = reserved[11] = 0xAA;    // container header
+    reserved[12 + 12] = 0x55;             // the root's 16 reserved bits
+    reserved[32 + 19] = 0x77;             // 'VrsA''s 32 reserved bits
+    SAtomParams lenient;
+    ASSERT_EQ(lenient.AttachFlattened(reserved), kAtomNoErr);
+    EXPECT_EQ(lenient.GetInt(kAtomFormatVersion), 0x00020000);
+    EXPECT_EQ(lenient.GetContainer()->Flatten(), golden);
 }
 
 TEST(AtomContainerTest, EmptyContainerIsHeaderAndRoot)
