@@ -1,5 +1,10 @@
 #include "model/SFlexsManager.h"
 
+#include "foundation/SCore.h"
+#include "library/SCueInfo.h"
+#include "library/SLibraryCore.h"
+#include "library/SLibraryManager.h"
+
 SFlexLayer* SFlexsManager::BuildLayerFromBlocking(const DUZOBase& cue, const std::string& name, SSequence* source)
 {
     return AddLayer(SFlexLayer::ReadBlocking(cue, name, source));
@@ -21,4 +26,11 @@ bool SFlexsManager::ReleaseLayer(SFlexLayer* layer)
         return false;
     RemoveAt(index);
     return true;
+}
+
+bool SFlexsManager::FindCueByFileName(const std::string& fileName, SCueInfo& cue)
+{
+    const SLibraryCore* library = GetCoreAs<SLibraryCore>();
+    SLibraryManager* manager = library ? library->GetLibraryManager() : nullptr;
+    return manager && manager->FindCueByFileName(fileName, cue);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class DUZOBase;
+class SCueInfo;
 class SSequence;
 
 class SFlexsManager : public SArray<SFlexLayer>
@@ -25,4 +26,8 @@ public:
     SFlexLayer* AddLayer(std::unique_ptr<SFlexLayer> layer);
     /** Removes the layer and deletes it; false when it is not the manager's. */
     bool ReleaseLayer(SFlexLayer* layer);
+
+    /** Points the record at the catalogue's cue that has a format with that file name (its best
+        instance); false when there is none, or no catalogue. */
+    static bool FindCueByFileName(const std::string& fileName, SCueInfo& cue);
 };

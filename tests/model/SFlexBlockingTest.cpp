@@ -1,6 +1,7 @@
 #include "fakes/FakeMessageDialog.h"
 #include "fakes/TempFolder.h"
 #include "foundation/xml/DUZODatabase.h"
+#include "library/SBlockingInfo.h"
 #include "model/SFlexsManagerCore.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ const char* const kBlocking = R"(<Cues>
   <Cue UID="2"><Blocking slop="44100"/></Cue>
   <Cue UID="3"><Other/></Cue>
   <Cue UID="4"><Blocking slop=" 12 samples"><B/></Blocking></Cue>
+  <Cue UID="5"><Blocking slop="88200"><B n="a" S="0" L="44100"/><B n="b" S="44100" L="88200.5"/></Blocking></Cue>
 </Cues>
 )";
 
@@ -64,6 +66,18 @@ TEST_F(FlexBlockingTest, ReadsTheBlocksOfEveryBlockingInOrder)
     EXPECT_TRUE(late.CanFollow(1));  // the first of its eight "C" words; the eighth is ignored
     for (int w = 1; w < SFlexblock::kFollowWords; ++w)
         EXPECT_EQ(late.GetFollowWord(w), 0u) << w;
+}
+
+TEST_F(FlexBlockingTest, ReadsTheCatalogueBlockingRecord)
+{
+    // The layer's last block ends where the record's total length (which the sound file is
+    // checked against) says, but for the fraction the layer cuts off.
+    const SBlockingInfo blocking(&db, db.SelectSingleNode("Cues/Cue[@UID=\"5\"]"));
+    auto layer = SFlexLayer::ReadBlocking(blocking, "Cue Five");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetBlockCount(), 2);
+    EXPECT_EQ(layer->GetBlock(2)->GetEnd(), 132300);
+    EXPECT_EQ(blocking.GetTotalLength(), 132300.5);
 }
 
 TEST_F(FlexBlockingTest, MissingBlocksGiveNoLayerAndMissingValuesReadZero)
