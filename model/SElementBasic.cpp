@@ -7,6 +7,7 @@
 #include "model/SMarkers.h"
 #include "model/SSeqElementBlock.h"
 #include "model/SSeqElementFile.h"
+#include "model/SSeqElementFlex.h"
 #include "model/SSequence.h"
 
 #include <algorithm>
@@ -25,8 +26,13 @@ constexpr SAtomType kAtomRightFade = FourCC("Erfd");
 constexpr SAtomType kAtomLeftFade = FourCC("Elfd");
 constexpr SAtomType kAtomSource = FourCC("Esrc");
 
-/** The kind maker of the adaptive element, installed by its own module (none until then). */
-SElementBasic::KindMaker g_flexMaker = nullptr;
+std::unique_ptr<SElementBasic> MakeFlexElement()
+{
+    return std::make_unique<SSeqElementFlex>();
+}
+
+/** The maker of adaptive elements. */
+SElementBasic::KindMaker g_flexMaker = &MakeFlexElement;
 
 } // namespace
 

@@ -137,7 +137,7 @@ public:
 
     // --- factory and kind names ---------------------------------------------------------------
     using KindMaker = std::unique_ptr<SElementBasic> (*)();
-    /** Installs the maker of adaptive elements ('eFLX'), which live in their own module. */
+    /** Replaces the maker of adaptive elements ('eFLX'); the factory makes SSeqElementFlex without. */
     static void SetFlexMaker(KindMaker maker);
     /** A new element of the kind; none for any other code. */
     static std::unique_ptr<SElementBasic> CreateByType(uint32_t typeCode);

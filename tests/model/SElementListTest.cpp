@@ -134,6 +134,12 @@ TEST_F(ElementListTest, OutOfBoundsValuesAreRefusedNeverUsed)
     };
     const Case cases[] = {
         {"unknown kind", [](SAtomParams& i) { (void)i.AddInt(FourCC("Etyp"), int32_t(FourCC("ePLC"))); }, 0},
+        {"an adaptive element without a source stays a placeholder",
+         [](SAtomParams& i) {
+             (void)i.AddInt(FourCC("Etyp"), int32_t(FourCC("eFLX")));
+             (void)i.AddRange(FourCC("Erng"), SRange(0, 1322999));
+             (void)i.AddInt(FourCC("Edur"), 1323000);
+         }, 1},
         {"a negative place", [](SAtomParams& i) { BlockItem(i, SRange(-100, 99), SRange(0, 199)); }, 0},
         {"a place ending before it starts", [](SAtomParams& i) { BlockItem(i, SRange(500, 100), SRange(0, 99)); }, 0},
         {"no material range", [](SAtomParams& i) { BlockItem(i, SRange(0, 99), SRange()); }, 0},
