@@ -2,6 +2,9 @@
 
 #include "foundation/CUndoManager.h"
 #include "foundation/SFileChooser.h"
+#include "foundation/SInstanceHandOver.h"
+#include "foundation/SSystemServices.h"
+#include "foundation/ui/WPainterDrawContext.h"
 #include "foundation/SWaitCursor.h"
 #include "shell/STonvaleCore.h"
 #include "shell/WEventLoopPump.h"
@@ -11,12 +14,18 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <memory>
 
 int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShown)
 {
+    // A second start hands its file (or none) to the running instance and ends.
+    const std::string commandLineFile = argc > 1 && argv[1] ? GetLongPathCase(argv[1]) : std::string();
+    if (FindRunningAppWindow())
+        return HandOverToRunningInstance(commandLineFile) == 0 ? 0 : 1;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tunara Pro");
     QApplication::setOrganizationName("Tonvale Software");
@@ -44,6 +53,20 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
         result = 1;
     } else {
         WMainFrame frame;
+        LoadDrawBitmaps();
+        SInstanceServer instanceServer;
+        std::unique_ptr<QSocketNotifier> handOvers;
+        if (instanceServer.Listen() == 0) {
+            handOvers = std::make_unique<QSocketNotifier>(instanceServer.Descriptor(), QSocketNotifier::Read);
+            QObject::connect(handOvers.get(), &QSocketNotifier::activated, &frame, [&instanceServer, &frame] {
+                if (instanceServer.TakeHandOvers().empty())
+                    return;
+                if (frame.isMinimized())
+                    frame.showNormal();
+                frame.raise();
+                frame.activateWindow();
+            });
+        }
         frame.show();
         if (onShown)
             QTimer::singleShot(0, &frame, [&frame, &onShown] { onShown(frame); });

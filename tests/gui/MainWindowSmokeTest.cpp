@@ -3,11 +3,15 @@
 
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
+#include "foundation/SInstanceHandOver.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
 {
@@ -27,5 +31,33 @@ TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(title.startsWith("Tunara Pro -"));
     EXPECT_EQ(GetCore(), nullptr);
+    unsetenv("TUNARA_ROOT");
+}
+
+TEST(MainWindowSmokeTest, SecondStartHandsOverToTheRunningWindow)
+{
+    TempFolder root;
+    setenv("TUNARA_ROOT", root.Path().c_str(), 1);
+    char arg0[] = "tunara-pro";
+    char* argv[] = {arg0, nullptr};
+    std::atomic<int> handOver{1};
+    std::thread second;
+    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+        EXPECT_TRUE(FindRunningAppWindow());
+        second = std::thread([&] { handOver = HandOverToRunningInstance(std::string()); });
+        auto* poll = new QTimer(&frame);
+        QObject::connect(poll, &QTimer::timeout, &frame, [&frame, &second, &handOver, poll] {
+            if (second.joinable() && handOver != 1) {
+                poll->stop();
+                frame.close();
+            }
+        });
+        poll->start(20);
+    });
+    if (second.joinable())
+        second.join();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(handOver, 0);
+    EXPECT_FALSE(FindRunningAppWindow());
     unsetenv("TUNARA_ROOT");
 }
