@@ -9,6 +9,7 @@
 #include "model/SSeqElementFile.h"
 #include "model/SSeqElementFlex.h"
 #include "model/SSequence.h"
+#include "model/SSequenceSound.h"
 
 #include <algorithm>
 #include <limits>
@@ -281,16 +282,67 @@ int16_t SElementBasic::InsertIntoMovie(SMovieBuild& movie, int32_t t)
     return result;
 }
 
+namespace {
+
+/** Leaves the owner's envelopes and the video's sound out of a build, and brings them back
+    whatever happens to the build. */
+class StEnvelopeTracksOff
+{
+public:
+    explicit StEnvelopeTracksOff(SModelMovie* movie) : m_movie(movie)
+    {
+        if (m_movie)
+            m_movie->SetEnvelopeTracksEnabled(false);
+    }
+    ~StEnvelopeTracksOff()
+    {
+        if (m_movie)
+            m_movie->SetEnvelopeTracksEnabled(true);
+    }
+    StEnvelopeTracksOff(const StEnvelopeTracksOff&) = delete;
+    StEnvelopeTracksOff& operator=(const StEnvelopeTracksOff&) = delete;
+
+private:
+    SModelMovie* m_movie;
+};
+
+} // namespace
+
 void SElementBasic::RebuildWaveDisplay()
 {
     m_rebuildPending = false;
     SSequence* owner = dynamic_cast<SSequence*>(m_owner);
-    if (!owner)
+    if (!owner || owner->GetOverview())
         return;
-    // The overview itself is built by the media layer's overview builder; the element announces
-    // the rebuild to its owner's views.
+    m_overview.Release();
+    if (!owner->IsComposed()) {
+        owner->BuildOverview();
+    } else {
+        StEnvelopeTracksOff quiet(owner->GetMovie());
+        auto* overview = new SWaveDisplayPackage;
+        overview->SetSharedCount(1);
+        CountLiveWaveDisplays(true);
+        m_overview.Adopt(overview);
+        SSequenceSound sound(*owner);
+        overview->Build(sound, *this);
+    }
     if (SCore* core = GetCore())
-        core->Post(MSG_ELEMENT_REBUILT, owner->ChangeParameter(), false);
+        core->Post(MSG_ELEMENT_REBUILT, MessageParam(owner), false);
+}
+
+SWaveDisplayPackage* SElementBasic::GetWaveDisplay() const
+{
+    // A source's overview shows an element only where the element lies in that source.
+    if (m_source && m_source == m_owner)
+        if (SWaveDisplayPackage* overview = m_source->GetOverview()) {
+            overview->SetOffset(first);
+            return overview;
+        }
+    if (SWaveDisplayPackage* own = m_overview.Get()) {
+        own->SetOffset(0);
+        return own;
+    }
+    return nullptr;
 }
 
 void SElementBasic::RequestRebuild()
@@ -365,6 +417,7 @@ bool SElementBasic::SetBits(uint32_t mask, bool on)
 
 void SElementBasic::OnCommit()
 {
+    m_overview.Release();
     RebuildContent();
     if (m_owner && !BlockEditInProgress)
         m_owner->RefitElement(this);
@@ -469,6 +522,7 @@ void SElementBasic::CopyFrom(const SElementBasic& other)
     m_level = other.m_level;
     m_rightFade = other.m_rightFade;
     m_leftFade = other.m_leftFade;
+    m_overview.Take(other.m_overview.Get());
 }
 
 void SElementBasic::WriteAtoms(SAtomParams& cursor) const

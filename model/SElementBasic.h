@@ -13,6 +13,7 @@
 #include "foundation/SRange.h"
 #include "foundation/SRebuildable.h"
 #include "foundation/SRect.h"
+#include "media/SWaveDisplayPackage.h"
 #include "model/SModelMovie.h"
 
 #include <cstdint>
@@ -103,7 +104,8 @@ public:
     /** Lays the element into the movie at time t: crossfade from the previous element, segments,
         fades and volume envelope. The code of the first failed insert, else of the last ramp. */
     virtual int16_t InsertIntoMovie(SMovieBuild& movie, int32_t t);
-    /** Rebuilds the element's overview; reached through message 10015. */
+    /** Rebuilds the overview the element draws from (its source's, or its own from the owner's
+        movie with the envelopes and the video's sound left out); reached through message 10015. */
     void RebuildWaveDisplay() override;
     /** Queues message 10015 for the element (once). */
     virtual void RequestRebuild();
@@ -182,6 +184,11 @@ public:
         level and both fades of the other. */
     void CopyFrom(const SElementBasic& other);
 
+    /** The overview to draw: the source's, offset to the element's first sample, when the element
+        lies in its source (a source's own block); otherwise the element's own, offset 0; none
+        while neither is built. */
+    SWaveDisplayPackage* GetWaveDisplay() const;
+
     /** Writes the element's list item into the item cursor. */
     void WriteAtoms(SAtomParams& cursor) const;
     /** Reads the element's list item; the answer of ReadKindAtoms. */
@@ -200,4 +207,5 @@ private:
     int32_t m_rightFade = kDefaultFade; // 'Erfd'
     int32_t m_leftFade = kDefaultFade;  // 'Elfd'
     bool m_rebuildPending = false;      // a 10015 for the element is queued
+    SSharedWaveDisplay m_overview;      // the element's own overview, shared with copies
 };

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class SMarkers;
+class SSoundPackage;
 
 /** A movie that elements take their sound from (a source's movie, an adaptive element's own). */
 class SModelMovie
@@ -27,6 +28,17 @@ public:
         (void)t;
         return SRange();
     }
+    /** Reads the sound of the range into the package (after letting playing controllers idle);
+        the number of frames read, below 1 for none. */
+    virtual int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package)
+    {
+        (void)range;
+        (void)package;
+        return 0;
+    }
+    /** Enables or disables the tracks that must not reach an element's overview: the volume
+        envelopes ('twen') and the reference video's sound ('MSTr'). */
+    virtual void SetEnvelopeTracksEnabled(bool enabled) { (void)enabled; }
 };
 
 /** A range of a movie's sound: what an element plays (one segment of it). */

@@ -3,7 +3,10 @@
 #include "foundation/SAtomArray.h"
 #include "foundation/SCore.h"
 #include "model/SFlexLayer.h"
+#include "media/SSoundPackage.h"
+#include "media/SWaveDisplayPackage.h"
 #include "model/SSeqElementBlock.h"
+#include "model/SSequenceSound.h"
 
 #include <limits>
 
@@ -15,6 +18,23 @@ SSequence::~SSequence()
 {
     // The elements go while the movie they may refer to still exists.
     SArray<SElementBasic>::RemoveAll();
+}
+
+int32_t SSequence::ReadSoundSamples(const SRange& range, SSoundPackage& package)
+{
+    return m_movie ? m_movie->ReadSoundSamples(range, package) : 0;
+}
+
+void SSequence::BuildOverview()
+{
+    if (m_overview.Get())
+        return;
+    auto* overview = new SWaveDisplayPackage;
+    overview->SetSharedCount(1);
+    CountLiveWaveDisplays(true);
+    m_overview.Adopt(overview);
+    SSequenceSound sound(*this);
+    overview->Build(sound, SRange(0, GetLastTime()));
 }
 
 void SSequence::OnSelectionChanged()

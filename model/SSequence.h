@@ -10,6 +10,7 @@
 #include "foundation/SAtomContainer.h"
 #include "foundation/SBitFlags.h"
 #include "foundation/SFileSpec.h"
+#include "media/SWaveDisplayPackage.h"
 #include "model/SModelMovie.h"
 #include "model/SSequenceBasic.h"
 
@@ -20,6 +21,7 @@
 #include <string>
 
 class SFlexLayer;
+class SSoundPackage;
 
 /** Where element lists find the sources that 'Esrc' names: the listed sources (flag bit 1) in
     the sequence manager's order, 1-based. A base of the core (the sequence manager's part of it
@@ -80,6 +82,14 @@ public:
     /** Copies the layer's name when one is bound; true when bound and the name is not empty. */
     bool GetFlexLayerName(std::string& name) const;
 
+    // --- sound and overview --------------------------------------------------------------------
+    /** The range's sound from the movie into the package; the frames read (0 without a movie). */
+    int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package);
+    /** Builds the overview over (0, last time) unless there is one. */
+    void BuildOverview();
+    /** The overview over the whole sequence, or none before BuildOverview. */
+    SWaveDisplayPackage* GetOverview() const { return m_overview.Get(); }
+
     // --- how a source gets its elements ------------------------------------------------------------
     /** One part per track edit of the movie, numbered after the sequence. */
     void BuildFromTrackEdits();
@@ -94,6 +104,7 @@ public:
 
 private:
     std::unique_ptr<SModelMovie> m_movie;   // the sequence's own movie
+    SSharedWaveDisplay m_overview;          // made on first request
     SFlexLayer* m_layer = nullptr;          // not owned (the sequence manager releases it)
     int16_t m_colour = 1;                   // 1..5
     bool m_stored = false;                  // the list was written to or read from a file

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "fakes/TestCore.h"
+#include "media/SSoundPackage.h"
 #include "model/SModelMovie.h"
 #include "model/SSeqElementBlock.h"
 #include "model/SSequence.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,30 @@ public:
         : m_duration(duration), m_edits(std::move(editStarts)) {}
 
     int32_t GetDuration() const override { return m_duration; }
+    /** Every sample of channel 1 is `level`, of channel 2 -`level`. */
+    int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override
+    {
+        ++reads;
+        if (!range.IsValid() || range.first >= m_duration)
+            return 0;
+        const int32_t n = std::min(range.GetLength(), m_duration - range.first);
+        auto* bytes = new SHandleBytes(size_t(n) * 4);
+        auto* frames = reinterpret_cast<int16_t*>(bytes->data());
+        for (int32_t i = 0; i < n; ++i) {
+            frames[2 * i] = level;
+            frames[2 * i + 1] = int16_t(-level);
+        }
+        package.Buffer().SetHandle(bytes, true);
+        package.SetByteOffset(0);
+        package.SetFrameCount(n);
+        return n;
+    }
+    void SetEnvelopeTracksEnabled(bool enabled) override { envelopeSwitches.push_back(enabled); }
+
+    int16_t level = 16384;
+    int reads = 0;
+    std::vector<bool> envelopeSwitches;  // every SetEnvelopeTracksEnabled, in order
+
     SRange GetEditRangeAt(int32_t t) const override
     {
         for (size_t i = 0; i < m_edits.size(); ++i) {

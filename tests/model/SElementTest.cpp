@@ -275,4 +275,45 @@ TEST_F(ElementTest, FileElementWithTwoPartsLaysHeadAndCrossfadedTail)
     EXPECT_EQ(Text(build.inserts), "(0, 99999)@0 t1; (355900, 399999)@55900 t2; (400000, 599999)@100000 t2; ");
 }
 
+TEST_F(ElementTest, OverviewComesFromTheSourceOrIsBuiltFromTheSoundtrack)
+{
+    // A source's block draws from the source's overview, offset to where it lies.
+    auto source = MakeSource(44100, "Song", {0, 22050});
+    source->BuildFromTrackEdits();
+    SElementBasic* second = source->GetElement(2);
+    EXPECT_EQ(second->GetWaveDisplay(), nullptr);
+    second->RequestRebuild();
+    core.DispatchAll();
+    ASSERT_NE(source->GetOverview(), nullptr);
+    EXPECT_EQ(second->GetWaveDisplay(), source->GetOverview());
+    EXPECT_EQ(source->GetOverview()->GetFrameOffset(), 220);
+    EXPECT_FLOAT_EQ(source->GetOverview()->GetFrame(10).ch1Max, 0.5f);
+
+    // A soundtrack element gets its own overview of the soundtrack's sound, built with the
+    // envelopes left out and brought back afterwards.
+    SSequence soundtrack;
+    soundtrack.SetComposed(true);
+    auto movie = std::make_unique<FakeMovie>(300000);
+    FakeMovie* soundtrackMovie = movie.get();
+    soundtrackMovie->level = -16384;
+    soundtrack.SetMovie(std::move(movie));
+    SSeqElementBlock* e = AddBlock(soundtrack, source.get(), 1000, 20000, 0);
+    e->RequestRebuild();
+    core.DispatchAll();
+    SWaveDisplayPackage* own = e->GetWaveDisplay();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, source->GetOverview());
+    EXPECT_EQ(own->GetFrameCount(), 201);
+    EXPECT_FLOAT_EQ(own->GetFrame(0).ch1Min, -0.5f);
+    EXPECT_EQ(soundtrackMovie->envelopeSwitches, (std::vector<bool>{false, true}));
+
+    // Copies share it; a committed change lets go of it.
+    std::unique_ptr<SElementBasic> copy(e->Clone());
+    EXPECT_EQ(copy->GetWaveDisplay(), own);
+    e->SetBits(0x100, true);
+    core.DispatchAll();
+    EXPECT_EQ(e->GetWaveDisplay(), nullptr);
+    EXPECT_EQ(copy->GetWaveDisplay(), own);
+}
+
 } // namespace
