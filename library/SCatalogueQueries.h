@@ -58,6 +58,9 @@ enum : int32_t {
     kCueQueryFileNames = 25,
 };
 
+/** The category value lists of the cues in scope (SLibraryDatabase::BuildCategoryQuery). */
+enum class SCategoryList { Keywords, Styles, Instruments, Intensities };
+
 /** The placeholder of a scoped query text. */
 inline constexpr const char* kQueryScopePlaceholder = "|QueryScope|";
 

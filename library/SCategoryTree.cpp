@@ -235,54 +235,113 @@ int SLibraryDatabase::GetBrowseChoices(const SNodeInfo* parent, std::vector<SNod
     return static_cast<int>(choices.size());
 }
 
+namespace {
+
+/** What the children of a tree node are: values of a list (with its filter), cues of a query kind
+    (with its arguments, empty texts left out as the pair queries do), or nothing. */
+struct SChildren
+{
+    enum class What { Nothing, Values, Cues } what = What::Nothing;
+    SList list = SList::Styles;
+    int32_t filter = 0;         // the list's filter kind or library scope
+    int32_t kind = kNodeNone;   // the kind of the value nodes
+    int32_t cueKind = 0;
+    std::vector<std::string> arguments;
+};
+
+SChildren ChildrenOf(int32_t browseMode, const SNodeData* parent, bool cuesWanted)
+{
+    SChildren children;
+    if (browseMode < 1 || browseMode > 22)
+        return children;
+    const SBrowseMode& mode = kModes[browseMode - 1];
+    auto values = [&](SList list, int32_t filter, int32_t kind) {
+        children.what = SChildren::What::Values;
+        children.list = list;
+        children.filter = filter;
+        children.kind = kind;
+    };
+    auto cues = [&](int32_t kind, std::initializer_list<std::string> arguments) {
+        children.what = SChildren::What::Cues;
+        children.cueKind = kind;
+        for (const std::string& argument : arguments) {
+            if (!argument.empty())
+                children.arguments.push_back(argument);
+        }
+    };
+    if (!parent) {
+        if (cuesWanted)
+            cues(kCueQueryInScope, {});
+        else
+            values(mode.firstList, mode.firstFilter, mode.firstKind);
+    } else if (parent->kind == mode.firstKind) {
+        if (cuesWanted)
+            cues(mode.firstCueKind, {parent->label});
+        else
+            values(mode.secondList, mode.secondFilter, mode.secondKind);
+    } else if (parent->kind == mode.secondKind) {
+        if (mode.valueFirst)
+            cues(mode.secondCueKind, {parent->value, parent->label});
+        else
+            cues(mode.secondCueKind, {parent->label, parent->value});
+    }
+    return children;
+}
+
+} // namespace
+
+std::string SLibraryDatabase::GetChildNodesQuery(const SNodeData* parent, bool cuesWanted)
+{
+    if (m_queryScope == kScopeLocal)
+        m_queryScope = kScopeLocalMounted;
+    const SChildren children = ChildrenOf(m_browseMode, parent, cuesWanted);
+    const std::string filter = ParentLabel(parent);
+    switch (children.what) {
+    case SChildren::What::Cues:
+        return BuildCueQuery(children.cueKind, children.arguments);
+    case SChildren::What::Values:
+        switch (children.list) {
+        case SList::Intensities: return BuildCategoryQuery(SCategoryList::Intensities, children.filter, filter);
+        case SList::Styles: return BuildCategoryQuery(SCategoryList::Styles, children.filter, filter);
+        case SList::LibraryNames: return BuildLibraryQuery(children.filter, filter);
+        case SList::Instruments: return BuildCategoryQuery(SCategoryList::Instruments, children.filter, filter);
+        case SList::AllInstruments: return BuildCategoryQuery(SCategoryList::Instruments, children.filter, {});
+        case SList::Keywords: return BuildCategoryQuery(SCategoryList::Keywords, children.filter, filter);
+        }
+        break;
+    case SChildren::What::Nothing:
+        break;
+    }
+    return {};
+}
+
 int SLibraryDatabase::GetChildNodes(const SNodeData* parent, std::vector<SNodeData>& nodes, bool cuesWanted)
 {
     nodes.clear();
     if (m_queryScope == kScopeLocal)
         m_queryScope = kScopeLocalMounted;
-    if (m_browseMode < 1 || m_browseMode > 22)
-        return 0;
-    const SBrowseMode& mode = kModes[m_browseMode - 1];
+    const SChildren children = ChildrenOf(m_browseMode, parent, cuesWanted);
     const std::string filter = ParentLabel(parent);
-
-    auto values = [&](SList list, int32_t param, int32_t kind) {
+    if (children.what == SChildren::What::Cues) {
+        std::vector<SCueInfo> cues;
+        QueryCues(children.cueKind, children.arguments, cues);
+        MakeCueNodes(kNodeCue, parent, cues, nodes);
+    } else if (children.what == SChildren::What::Values) {
         std::set<std::string> texts;
-        switch (list) {
+        switch (children.list) {
         case SList::Intensities: {
             std::vector<std::string> bands;
-            GetIntensities(param, filter, bands);
-            MakeIntensityNodes(kind, parent, bands, nodes);
-            return;
-        }
-        case SList::Styles: GetStyles(param, filter, texts); break;
-        case SList::LibraryNames: GetLibraryNames(param, filter, texts); break;
-        case SList::Instruments: GetInstruments(param, filter, texts); break;
-        case SList::AllInstruments: GetAllInstruments(param, texts); break;
-        case SList::Keywords: GetKeywords(param, filter, texts); break;
-        }
-        MakeValueNodes(kind, parent, texts, nodes);
-    };
-    std::vector<SCueInfo> cues;
-    if (!parent) {
-        if (!cuesWanted) {
-            values(mode.firstList, mode.firstFilter, mode.firstKind);
+            GetIntensities(children.filter, filter, bands);
+            MakeIntensityNodes(children.kind, parent, bands, nodes);
             return static_cast<int>(nodes.size());
         }
-        QueryCues(kCueQueryInScope, {}, cues);
-    } else if (parent->kind == mode.firstKind) {
-        if (!cuesWanted) {
-            values(mode.secondList, mode.secondFilter, mode.secondKind);
-            return static_cast<int>(nodes.size());
+        case SList::Styles: GetStyles(children.filter, filter, texts); break;
+        case SList::LibraryNames: GetLibraryNames(children.filter, filter, texts); break;
+        case SList::Instruments: GetInstruments(children.filter, filter, texts); break;
+        case SList::AllInstruments: GetAllInstruments(children.filter, texts); break;
+        case SList::Keywords: GetKeywords(children.filter, filter, texts); break;
         }
-        QueryCuesBy(mode.firstCueKind, parent->label, cues);
-    } else if (parent->kind == mode.secondKind) {
-        if (mode.valueFirst)
-            QueryCuesByPair(mode.secondCueKind, parent->value, parent->label, cues);
-        else
-            QueryCuesByPair(mode.secondCueKind, parent->label, parent->value, cues);
-    } else {
-        return 0;
+        MakeValueNodes(children.kind, parent, texts, nodes);
     }
-    MakeCueNodes(kNodeCue, parent, cues, nodes);
     return static_cast<int>(nodes.size());
 }

@@ -81,6 +81,8 @@ public:
     // Library lists and copies.
     /** The libraries of the library scope (value: the style, instrument, band or keyword). */
     int GetLibraries(int32_t libraryScope, const std::string& value, std::vector<SLibraryInfo>& libraries);
+    /** The XPath of the libraries of the library scope. */
+    std::string BuildLibraryQuery(int32_t libraryScope, const std::string& value) const;
     /** The distinct names of those libraries. */
     int GetLibraryNames(int32_t libraryScope, const std::string& value, std::set<std::string>& names);
     /** Appends a deep copy of another database's library under "/Libraries". */
@@ -119,6 +121,9 @@ public:
     std::string ExpandLibraryScope(int32_t libraryScope, const std::string& text, const std::string& value) const;
 
     // Category values of the cues in scope.
+    /** The XPath of a category value list with its filter (the filters of the lists below); empty
+        for a filter outside the list's. */
+    std::string BuildCategoryQuery(SCategoryList list, int32_t filter, const std::string& value) const;
     /** Filters: 0 none, 1 keyword (left out of the set), 2 style, 3 band, 4 instrument, 5 library. */
     int GetKeywords(int32_t filter, const std::string& value, std::set<std::string>& keywords);
     /** Filters: 0 none, 1 library, 2 band, 3 instrument, 4 keyword. */
@@ -147,6 +152,9 @@ public:
     /** The children of a tree node for the current browse mode (none: the top). A scope of 2
         becomes 3 for good. */
     int GetChildNodes(const SNodeData* parent, std::vector<SNodeData>& nodes, bool cuesWanted);
+    /** The XPath whose nodes give those children (a scope of 2 becomes 3 here too); empty when
+        there are none. */
+    std::string GetChildNodesQuery(const SNodeData* parent, bool cuesWanted);
 
 protected:
     /** Cue lists kept by a text key; the queries neither fill nor read it. */
@@ -161,9 +169,8 @@ private:
     /** A record of the first node of the path, or none. */
     template <class Record>
     std::unique_ptr<Record> FirstRecord(const std::string& path);
-    /** Fills a text set from the category template of the filter. */
-    int CategorySet(const char* const* templates, int count, int32_t filter, const std::string& value,
-                    std::set<std::string>& texts);
+    /** Fills a text set from the category list with its filter. */
+    int CategorySet(SCategoryList list, int32_t filter, const std::string& value, std::set<std::string>& texts);
 
     int32_t m_queryScope = 4;
     int32_t m_queryType = 1;

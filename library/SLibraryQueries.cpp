@@ -177,15 +177,16 @@ const char* const kIntensityTemplates[] = {
     "/Libraries/Library[@name=%s]/Cue[|QueryScope|]/Intensity",
 };
 
-/** The category template scope-expanded, then filled with the filter value. */
-std::string CategoryPath(const SLibraryDatabase& database, const char* text, const std::string& value)
+/** The templates of a category list, one per filter kind. */
+std::pair<const char* const*, int32_t> CategoryTemplates(SCategoryList list)
 {
-    const bool band = std::strstr(text, "%d") != nullptr;
-    const bool hasValue = std::strstr(text, "%") != nullptr;
-    const std::string expanded = database.ExpandQueryScope(text);
-    if (!hasValue)
-        return expanded;
-    return Fill(expanded, band ? "b" : "v", {value});
+    switch (list) {
+    case SCategoryList::Keywords: return {kKeywordTemplates, 6};
+    case SCategoryList::Styles: return {kStyleTemplates, 5};
+    case SCategoryList::Instruments: return {kInstrumentTemplates, 6};
+    case SCategoryList::Intensities: return {kIntensityTemplates, 5};
+    }
+    return {nullptr, 0};
 }
 
 } // namespace
@@ -485,16 +486,20 @@ std::unique_ptr<SCueInfo> SLibraryDatabase::FindCue(const std::string& libraryNa
                                             {XPathQuote(libraryName), XPathQuote(cueName)}));
 }
 
+std::string SLibraryDatabase::BuildLibraryQuery(int32_t libraryScope, const std::string& value) const
+{
+    return ExpandLibraryScope(libraryScope, "/Libraries/Library[|QueryScope|]", value);
+}
+
 int SLibraryDatabase::GetLibraries(int32_t libraryScope, const std::string& value, std::vector<SLibraryInfo>& libraries)
 {
-    const std::string path = ExpandLibraryScope(libraryScope, "/Libraries/Library[|QueryScope|]", value);
-    return SelectRecords(path, libraries);
+    return SelectRecords(BuildLibraryQuery(libraryScope, value), libraries);
 }
 
 int SLibraryDatabase::GetLibraryNames(int32_t libraryScope, const std::string& value, std::set<std::string>& names)
 {
     names.clear();
-    const int count = SelectNodes(ExpandLibraryScope(libraryScope, "/Libraries/Library[|QueryScope|]", value));
+    const int count = SelectNodes(BuildLibraryQuery(libraryScope, value));
     for (int i = 0; i < count; ++i) {
         std::string name = DUZOBase(this, GetSelectedNode(i)).GetAttribute("name");
         if (!name.empty())
@@ -508,17 +513,30 @@ bool SLibraryDatabase::ImportLibrary(const SLibraryInfo& library)
     return library.IsValid() && ImportNode(library, "/Libraries");
 }
 
-int SLibraryDatabase::CategorySet(const char* const* templates, int count, int32_t filter, const std::string& value,
+std::string SLibraryDatabase::BuildCategoryQuery(SCategoryList list, int32_t filter, const std::string& value) const
+{
+    const auto [templates, count] = CategoryTemplates(list);
+    if (filter < 0 || filter >= count)
+        return {};
+    // The scope first, then the value, so that a value holding the placeholder stays a value.
+    const char* text = templates[filter];
+    const std::string expanded = ExpandQueryScope(text);
+    if (!std::strchr(text, '%'))
+        return expanded;
+    return Fill(expanded, std::strstr(text, "%d") ? "b" : "v", {value});
+}
+
+int SLibraryDatabase::CategorySet(SCategoryList list, int32_t filter, const std::string& value,
                                   std::set<std::string>& texts)
 {
-    if (filter < 0 || filter >= count)
+    if (CategoryTemplates(list).second <= filter || filter < 0)
         return 0;
-    return GetStringSet(CategoryPath(*this, templates[filter], value), texts);
+    return GetStringSet(BuildCategoryQuery(list, filter, value), texts);
 }
 
 int SLibraryDatabase::GetKeywords(int32_t filter, const std::string& value, std::set<std::string>& keywords)
 {
-    const int count = CategorySet(kKeywordTemplates, 6, filter, value, keywords);
+    const int count = CategorySet(SCategoryList::Keywords, filter, value, keywords);
     if (filter == 1 && count > 0) {
         keywords.erase(value);
         return static_cast<int>(keywords.size());
@@ -528,12 +546,12 @@ int SLibraryDatabase::GetKeywords(int32_t filter, const std::string& value, std:
 
 int SLibraryDatabase::GetStyles(int32_t filter, const std::string& value, std::set<std::string>& styles)
 {
-    return CategorySet(kStyleTemplates, 5, filter, value, styles);
+    return CategorySet(SCategoryList::Styles, filter, value, styles);
 }
 
 int SLibraryDatabase::GetInstruments(int32_t filter, const std::string& value, std::set<std::string>& instruments)
 {
-    return CategorySet(kInstrumentTemplates, 6, filter, value, instruments);
+    return CategorySet(SCategoryList::Instruments, filter, value, instruments);
 }
 
 int SLibraryDatabase::GetAllInstruments(int32_t filter, std::set<std::string>& instruments)
@@ -544,10 +562,11 @@ int SLibraryDatabase::GetAllInstruments(int32_t filter, std::set<std::string>& i
 int SLibraryDatabase::GetIntensities(int32_t filter, const std::string& value, std::vector<std::string>& bands)
 {
     bands.clear();
-    if (filter < 0 || filter >= 5)
+    const std::string path = BuildCategoryQuery(SCategoryList::Intensities, filter, value);
+    if (filter < 0 || filter >= CategoryTemplates(SCategoryList::Intensities).second)
         return 0;
     std::vector<std::string> texts;
-    GetStringList(CategoryPath(*this, kIntensityTemplates[filter], value), texts);
+    GetStringList(path, texts);
     bool seen[kBands.size()] = {};
     for (const std::string& text : texts) {
         const std::string band = IntensityToName(LeadingNumber(text));
