@@ -40,6 +40,12 @@ SCatalogueRecord::SCatalogueRecord(DUZODatabase* database, DOMNode* node, intptr
     Register(dynamic_cast<SLibraryDatabase*>(database));
 }
 
+SCatalogueRecord::SCatalogueRecord(SLibraryDatabase* catalogue, DOMNode* node, intptr_t owner)
+    : DUZOBase(catalogue, node, owner)
+{
+    Register(catalogue);
+}
+
 SCatalogueRecord::SCatalogueRecord(const SCatalogueRecord& other)
     : DUZOBase(other), m_lostPath(other.m_lostPath)
 {
@@ -72,10 +78,10 @@ bool SCatalogueRecord::IsValid() const
 
 void SCatalogueRecord::OnNodeChanged()
 {
-    auto* catalogue = dynamic_cast<SLibraryDatabase*>(DUZOBase::GetDatabase());
-    if (catalogue != m_catalogue) {
+    DUZODatabase* database = DUZOBase::GetDatabase();
+    if (database != static_cast<DUZODatabase*>(m_catalogue)) {
         Unregister();
-        Register(catalogue);
+        Register(dynamic_cast<SLibraryDatabase*>(database));
     }
     m_lostPath.clear();
 }

@@ -27,6 +27,8 @@ class SCatalogueRecord : public DUZOBase
 public:
     SCatalogueRecord() = default;
     SCatalogueRecord(DUZODatabase* database, xercesc::DOMNode* node, intptr_t owner = 0);
+    /** A record in a library database (no type check needed). */
+    SCatalogueRecord(SLibraryDatabase* catalogue, xercesc::DOMNode* node, intptr_t owner = 0);
     SCatalogueRecord(const SCatalogueRecord& other);
     SCatalogueRecord& operator=(const SCatalogueRecord& other);
     ~SCatalogueRecord() override;

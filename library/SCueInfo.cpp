@@ -6,6 +6,7 @@
 #include "library/SLibraryDatabase.h"
 #include "library/SLibraryFormats.h"
 #include "library/SLibraryInfo.h"
+#include "library/internal/DomText.h"
 
 #include <xercesc/dom/DOMNode.hpp>
 
@@ -46,6 +47,10 @@ SCueInfo::SCueInfo(DUZODatabase* database, DOMNode* node, intptr_t owner) : SCat
 {
 }
 
+SCueInfo::SCueInfo(SLibraryDatabase* catalogue, DOMNode* node, intptr_t owner) : SCatalogueRecord(catalogue, node, owner)
+{
+}
+
 void SCueInfo::OnNodeChanged()
 {
     SCatalogueRecord::OnNodeChanged();
@@ -60,11 +65,14 @@ void SCueInfo::OnNodeChanged()
 std::string SCueInfo::GetName() const
 {
     if (m_name.empty() && Refresh())
-        m_name = GetAttribute("name");
+        m_name = library_internal::AttributeOf(DUZOBase::GetNode(), u"name");
     return m_name;
 }
 
-std::string SCueInfo::GetUID() const { return GetAttribute("UID"); }
+std::string SCueInfo::GetUID() const
+{
+    return Refresh() ? library_internal::AttributeOf(DUZOBase::GetNode(), u"UID") : std::string();
+}
 
 std::string SCueInfo::GetLibID() const { return GetAttribute("LibID", kLibrary); }
 

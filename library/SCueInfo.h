@@ -24,6 +24,7 @@ class SCueInfo : public SCatalogueRecord
 public:
     SCueInfo() = default;
     SCueInfo(DUZODatabase* database, xercesc::DOMNode* node, intptr_t owner = 0);
+    SCueInfo(SLibraryDatabase* catalogue, xercesc::DOMNode* node, intptr_t owner = 0);
     SCueInfo(const SCueInfo& other) = default;
     SCueInfo& operator=(const SCueInfo& other) = default;
     ~SCueInfo() override = default;

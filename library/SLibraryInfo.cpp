@@ -13,6 +13,11 @@ SLibraryInfo::SLibraryInfo(DUZODatabase* database, DOMNode* node, intptr_t owner
 {
 }
 
+SLibraryInfo::SLibraryInfo(SLibraryDatabase* catalogue, DOMNode* node, intptr_t owner)
+    : SCatalogueRecord(catalogue, node, owner)
+{
+}
+
 void SLibraryInfo::OnNodeChanged()
 {
     SCatalogueRecord::OnNodeChanged();

@@ -18,6 +18,7 @@ class SLibraryInfo : public SCatalogueRecord
 public:
     SLibraryInfo() = default;
     SLibraryInfo(DUZODatabase* database, xercesc::DOMNode* node, intptr_t owner = 0);
+    SLibraryInfo(SLibraryDatabase* catalogue, xercesc::DOMNode* node, intptr_t owner = 0);
     SLibraryInfo(const SLibraryInfo& other) = default;
     SLibraryInfo& operator=(const SLibraryInfo& other) = default;
     ~SLibraryInfo() override = default;

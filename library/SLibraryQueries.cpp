@@ -8,10 +8,14 @@
 #include "foundation/xpath/SXPath.h"
 #include "library/SCopyNames.h"
 #include "library/SLibraryFormats.h"
+#include "library/internal/DomText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 using xercesc::DOMElement;
 using xercesc::DOMNode;
@@ -403,23 +407,28 @@ int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& ar
         return static_cast<int>(cues.size());
     }
     // One record per UID, the best of those sharing it; cues without a UID of their own all stay.
-    std::map<std::string, SCueInfo> byUID;
-    std::vector<SCueInfo> unfolded;
+    // Records are made only for the cues kept and for the few that share a UID.
+    std::unordered_map<std::string, DOMNode*> byUID(static_cast<size_t>(count));
+    std::vector<DOMNode*> unfolded;
     for (int i = 0; i < count; ++i) {
-        SCueInfo cue(this, GetSelectedNode(i), GetOwner());
-        const std::string uid = cue.GetUID();
+        DOMNode* node = GetSelectedNode(i);
+        std::string uid = library_internal::AttributeOf(node, u"UID");
         if (IsSharedUID(uid)) {
-            unfolded.push_back(cue);
+            unfolded.push_back(node);
             continue;
         }
-        auto [stored, inserted] = byUID.try_emplace(uid, cue);
-        if (!inserted && IsBetterCue(cue, stored->second))
-            stored->second = cue;
+        auto [stored, inserted] = byUID.try_emplace(std::move(uid), node);
+        if (!inserted && IsBetterCue(SCueInfo(this, node), SCueInfo(this, stored->second)))
+            stored->second = node;
     }
-    cues.reserve(byUID.size() + unfolded.size());
-    for (const auto& entry : byUID)
-        cues.push_back(entry.second);
-    cues.insert(cues.end(), unfolded.begin(), unfolded.end());
+    // Ordered by UID text, byte by byte.
+    std::vector<std::pair<std::string_view, DOMNode*>> ordered(byUID.begin(), byUID.end());
+    std::sort(ordered.begin(), ordered.end());
+    cues.reserve(ordered.size() + unfolded.size());
+    for (const auto& entry : ordered)
+        cues.emplace_back(this, entry.second, GetOwner());
+    for (DOMNode* node : unfolded)
+        cues.emplace_back(this, node, GetOwner());
     return static_cast<int>(cues.size());
 }
 

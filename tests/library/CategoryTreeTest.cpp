@@ -96,6 +96,28 @@ TEST_F(CategoryTreeTest, EveryBrowseModeListsItsTwoLevelsAndTheirCues)
     }
 }
 
+TEST_F(CategoryTreeTest, TheQueriesBehindTheNodes)
+{
+    const std::string scope = "((Format[@location = \"Local\"] or Format[@location = \"CDMount\"] or "
+                              "Format[@location = \"CD\"])and @type = \"Music\")";
+    db->SetBrowseMode(4);
+    EXPECT_EQ(db->GetChildNodesQuery(nullptr, false), "/Libraries/Library/Cue[" + scope + "]/Style");
+    EXPECT_EQ(db->GetChildNodesQuery(nullptr, true), "/Libraries/Library/Cue[" + scope + "]");
+    SNodeData style;
+    style.Set(kNodeStyle, "R&B \"new\"", "", SCueInfo());
+    EXPECT_EQ(db->GetChildNodesQuery(&style, false),
+              "/Libraries/Library/Cue[" + scope + " and Style = 'R&B \"new\"']/Keywords/Keyword");
+    db->SetBrowseMode(9);
+    EXPECT_EQ(db->GetChildNodesQuery(nullptr, false), "/Libraries/Library[Cue[" + scope + " and Style]]");
+    SNodeData keyword;
+    keyword.Set(kNodeKeywordUnderCategory, "Fast", "Dark", SCueInfo());
+    db->SetBrowseMode(18);
+    EXPECT_EQ(db->GetChildNodesQuery(&keyword, false),
+              "/Libraries/Library/Cue[" + scope + " and Keywords[Keyword = \"Dark\" and Keyword = \"Fast\"]]");
+    db->SetQueryScope(0);
+    EXPECT_EQ(db->GetChildNodesQuery(nullptr, false), "");
+}
+
 TEST_F(CategoryTreeTest, TopCuesOddKindsAndScopeTwo)
 {
     std::vector<SNodeData> nodes;

@@ -157,11 +157,16 @@ struct Row
 class Bench
 {
 public:
-    Bench(SLibraryDatabase& database, xmlDocPtr document) : m_db(database), m_doc(document) {}
+    Bench(SLibraryDatabase& database, xmlDocPtr document, std::string only)
+        : m_db(database), m_doc(document), m_only(std::move(only))
+    {
+    }
 
     /** Times the operation beside both evaluators on the XPath text it evaluates. */
     void Measure(const std::string& name, const std::string& path, const std::function<int()>& operation)
     {
+        if (name.find(m_only) == std::string::npos)
+            return;
         Row row;
         row.name = name;
         row.ours = Median(kRuns, [&] { row.results = operation(); });
@@ -207,12 +212,14 @@ private:
     static constexpr int kRuns = 9;
     SLibraryDatabase& m_db;
     xmlDocPtr m_doc;
+    std::string m_only;  // only the queries whose name holds this text
     std::vector<Row> m_rows;
 };
 
 } // namespace
 
-int main()
+/** An argument limits the run to the queries whose name holds it ("mode 4", "search"). */
+int main(int argc, char** argv)
 {
     TempFolder folder;
     FakeDialogCore core;
@@ -231,11 +238,17 @@ int main()
     if (!db.IsLoaded() || !doc)
         return 1;
 
-    Bench bench(db, doc);
+    Bench bench(db, doc, argc > 1 ? argv[1] : "");
     std::vector<SNodeData> nodes;
     bench.Measure("every cue of the scope", db.GetChildNodesQuery(nullptr, true),
                   [&] { return db.GetChildNodes(nullptr, nodes, true); });
-    for (int32_t mode = 1; mode <= 22; ++mode) {
+    std::vector<SCueInfo> everyCue;
+    bench.Measure("every cue of the scope (records)", db.GetChildNodesQuery(nullptr, true),
+                  [&] { return db.QueryCues(kCueQueryInScope, {}, everyCue); });
+    bench.Measure("every cue of the scope (nodes)", db.GetChildNodesQuery(nullptr, true),
+                  [&] { return db.SelectNodes(db.GetChildNodesQuery(nullptr, true)); });
+    const std::string only = argc > 1 ? argv[1] : "";
+    for (int32_t mode = 1; mode <= 22 && (only.empty() || only.find("mode") != std::string::npos); ++mode) {
         db.SetBrowseMode(mode);
         const std::string m = "mode " + std::to_string(mode) + ": ";
         bench.Measure(m + "first level", db.GetChildNodesQuery(nullptr, false),
