@@ -1,4 +1,5 @@
 #include "platform/movie/internal/CDecodedStream.h"
+#include "platform/movie/internal/CFfmpegLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +38,7 @@ CDecodedStream::~CDecodedStream() = default;
 
 std::unique_ptr<CDecodedStream> CDecodedStream::Open(const std::string& path, int streamIndex)
 {
+    QuietFfmpegLog();
     std::unique_ptr<CDecodedStream> result(new CDecodedStream);
     result->m_impl = std::make_unique<Impl>();
     Impl& d = *result->m_impl;

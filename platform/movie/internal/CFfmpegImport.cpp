@@ -4,6 +4,7 @@
 
 #include "platform/movie/CSampleDescription.h"
 #include "platform/movie/internal/CBigEndian.h"
+#include "platform/movie/internal/CFfmpegLog.h"
 
 #include <algorithm>
 
@@ -85,6 +86,7 @@ void AddChapters(const AVFormatContext* format, CMovie& movie)
 
 int ImportMovieWithFfmpeg(const CDataRef& ref, CMovie& movie)
 {
+    QuietFfmpegLog();
     const std::string path = ref.FilePath();
     FormatGuard format;
     if (avformat_open_input(&format.context, path.c_str(), nullptr, nullptr) < 0)

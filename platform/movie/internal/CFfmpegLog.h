@@ -1,0 +1,4 @@
+// FFmpeg speaks only of fatal trouble: a file it cannot read is an answer code here, not a log line.
+#pragma once
+
+void QuietFfmpegLog();
