@@ -53,6 +53,11 @@ int32_t CComponentInstance::Call(CComponentCall& call)
 
 CComponent FindNextComponent(CComponent after, const CComponentDescription& looking)
 {
+    return FindNextComponentIncludingRemoved(after, looking, false);
+}
+
+CComponent FindNextComponentIncludingRemoved(CComponent after, const CComponentDescription& looking, bool removedToo)
+{
     std::lock_guard lock(g_lock);
     auto& registry = Registry();
     auto it = registry.begin();
@@ -62,7 +67,7 @@ CComponent FindNextComponent(CComponent after, const CComponentDescription& look
             ++it;
     }
     for (; it != registry.end(); ++it)
-        if (!it->removed && Fits(it->description, looking))
+        if ((removedToo || !it->removed) && Fits(it->description, looking))
             return &*it;
     return nullptr;
 }
@@ -108,6 +113,14 @@ void UnregisterComponent(CComponent component)
     for (auto& r : Registry())
         if (&r == component)
             r.removed = true;
+}
+
+void SetComponentRegistered(CComponent component, bool registered)
+{
+    std::lock_guard lock(g_lock);
+    for (auto& r : Registry())
+        if (&r == component)
+            r.removed = !registered;
 }
 
 CComponent FindImporterForExtension(const std::string& extension)

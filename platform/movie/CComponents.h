@@ -84,6 +84,8 @@ private:
 /** The next component after `after` (none: from the first) that fits the description: 0 fields
     match anything; flags are compared under the mask. */
 CComponent FindNextComponent(CComponent after, const CComponentDescription& looking);
+/** The same, also finding removed components when `removedToo` (to take one back). */
+CComponent FindNextComponentIncludingRemoved(CComponent after, const CComponentDescription& looking, bool removedToo);
 CComponentDescription GetComponentDescription(CComponent component);
 /** Opens an instance (its open selector runs); none on failure. */
 std::unique_ptr<CComponentInstance> OpenComponent(CComponent component);
@@ -93,6 +95,8 @@ int CloseComponent(CComponentInstance& instance);
 CComponent RegisterComponent(const CComponentDescription& description, CComponentEntry entry);
 /** Removes a component (instances already open keep working). */
 void UnregisterComponent(CComponent component);
+/** Takes a removed component back (or removes it): the toolbox's own exporters included. */
+void SetComponentRegistered(CComponent component, bool registered);
 /** The importer registered for a file extension ("ovs", any case), or none. */
 CComponent FindImporterForExtension(const std::string& extension);
 

@@ -377,6 +377,10 @@ public:
     const std::string& SourcePath() const { return m_sourcePath; }
     void SetSourcePath(const std::string& path) { m_sourcePath = path; }
 
+    /** A pointer the program keeps with the movie (its wrapper); never used by the toolbox. */
+    void* ClientData() const { return m_clientData; }
+    void SetClientData(void* data) { m_clientData = data; }
+
     /** Copies `source` (of any movie) as a new track of this movie: settings, user data, media
         (samples shared), edits; references are left to the caller. */
     CTrack* CopyTrack(const CTrack& source);
@@ -399,4 +403,5 @@ private:
     intptr_t m_progressRefCon = 0;
     int32_t m_loadState = 100000;
     std::string m_sourcePath;
+    void* m_clientData = nullptr;
 };

@@ -113,7 +113,10 @@ struct MediaOut
 class MovieWriter
 {
 public:
-    MovieWriter(const CMovie& movie, const std::string& path) : m_movie(movie), m_path(path) {}
+    MovieWriter(const CMovie& movie, const std::string& path, bool selfContained)
+        : m_movie(movie), m_path(path), m_selfContained(selfContained)
+    {
+    }
     int Write();
 
 private:
@@ -124,6 +127,7 @@ private:
 
     const CMovie& m_movie;
     std::string m_path;
+    bool m_selfContained;
     std::vector<Piece> m_pieces;
     int64_t m_mdatSize = 0;
     int64_t m_mdatStart = 0;  // file offset of the first 'mdat' payload byte
@@ -150,10 +154,14 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
         return selfRef;
     };
     std::vector<bool> embedded(size_t(media.CountDataRefs()) + 1, false);
+    std::set<int> decodedRefs;  // files of decoded streams always stay references
+    for (const CSampleRun& run : media.Runs())
+        if (run.kind == CSampleRun::Kind::Decoded)
+            decodedRefs.insert(SampleDescriptionDataRefIndex(media.SampleDescription(run.descIndex)));
     for (int i = 1; i <= media.CountDataRefs(); ++i) {
         const CDataRef& ref = media.DataRef(i);
         const std::string file = ref.FilePath();
-        if (ref.IsMemory() || (!file.empty() && SameFile(file, m_path))) {
+        if (ref.IsMemory() || (!file.empty() && ((m_selfContained && !decodedRefs.count(i)) || SameFile(file, m_path)))) {
             refMap[size_t(i)] = selfIndex();
             embedded[size_t(i)] = !ref.IsMemory();
         } else {
@@ -1193,7 +1201,15 @@ int WriteMovieFile(const CMovie& movie, const std::string& path)
 {
     if (path.empty())
         return kMovieParamErr;
-    MovieWriter writer(movie, path);
+    MovieWriter writer(movie, path, false);
+    return writer.Write();
+}
+
+int FlattenMovieFile(const CMovie& movie, const std::string& path)
+{
+    if (path.empty())
+        return kMovieParamErr;
+    MovieWriter writer(movie, path, true);
     return writer.Write();
 }
 

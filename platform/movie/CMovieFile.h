@@ -22,6 +22,9 @@
     place at the end. kMovieNoErr, kMovieDiskFullErr, kMovieFileNotFoundErr (no such folder) or
     kErrMovieWrite. */
 int WriteMovieFile(const CMovie& movie, const std::string& path);
+/** The same, self-contained: sound in place is copied into the new file too (streams decoded on
+    demand stay references). */
+int FlattenMovieFile(const CMovie& movie, const std::string& path);
 
 /** Reads a movie file. kErrMovieNotAMovie when it is not one this reader serves; kMovieBadDataErr
     for a damaged one. `movie` must be new (no tracks). */

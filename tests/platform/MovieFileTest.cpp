@@ -240,3 +240,18 @@ TEST(MovieFileTest, OpensAnFfmpegMovieWithSoundAndChapters)
     again.Render(44100, 4410, out2.data());
     EXPECT_EQ(out, out2);
 }
+
+TEST(MovieFileTest, FlattenedMovieKeepsItsSoundWhenTheSourceGoes)
+{
+    TempFolder folder;
+    const std::string sound = folder.Write("cue.ovs", Wave(44100, 2, Pcm16(60000, Sine)));
+    auto movie = BuildMovie(sound);
+    const std::vector<int16_t> before = RenderAll(*movie);
+    const std::string path = folder.File("Preview.mov");
+    ASSERT_EQ(FlattenMovieFile(*movie, path), 0);
+    std::filesystem::remove(sound);
+    std::unique_ptr<CMovie> back;
+    ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, back), 0);
+    EXPECT_EQ(back->GetIndTrack(1)->Media()->DataRef(1).FilePath(), path);
+    EXPECT_EQ(RenderAll(*back), before);
+}
