@@ -1,0 +1,241 @@
+// Movies with files.
+#include "media/SMovie.h"
+
+#include "foundation/SCore.h"
+#include "foundation/SFileChooser.h"
+#include "foundation/SFourCharCode.h"
+#include "foundation/SMessageDialogBase.h"
+#include "media/SMediaLayer.h"
+#include "media/SQTExportComponent.h"
+#include "platform/movie/CMovieExport.h"
+#include "platform/movie/CMovieFile.h"
+#include "platform/movie/CMovieOpen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace {
+
+// Movie files made by CreateFile: reference number -> path.
+std::map<int16_t, std::string>& MovieFiles()
+{
+    static std::map<int16_t, std::string> files;
+    return files;
+}
+
+int16_t NewFileReference(const std::string& path)
+{
+    static int16_t next = 0;
+    auto& files = MovieFiles();
+    do {
+        next = int16_t(next == INT16_MAX ? 1 : next + 1);
+    } while (files.count(next));
+    files[next] = path;
+    return next;
+}
+
+std::function<bool()>& MouseHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+SMovie::~SMovie()
+{
+    SMovie::DisposeMovie();
+}
+
+void SMovie::DisposeMovie()
+{
+    CloseFile();
+    SMovieWrapper::DisposeMovie();
+}
+
+void SMovie::CloseFile()
+{
+    if (m_fileReference != 0 && m_owned)
+        MovieFiles().erase(m_fileReference);
+    m_fileReference = 0;
+}
+
+bool SMovie::IsPlaying() const
+{
+    return m_movie && m_movie->Rate() != 0 && !m_movie->IsDone();
+}
+
+bool SMovie::IsDone() const
+{
+    return !m_movie || m_movie->IsDone();
+}
+
+bool SMovie::Stop()
+{
+    if (!IsPlaying())
+        return false;
+    m_movie->Stop();
+    return true;
+}
+
+void SMovie::Play(int32_t from, int32_t to)
+{
+    if (!m_movie)
+        return;
+    if (to != 0) {
+        m_movie->SetActiveSegment(from, int64_t(to) - from + 1);
+        SetTime(from);
+    } else if (from != -1) {
+        SetTime(from);
+    }
+    if (PrepareToPlay())
+        m_movie->Start();
+}
+
+void SMovie::Task()
+{
+    if (m_movie)
+        TaskMovie(m_movie, 0);
+}
+
+int16_t SMovie::OpenFromFile(const SFileSpec& spec, bool active)
+{
+    DisposeMovie();
+    if (!spec.Exists())
+        return -43;
+    const uint32_t flags = active ? kNewMovieActive : kNewMovieActive | kNewMovieDontResolveDataRefs;
+    std::unique_ptr<CMovie> movie;
+    int err = NewMovieFromDataRef(CDataRef::ForURL(spec.GetURL()), flags | kNewMovieAsyncOK, movie);
+    if (err != 0 && !spec.IsURL()) {
+        // The file itself, named by path.
+        err = NewMovieFromDataRef(CDataRef::ForFile(spec.GetDiskPath()), flags, movie);
+    }
+    if (err != 0)
+        return int16_t(std::clamp(err, int(INT16_MIN), int(INT16_MAX)));
+    TakeMovie(movie.release(), true);
+    m_name = spec.GetName();
+    return 0;
+}
+
+int SMovie::CreateFile(const SFileSpec* record, uint32_t /*creator*/, uint32_t /*fileType*/)
+{
+    DisposeMovie();
+    if (!record)
+        return 0;
+    // The file is written (through a temporary file) when the movie is; an existing file stays
+    // whole until then.
+    auto* movie = new CMovie(44100);
+    TakeMovie(movie, true);
+    m_fileReference = NewFileReference(record->GetDiskPath());
+    return 0;
+}
+
+int SMovie::WriteMovieResource(int16_t /*resourceId*/)
+{
+    auto it = MovieFiles().find(m_fileReference);
+    if (!m_movie || m_fileReference == 0 || it == MovieFiles().end())
+        return kMovieParamErr;
+    // A movie file holds one movie: writing replaces the one there.
+    return WriteMovieFile(*m_movie, it->second);
+}
+
+int SMovie::SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportComponent* exporter)
+{
+    if (!m_movie)
+        return kMovieParamErr;
+    SFileSpec none;
+    if (!spec) {
+        spec = &none;
+        ask = true;
+    }
+    SetMovieFileExtension(*spec, fileType);
+    uint32_t flags = 0x8000000C;
+    if (ask) {
+        if (UseQTExportBoxFlag())
+            flags = 0x8000000E;  // the exporter's own settings and file dialog ask
+        else if (!AskSaveFile(*spec, fileType))
+            return -128;
+    }
+    SetProgressText("Saving " + spec->GetName());
+    // Written under the full name through a private temporary file: no shortened name that might
+    // belong to another file is ever used.
+    std::string path = spec->GetDiskPath();
+    int result = 0;
+    if (!UseQTExportBoxFlag() && fileType == FourCC("MooV")) {
+        result = FlattenMovieFile(*m_movie, path);
+    } else {
+        if (flags & 2)
+            SetProgressText("Saving File...");
+        result = ConvertMovieToFile(*m_movie, nullptr, path, fileType, flags & 0xFFFF, exporter ? exporter->GetInstance() : nullptr);
+    }
+    if (result == kMovieExportCancelledErr)
+        result = -128;
+    if (result == 0)
+        spec->SetPath(path);  // the file written (a dialog may have chosen another)
+    return result;
+}
+
+void SetMovieFileExtension(SFileSpec& spec, uint32_t fileType)
+{
+    const std::string title = spec.GetTitle();
+    switch (fileType) {
+    case FourCC("WAVE"):
+        if (Upper(spec.GetExtension()) != "OVS")
+            spec.SetName(title + ".wav");
+        break;
+    case FourCC("MooV"): spec.SetName(title + ".mov"); break;
+    case FourCC("AIFF"): spec.SetName(title + ".aif"); break;
+    case FourCC("VfW "):
+    case 0: spec.SetName(title + ".avi"); break;
+    default: spec.SetName(title); break;
+    }
+}
+
+bool AskSaveFile(SFileSpec& spec, uint32_t /*fileType*/)
+{
+    SFileChooser chooser;
+    const std::string extension = Upper(spec.GetExtension());
+    SFileSpec chosen = extension.empty() ? chooser.SaveAs(nullptr, spec, "Save the Tonvale")
+                                         : chooser.SaveFile(nullptr, spec, 0, "Save the " + extension);
+    spec = chosen;
+    if (!spec.IsSet())
+        return false;
+    if (spec.IsReadOnly()) {
+        if (auto* dialog = GetCoreAs<SMessageDialogBase>())
+            dialog->ShowMessage("QM_CANT_SAVE_FILE", kMessageInformation, std::string(), std::string());
+        return false;
+    }
+    return true;
+}
+
+int LoadMovieIntoMemory(CMovie* movie, int32_t /*start*/, int32_t /*duration*/, bool /*keep*/)
+{
+    return movie ? 0 : kMovieParamErr;
+}
+
+void TaskMovie(CMovie* /*movie*/, int32_t /*allowance*/)
+{
+}
+
+int32_t GetDoubleClickTicks()
+{
+    return 30;
+}
+
+bool IsMouseButtonDown()
+{
+    return MouseHook() ? MouseHook()() : false;
+}
+
+void SetMouseButtonHook(std::function<bool()> hook)
+{
+    MouseHook() = std::move(hook);
+}
