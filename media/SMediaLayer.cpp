@@ -5,8 +5,11 @@
 #include "foundation/SFourCharCode.h"
 #include "foundation/SMessageDialogBase.h"
 #include "media/SMovie.h"
+#include "media/SMovieEngine.h"
 #include "media/SQTExportComponent.h"
 #include "media/SSoundFileImporter.h"
+#include "media/SVolumeEnvelope.h"
+#include "platform/audio/CMoviePlayback.h"
 #include "platform/movie/CComponents.h"
 #include "platform/movie/CMovieToolbox.h"
 
@@ -65,6 +68,8 @@ bool StartQuickTime(bool report, int32_t minimumVersion, bool useDirectSound)
         s.entered = true;  // entering our toolbox cannot fail
     }
     RegisterSoundFileImporter();
+    InstallVolumeEnvelopes();
+    InstallMovieEngineHooks();
     if (!s.started)
         TerminateMovieToolbox();  // a layer that failed its checks is left again
     return s.started;
@@ -74,6 +79,7 @@ void StopQuickTime()
 {
     MediaLayerState& s = State();
     SetProgressTarget(nullptr);
+    CMoviePlayback::StopAll();
     if (s.soundExporter)
         s.soundExporter->Close();
     s.offscreen.reset();

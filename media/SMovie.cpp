@@ -7,6 +7,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "media/SMediaLayer.h"
 #include "media/SQTExportComponent.h"
+#include "platform/audio/CMoviePlayback.h"
 #include "platform/movie/CMovieExport.h"
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieOpen.h"
@@ -221,8 +222,11 @@ int LoadMovieIntoMemory(CMovie* movie, int32_t /*start*/, int32_t /*duration*/, 
     return movie ? 0 : kMovieParamErr;
 }
 
-void TaskMovie(CMovie* /*movie*/, int32_t /*allowance*/)
+void TaskMovie(CMovie* movie, int32_t /*allowance*/)
 {
+    // One bounded step: playback follows the movie's rate and the output's clock.
+    if (movie)
+        CMoviePlayback::Task(*movie);
 }
 
 int32_t GetDoubleClickTicks()

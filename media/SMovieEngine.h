@@ -72,3 +72,7 @@ public:
 private:
     std::unique_ptr<SMovieEngine> m_engine;
 };
+
+/** Lets controllers and playback hear of owned movies that are disposed (once; later calls do
+    nothing). The media layer's start and the first engine call it. */
+void InstallMovieEngineHooks();

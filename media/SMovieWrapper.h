@@ -4,6 +4,7 @@
 // SMovie (SMovie.h) adds the movie's file. User-interface thread only.
 #pragma once
 
+#include "foundation/SRange.h"
 #include "media/STimeScalerMixin.h"
 #include "media/SUserDataMixin.h"
 #include "platform/movie/CMovie.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class SSoundPackage;
 class STrack;
 class STrackChapter;
 
@@ -79,6 +81,33 @@ public:
     int CheckVideoFormat();
     /** Disposes every track of the type (0: all). */
     void DeleteTracksOfType(uint32_t type);
+
+    // Range, track-set and sound operations of movie edits (defined in SMovieEdit.cpp). Times are
+    // samples; results are the toolbox's codes.
+    /** The next track-edit boundary after the time; -1 when there is none. */
+    int32_t GetNextEditTime(int32_t time) const;
+    /** The edit that holds the time: from the boundary at or before it to the next boundary - 1;
+        empty when there is none. Returns `range`. */
+    SRange& GetEditRangeAt(int32_t time, SRange& range) const;
+    /** Inserts the source's segment (converted with its scale) at destTime (this movie's scale);
+        every track comes along and everything from destTime on moves later. */
+    int InsertSegment(const SRange& range, const SMovieWrapper& source, int32_t destTime);
+    /** Removes the range; later material moves earlier. */
+    int DeleteRange(const SRange& range);
+    /** Removes everything after the range, then everything before it. */
+    int TrimToRange(const SRange& range);
+    /** Pastes the whole other movie at the time (the selection becomes (time, 0)). */
+    int PasteMovieAt(const SMovieWrapper& other, int32_t time);
+    /** Disposes every track whose locked state equals `locked`. */
+    void DeleteTracksLocked(bool locked);
+    /** Locks or unlocks every track of the type (0: all). */
+    void SetTracksOfTypeLocked(uint32_t type, bool locked);
+    /** The id of the first sound track here that ends before the time and has the source track's
+        sound format; -1 when none. */
+    int32_t FindMatchingSoundTrack(const STrack& sourceTrack, int32_t time) const;
+    /** Pulls the range's sound (one track, or all when none) into the package through the 'snd '
+        exporter; the number of frames available (0 on any failure, the buffer then zeroed). */
+    int32_t GetSoundSamples(const SRange& range, SSoundPackage& package, const STrack* track) const;
 
     // The chapter track of a movie: a disabled text track that another track refers to ('chap').
     /** A new disabled text track referred to by the owner (none: the first track; a movie without

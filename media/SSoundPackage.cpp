@@ -5,6 +5,7 @@
 
 SSoundPackage::SSoundPackage()
 {
+    MakeDefault();
     m_buffer.SetHandle(new SHandleBytes(size_t(kInitialBufferBytes)), true);
 }
 

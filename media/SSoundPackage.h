@@ -1,23 +1,25 @@
-// Sound pulled out of a movie into memory: interleaved 16-bit stereo frames (channel 1, then
-// channel 2) in a buffer that the reading resizes, with the number of frames available and the
-// byte offset of the first of them. The overview build reads a source's sound into one package,
+// Sound pulled out of a movie into memory: the sound description to pull it in (the base) and
+// interleaved 16-bit stereo frames (channel 1, then channel 2) in a buffer that the reading
+// resizes, with the number of frames available and the byte offset of the first of them. The overview build reads a source's sound into one package,
 // segment after segment. SSoundSampleSource is what can fill one (a source sequence).
 #pragma once
 
 #include "foundation/SHandleWrapper.h"
 #include "foundation/SRange.h"
+#include "media/SSoundDesc.h"
 
 #include <cstdint>
 
-class SSoundPackage
+class SSoundPackage : public SSoundDesc
 {
 public:
     static constexpr int32_t kInitialBufferBytes = 510;
     static constexpr int32_t kBytesPerFrame = 4;
 
-    /** A zeroed buffer of 510 bytes, no frames. */
+    /** The program's standard description (16-bit stereo at 44100 Hz), a zeroed buffer of 510
+        bytes, no frames. */
     SSoundPackage();
-    virtual ~SSoundPackage() = default;
+    ~SSoundPackage() override = default;
 
     SBufferShorts& Buffer() { return m_buffer; }
     const SBufferShorts& Buffer() const { return m_buffer; }

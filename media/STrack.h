@@ -105,6 +105,15 @@ public:
     using STrack::STrack;
     /** Output levels 0..255 at the movie's current time; 0 when disabled or at 0 percent. */
     void GetLevels(int& left, int& right) const;
+
+    // The volume envelope (defined in SVolumeEnvelope.cpp).
+    /** The tween track this track refers to as 'ssrc' 1; made when there is none and `create`. */
+    CTrack* GetVolumeTweenTrack(bool create);
+    /** A new tween track in this track's movie, attached as the volume modifier; none on failure. */
+    CTrack* CreateVolumeTweenTrack();
+    /** Lays a linear ramp from `startValue` to `endValue` (256 full) over the range; 1 when no
+        tween track could be had. */
+    int SetVolumeRamp(const SRange& range, int16_t startValue, int16_t endValue);
 };
 
 class STrackVideo : public STrack
@@ -124,10 +133,19 @@ public:
     bool GetSampleText(int32_t trackTime, std::string& text, SRange& range) const;
 };
 
+class SVolumeTweenPackage;
+
 class STrackTween : public STrack
 {
 public:
     using STrack::STrack;
+
+    // Tween samples (defined in SVolumeEnvelope.cpp).
+    /** Adds one tween sample over the range; the code of the first failing step, else 0. */
+    int AddTween(const SRange& range, int16_t startValue, int16_t endValue);
+    /** The tween sample at the time: its range and values (one process-wide package that each
+        call overwrites; only the range is updated when there is no sample). */
+    SVolumeTweenPackage& GetTweenAt(int32_t time) const;
 };
 
 class STrackChapter : public STrackText
