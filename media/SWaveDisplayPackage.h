@@ -79,7 +79,7 @@ public:
     static int32_t GetLiveCount();
 
 private:
-    static constexpr int32_t kSumBlock = 64;  // frames per partial sum
+    static constexpr int32_t kSumBlock = 16;  // frames per partial sum
 
     /** The partial sums, made again when the frames changed. */
     void UpdateSums();

@@ -1,0 +1,226 @@
+// Movie controllers and the movie engine under the virtual sound output: play, stop, seek and
+// position follow the frames the output has taken; one controller plays at a time; linked
+// notifiers hear starts, stops and the end of play; the engine services source movies.
+#include "platform/MovieTestSupport.h"
+
+#include "fakes/TestCore.h"
+#include "media/SMediaLayer.h"
+#include "media/SMovieController.h"
+#include "media/SMovieEngine.h"
+#include "platform/audio/CAudioOutput.h"
+
+#include <gtest/gtest.h>
+
+using namespace movietest;
+
+namespace {
+
+int16_t Counting(int64_t f, int channel)
+{
+    return int16_t(channel == 0 ? f % 30000 : -(f % 30000));
+}
+
+struct EngineCore : TestCore, SMovieEngineCore
+{
+    void ListSourceMovies(std::vector<SMovieWrapper*>& movies) override { movies = sources; }
+    std::vector<SMovieWrapper*> sources;
+};
+
+struct RecordingNotify : SMovieActionNotify
+{
+    void OnPlay(int32_t time) override { heard.push_back("play " + std::to_string(time)); }
+    void OnStop(int32_t time) override { heard.push_back("stop " + std::to_string(time)); }
+    void OnPlayEnded() override { heard.push_back("ended"); }
+    void OnGoToTime(int32_t time) override { heard.push_back("goto " + std::to_string(time)); }
+    std::vector<std::string> heard;
+};
+
+struct ControllerFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        StartQuickTime(false, 0, false);
+        output.keepTaken = true;
+        cue = folder.Write("Cue.ovs", Wave(44100, 2, Pcm16(44100, Counting)));
+    }
+    void TearDown() override { StopQuickTime(); }
+
+    // A controller for the window `key` showing a new movie of the cue.
+    SMovieController* ShowCue(const void* key)
+    {
+        SMovieController* controller = core.GetMovieEngine()->GetController(key, SMovieEngine::kNoEditing);
+        SMovie movie;
+        EXPECT_EQ(movie.OpenFromFile(SFileSpec(cue)), 0);
+        controller->AdoptMovie(movie, true);
+        return controller;
+    }
+    // Lets the output take `frames` frames, then idles the controllers as the timer would.
+    void Run(int32_t frames)
+    {
+        output.Advance(frames);
+        core.GetMovieEngine()->IdleControllers();
+    }
+
+    CVirtualAudioOutput output;
+    StAudioOutput installed{output};
+    EngineCore core;
+    TempFolder folder;
+    std::string cue;
+    int windowA = 0, windowB = 0;
+};
+
+}  // namespace
+
+TEST_F(ControllerFixture, PlaysASelectionFollowingTheOutputClock)
+{
+    SMovieController* controller = ShowCue(&windowA);
+    RecordingNotify notify;
+    controller->SetLinkedNotify(&notify);
+    controller->Play(1000, 5000);
+    EXPECT_TRUE(controller->IsPlaying());
+    EXPECT_EQ(controller->GetMovie()->SelectionStart(), 1000);
+    EXPECT_EQ(controller->GetMovie()->SelectionDuration(), 4000);
+    EXPECT_EQ(controller->GetTime(), 1000);
+
+    Run(2500);
+    EXPECT_EQ(controller->GetTime(), 3500);
+    EXPECT_EQ(controller->GetMovie()->Time(), 3500);
+    // What the output took is the movie's sound from 1000 on.
+    ASSERT_EQ(output.taken.size(), 5000u);
+    EXPECT_EQ(output.taken[0], Counting(1000, 0));
+    EXPECT_EQ(output.taken[2 * 2499 + 1], Counting(3499, 1));
+
+    // The selection's end stops the play; it is far from the movie's end, so play did not end.
+    Run(2000);
+    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_EQ(controller->GetTime(), 5000);
+    EXPECT_EQ(notify.heard, (std::vector<std::string>{"goto 1000", "play 1000", "stop 5000"}));
+    EXPECT_EQ(output.taken[2 * 4000], 0);  // silence after the end
+    EXPECT_FALSE(output.IsRunning());
+
+    // Played to the movie's end: the notifier hears that play ended.
+    notify.heard.clear();
+    controller->Play(40000, 0);
+    Run(5000);
+    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_EQ(notify.heard, (std::vector<std::string>{"goto 40000", "play 40000", "stop 44100", "ended"}));
+}
+
+TEST_F(ControllerFixture, StopSeekAndPosition)
+{
+    SMovieController* controller = ShowCue(&windowA);
+    RecordingNotify notify;
+    controller->SetLinkedNotify(&notify);
+    controller->SetTime(0);
+    EXPECT_EQ(controller->GetTime(), 1);
+    controller->Play(-1, 0);
+    Run(1000);
+    EXPECT_EQ(controller->GetTime(), 1001);
+
+    // Moving while playing: the sound starts again at the new time.
+    controller->SetTime(20000);
+    Run(1024);
+    EXPECT_EQ(controller->GetTime(), 21024);
+    EXPECT_EQ(output.taken[0], Counting(20000, 0));
+
+    notify.heard.clear();
+    EXPECT_TRUE(controller->Stop());
+    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_FALSE(controller->Stop());
+    Run(5000);
+    EXPECT_EQ(controller->GetTime(), 21024);  // a stopped movie stays
+    EXPECT_EQ(notify.heard, (std::vector<std::string>{"stop 21024"}));  // not near the end
+
+    controller->MoveTime(-24);
+    EXPECT_EQ(controller->GetTime(), 21000);
+    EXPECT_TRUE(controller->TogglePlay());
+    Run(100);
+    EXPECT_EQ(controller->GetTime(), 21100);
+    EXPECT_FALSE(controller->TogglePlay());
+}
+
+TEST_F(ControllerFixture, LoopingWrapsAtTheEndOfTheSelection)
+{
+    SMovieController* controller = ShowCue(&windowA);
+    controller->SetLooping(true);
+    controller->Play(1000, 2000);
+    Run(1500);
+    EXPECT_TRUE(controller->IsPlaying());
+    EXPECT_EQ(controller->GetTime(), 1500);
+    EXPECT_EQ(output.taken[2 * 1000], Counting(1000, 0));
+}
+
+TEST_F(ControllerFixture, OnePlaysAtATime)
+{
+    SMovieController* a = ShowCue(&windowA);
+    SMovieController* b = ShowCue(&windowB);
+    a->Play(0, 0);
+    Run(100);
+    b->Play(0, 0);
+    EXPECT_FALSE(a->IsPlaying());
+    EXPECT_TRUE(b->IsPlaying());
+    EXPECT_TRUE(core.GetMovieEngine()->IsAnyPlaying());
+    core.GetMovieEngine()->StopAll();
+    EXPECT_FALSE(core.GetMovieEngine()->IsAnyPlaying());
+}
+
+TEST_F(ControllerFixture, ControllersByWindow)
+{
+    SMovieEngine* engine = core.GetMovieEngine();
+    SMovieController* a = engine->GetController(&windowA, SMovieEngine::kNoEditing | SMovieEngine::kNoSpeakerButton);
+    EXPECT_EQ(engine->GetController(&windowA, 0), a);
+    EXPECT_FALSE(a->GetControllerInstance()->IsEditingEnabled());
+    EXPECT_EQ(a->GetControllerInstance()->GetFlags(), kMCFlagSuppressSpeakerButton);
+    EXPECT_EQ(a->GetTime(), 0);
+    EXPECT_EQ(a->GetControllerInstance()->GetDuration(), 44100);
+    EXPECT_EQ(engine->GetCount(), 1);
+
+    // Without the controller component a window's controller stays alone in the list, and gets its
+    // toolbox controller once the component is back.
+    SetComponentRegistered(MovieControllerComponent(), false);
+    SMovieController* b = engine->GetController(&windowB, 0);
+    EXPECT_EQ(b->GetControllerInstance(), nullptr);
+    EXPECT_EQ(engine->GetController(&windowB, 0), b);
+    EXPECT_EQ(engine->GetCount(), 2);
+    SetComponentRegistered(MovieControllerComponent(), true);
+    EXPECT_EQ(engine->GetController(&windowB, 0), b);
+    EXPECT_NE(b->GetControllerInstance(), nullptr);
+    EXPECT_EQ(engine->GetCount(), 2);
+
+    engine->RemoveController(a);
+    EXPECT_EQ(engine->FindController(&windowA), nullptr);
+    EXPECT_EQ(engine->GetCount(), 1);
+}
+
+// A disposed movie lets go of the controllers that show it.
+TEST_F(ControllerFixture, DisposedMovieLeavesItsController)
+{
+    SMovieController* controller = ShowCue(&windowA);
+    SMovie owner;
+    owner.AdoptMovie(*controller, true);
+    controller->Play(0, 0);
+    Run(100);
+    owner.DisposeMovie();
+    EXPECT_EQ(controller->GetMovie(), nullptr);
+    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_FALSE(output.IsRunning());
+}
+
+// On the timer tick the engine services every source movie no controller shows: such a movie plays
+// on with the output's clock; a shown one is left to its controller.
+TEST_F(ControllerFixture, TaskSourceMoviesSkipsShownMovies)
+{
+    SMovie preview;
+    ASSERT_EQ(preview.OpenFromFile(SFileSpec(cue)), 0);
+    SMovieController* controller = ShowCue(&windowA);
+    core.sources = {&preview, controller};
+    preview.Play(100, 0);
+    controller->GetMovie()->SetRate(0x10000);  // started behind its controller's back
+    SMovieEngine* engine = core.GetMovieEngine();
+    engine->TaskSourceMovies();
+    output.Advance(2000);
+    engine->TaskSourceMovies();
+    EXPECT_EQ(preview.GetTime(), 2100);
+    EXPECT_EQ(controller->GetMovie()->Time(), 0);
+    EXPECT_EQ(output.taken[0], Counting(100, 0));
+}

@@ -1,0 +1,190 @@
+// The waveform overview of a 60-minute source beside the time to merely decode the same file, and
+// the peaks of a 2000-pixel view at the widest and the narrowest zoom. Run by hand from a Release
+// build: tunara_wave_overview_benchmark [minutes] [folder for the generated file].
+//
+// The source is a generated 16-bit stereo sound file at 44100 Hz, opened as a movie. Decoding pulls
+// its sound in 5-second segments through the same path the overview reads (the movie's sound put
+// into memory), and libsndfile's plain read of the file is shown for reference. An overview is built
+// for ranges of at most 15 minutes, so the 60 minutes are built as four overviews.
+#include "media/SMediaLayer.h"
+#include "media/SMovie.h"
+#include "media/SSoundPackage.h"
+#include "media/SWaveDisplayPackage.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// A source sequence's reading: the movie's sound pulled into the package.
+class MovieSound : public SSoundSampleSource
+{
+public:
+    explicit MovieSound(const SMovieWrapper& movie) : m_movie(movie) {}
+    int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override
+    {
+        return m_movie.GetSoundSamples(range, package, nullptr);
+    }
+
+private:
+    const SMovieWrapper& m_movie;
+};
+
+bool WriteSource(const std::string& path, int64_t frames)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<int16_t> block(size_t(44100) * 2);
+    uint32_t noise = 12345;
+    for (int64_t done = 0; done < frames;) {
+        const auto n = int32_t(std::min<int64_t>(44100, frames - done));
+        for (int32_t i = 0; i < n; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const double t = double(done + i) / 44100.0;
+            const double level = 0.5 + 0.45 * std::sin(t * 0.7);
+            block[size_t(i) * 2] = int16_t(level * (int32_t(noise >> 16) - 32768));
+            block[size_t(i) * 2 + 1] = int16_t(level * 0.5 * (int32_t(noise & 0xFFFF) - 32768));
+        }
+        sf_writef_short(file, block.data(), n);
+        done += n;
+    }
+    sf_close(file);
+    return true;
+}
+
+// The direct sum over frames first..last, as a column was answered before the partial sums.
+SFloatFrame DirectAverage(const SWaveDisplayPackage& overview, int32_t first, int32_t last)
+{
+    const int32_t count = overview.GetFrameCount();
+    first = std::clamp(first, 0, count - 1);
+    last = std::max(std::min(last, count - 1), first);
+    double sum[4] = {0, 0, 0, 0};
+    for (int32_t f = first; f <= last; ++f) {
+        const SFloatFrame frame = overview.GetFrame(f);
+        sum[0] += frame.ch1Max;
+        sum[1] += frame.ch1Min;
+        sum[2] += frame.ch2Max;
+        sum[3] += frame.ch2Min;
+    }
+    const double n = last - first + 1;
+    return {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int minutes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
+    const std::string path = (folder / "tunara-overview-source.wav").string();
+    const int64_t frames = int64_t(minutes) * 60 * 44100;
+    std::printf("Generating a %d-minute source...\n", minutes);
+    if (!WriteSource(path, frames)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+    }
+    StartQuickTime(false, 0, false);
+    SMovie movie;
+    if (movie.OpenFromFile(SFileSpec(path)) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        return 1;
+    }
+    const int32_t length = movie.GetDuration();
+    const int32_t part = SWaveDisplayPackage::kLongestRange;
+
+    // Decoding alone, through the overview's reading path, and libsndfile's plain read.
+    double decode = 0, plain = 0, build = 0;
+    int64_t checksum = 0;
+    for (int round = 0; round < 3; ++round) {
+        auto start = Clock::now();
+        SSoundPackage package;
+        for (int32_t first = 0; first < length; first += SWaveDisplayPackage::kLoadSegmentLength) {
+            const SRange segment(first, std::min(first + SWaveDisplayPackage::kLoadSegmentLength, length) - 1);
+            const int32_t n = movie.GetSoundSamples(segment, package, nullptr);
+            checksum += n > 0 ? package.GetFrames()[n - 1] : 0;
+        }
+        const double d = Seconds(start);
+
+        start = Clock::now();
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        std::vector<int16_t> block(size_t(SWaveDisplayPackage::kLoadSegmentLength) * 2);
+        for (sf_count_t n; (n = sf_readf_short(file, block.data(), SWaveDisplayPackage::kLoadSegmentLength)) > 0;)
+            checksum += block[size_t(n - 1) * 2];
+        sf_close(file);
+        const double p = Seconds(start);
+
+        start = Clock::now();
+        std::vector<std::unique_ptr<SWaveDisplayPackage>> overviews;
+        MovieSound sound(movie);
+        for (int32_t first = 0; first < length; first += part) {
+            overviews.push_back(std::make_unique<SWaveDisplayPackage>());
+            overviews.back()->Build(sound, SRange(first, std::min(first + part, length) - 1));
+        }
+        const double b = Seconds(start);
+        decode = round == 0 ? d : std::min(decode, d);
+        plain = round == 0 ? p : std::min(plain, p);
+        build = round == 0 ? b : std::min(build, b);
+    }
+    std::printf("%d-minute source, best of 3 (checksum %lld):\n", minutes, (long long)checksum);
+    std::printf("  decode through the movie      %8.3f s\n", decode);
+    std::printf("  overview build (%zu x 15 min)  %8.3f s   = %.2f x the decode (goal: at most 1.2)\n",
+                size_t((length + part - 1) / part), build, build / decode);
+    std::printf("  libsndfile read, for reference %7.3f s\n", plain);
+
+    // A 2000-pixel view of one 15-minute overview at the widest zoom (all of it) and the narrowest
+    // (one sample per pixel), our columns beside a direct sum over the frames of each column.
+    SWaveDisplayPackage overview;
+    MovieSound sound(movie);
+    overview.Build(sound, SRange(0, std::min(part, length) - 1));
+    const int32_t pixels = 2000;
+    struct Zoom { const char* name; double samplesPerPixel; };
+    const Zoom zooms[] = {{"widest", double(std::min(part, length)) / pixels}, {"narrowest", 1.0}};
+    std::printf("2000-pixel view of %d frames:\n", overview.GetFrameCount());
+    for (const Zoom& zoom : zooms) {
+        overview.SetScale(zoom.samplesPerPixel);
+        overview.SetOffset(0);
+        const int repeats = 200;
+        float sink = 0;
+        auto start = Clock::now();
+        for (int r = 0; r < repeats; ++r)
+            for (int32_t p = 0; p < pixels; ++p)
+                sink += overview.GetPeakAt(p).ch1Max;
+        const double ours = Seconds(start) / repeats;
+        const double fpp = zoom.samplesPerPixel / SWaveDisplayPackage::kSamplesPerFrame;
+        start = Clock::now();
+        for (int r = 0; r < repeats; ++r)
+            for (int32_t p = 0; p < pixels; ++p) {
+                const auto first = int32_t(p * fpp);
+                sink += DirectAverage(overview, first, int32_t(first + fpp - 1.0)).ch1Max;
+            }
+        const double direct = Seconds(start) / repeats;
+        std::printf("  %-9s (%8.1f samples/pixel): %8.1f us per view; direct sum %9.1f us (%g)\n", zoom.name,
+                    zoom.samplesPerPixel, ours * 1e6, direct * 1e6, double(sink) * 0);
+    }
+    movie.DisposeMovie();
+    StopQuickTime();
+    std::filesystem::remove(path);
+    return 0;
+}
