@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -81,6 +82,36 @@ void CSdlAudioOutput::Callback(void* self, uint8_t* stream, int bytes)
     else
         std::fill(out, out + frames * kChannels, int16_t(0));
     output->m_frames += frames;
+}
+
+// --- silent -------------------------------------------------------------------------------------------
+
+namespace {
+
+int64_t NowMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+int CSilentAudioOutput::Start(CAudioPull /*pull*/)
+{
+    m_running = true;
+    m_startMicroseconds = NowMicroseconds();
+    return kAudioNoErr;
+}
+
+void CSilentAudioOutput::Stop()
+{
+    m_stoppedFrames = FramesPlayed();
+    m_running = false;
+}
+
+int64_t CSilentAudioOutput::FramesPlayed() const
+{
+    return m_running ? (NowMicroseconds() - m_startMicroseconds) * kRate / 1000000 : m_stoppedFrames;
 }
 
 // --- virtual ------------------------------------------------------------------------------------------

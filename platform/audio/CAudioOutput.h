@@ -69,6 +69,22 @@ private:
     std::atomic<int64_t> m_frames{0};  // frames handed to the device
 };
 
+/** An output without a device: takes no sound, but its frame count follows the steady clock, so a
+    movie plays on in time where no sound device can be opened. */
+class CSilentAudioOutput final : public CAudioOutput
+{
+public:
+    int Start(CAudioPull pull) override;
+    void Stop() override;
+    bool IsRunning() const override { return m_running; }
+    int64_t FramesPlayed() const override;
+
+private:
+    bool m_running = false;
+    int64_t m_startMicroseconds = 0;
+    int64_t m_stoppedFrames = 0;
+};
+
 /** An output that takes sound only when told: Advance pulls that many frames at once. */
 class CVirtualAudioOutput final : public CAudioOutput
 {

@@ -153,10 +153,14 @@ void Start(CMovie& movie, bool looping)
         m.sessions.push_back(std::move(s));
     }
     if (!m.output) {
-        CAudioOutput& output = GetAudioOutput();
-        // A failed output still plays silently: the time then stands still at the start.
-        if (output.Start(&Pull) == kAudioNoErr)
-            m.output = &output;
+        CAudioOutput* output = &GetAudioOutput();
+        // Without a sound device the movie plays on silently, in time.
+        static CSilentAudioOutput silent;
+        if (output->Start(&Pull) != kAudioNoErr) {
+            output = &silent;
+            output->Start(&Pull);
+        }
+        m.output = output;
     }
 }
 

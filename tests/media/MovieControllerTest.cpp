@@ -224,3 +224,23 @@ TEST_F(ControllerFixture, TaskSourceMoviesSkipsShownMovies)
     EXPECT_EQ(controller->GetMovie()->Time(), 0);
     EXPECT_EQ(output.taken[0], Counting(100, 0));
 }
+
+TEST_F(ControllerFixture, LayoutOfMovieAndBar)
+{
+    SMovieController* controller = core.GetMovieEngine()->GetController(&windowA, 0);
+    const CMovieController* bar = controller->GetControllerInstance();
+    controller->SetMovieRect({10, 20, 330, 40});  // 20 high: made 32
+    EXPECT_EQ(controller->GetMovieRect(), (SRect{10, 20, 330, 52}));
+    EXPECT_EQ(bar->GetMovieRect(), (CMovieRect{20, 10, 52, 330}));
+    EXPECT_TRUE(bar->IsAttached());
+
+    controller->SetRects({0, 0, 320, 240}, {0, 240, 320, 256});
+    EXPECT_TRUE(controller->HasSeparateRects());
+    EXPECT_FALSE(bar->IsAttached());
+    EXPECT_EQ(bar->GetControllerRect(), (CMovieRect{240, 0, 256, 320}));
+
+    controller->SetBarOnly(true);
+    controller->SetMovieRect({0, 0, 320, 20});  // no minimum for the bar alone
+    EXPECT_EQ(bar->GetMovieRect(), (CMovieRect{12, 0, 20, 320}));
+    EXPECT_EQ(bar->GetControllerRect(), CMovieRect());
+}

@@ -7,6 +7,7 @@
 #include "media/SMovieEdit.h"
 #include "media/SSoundPackage.h"
 #include "media/STrack.h"
+#include "media/SWaveDisplayPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -169,5 +170,32 @@ TEST_F(EditFixture, KeepingOnlyTheSound)
         const STrack track(movie->GetIndTrack(i));
         EXPECT_EQ(track.GetMediaType(), FourCC("soun"));
         EXPECT_FALSE(track.IsLocked());
+    }
+}
+
+// The overview of a movie, read as a source sequence reads it: through the pulled sound.
+TEST_F(EditFixture, OverviewOfAMovieHoldsItsPeaks)
+{
+    struct MovieSound : SSoundSampleSource
+    {
+        explicit MovieSound(const SMovieWrapper& movie) : movie(movie) {}
+        int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override
+        {
+            return movie.GetSoundSamples(range, package, nullptr);
+        }
+        const SMovieWrapper& movie;
+    } sound(b);
+    SWaveDisplayPackage overview;
+    overview.Build(sound, SRange(0, 29999));
+    ASSERT_EQ(overview.GetFrameCount(), 301);
+    for (int32_t f : {0, 41, 299}) {
+        SCOPED_TRACE(f);
+        int16_t high = 0, low = 0;
+        for (int32_t i = f * 100; i < f * 100 + 100; ++i) {
+            high = std::max(high, SourceB(i, 0));
+            low = std::min(low, SourceB(i, 1));
+        }
+        EXPECT_EQ(overview.GetFrame(f).ch1Max, high / 32768.0f);
+        EXPECT_EQ(overview.GetFrame(f).ch2Min, low / 32768.0f);
     }
 }

@@ -47,3 +47,15 @@ TEST(CAudioOutputTest, VirtualOutputAdvancesOnlyWhenTold)
     output.Advance(100);
     EXPECT_EQ(output.FramesPlayed(), 2500);
 }
+
+TEST(CAudioOutputTest, SilentOutputFollowsTheClock)
+{
+    CSilentAudioOutput output;
+    ASSERT_EQ(output.Start(nullptr), kAudioNoErr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const int64_t frames = output.FramesPlayed();
+    EXPECT_GE(frames, 30 * 44100 / 1000);
+    output.Stop();
+    EXPECT_GE(output.FramesPlayed(), frames);
+    EXPECT_FALSE(output.IsRunning());
+}
