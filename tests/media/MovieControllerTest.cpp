@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace movietest;
 
 namespace {
@@ -243,4 +246,28 @@ TEST_F(ControllerFixture, LayoutOfMovieAndBar)
     controller->SetMovieRect({0, 0, 320, 20});  // no minimum for the bar alone
     EXPECT_EQ(bar->GetMovieRect(), (CMovieRect{12, 0, 20, 320}));
     EXPECT_EQ(bar->GetControllerRect(), CMovieRect());
+}
+
+// Through the SDL output (the dummy driver in tests), a movie played and serviced runs to its end.
+TEST(MoviePlaybackTest, PlaysThroughTheSoundDeviceToTheEnd)
+{
+    StartQuickTime(false, 0, false);
+    TempFolder folder;
+    SMovie movie;
+    ASSERT_EQ(movie.OpenFromFile(SFileSpec(folder.Write("Short.ovs", Wave(44100, 2, Pcm16(8820, Counting))))), 0);
+    movie.Play(0, 0);
+    EXPECT_TRUE(movie.IsPlaying());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int32_t last = 0;
+    bool forward = true;
+    while (movie.IsPlaying() && std::chrono::steady_clock::now() < deadline) {
+        movie.Task();
+        forward = forward && movie.GetTime() >= last;
+        last = movie.GetTime();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(movie.IsPlaying());
+    EXPECT_TRUE(forward);
+    EXPECT_EQ(movie.GetTime(), 8820);
+    StopQuickTime();
 }
