@@ -286,12 +286,20 @@ TEST(MovieRenderTest, SoundOfAnotherRateIsResampled)
     }
 }
 
+// A 220.5 Hz tone, left at full and right at half amplitude: smooth enough that a resampled copy
+// can be checked against the tone itself.
+int16_t Tone(int64_t frame, int channel)
+{
+    return int16_t(std::lround(std::sin(2 * M_PI * 220.5 * double(frame) / 44100.0) * (channel == 0 ? 16000 : 8000)));
+}
+
 TEST(MovieExportTest, WritesWaveAtEachQualityRate)
 {
     TempFolder folder;
-    const std::string source = folder.Write("src.ovs", Wave(44100, 2, Pcm16(44100, Ramp)));
-    auto movie = Open(source);
-    ASSERT_NE(movie, nullptr);
+    auto ramp = Open(folder.Write("ramp.ovs", Wave(44100, 2, Pcm16(44100, Ramp))));
+    auto tone = Open(folder.Write("tone.ovs", Wave(44100, 2, Pcm16(44100, Tone))));
+    ASSERT_NE(ramp, nullptr);
+    ASSERT_NE(tone, nullptr);
     for (uint32_t rate : {22050u, 44100u, 48000u}) {
         SCOPED_TRACE(rate);
         CComponent wave = FindNextComponent(nullptr, {kMovieExportType, MovieType("WAVE"), MovieType("soun"),
@@ -301,19 +309,28 @@ TEST(MovieExportTest, WritesWaveAtEachQualityRate)
         ASSERT_NE(exporter, nullptr);
         CBytes twos = MakeSoundDescriptionOfFormat(MovieType("twos"), 2, 16, rate);
         ASSERT_EQ(static_cast<CMovieExporter&>(*exporter).SetSampleDescription(twos, kSoundMediaType), 0);
+        CMovie& movie = rate == 44100 ? *ramp : *tone;
         std::string target = folder.File("out " + std::to_string(rate) + ".wav");
-        ASSERT_EQ(ConvertMovieToFile(*movie, nullptr, target, MovieType("WAVE"), 0, exporter.get()), 0);
+        ASSERT_EQ(ConvertMovieToFile(movie, nullptr, target, MovieType("WAVE"), 0, exporter.get()), 0);
         SF_INFO info;
         const std::vector<int16_t> frames = ReadWave(target, info);
         EXPECT_EQ(info.samplerate, int(rate));
         EXPECT_EQ(info.channels, 2);
         EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        EXPECT_EQ(info.frames, int64_t(rate));  // one second
+        ASSERT_EQ(info.frames, int64_t(rate));  // one second
         if (rate == 44100) {
+            // Same rate: every sample as it is in the file.
             for (int64_t f : {0, 1, 12345, 44099}) {
                 EXPECT_EQ(frames[size_t(2 * f)], Ramp(f, 0));
                 EXPECT_EQ(frames[size_t(2 * f + 1)], Ramp(f, 1));
             }
+            continue;
+        }
+        // Another rate: the tone where the output's frames fall.
+        for (int64_t f = 1000; f < int64_t(rate) - 1000; f += 997) {
+            const double phase = 2 * M_PI * 220.5 * double(f) / double(rate);
+            EXPECT_NEAR(frames[size_t(2 * f)], std::sin(phase) * 16000, 80) << f;
+            EXPECT_NEAR(frames[size_t(2 * f + 1)], std::sin(phase) * 8000, 40) << f;
         }
     }
     // No temporary file is left behind.
