@@ -4,28 +4,21 @@
 
 #include "media/SMediaLayer.h"
 
+/** Sets the flag that `Flag` names for the guard's lifetime. Not copyable. */
+template <uint8_t& (*Flag)()>
+class StMediaFlagGuard
+{
+public:
+    explicit StMediaFlagGuard(uint8_t value) : m_previous(Flag()) { Flag() = value; }
+    ~StMediaFlagGuard() { Flag() = m_previous; }
+    StMediaFlagGuard(const StMediaFlagGuard&) = delete;
+    StMediaFlagGuard& operator=(const StMediaFlagGuard&) = delete;
+
+private:
+    uint8_t m_previous;
+};
+
 /** The export-box flag (SMediaLayer.h) for a scope. */
-class StUseQTExportBoxGuard
-{
-public:
-    explicit StUseQTExportBoxGuard(uint8_t value) : m_previous(UseQTExportBoxFlag()) { UseQTExportBoxFlag() = value; }
-    ~StUseQTExportBoxGuard() { UseQTExportBoxFlag() = m_previous; }
-    StUseQTExportBoxGuard(const StUseQTExportBoxGuard&) = delete;
-    StUseQTExportBoxGuard& operator=(const StUseQTExportBoxGuard&) = delete;
-
-private:
-    uint8_t m_previous;
-};
-
+using StUseQTExportBoxGuard = StMediaFlagGuard<UseQTExportBoxFlag>;
 /** The tracks-in-memory flag (SMediaLayer.h) for a scope. */
-class StTracksAreRAMGuard
-{
-public:
-    explicit StTracksAreRAMGuard(uint8_t value) : m_previous(TracksAreRAMFlag()) { TracksAreRAMFlag() = value; }
-    ~StTracksAreRAMGuard() { TracksAreRAMFlag() = m_previous; }
-    StTracksAreRAMGuard(const StTracksAreRAMGuard&) = delete;
-    StTracksAreRAMGuard& operator=(const StTracksAreRAMGuard&) = delete;
-
-private:
-    uint8_t m_previous;
-};
+using StTracksAreRAMGuard = StMediaFlagGuard<TracksAreRAMFlag>;

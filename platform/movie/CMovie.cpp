@@ -153,6 +153,17 @@ int64_t CMedia::Duration() const
     return m_runs.empty() ? 0 : m_runs.back().End();
 }
 
+// The 1-based index of an equal item, adding it when there is none.
+template <class T>
+static int FindOrAdd(std::vector<T>& items, const T& item)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item)
+            return int(i + 1);
+    items.push_back(item);
+    return int(items.size());
+}
+
 const CDataRef& CMedia::DataRef(int index) const
 {
     static const CDataRef kNone = CDataRef::InMemory();
@@ -163,11 +174,7 @@ const CDataRef& CMedia::DataRef(int index) const
 
 int CMedia::AddDataRef(const CDataRef& ref)
 {
-    for (size_t i = 0; i < m_dataRefs.size(); ++i)
-        if (m_dataRefs[i] == ref)
-            return int(i + 1);
-    m_dataRefs.push_back(ref);
-    return int(m_dataRefs.size());
+    return FindOrAdd(m_dataRefs, ref);
 }
 
 const CBytes& CMedia::SampleDescription(int index) const
@@ -180,11 +187,7 @@ const CBytes& CMedia::SampleDescription(int index) const
 
 int CMedia::AddSampleDescription(const CBytes& description)
 {
-    for (size_t i = 0; i < m_descriptions.size(); ++i)
-        if (m_descriptions[i] == description)
-            return int(i + 1);
-    m_descriptions.push_back(description);
-    return int(m_descriptions.size());
+    return FindOrAdd(m_descriptions, description);
 }
 
 int CMedia::SetSampleDescription(int index, const CBytes& description)
@@ -279,16 +282,16 @@ int CMedia::AddDecodedRange(int descIndex, int32_t streamIndex, int64_t streamSt
     return err;
 }
 
-int CMedia::FindRun(int64_t mediaTime) const
+int FindSampleRun(const std::vector<CSampleRun>& runs, int64_t mediaTime)
 {
-    if (mediaTime < 0 || m_runs.empty())
+    if (mediaTime < 0 || runs.empty())
         return -1;
-    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), mediaTime,
+    auto it = std::upper_bound(runs.begin(), runs.end(), mediaTime,
                                [](int64_t t, const CSampleRun& r) { return t < r.mediaStart; });
-    while (it != m_runs.begin()) {
+    while (it != runs.begin()) {
         --it;
         if (mediaTime < it->End())
-            return int(it - m_runs.begin());
+            return int(it - runs.begin());
         if (it->duration > 0)
             break;
     }

@@ -117,6 +117,9 @@ struct CSoundReferences
     int32_t frameSize = 0;   // bytes per frame, > 0; each frame is one media unit
 };
 
+/** The index of the run that holds the media time in a sample table, or -1. */
+int FindSampleRun(const std::vector<CSampleRun>& runs, int64_t mediaTime);
+
 class CTrack;
 
 class CMedia
@@ -159,7 +162,7 @@ public:
     /** Adds a run as it is (its mediaStart is set here); the file reader uses it. */
     int AddRun(CSampleRun run);
     /** The run that holds the media time, or -1. */
-    int FindRun(int64_t mediaTime) const;
+    int FindRun(int64_t mediaTime) const { return FindSampleRun(m_runs, mediaTime); }
     /** Appends the runs of `source` (another media) that cover [from, to) of its time, sliced
         where a run can be sliced, with their descriptions and data references. `delta` receives
         what to add to a source media time to find it in this media. */

@@ -46,6 +46,29 @@ public:
     void FullHeader(int version, uint32_t flags) { Put32(out, (uint32_t(version) << 24) | (flags & 0xFFFFFF)); }
 };
 
+// The version, dates and duration of a movie, track or media header; the 64-bit form (version 1)
+// only when the duration needs it. `field` is the time scale (movie, media) or the track id, which a
+// track header follows with 4 reserved bytes.
+void PutTimedHeader(AtomWriter& w, uint32_t flags, uint32_t field, int64_t duration, bool trackHeader)
+{
+    const bool wide = duration > 0xFFFFFFFFll;
+    w.FullHeader(wide ? 1 : 0, flags);
+    if (wide) {
+        Put64(w.out, 0);
+        Put64(w.out, 0);
+    } else {
+        Put32(w.out, 0);
+        Put32(w.out, 0);
+    }
+    Put32(w.out, field);
+    if (trackHeader)
+        Put32(w.out, 0);
+    if (wide)
+        Put64(w.out, uint64_t(duration));
+    else
+        Put32(w.out, uint32_t(duration));
+}
+
 const uint32_t kIdentityMatrix[9] = {0x00010000, 0, 0, 0, 0x00010000, 0, 0, 0, 0x40000000};
 
 void PutMatrix(CBytes& out)
@@ -348,25 +371,10 @@ void PutPascalString(CBytes& out, const std::string& text)
 void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut& m)
 {
     const CMedia& media = *track.Media();
-    const int64_t duration = track.Duration();
-    const bool wideTrack = duration > 0xFFFFFFFFll;
     const size_t trak = w.Begin(MovieType("trak"));
     {
         const size_t a = w.Begin(MovieType("tkhd"));
-        w.FullHeader(wideTrack ? 1 : 0, (track.IsEnabled() ? 1 : 0) | 2 | 4);
-        if (wideTrack) {
-            Put64(w.out, 0);
-            Put64(w.out, 0);
-            Put32(w.out, track.ID());
-            Put32(w.out, 0);
-            Put64(w.out, uint64_t(duration));
-        } else {
-            Put32(w.out, 0);
-            Put32(w.out, 0);
-            Put32(w.out, track.ID());
-            Put32(w.out, 0);
-            Put32(w.out, uint32_t(duration));
-        }
+        PutTimedHeader(w, (track.IsEnabled() ? 1 : 0) | 2 | 4, track.ID(), track.Duration(), true);
         PutZeros(w.out, 8);
         Put16(w.out, uint16_t(track.Layer()));
         Put16(w.out, 0);  // alternate group
@@ -419,21 +427,8 @@ void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut&
     PutUserData(w, track.UserData());
     const size_t mdia = w.Begin(MovieType("mdia"));
     {
-        const int64_t mediaDuration = media.Duration();
-        const bool wide = mediaDuration > 0xFFFFFFFFll;
         const size_t a = w.Begin(MovieType("mdhd"));
-        w.FullHeader(wide ? 1 : 0, 0);
-        if (wide) {
-            Put64(w.out, 0);
-            Put64(w.out, 0);
-            Put32(w.out, uint32_t(media.TimeScale()));
-            Put64(w.out, uint64_t(mediaDuration));
-        } else {
-            Put32(w.out, 0);
-            Put32(w.out, 0);
-            Put32(w.out, uint32_t(media.TimeScale()));
-            Put32(w.out, uint32_t(mediaDuration));
-        }
+        PutTimedHeader(w, 0, uint32_t(media.TimeScale()), media.Duration(), false);
         Put16(w.out, 0);  // language
         Put16(w.out, 0);  // quality
         w.End(a);
@@ -546,21 +541,8 @@ int MovieWriter::Write()
     AtomWriter moov;
     const size_t moovAt = moov.Begin(MovieType("moov"));
     {
-        const int64_t duration = m_movie.Duration();
-        const bool wide = duration > 0xFFFFFFFFll;
         const size_t a = moov.Begin(MovieType("mvhd"));
-        moov.FullHeader(wide ? 1 : 0, 0);
-        if (wide) {
-            Put64(moov.out, 0);
-            Put64(moov.out, 0);
-            Put32(moov.out, uint32_t(m_movie.TimeScale()));
-            Put64(moov.out, uint64_t(duration));
-        } else {
-            Put32(moov.out, 0);
-            Put32(moov.out, 0);
-            Put32(moov.out, uint32_t(m_movie.TimeScale()));
-            Put32(moov.out, uint32_t(duration));
-        }
+        PutTimedHeader(moov, 0, uint32_t(m_movie.TimeScale()), m_movie.Duration(), false);
         Put32(moov.out, 0x00010000);                      // preferred rate
         Put16(moov.out, uint16_t(m_movie.Volume()));      // preferred volume, 8.8
         PutZeros(moov.out, 10);

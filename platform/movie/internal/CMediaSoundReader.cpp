@@ -24,16 +24,7 @@ CMediaSoundReader::~CMediaSoundReader() = default;
 
 int CMediaSoundReader::FindRun(int64_t position) const
 {
-    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), position,
-                               [](int64_t t, const CSampleRun& r) { return t < r.mediaStart; });
-    while (it != m_runs.begin()) {
-        --it;
-        if (position < it->End())
-            return int(it - m_runs.begin());
-        if (it->duration > 0)
-            break;
-    }
-    return -1;
+    return FindSampleRun(m_runs, position);
 }
 
 static inline float Int24(const uint8_t* p, bool bigEndian)
