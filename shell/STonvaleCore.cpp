@@ -1,10 +1,12 @@
 #include "shell/STonvaleCore.h"
 
 #include "foundation/SChanges.h"
+#include "media/SMediaLayer.h"
 #include "model/SSeqElementFlex.h"
 
 namespace {
 const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
+const int32_t kMinimumMediaLayerVersion = 0x05010000;
 }
 
 STonvaleCore::STonvaleCore()
@@ -27,6 +29,8 @@ bool STonvaleCore::StartStage1()
 int STonvaleCore::StartStage2()
 {
     SetAllLocations();
+    if (!StartQuickTime(true, kMinimumMediaLayerVersion, GetStartupPrefs().SuDs))
+        return kErrMediaLayerMissing;
     return LoadAll();
 }
 
@@ -80,7 +84,10 @@ void STonvaleCore::Shutdown()
         return;
     m_shutDown = true;
     SaveApp();
+    if (SMovieEngine* engine = PeekMovieEngine())
+        engine->StopAll();
     MessagesShutDown = true;
+    StopQuickTime();
     if (GetCore() == this)
         SetCore(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/SStringDatabase.h"
+#include "media/SMovieEngine.h"
 #include "model/SFlexsManagerCore.h"
 
 #include <functional>
@@ -31,7 +32,8 @@ class STonvaleCore : public SCore,
                      public SStringDatabaseCore,
                      public SLocationCore,
                      public SPrefsCore,
-                     public SFlexsManagerCore
+                     public SFlexsManagerCore,
+                     public SMovieEngineCore
 {
 public:
     STonvaleCore();
@@ -39,7 +41,8 @@ public:
 
     /** Stage 1: loads the string database; its result is ignored by the caller. */
     bool StartStage1();
-    /** Stage 2: the numbered folders and the preferences. 0, or the code that ends start-up. */
+    /** Stage 2: the numbered folders, the media layer and the preferences. 0, or the code that
+        ends start-up (201 when the media layer does not start). */
     int StartStage2();
     /** Stage 3: the default export name template and the Startup and User records. */
     bool StartStage3();

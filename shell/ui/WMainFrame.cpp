@@ -1,5 +1,7 @@
 #include "shell/ui/WMainFrame.h"
 
+#include "media/SMovieEngine.h"
+
 #include "foundation/SCore.h"
 
 #include <QMdiArea>
@@ -29,5 +31,10 @@ void WMainFrame::timerEvent(QTimerEvent* event)
     // One queued broadcast message per tick: bursts of changes reach the listeners coalesced.
     if (SCore* core = GetCore())
         core->DispatchNext();
-    // Further deferred work of each tick is added here as the subsystems land.
+    // Then the movie engine's idle step: source movies no window shows, and the controllers.
+    if (auto* engineCore = GetCoreAs<SMovieEngineCore>()) {
+        SMovieEngine* engine = engineCore->GetMovieEngine();
+        engine->TaskSourceMovies();
+        engine->IdleControllers();
+    }
 }
