@@ -8,7 +8,9 @@
 #include "foundation/SWaitCursor.h"
 #include "shell/STonvaleCore.h"
 #include "shell/WEventLoopPump.h"
+#include "media/SMovie.h"
 #include "shell/ui/WFileDialogs.h"
+#include "shell/ui/WKeyStateService.h"
 #include "shell/ui/WMainFrame.h"
 #include "shell/ui/WMessageBoxes.h"
 
@@ -33,6 +35,9 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     WEventLoopPump pump;
     SWaitCursor::SetHooks([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
                           [] { QApplication::restoreOverrideCursor(); });
+    WKeyStateService keyState;
+    SetClockService(&keyState);
+    SetMouseButtonHook([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); });
     WMessageBoxes boxes;
     WFileDialogs fileDialogs;
     SetFileDialogs(&fileDialogs);
@@ -44,6 +49,8 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
         core->Shutdown();
         SetFileDialogs(nullptr);
         SWaitCursor::SetHooks({}, {});
+        SetMouseButtonHook({});
+        SetClockService(nullptr);
         return code;
     }
     auto undo = std::make_unique<CUndoManager>();
@@ -78,5 +85,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     core.reset();
     SetFileDialogs(nullptr);
     SWaitCursor::SetHooks({}, {});
+    SetMouseButtonHook({});
+    SetClockService(nullptr);
     return result;
 }

@@ -2,9 +2,12 @@
 #include "shell/WTonvaleApp.h"
 
 #include "fakes/TempFolder.h"
+#include "foundation/SClockService.h"
 #include "foundation/SCore.h"
 #include "foundation/SInstanceHandOver.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -59,5 +62,27 @@ TEST(MainWindowSmokeTest, SecondStartHandsOverToTheRunningWindow)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(handOver, 0);
     EXPECT_FALSE(FindRunningAppWindow());
+    unsetenv("TUNARA_ROOT");
+}
+
+TEST(MainWindowSmokeTest, EscapeReachesTheKeyStateWhileTheProgramRuns)
+{
+    TempFolder root;
+    setenv("TUNARA_ROOT", root.Path().c_str(), 1);
+    char arg0[] = "tunara-pro";
+    char* argv[] = {arg0, nullptr};
+    bool downWhilePressed = false;
+    bool upAfterRelease = true;
+    RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &press);
+        downWhilePressed = IsModifierDown(256);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &release);
+        upAfterRelease = !IsModifierDown(256);
+        frame.close();
+    });
+    EXPECT_TRUE(downWhilePressed);
+    EXPECT_TRUE(upAfterRelease);
     unsetenv("TUNARA_ROOT");
 }
