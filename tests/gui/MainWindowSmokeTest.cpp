@@ -14,17 +14,30 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
-TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
+namespace {
+
+/** Runs the whole program on a fresh temporary root; `drive` gets the shown main window. */
+int RunOnTemporaryRoot(const std::function<void(QMainWindow&)>& drive)
 {
     TempFolder root;
     setenv("TUNARA_ROOT", root.Path().c_str(), 1);
     char arg0[] = "tunara-pro";
     char* argv[] = {arg0, nullptr};
+    const int code = RunTunaraApp(1, argv, drive);
+    unsetenv("TUNARA_ROOT");
+    return code;
+}
+
+} // namespace
+
+TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
+{
     bool shown = false;
     QString title;
-    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+    const int code = RunOnTemporaryRoot([&](QMainWindow& frame) {
         shown = frame.isVisible();
         title = frame.windowTitle();
         EXPECT_NE(GetCore(), nullptr);
@@ -34,18 +47,13 @@ TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(title.startsWith("Tunara Pro -"));
     EXPECT_EQ(GetCore(), nullptr);
-    unsetenv("TUNARA_ROOT");
 }
 
 TEST(MainWindowSmokeTest, SecondStartHandsOverToTheRunningWindow)
 {
-    TempFolder root;
-    setenv("TUNARA_ROOT", root.Path().c_str(), 1);
-    char arg0[] = "tunara-pro";
-    char* argv[] = {arg0, nullptr};
     std::atomic<int> handOver{1};
     std::thread second;
-    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+    const int code = RunOnTemporaryRoot([&](QMainWindow& frame) {
         EXPECT_TRUE(FindRunningAppWindow());
         second = std::thread([&] { handOver = HandOverToRunningInstance(std::string()); });
         auto* poll = new QTimer(&frame);
@@ -62,18 +70,13 @@ TEST(MainWindowSmokeTest, SecondStartHandsOverToTheRunningWindow)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(handOver, 0);
     EXPECT_FALSE(FindRunningAppWindow());
-    unsetenv("TUNARA_ROOT");
 }
 
 TEST(MainWindowSmokeTest, EscapeReachesTheKeyStateWhileTheProgramRuns)
 {
-    TempFolder root;
-    setenv("TUNARA_ROOT", root.Path().c_str(), 1);
-    char arg0[] = "tunara-pro";
-    char* argv[] = {arg0, nullptr};
     bool downWhilePressed = false;
     bool upAfterRelease = true;
-    RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+    RunOnTemporaryRoot([&](QMainWindow& frame) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&frame, &press);
         downWhilePressed = IsModifierDown(256);
@@ -84,5 +87,4 @@ TEST(MainWindowSmokeTest, EscapeReachesTheKeyStateWhileTheProgramRuns)
     });
     EXPECT_TRUE(downWhilePressed);
     EXPECT_TRUE(upAfterRelease);
-    unsetenv("TUNARA_ROOT");
 }
