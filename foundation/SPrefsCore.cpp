@@ -57,7 +57,7 @@ void SPrefsUser::OnLoaded()
 
 int SPrefsUser::AfterRead()
 {
-    DisplayFrameRate = DsFR;
+    SetFrameRate(DsFR);
     CRegistry shared;
     std::string stored;
     if (shared.Open(SRegistryRoot::LocalMachine, kPrefsSharedKey) == 0 &&
@@ -93,8 +93,10 @@ void SPrefsUser::SetFlag(int bit, bool on)
 
 void SPrefsUser::SetFrameRate(int32_t framesPerSecond)
 {
-    DsFR = framesPerSecond;
-    DisplayFrameRate = framesPerSecond;
+    // Frame steps divide by the rate: one that cannot count frames (0 from a damaged record, a
+    // negative one, one above the sample rate) is replaced by the default.
+    DsFR = IsUsableFrameRate(framesPerSecond) ? framesPerSecond : kDefaultFrameRate;
+    DisplayFrameRate = DsFR;
 }
 
 void SPrefsUser::SetLibraryFolder(const SFileSpec& folder)

@@ -63,7 +63,8 @@ public:
     uint32_t GetFlags() const { return m_flags.GetFlags(); }
     void SetFlags(uint32_t flags) { m_flags = SBitFlags(flags); }
 
-    /** Stores the display frame rate and makes it the rate of all timecode text (no save). */
+    /** Stores the display frame rate and makes it the rate of all timecode text and frame steps
+        (no save). A rate that cannot count frames (not 1 to 44100) stores the default, 30. */
     void SetFrameRate(int32_t framesPerSecond);
     const std::string& GetExportNameTemplate() const { return ExTS; }
     void SetExportNameTemplate(const std::string& text) { ExTS = text; }

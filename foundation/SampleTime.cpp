@@ -14,7 +14,7 @@ void ResolveFrameRate(int32_t& rate)
 int32_t UsableFrameRate(int32_t rate)
 {
     ResolveFrameRate(rate);
-    return rate >= 1 && rate <= kSamplesPerSecond ? rate : kDefaultFrameRate;
+    return IsUsableFrameRate(rate) ? rate : kDefaultFrameRate;
 }
 
 int32_t SamplesPerFrame(int32_t rate)

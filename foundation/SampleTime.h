@@ -17,6 +17,8 @@ extern int32_t DisplayFrameRate;
 
 /** A rate of -1 becomes DisplayFrameRate. */
 void ResolveFrameRate(int32_t& rate);
+/** True for a rate that can count frames: 1 to 44100 frames per second. */
+constexpr bool IsUsableFrameRate(int32_t rate) { return rate >= 1 && rate <= kSamplesPerSecond; }
 /** The rate timecode is counted at: the rate (-1: the display rate) when usable, else 30. */
 int32_t UsableFrameRate(int32_t rate);
 /** Samples per frame: 44100 / the usable rate (1470 at 30, 1764 at 25, 1837 at 24). */
@@ -45,6 +47,8 @@ struct SampleTime
 
 /** The time text of a sample count: the long form from one hour on or when forced, else the short
     form; -1 (none) gives "--:--:--:--" or "--:--:--"; with the minus flag the text is put into
-    "-%s". Frames count at `frameRate` (-1: the display frame rate). */
+    "-%s". Frames count at `frameRate` (-1: the display frame rate). The second argument is the
+    number of sub-frame digits, not a frame rate: FormatSampleTime (t) is the usual form,
+    FormatSampleTime (t, 0, true) the long one. */
 std::string FormatSampleTime(int32_t samples, int decimals = 0, bool forceLong = false,
                              bool withMinus = false, int32_t frameRate = -1);

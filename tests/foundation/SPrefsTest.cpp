@@ -114,6 +114,25 @@ TEST_F(PrefsTest, StoredRecordsLoadAndMissingItemsKeepTheirDefaults)
     EXPECT_EQ(user.FrSv, 2);
 }
 
+TEST_F(PrefsTest, FrameRateThatCannotCountFramesBecomesTheDefault)
+{
+    // Frame steps divide by the display rate: a damaged record must not leave it at 0.
+    for (const int32_t stored : {0, -5, 44101, 24}) {
+        SCOPED_TRACE(stored);
+        StoreUserRecord([&](SAtomParams& c) { ASSERT_EQ(c.AddInt(FourCC("DsFR"), stored), kAtomNoErr); });
+        SPrefsCore prefs;
+        ASSERT_EQ(prefs.LoadAll(), 0);
+        const int32_t expected = stored == 24 ? 24 : 30;
+        EXPECT_EQ(DisplayFrameRate, expected);
+        EXPECT_EQ(prefs.GetUserPrefs().DsFR, expected);
+
+        prefs.GetUserPrefs().SetFrameRate(0);
+        EXPECT_EQ(DisplayFrameRate, 30);
+        prefs.GetUserPrefs().SetFrameRate(25);
+        EXPECT_EQ(DisplayFrameRate, 25);
+    }
+}
+
 TEST_F(PrefsTest, AppRecordRoundTripsEveryKind)
 {
     {
