@@ -144,8 +144,9 @@ void SCatalogueRecord::LetGo()
         }
         steps.push_back(std::move(step));
     }
-    m_lostPath.assign(steps.rbegin(), steps.rend());
     ResetCursor();
+    OnNodeChanged();  // cached values belonged to the old node
+    m_lostPath.assign(steps.rbegin(), steps.rend());
 }
 
 void SCatalogueRecord::Forget()

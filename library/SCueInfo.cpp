@@ -9,12 +9,11 @@
 #include "library/internal/DomText.h"
 
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 using xercesc::DOMNode;
 
 namespace {
-
-const char* const kLibrary = "ancestor::Library";
 
 /** The path of a format's element, relative to the cue. */
 std::string FormatPath(int32_t format)
@@ -74,20 +73,37 @@ std::string SCueInfo::GetUID() const
     return Refresh() ? library_internal::AttributeOf(DUZOBase::GetNode(), u"UID") : std::string();
 }
 
-std::string SCueInfo::GetLibID() const { return GetAttribute("LibID", kLibrary); }
+DOMNode* SCueInfo::LibraryNode() const
+{
+    if (!Refresh())
+        return nullptr;
+    // The outermost "Library" ancestor, as the first node of "ancestor::Library" in document order.
+    DOMNode* library = nullptr;
+    for (DOMNode* at = DUZOBase::GetNode(); at; at = at->getParentNode()) {
+        if (at->getNodeType() == DOMNode::ELEMENT_NODE && xercesc::XMLString::equals(at->getNodeName(), u"Library"))
+            library = at;
+    }
+    return library;
+}
+
+std::string SCueInfo::GetLibID() const { return library_internal::AttributeOf(LibraryNode(), u"LibID"); }
 
 std::string SCueInfo::GetLibraryName() const
 {
-    if (m_libraryName.empty() && Refresh())
-        m_libraryName = GetAttribute("name", kLibrary);
+    if (m_libraryName.empty())
+        m_libraryName = library_internal::AttributeOf(LibraryNode(), u"name");
     return m_libraryName;
 }
 
-std::string SCueInfo::GetCDVolumeName() const { return GetString("ancestor::Library/CDVolumeName"); }
+std::string SCueInfo::GetCDVolumeName() const
+{
+    DOMNode* library = LibraryNode();
+    return library ? DUZOBase(GetDatabase(), library).GetString("CDVolumeName") : std::string();
+}
 
 std::unique_ptr<SLibraryInfo> SCueInfo::GetLibrary() const
 {
-    DOMNode* node = SelectSingleNode(kLibrary);
+    DOMNode* node = LibraryNode();
     return node ? std::make_unique<SLibraryInfo>(GetDatabase(), node, GetOwner()) : nullptr;
 }
 
@@ -114,25 +130,28 @@ void SCueInfo::ReadLocations(int32_t locations[6]) const
     bool seen[6] = {};
     for (int i = 0; i < 6; ++i)
         locations[i] = kLocationNone;
-    if (!Refresh())
+    if (!Refresh() || !DUZOBase::GetNode())
         return;
     // The first element of each format name counts, as a lookup by name finds it.
-    DUZOBase reader(GetDatabase(), DUZOBase::GetNode());
-    const int count = reader.SelectNodes("Format");
-    for (int i = 0; i < count; ++i) {
-        const DUZOBase format(GetDatabase(), reader.GetSelectedNode(i));
-        const std::string name = format.GetAttribute("name");
+    for (DOMNode* child = DUZOBase::GetNode()->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE || !xercesc::XMLString::equals(child->getNodeName(), u"Format"))
+            continue;
+        const std::string name = library_internal::AttributeOf(child, u"name");
         const int32_t code = StringToFormatCode(name);
         if (FormatCodeToString(code) != name || seen[code])
             continue;
         seen[code] = true;
-        locations[code] = StringToLocationCode(format.GetAttribute("location"));
+        locations[code] = StringToLocationCode(library_internal::AttributeOf(child, u"location"));
     }
 }
 
 int32_t SCueInfo::GetLocationType(int32_t format) const
 {
-    return StringToLocationCode(GetAttribute("location", FormatPath(format)));
+    if (format < kFormatUndefined || format > kFormatUserFile)
+        return StringToLocationCode(GetAttribute("location", FormatPath(format)));
+    int32_t locations[6];
+    ReadLocations(locations);
+    return locations[format];
 }
 
 bool SCueInfo::SetLocationType(int32_t format, int32_t location)

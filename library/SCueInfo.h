@@ -118,8 +118,12 @@ public:
     int GetCredits(const std::string& kind, std::vector<std::pair<std::string, std::string>>& credits) const;
 
 private:
+    friend class SLibraryDatabase;  // fills the name cache while it reads each cue of a query
+
     /** The locations of formats 0 to 5, read in one pass over the "Format" children. */
     void ReadLocations(int32_t locations[6]) const;
+    /** The cue's "Library" element, or none. */
+    xercesc::DOMNode* LibraryNode() const;
     /** The format's element, or none. */
     xercesc::DOMNode* FindFormat(int32_t format) const;
 

@@ -87,6 +87,13 @@ bool SLibraryCore::OpenDatabases()
     return true;
 }
 
+SFileSpec SLibraryCore::GetStartupMovieFile() const
+{
+    SFileSpec file;
+    GetStartupMovieFile(file);
+    return file;
+}
+
 void SLibraryCore::GetStartupMovieFile(SFileSpec& file) const
 {
     SFileSpec program;

@@ -30,8 +30,9 @@ public:
         sound folder becomes the user's sound folder, and the working catalogue is loaded or, when
         that fails, rebuilt. False when the master is missing or the rebuild fails. */
     bool OpenDatabases();
-    /** "Startup.mov" in the program folder. */
+    /** "Startup.mov" in the program folder, whether or not it exists. */
     void GetStartupMovieFile(SFileSpec& file) const;
+    SFileSpec GetStartupMovieFile() const;
 
     SLibraryManager* GetLibraryManager() const { return m_manager.get(); }
     SLibraryUserData* GetLibraryUserData() const { return m_userData.get(); }

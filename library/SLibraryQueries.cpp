@@ -408,27 +408,42 @@ int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& ar
     }
     // One record per UID, the best of those sharing it; cues without a UID of their own all stay.
     // Records are made only for the cues kept and for the few that share a UID.
-    std::unordered_map<std::string, DOMNode*> byUID(static_cast<size_t>(count));
-    std::vector<DOMNode*> unfolded;
+    // The names are read with the UIDs, while each cue's attributes are at hand.
+    struct SFound
+    {
+        DOMNode* node;
+        std::string name;
+    };
+    std::unordered_map<std::string, SFound> byUID(static_cast<size_t>(count));
+    std::vector<SFound> unfolded;
     for (int i = 0; i < count; ++i) {
         DOMNode* node = GetSelectedNode(i);
         std::string uid = library_internal::AttributeOf(node, u"UID");
+        SFound found{node, library_internal::AttributeOf(node, u"name")};
         if (IsSharedUID(uid)) {
-            unfolded.push_back(node);
+            unfolded.push_back(std::move(found));
             continue;
         }
-        auto [stored, inserted] = byUID.try_emplace(std::move(uid), node);
-        if (!inserted && IsBetterCue(SCueInfo(this, node), SCueInfo(this, stored->second)))
-            stored->second = node;
+        auto [stored, inserted] = byUID.try_emplace(std::move(uid), found);
+        if (!inserted && IsBetterCue(SCueInfo(this, node), SCueInfo(this, stored->second.node)))
+            stored->second = std::move(found);
     }
     // Ordered by UID text, byte by byte.
-    std::vector<std::pair<std::string_view, DOMNode*>> ordered(byUID.begin(), byUID.end());
-    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::pair<std::string_view, SFound*>> ordered;
+    ordered.reserve(byUID.size());
+    for (auto& entry : byUID)
+        ordered.emplace_back(entry.first, &entry.second);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     cues.reserve(ordered.size() + unfolded.size());
+    auto add = [&](SFound& found) {
+        cues.emplace_back(this, found.node, GetOwner());
+        cues.back().m_name = std::move(found.name);
+    };
     for (const auto& entry : ordered)
-        cues.emplace_back(this, entry.second, GetOwner());
-    for (DOMNode* node : unfolded)
-        cues.emplace_back(this, node, GetOwner());
+        add(*entry.second);
+    for (SFound& found : unfolded)
+        add(found);
     return static_cast<int>(cues.size());
 }
 

@@ -135,6 +135,7 @@ TEST_F(CatalogueQueriesTest, FoldedQueriesKeepTheBestCueOfEachUID)
     EXPECT_EQ(Query(2, {"U1"}), "Chase@Alpha, Chase@Beta");   // not folded
     EXPECT_EQ(Query(3), "Echo@Beta");
     EXPECT_EQ(Query(5), "Dawn@Alpha");
+    EXPECT_EQ(Query(6), "Dawn@Alpha");
     EXPECT_EQ(Query(8, {"Chase"}), "Chase@Beta");
     EXPECT_EQ(Query(12, {"Beta"}), "Chase@Beta, Drift@Beta, Echo@Beta");  // not folded, document order
     EXPECT_EQ(Query(25, {"chase", "plain"}), "Chase@Alpha, Chase@Beta, Plain@Gamma");

@@ -181,6 +181,13 @@ TEST_F(CatalogueRecordsTest, LibraryReadsItsElements)
     EXPECT_EQ(old->GetInstalledFormat(), kFormatUndefined);
     EXPECT_EQ(old->TakePreferredFormat(), kFormat22k);
     EXPECT_EQ(old->GetString("PreferredFormat"), "Undefined");
+    EXPECT_TRUE(old->SetDescription("first"));
+    EXPECT_TRUE(old->SetDescription(""));
+    ASSERT_TRUE(db->Save(SFileSpec(folder / "saved.xml")));  // an empty element without text
+    ASSERT_TRUE(db->Load(SFileSpec(folder / "saved.xml")));
+    old = db->FindLibraryByLibID("9");
+    EXPECT_TRUE(old->SetDescription("again"));
+    EXPECT_EQ(db->FindLibraryByLibID("9")->GetDescription(), "again");
     std::unique_ptr<SLibraryInfo> fresh = db->FindLibraryByLibID("8");
     EXPECT_EQ(fresh->TakePreferredFormat(), kFormatUndefined);
     EXPECT_EQ(fresh->GetString("PreferredFormat"), "Undefined");
