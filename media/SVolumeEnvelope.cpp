@@ -30,7 +30,8 @@ std::vector<CVolumeRamp> EnvelopeOf(const CTrack& soundTrack)
 {
     std::vector<CVolumeRamp> ramps;
     const CTrack* tween = soundTrack.GetReference(kModifierReference, 1);
-    const CMedia* media = tween ? tween->Media() : nullptr;
+    // A disabled tween track modifies nothing (an element's overview is read without envelopes).
+    const CMedia* media = tween && tween->IsEnabled() ? tween->Media() : nullptr;
     if (!media || media->Type() != kTweenType)
         return ramps;
     const int64_t movieScale = tween->Movie().TimeScale(), mediaScale = media->TimeScale();

@@ -4,6 +4,8 @@
 #include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SampleTime.h"
+#include "media/SMovieWrapper.h"
+#include "media/STrack.h"
 
 #include <cmath>
 #include <cstdio>
@@ -346,6 +348,55 @@ void SMarkers::EditMarkerUndoable(int32_t index)
         return;
     if (CUndoManager* manager = GetUndoManager())
         (void)manager->Do(m_undoOwner, std::move(action));
+}
+
+void SMarkers::MakeChapterTrack(SMovieWrapper& movie)
+{
+    const int32_t count = GetCount();
+    if (count == 0 || !movie.GetMovie())
+        return;
+    std::unique_ptr<STrackChapter> chapters = SMovieWrapper::AddChapterTrack(movie.GetMovie(), nullptr);
+    if (!chapters)
+        return;
+    chapters->SetName("Chapters");
+    const int32_t duration = movie.GetDuration();
+    if (const int32_t first = StartOf(1); first > 0)
+        (void)chapters->AddTextSample("Begin", SRange(0, first - 1));
+    for (int32_t i = 1; i <= count; ++i) {
+        std::string text;
+        SMarkerType& entry = SelectEntry(i);
+        entry.GetName(text);
+        const int32_t start = entry.GetStart();
+        int32_t last = (i < count ? StartOf(i + 1) : duration) - 1;
+        if (last < start)
+            last = start;  // one sample
+        (void)chapters->AddTextSample(text, SRange(start, last));
+    }
+}
+
+void SMarkers::ImportChapters(SMovieWrapper& movie)
+{
+    CMovie* m = movie.GetMovie();
+    if (!m)
+        return;
+    STrackText track;
+    if (!SMovieWrapper::GetChapterTrack(m, &track)) {
+        int index = 0;
+        CTrack* text = movie.NextTrackOfType(&index, FourCC("text"));
+        if (!text)
+            return;
+        track.Attach(text);
+    }
+    // The walk ends at the track's end at the latest.
+    const int32_t bound = track.GetDuration();
+    for (int32_t t = 1; t < bound;) {
+        std::string text;
+        SRange span;
+        if (!track.GetSampleText(t, text, span) || span.GetEnd() <= t)
+            break;
+        SetMarker(SMarkerType::kUserMarker, span.first, &text);
+        t = span.GetEnd();
+    }
 }
 
 std::optional<SAtomBytes> SMarkers::WriteToBytes() const

@@ -50,6 +50,7 @@ private:
 };
 
 class SMarkers;
+class SMovieWrapper;
 
 /** The timeline's markers dialog, offered to the model as a base of the core (the timeline wires
     it); reached with GetCoreAs<SMarkersDialogHost>(). */
@@ -115,6 +116,13 @@ public:
     /** Marker lists only: runs the markers dialog on the list (the entry selected when index is
         not 0) and registers the edit as one undoable step when the dialog ends with OK. */
     void EditMarkerUndoable(int32_t index);
+
+    // --- movie tracks ----------------------------------------------------------------------------
+    /** With entries: a chapter track "Chapters" in the movie, one text sample per span ("Begin"
+        before the first entry, then each entry's name up to the next entry or the movie's end). */
+    void MakeChapterTrack(SMovieWrapper& movie);
+    /** One user marker per text sample of the movie's chapter track, or of its first text track. */
+    void ImportChapters(SMovieWrapper& movie);
 
     // --- storage -------------------------------------------------------------------------------
     /** The container flattened (the 'marK' and 'volU' items of a project). */

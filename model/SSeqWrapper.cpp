@@ -1,5 +1,7 @@
 #include "model/SSeqWrapper.h"
 
+#include "model/SSequenceMovie.h"
+
 SSeqWrapper::~SSeqWrapper()
 {
     ReleaseSequence();
@@ -13,6 +15,9 @@ SSequence* SSeqWrapper::CreateSequence()
         delete s;
         return nullptr;
     }
+    auto movie = std::make_unique<SSequenceMovie>();
+    movie->GetMovieEdit().CreateEmptyMovie();
+    s->SetMovie(std::move(movie));
     return s;
 }
 
