@@ -117,6 +117,22 @@ TEST_F(XmlDatabaseTest, SetStringStoresIntoEmptyElementsAndAddsMissingOnes)
     EXPECT_TRUE(db.IsModified());
 }
 
+TEST_F(XmlDatabaseTest, TextThatIsNotUtf8IsStoredWithReplacementCharacters)
+{
+    DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5"},  // kept as it is
+        {"a\xF8\xA0\x80z", "a" + replacement + replacement + replacement + "z"},    // no lead byte
+        {"a\xC3(", "a" + replacement + "("},                                          // cut short
+        {"\xED\xA0\x80", replacement + replacement + replacement},                  // a surrogate
+    };
+    for (const auto& [text, stored] : cases) {
+        ASSERT_TRUE(root.SetString(text, "Empty"));
+        EXPECT_EQ(root.GetString("Empty"), stored);
+    }
+}
+
 TEST_F(XmlDatabaseTest, ElementNamesMustBeSimple)
 {
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));

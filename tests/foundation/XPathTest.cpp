@@ -181,6 +181,7 @@ TEST_F(XPathTest, CompileErrorsSayWhatIsWrong)
         {"1 | //a", "must be node sets"},
         {"bogus::a", "unknown axis 'bogus'"},
         {"\xc3", "not valid UTF-8"},
+        {"'\xf8\xa0\x80'", "not valid UTF-8"},
     };
     for (const auto& [expression, fragment] : cases)
     {

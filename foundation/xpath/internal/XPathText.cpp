@@ -22,30 +22,6 @@ bool HasSurrogates(std::u16string_view text)
     return false;
 }
 
-void AppendUtf8(char32_t cp, std::string& out)
-{
-    if (cp < 0x80)
-        out += static_cast<char>(cp);
-    else if (cp < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes a code point at text[i], advancing i; unpaired surrogates stand for themselves.
 char32_t NextCodePoint(std::u16string_view text, size_t& i)
 {
@@ -68,59 +44,6 @@ void AppendUtf16(char32_t cp, std::u16string& out)
 }
 
 } // namespace
-
-bool Utf8ToUtf16(std::string_view text, std::u16string& out)
-{
-    out.reserve(out.size() + text.size());
-    size_t i = 0;
-    while (i < text.size())
-    {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80)
-        {
-            out += static_cast<char16_t>(c);
-            ++i;
-            continue;
-        }
-        int extra;
-        char32_t cp;
-        char32_t min;
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
-        else
-            return false;
-        if (i + extra >= text.size())
-            return false;
-        for (int k = 1; k <= extra; ++k)
-        {
-            unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        AppendUtf16(cp, out);
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size())
-    {
-        char32_t cp = NextCodePoint(text, i);
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD;
-        AppendUtf8(cp, out);
-    }
-    return out;
-}
 
 double ParseNumber(std::u16string_view text)
 {

@@ -3,16 +3,18 @@
 // the character-counting string functions (a surrogate pair is one character).
 #pragma once
 
+#include "foundation/internal/SUnicode.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace xpath_internal {
 
-/** Appends `text` as UTF-16. False on malformed UTF-8 (nothing is guaranteed about `out` then). */
-bool Utf8ToUtf16(std::string_view text, std::u16string& out);
+/** Appends `text` as UTF-16; false on malformed UTF-8 (an expression holding it is refused). */
+using text_internal::Utf8ToUtf16;
 /** `text` as UTF-8; an unpaired surrogate becomes U+FFFD. */
-std::string Utf16ToUtf8(std::u16string_view text);
+using text_internal::Utf16ToUtf8;
 
 /** XPath's string-to-number conversion: optional blanks, an optional minus sign, digits with an
     optional decimal point (or a point and digits), optional blanks; anything else is NaN. */
