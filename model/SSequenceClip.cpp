@@ -1,5 +1,45 @@
 #include "model/SSequenceClip.h"
 
+#include "foundation/SCore.h"
+
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<uint32_t, SSequenceClip*>& LiveClips()
+{
+    static std::unordered_map<uint32_t, SSequenceClip*> clips;
+    return clips;
+}
+
+uint32_t g_nextToken = 1;
+
+} // namespace
+
+SSequenceClip::SSequenceClip() : m_token(g_nextToken++)
+{
+    if (g_nextToken == 0)
+        g_nextToken = 1;
+    LiveClips()[m_token] = this;
+}
+
+SSequenceClip::~SSequenceClip()
+{
+    LiveClips().erase(m_token);
+}
+
+SSequenceClip* SSequenceClip::FromDragValue(uint32_t value)
+{
+    const auto found = LiveClips().find(value);
+    return found == LiveClips().end() ? nullptr : found->second;
+}
+
+int32_t SSequenceClip::DoDrag()
+{
+    SDragValueHost* host = GetCoreAs<SDragValueHost>();
+    return host ? host->DoDragValue(m_token, kDragFormat) : 0;
+}
+
 void SSequenceClip::SetSource(SSequenceBasic* s)
 {
     m_copy.reset();

@@ -1,5 +1,8 @@
 // The range of a sequence that is copied, cut or dragged, with an on-demand copy of its elements.
 // The copy starts at 0. The clip does not own its source; it owns the copy.
+//
+// A drag carries the clip's token, never its address: the dropping side looks the token up among
+// the live clips (FromDragValue), so a stale or foreign value finds nothing.
 #pragma once
 
 #include "foundation/SRange.h"
@@ -7,15 +10,37 @@
 
 #include <memory>
 
+/** The shell's drag source, offered to the model as a base of the core: runs a modal drag of one
+    4-byte value in a private clipboard format and answers the drop effect (0: none). */
+class SDragValueHost
+{
+public:
+    virtual ~SDragValueHost() = default;
+    virtual int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat) = 0;
+};
+
 class SSequenceClip
 {
 public:
+    static constexpr uint32_t kDragFormat = 0x5343;  // the low 16 bits of 'ovSC'
+
+    SSequenceClip();
+    ~SSequenceClip();
+    SSequenceClip(const SSequenceClip&) = delete;
+    SSequenceClip& operator=(const SSequenceClip&) = delete;
+
     /** Drops the copy; the source becomes s and, when s is not none, the range its selection. */
     void SetSource(SSequenceBasic* s);
     /** Makes the copy of the range's elements (moved to start at 0) unless there is one. */
     void MakeCopy();
     /** MakeCopy, then removes the range's elements from the source; no source, no range after. */
     void Cut();
+
+    /** Drags the clip's token in the format 0x5343; the drop effect (0 without a drag source). */
+    int32_t DoDrag();
+    /** The live clip a dragged value names, or none. */
+    static SSequenceClip* FromDragValue(uint32_t value);
+    uint32_t GetDragValue() const { return m_token; }
 
     SSequenceBasic* GetCopy() const { return m_copy.get(); }
     const SRange& GetRange() const { return m_range; }
@@ -25,4 +50,5 @@ private:
     std::unique_ptr<SSequenceBasic> m_copy;  // owned, or none
     SRange m_range;                          // the clip's range in its source
     SSequenceBasic* m_source = nullptr;      // not owned
+    uint32_t m_token;                        // names the clip in drags; never 0
 };

@@ -326,4 +326,30 @@ TEST(SequenceClipTest, CopyStartsAtZeroAndCutRemovesTheRange)
     EXPECT_FALSE(clip.GetRange().IsValid());
 }
 
+class DragCore : public ModelTestCore, public SDragValueHost
+{
+public:
+    int32_t DoDragValue(uint32_t value, uint32_t format) override
+    {
+        dragged = {value, format};
+        return 2;
+    }
+    std::pair<uint32_t, uint32_t> dragged;
+};
+
+TEST(SequenceClipTest, DragsCarryATokenOfALiveClip)
+{
+    DragCore core;
+    uint32_t token = 0;
+    {
+        SSequenceClip clip;
+        EXPECT_EQ(clip.DoDrag(), 2);
+        EXPECT_EQ(core.dragged.second, 0x5343u);
+        token = core.dragged.first;
+        EXPECT_EQ(SSequenceClip::FromDragValue(token), &clip);
+    }
+    EXPECT_EQ(SSequenceClip::FromDragValue(token), nullptr);
+    EXPECT_EQ(SSequenceClip::FromDragValue(0), nullptr);
+}
+
 } // namespace
