@@ -1,5 +1,6 @@
 #include "platform/fs/SFileSystem.h"
 
+#include "platform/fs/SReplacingFile.h"
 #include "platform/fs/SSpecialFolders.h"
 #include "platform/fs/SVolumeTable.h"
 
@@ -160,64 +161,31 @@ int CopyFileCounted(const std::string& source, const std::string& target, uint64
         close(in);
         return error;
     }
-    std::string temp = Join(FolderOf(target), ".tunara-copy-XXXXXX");
-    const int out = mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int error = errno;
-        close(in);
-        return error;
-    }
-    int result = 0;
-    std::vector<char> buffer(kCopyChunk);
-    for (;;) {
+    SReplacingFile out(target);
+    int result = out.Create();
+    std::vector<char> buffer(result == 0 ? kCopyChunk : 0);
+    while (result == 0) {
         const ssize_t got = read(in, buffer.data(), buffer.size());
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
+            if (errno != EINTR) {
+                result = errno;
             }
-            result = errno;
-            break;
+            continue;
         }
         if (got == 0) {
             break;
         }
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = write(out, buffer.data() + written, static_cast<size_t>(got - written));
-            if (put < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                result = errno;
-                break;
-            }
-            written += put;
-        }
+        result = out.Write(buffer.data(), static_cast<size_t>(got));
         if (result != 0) {
             break;
         }
         done += static_cast<uint64_t>(got);
         if (progress && !progress(done)) {
             result = ECANCELED;
-            break;
         }
     }
     close(in);
-    if (result == 0 && fchmod(out, info.st_mode & 07777) != 0) {
-        result = errno;
-    }
-    if (result == 0 && fsync(out) != 0) {
-        result = errno;
-    }
-    if (close(out) != 0 && result == 0) {
-        result = errno;
-    }
-    if (result == 0 && rename(temp.c_str(), target.c_str()) != 0) {
-        result = errno;
-    }
-    if (result != 0) {
-        unlink(temp.c_str());
-    }
-    return result;
+    return result == 0 ? out.Commit(info.st_mode) : result;
 }
 
 int CopyInto(const std::string& source, const std::string& target, uint64_t& done, const SBytesCallback& progress)

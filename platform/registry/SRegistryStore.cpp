@@ -1,6 +1,7 @@
 #include "platform/registry/SRegistryStore.h"
 
 #include "platform/fs/SFileSystem.h"
+#include "platform/fs/SReplacingFile.h"
 #include "platform/fs/SSpecialFolders.h"
 
 #include <fcntl.h>
@@ -40,21 +41,6 @@ struct Hive
     std::vector<Key> keys;
     bool damaged = false;   // the file exists but is not a hive: set it aside before saving
 };
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
 
 // "\Software\\Tonvale\" -> "Software\Tonvale": empty parts dropped.
 std::string Normalize(const std::string& path)
@@ -254,21 +240,7 @@ Hive Load(SHive which)
     return hive;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Temporary file in the hive's folder, flushed, renamed over the hive, folder flushed.
+// Through a temporary file in the hive's folder, renamed over the hive; the folder is flushed too.
 int Save(SHive which, const Hive& hive)
 {
     const std::string folder = RegistryFolder();
@@ -278,20 +250,10 @@ int Save(SHive which, const Hive& hive)
     if (hive.damaged && fsys::KindOf(file) == fsys::SKind::kFile &&
         ::rename(file.c_str(), (file + ".damaged").c_str()) != 0)
         return kErrRegistryWrite;
-    std::string temp = file + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    fsys::SReplacingFile out(file);
+    const std::string text = FormatHive(hive);
+    if (out.Create() != 0 || out.Write(text.data(), text.size()) != 0 || out.Commit(0600, true) != 0)
         return kErrRegistryWrite;
-    const bool written = WriteAll(fd, FormatHive(hive)) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return kErrRegistryWrite;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return 0;
 }
 
@@ -321,7 +283,7 @@ Key* FindKey(Hive& hive, const std::string& path)
 {
     const std::string normal = Normalize(path);
     for (Key& key : hive.keys)
-        if (SameName(key.path, normal))
+        if (fsys::EqualNoCase(key.path, normal))
             return &key;
     return nullptr;
 }
@@ -340,7 +302,7 @@ Key* FindOrRoot(Hive& hive, const std::string& path)
 SValue* FindValue(Key& key, const std::string& name)
 {
     for (auto& [n, v] : key.values)
-        if (SameName(n, name))
+        if (fsys::EqualNoCase(n, name))
             return &v;
     return nullptr;
 }
@@ -421,7 +383,7 @@ int DeleteValue(SHive which, const std::string& path, const std::string& name)
         if (key == nullptr)
             return int(kErrRegistryNotFound);
         for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-            if (SameName(it->first, name)) {
+            if (fsys::EqualNoCase(it->first, name)) {
                 key->values.erase(it);
                 return 0;
             }

@@ -1,4 +1,5 @@
 #include "platform/fs/SFileSystem.h"
+#include "platform/fs/SReplacingFile.h"
 
 #include "fakes/TempFolder.h"
 
@@ -37,6 +38,36 @@ TEST(SFileSystemTest, FailedCopyKeepsTheTarget)
     EXPECT_EQ(TempFolder::Read(target), "old");
     EXPECT_EQ(fsys::CopyFile(source, target), 0);
     EXPECT_EQ(TempFolder::Read(target), std::string(5000, 's'));
+    std::vector<fsys::SFolderEntry> entries;
+    ASSERT_TRUE(fsys::ListFolder(temp.Path(), entries));
+    EXPECT_EQ(entries.size(), 3u);   // folder, source.wav, target.wav: no temporary file left
+}
+
+TEST(SFileSystemTest, ReplacingFileReplacesWholeOrNotAtAll)
+{
+    TempFolder temp;
+    const std::string target = temp.Write("hive", "old");
+    {
+        fsys::SReplacingFile out(target);
+        ASSERT_EQ(out.Create(), 0);
+        ASSERT_EQ(out.WriteAt("new", 3, 2), 0);
+        ASSERT_EQ(out.WriteAt("ab", 2, 0), 0);
+        EXPECT_EQ(TempFolder::Read(target), "old");   // dropped without a commit
+    }
+    EXPECT_EQ(TempFolder::Read(target), "old");
+    fsys::SReplacingFile out(target);
+    ASSERT_EQ(out.Create(), 0);
+    ASSERT_EQ(out.Write("abnew", 5), 0);
+    ASSERT_EQ(out.Commit(0640, true), 0);
+    EXPECT_EQ(TempFolder::Read(target), "abnew");
+    fsys::SFileInfo info;
+    ASSERT_TRUE(fsys::GetInfo(target, info));
+    EXPECT_EQ(info.mode, 0640u);
+    std::vector<fsys::SFolderEntry> entries;
+    ASSERT_TRUE(fsys::ListFolder(temp.Path(), entries));
+    EXPECT_EQ(entries.size(), 1u);
+    EXPECT_EQ(fsys::SReplacingFile(temp / "missing/x").Create(), ENOENT);
+    EXPECT_EQ(fsys::SReplacingFile(temp.Path() + "/").Create(), EINVAL);
 }
 
 TEST(SFileSystemTest, MoveAcrossFileSystems)
