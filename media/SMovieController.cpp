@@ -296,3 +296,9 @@ void SMovieController::Layout()
         m_controller->Position(&movie, nullptr, 0);
     }
 }
+
+void EnableControllerEditing(SMovieController* controller, bool on)
+{
+    if (controller && controller->GetControllerInstance())
+        controller->GetControllerInstance()->EnableEditing(on);
+}

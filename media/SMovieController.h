@@ -68,6 +68,8 @@ public:
     void SetVisible(bool visible);
     void ShowStepButtons(bool show) { SetControllerFlag(kMCFlagSuppressStepButtons, show); }
     void ShowSpeakerButton(bool show) { SetControllerFlag(kMCFlagSuppressSpeakerButton, show); }
+    /** Sets (on) or clears the flag that hides the speaker button. */
+    void SetSpeakerButtonFlag(bool on) { SetControllerFlag(kMCFlagSuppressSpeakerButton, !on); }
     /** Showing clears the flag (flags hide parts of the bar), hiding sets it. */
     void SetControllerFlag(int32_t flag, bool show);
     /** The notifier that hears this controller's actions (none: nobody); enables this controller's
@@ -107,3 +109,7 @@ private:
     SMovieActionNotify* m_linked = nullptr;      // not owned
     void* m_port = nullptr;                      // not owned
 };
+
+/** Allows (on) or forbids editing in the controller's toolbox controller (a selection made on its
+    bar); nothing without a controller or toolbox controller. */
+void EnableControllerEditing(SMovieController* controller, bool on);

@@ -174,6 +174,15 @@ TEST_F(ControllerFixture, ControllersByWindow)
     EXPECT_EQ(engine->GetController(&windowA, 0), a);
     EXPECT_FALSE(a->GetControllerInstance()->IsEditingEnabled());
     EXPECT_EQ(a->GetControllerInstance()->GetFlags(), kMCFlagSuppressSpeakerButton);
+    // A file view shows the speaker button again and allows editing; the other flags stay.
+    a->ShowStepButtons(false);
+    a->SetSpeakerButtonFlag(false);
+    EXPECT_EQ(a->GetControllerInstance()->GetFlags(), kMCFlagSuppressStepButtons);
+    a->SetSpeakerButtonFlag(true);
+    EXPECT_EQ(a->GetControllerInstance()->GetFlags(), kMCFlagSuppressStepButtons | kMCFlagSuppressSpeakerButton);
+    EnableControllerEditing(a, true);
+    EXPECT_TRUE(a->GetControllerInstance()->IsEditingEnabled());
+    EnableControllerEditing(nullptr, true);
     EXPECT_EQ(a->GetTime(), 0);
     EXPECT_EQ(a->GetControllerInstance()->GetDuration(), 44100);
     EXPECT_EQ(engine->GetCount(), 1);
