@@ -1,6 +1,8 @@
 // Movie controllers.
 #include "media/SMovieController.h"
 
+#include "foundation/SClockService.h"
+
 namespace {
 
 CMovieRect ToMovieRect(const SRect& r)
@@ -234,6 +236,15 @@ void SMovieController::OnGoToTime(int32_t time)
 bool SMovieController::IsPlayerEvent(const CMovieEvent& event)
 {
     return m_controller && m_movie && m_controller->IsPlayerEvent(event);
+}
+
+bool SMovieController::IsPlayerMessage(void* /*window*/, uint32_t message, uintptr_t first, intptr_t /*second*/)
+{
+    CMovieEvent event;
+    event.what = int16_t(message);
+    event.message = uint32_t(first);
+    event.when = GetTicks17();
+    return IsPlayerEvent(event);
 }
 
 // --- layout ---------------------------------------------------------------------------------------

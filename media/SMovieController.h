@@ -87,6 +87,10 @@ public:
 
     /** True when the controller used the event. */
     bool IsPlayerEvent(const CMovieEvent& event);
+    /** Hands a message of the window on as an event of the kind `message` (0: time passes, the kind
+        the controller acts on; the window handles its bar's own input), carrying `first`, stamped
+        with the 17 ms tick clock. True when the controller used it. */
+    bool IsPlayerMessage(void* window, uint32_t message, uintptr_t first, intptr_t second);
 
     const void* GetKey() const { return m_key; }
     CMovieController* GetControllerInstance() const { return m_controller.get(); }

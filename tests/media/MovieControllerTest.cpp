@@ -109,6 +109,21 @@ TEST_F(ControllerFixture, PlaysASelectionFollowingTheOutputClock)
     EXPECT_EQ(notify.heard, (std::vector<std::string>{"goto 40000", "play 40000", "stop 44100", "ended"}));
 }
 
+// The window's messages reach the controller: only the message that lets time pass services the
+// play, so a selection played out stops on it and not on others.
+TEST_F(ControllerFixture, WindowMessagesServiceThePlay)
+{
+    SMovieController* controller = ShowCue(&windowA);
+    controller->Play(1000, 5000);
+    output.Advance(5000);
+    for (uint32_t message : {1u, 2u, 3u})
+        EXPECT_FALSE(controller->IsPlayerMessage(&windowA, message, 0, 0));
+    EXPECT_TRUE(controller->IsPlaying());
+    EXPECT_FALSE(controller->IsPlayerMessage(&windowA, 0, 0, 0));
+    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_EQ(controller->GetTime(), 5000);
+}
+
 TEST_F(ControllerFixture, StopSeekAndPosition)
 {
     SMovieController* controller = ShowCue(&windowA);
