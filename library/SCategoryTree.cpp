@@ -121,8 +121,11 @@ bool SNodeData::operator==(const SNodeData& other) const
     return label == other.label && kind == other.kind && value == other.value;
 }
 
-void MakeValueNodes(int32_t kind, const SNodeData* parent, const std::set<std::string>& texts,
-                    std::vector<SNodeData>& out)
+namespace {
+
+/** One node per text, in order, labelled with it. */
+template <class Texts>
+void MakeLabelNodes(int32_t kind, const SNodeData* parent, const Texts& texts, std::vector<SNodeData>& out)
 {
     out.clear();
     const std::string value = ParentLabel(parent);
@@ -132,15 +135,18 @@ void MakeValueNodes(int32_t kind, const SNodeData* parent, const std::set<std::s
     }
 }
 
+} // namespace
+
+void MakeValueNodes(int32_t kind, const SNodeData* parent, const std::set<std::string>& texts,
+                    std::vector<SNodeData>& out)
+{
+    MakeLabelNodes(kind, parent, texts, out);
+}
+
 void MakeIntensityNodes(int32_t kind, const SNodeData* parent, const std::vector<std::string>& bands,
                         std::vector<SNodeData>& out)
 {
-    out.clear();
-    const std::string value = ParentLabel(parent);
-    for (const std::string& band : bands) {
-        out.emplace_back();
-        out.back().Set(kind, band, value, SCueInfo());
-    }
+    MakeLabelNodes(kind, parent, bands, out);
 }
 
 void MakeCueNodes(int32_t kind, const SNodeData* parent, const std::vector<SCueInfo>& cues, std::vector<SNodeData>& out)

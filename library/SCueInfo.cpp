@@ -8,6 +8,8 @@
 #include "library/SLibraryInfo.h"
 #include "library/internal/DomText.h"
 
+#include <functional>
+
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -199,36 +201,42 @@ int32_t SCueInfo::GetFormatOfFileSpec(const SFileSpec& file) const { return GetF
 
 int32_t SCueInfo::GetBestFormat() const
 {
-    if (m_bestFormat != 0)
-        return m_bestFormat;
-    int32_t locations[6];
-    ReadLocations(locations);
-    if (locations[kFormatUserFile] == kLocationLocal)
-        m_bestFormat = kFormatUserFile;
-    else if (int32_t onDisk = FirstCDFormat(locations, {kLocationLocal, kLocationCDMount}))
-        m_bestFormat = onDisk;
-    else if (int32_t onCD = FirstCDFormat(locations, {kLocationCD}))
-        m_bestFormat = onCD;
-    else if (locations[kFormatStreaming] == kLocationInternet)
-        m_bestFormat = kFormatStreaming;
+    if (m_bestFormat == 0)
+        m_bestFormat = ChooseFormat({kUserFileLocal, kOnDisk, kOnCD, kStreaming});
     return m_bestFormat;
 }
 
 int32_t SCueInfo::GetBestPreviewFormat() const
 {
-    if (m_bestPreviewFormat != 0)
-        return m_bestPreviewFormat;
+    if (m_bestPreviewFormat == 0)
+        m_bestPreviewFormat = ChooseFormat({kUserFileLocal, kOnDisk, kStreaming, kOnCD});
+    return m_bestPreviewFormat;
+}
+
+int32_t SCueInfo::ChooseFormat(std::initializer_list<SChoice> order) const
+{
     int32_t locations[6];
     ReadLocations(locations);
-    if (locations[kFormatUserFile] == kLocationLocal)
-        m_bestPreviewFormat = kFormatUserFile;
-    else if (int32_t onDisk = FirstCDFormat(locations, {kLocationLocal, kLocationCDMount}))
-        m_bestPreviewFormat = onDisk;
-    else if (locations[kFormatStreaming] == kLocationInternet)
-        m_bestPreviewFormat = kFormatStreaming;
-    else if (int32_t onCD = FirstCDFormat(locations, {kLocationCD}))
-        m_bestPreviewFormat = onCD;
-    return m_bestPreviewFormat;
+    for (SChoice choice : order) {
+        int32_t format = 0;
+        switch (choice) {
+        case kUserFileLocal:
+            format = locations[kFormatUserFile] == kLocationLocal ? kFormatUserFile : 0;
+            break;
+        case kOnDisk:
+            format = FirstCDFormat(locations, {kLocationLocal, kLocationCDMount});
+            break;
+        case kOnCD:
+            format = FirstCDFormat(locations, {kLocationCD});
+            break;
+        case kStreaming:
+            format = locations[kFormatStreaming] == kLocationInternet ? kFormatStreaming : 0;
+            break;
+        }
+        if (format != 0)
+            return format;
+    }
+    return 0;
 }
 
 bool SCueInfo::IsUsable(int32_t format) const
@@ -293,27 +301,22 @@ std::string SCueInfo::GetUserNotes() const { return GetString("UserNotes"); }
 bool SCueInfo::SetFavorite(bool favorite, bool mirrorOff)
 {
     const bool result = SetAttribute("favorite", favorite ? "Yes" : "No");
-    if (mirrorOff)
-        return result;
-    if (SLibraryDatabase* mirror = GetMirror()) {
-        const std::unique_ptr<SCueInfo> copy = mirror->FindOrAddCueFor(*this);
-        if (!copy || !copy->SetFavorite(favorite, true))
-            return false;
-    }
-    return result;
+    return mirrorOff ? result : Mirror(result, [&](SCueInfo& copy) { return copy.SetFavorite(favorite, true); });
 }
 
 bool SCueInfo::SetUserNotes(const std::string& notes, bool mirrorOff)
 {
     const bool result = SetString(notes, "UserNotes");
-    if (mirrorOff)
+    return mirrorOff ? result : Mirror(result, [&](SCueInfo& copy) { return copy.SetUserNotes(notes, true); });
+}
+
+bool SCueInfo::Mirror(bool result, const std::function<bool(SCueInfo&)>& change)
+{
+    SLibraryDatabase* mirror = GetMirror();
+    if (!mirror)
         return result;
-    if (SLibraryDatabase* mirror = GetMirror()) {
-        const std::unique_ptr<SCueInfo> copy = mirror->FindOrAddCueFor(*this);
-        if (!copy || !copy->SetUserNotes(notes, true))
-            return false;
-    }
-    return result;
+    const std::unique_ptr<SCueInfo> copy = mirror->FindOrAddCueFor(*this);
+    return copy && change(*copy) && result;
 }
 
 bool SCueInfo::SetKeywords(const std::vector<std::string>& words)

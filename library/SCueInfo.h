@@ -12,6 +12,8 @@
 #include "foundation/SFileSpec.h"
 #include "library/SCatalogueRecord.h"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -122,6 +124,13 @@ private:
 
     /** The locations of formats 0 to 5, read in one pass over the "Format" children. */
     void ReadLocations(int32_t locations[6]) const;
+    /** The steps of choosing a best format, tried in a given order. */
+    enum SChoice { kUserFileLocal, kOnDisk, kOnCD, kStreaming };
+    /** The format of the first step that finds one; 0 when none does. */
+    int32_t ChooseFormat(std::initializer_list<SChoice> order) const;
+    /** Applies the change to the same cue in the mirror, when there is one; false when that cue
+        cannot be found, made or changed, else the result of the own change. */
+    bool Mirror(bool result, const std::function<bool(SCueInfo&)>& change);
     /** The cue's "Library" element, or none. */
     xercesc::DOMNode* LibraryNode() const;
     /** The format's element, or none. */

@@ -91,6 +91,11 @@ bool IsSimpleName(std::string_view name)
     return name.find("//") == std::string_view::npos && name.find_first_of("\\[]<>") == std::string_view::npos;
 }
 
+std::string TextFromXml(const XMLCh* text)
+{
+    return FromXml(text);
+}
+
 std::string ExpandPath(const std::string& path, const std::string& argument)
 {
     if (argument.empty() || path.find("%s") == std::string::npos)

@@ -167,5 +167,7 @@ std::string ToDisplayNewlines(std::string text);
 std::string ToStoredNewlines(std::string text);
 /** False when the name holds "//", a backslash, "[", "]", "<" or ">". */
 bool IsSimpleName(std::string_view name);
+/** Text of the XML library (UTF-16) as UTF-8; a lone surrogate becomes U+FFFD. */
+std::string TextFromXml(const XMLCh* text);
 /** The path with the argument in the place of "%s" when the argument is not empty. */
 std::string ExpandPath(const std::string& path, const std::string& argument);
