@@ -2,7 +2,8 @@
 
 bool SBitFlags::SetBits(uint32_t mask, bool on)
 {
-    if (HasBits(mask) == on)
+    // Nothing to do when every bit is already set, or (clearing) none of them is.
+    if (on ? HasBits(mask) : (m_flags & mask) == 0)
         return false;
     if (on)
         m_flags |= mask;

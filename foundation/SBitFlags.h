@@ -12,8 +12,8 @@ public:
 
     /** flags := flags AND NOT mask. */
     virtual void ClearBits(uint32_t mask) { m_flags &= ~mask; }
-    /** Sets (on) or clears (off) the bits of mask; false, changing nothing, when every bit of
-        mask being set already equals on. */
+    /** Sets (on) or clears (off) the bits of mask; true when the word changed (false, changing
+        nothing, when every bit is already set, or when clearing and none of them is). */
     virtual bool SetBits(uint32_t mask, bool on);
     /** Clears the bits of mask when all are set, otherwise sets them; always true. */
     virtual bool ToggleBits(uint32_t mask);

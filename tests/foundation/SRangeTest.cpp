@@ -231,6 +231,11 @@ TEST(SBitFlagsTest, SetToggleClear)
     EXPECT_EQ(f.GetFlags(), 0x5u);
     EXPECT_TRUE(f.SetBits(0x4, false));
     EXPECT_EQ(f.GetFlags(), 0x1u);
+    // Clearing a mask of which only some bits are set clears those: the word changes.
+    EXPECT_TRUE(f.SetBits(0x5, false));
+    EXPECT_EQ(f.GetFlags(), 0x0u);
+    EXPECT_FALSE(f.SetBits(0x5, false));
+    f.SetBits(0xF0, true);
     f.ClearBits(0xFF);
     EXPECT_EQ(f.GetFlags(), 0x0u);
 }
