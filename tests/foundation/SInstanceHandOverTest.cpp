@@ -1,3 +1,4 @@
+#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SInstanceHandOver.h"
 #include "foundation/SSystemServices.h"
@@ -131,9 +132,7 @@ TEST(InstanceHandOverTest, AnotherUserIsRefused)
 TEST(InstanceHandOverTest, RuntimeFolderMustBeThisUsersAlone)
 {
     TempFolder root;
-    const char* previous = std::getenv(fsys::kRootVariable);
-    const std::string saved = previous ? previous : "";
-    ::setenv(fsys::kRootVariable, root.Path().c_str(), 1);
+    const ScopedRoot scopedRoot(root.Path());
     int error = -1;
     EXPECT_EQ(InstanceSocketPath(&error), root / "run/tunara-pro.socket");
     EXPECT_EQ(error, 0);
@@ -142,10 +141,6 @@ TEST(InstanceHandOverTest, RuntimeFolderMustBeThisUsersAlone)
     EXPECT_EQ(error, kErrInstanceUnsafeFolder);
     SInstanceServer server;
     EXPECT_EQ(server.Listen(), kErrInstanceUnsafeFolder);
-    if (previous)
-        ::setenv(fsys::kRootVariable, saved.c_str(), 1);
-    else
-        ::unsetenv(fsys::kRootVariable);
 }
 
 TEST(SystemServicesTest, LongPathCaseSpellsNamesAsStored)

@@ -1,5 +1,6 @@
 #include "foundation/SLocationCore.h"
 
+#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,8 @@ namespace {
 class SLocationCoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { setenv("TUNARA_ROOT", temp.Path().c_str(), 1); }
-    void TearDown() override { unsetenv("TUNARA_ROOT"); }
     TempFolder temp;
+    ScopedRoot scopedRoot{temp.Path()};
 };
 
 TEST_F(SLocationCoreTest, NumberedFoldersUnderTheRoot)

@@ -1,4 +1,5 @@
 #include "fakes/FakeMessageDialog.h"
+#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 #include "fakes/TempRegistry.h"
 #include "foundation/SLocationCore.h"
@@ -15,33 +16,12 @@ using registry::SValue;
 
 namespace {
 
-// Every root inside a temporary folder, both hives in a temporary registry, and a core with the
-// numbered folders and a recording message dialog.
-class ScopedRoot
-{
-public:
-    explicit ScopedRoot(const std::string& root)
-    {
-        if (const char* old = std::getenv(fsys::kRootVariable))
-            m_previous = old;
-        setenv(fsys::kRootVariable, root.c_str(), 1);
-    }
-    ~ScopedRoot()
-    {
-        if (m_previous.empty())
-            unsetenv(fsys::kRootVariable);
-        else
-            setenv(fsys::kRootVariable, m_previous.c_str(), 1);
-    }
-
-private:
-    std::string m_previous;
-};
-
 struct PrefsCoreForTest : FakeDialogCore, SLocationCore
 {
 };
 
+// Every root inside a temporary folder, both hives in a temporary registry, and a core with the
+// numbered folders and a recording message dialog.
 struct PrefsTest : testing::Test
 {
     TempFolder root;
