@@ -2,11 +2,13 @@
 
 #include "foundation/SChanges.h"
 #include "media/SMediaLayer.h"
+#include "platform/fs/SFileSystem.h"
 #include "model/SSeqElementFlex.h"
 
 namespace {
 const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
 const int32_t kMinimumMediaLayerVersion = 0x05010000;
+const char* const kMasterCatalogueName = "Master Libraries.TXL";
 }
 
 STonvaleCore::STonvaleCore()
@@ -37,6 +39,15 @@ int STonvaleCore::StartStage2()
 bool STonvaleCore::StartStage3()
 {
     SetStatus("Initializing...", 0);
+    // The installer's job on other systems: the libraries folder gets the shipped master catalogue.
+    const std::string master = GetLocation(kLocLibraries).GetFullPath() + "/" + kMasterCatalogueName;
+    const std::string shipped = GetLocation(kLocProgramFolder).GetFullPath() + "/" + kMasterCatalogueName;
+    if (fsys::KindOf(master) == fsys::SKind::kMissing && fsys::KindOf(shipped) == fsys::SKind::kFile)
+        fsys::CopyFile(shipped, master);
+    if (!OpenDatabases()) {
+        ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());
+        return false;
+    }
     SPrefsUser& user = GetUserPrefs();
     if (user.GetExportNameTemplate().empty())
         user.SetExportNameTemplate(kDefaultExportNameTemplate);

@@ -9,6 +9,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/SStringDatabase.h"
+#include "library/SLibraryCore.h"
 #include "media/SMovieEngine.h"
 #include "model/SFlexsManagerCore.h"
 
@@ -33,7 +34,8 @@ class STonvaleCore : public SCore,
                      public SLocationCore,
                      public SPrefsCore,
                      public SFlexsManagerCore,
-                     public SMovieEngineCore
+                     public SMovieEngineCore,
+                     public SLibraryCore
 {
 public:
     STonvaleCore();
@@ -44,7 +46,9 @@ public:
     /** Stage 2: the numbered folders, the media layer and the preferences. 0, or the code that
         ends start-up (201 when the media layer does not start). */
     int StartStage2();
-    /** Stage 3: the default export name template and the Startup and User records. */
+    /** Stage 3: the library catalogue (the shipped master catalogue is laid into the libraries
+        folder when that has none), the default export name template and the Startup and User
+        records. False when the catalogue cannot be opened (the user is told). */
     bool StartStage3();
 
     /** Consumes 10015 (the element rebuilds) and 10019 (the object commits); every other id goes
