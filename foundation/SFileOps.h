@@ -12,7 +12,7 @@ class SProgressBoxBase;
 class SFileOpsBase
 {
 public:
-    /** The items: the spec itself when it names a file, else every entry of that folder (not
+    /** The items: the file spec itself when it names a file, else every entry of that folder (not
         recursive); none for an unset spec. */
     explicit SFileOpsBase(const SFileSpec& source);
     explicit SFileOpsBase(const SFileSpecList& items) : m_items(items) {}

@@ -14,7 +14,7 @@
 
 class SFileSpec;
 
-/** The interface of a file specification. The media layer keeps its own file-record conversions. */
+/** The interface of a file spec: one file, folder or web address. The media layer keeps its own file-record conversions. */
 class SFileSpecBase
 {
 public:
@@ -112,7 +112,7 @@ public:
     /** A new empty file that only this user can open, in a private temporary folder, named after
         name with an unpredictable part before its extension. 0, or -1 (spec empty) on failure. */
     int SetToTempFile(const std::string& name) override;
-    /** Adds a folder level below the spec's folder, keeping the file name when there is one. 0. */
+    /** Adds a folder level below the file spec's folder, keeping the file name when there is one. 0. */
     int AppendSubFolder(const std::string& subFolder, bool isFolder = true) override;
     /** The running program's folder. 0. */
     int SetToAppFolder() override;
@@ -136,8 +136,8 @@ public:
     uint64_t GetFileSize() const override;
     /** Renames the file within its folder: 0 when the name is the same (exactly) or the rename
         worked (also when only the case changes; a file of the new name is replaced atomically);
-        -43 when the spec is no existing file; -1 when the name is not a plain name or the rename
-        failed, and the spec and every file stay as they were. */
+        -43 when the file spec is no existing file; -1 when the name is not a plain name or the rename
+        failed, and the file spec and every file stay as they were. */
     int Rename(const std::string& newName) override;
 
     /** The full path as it lies on disk: exact, else its case-insensitive match, else unchanged.

@@ -68,7 +68,7 @@ std::string_view CutUtf8(std::string_view text, size_t bytes)
     return text.substr(0, bytes);
 }
 
-/** Pads `body` (with its sign or prefix apart) to the spec's width. */
+/** Pads `body` (with its sign or prefix apart) to the conversion's width. */
 std::string Pad(const Spec& spec, std::string_view prefix, std::string_view body, bool zeroAllowed)
 {
     const size_t length = prefix.size() + body.size();

@@ -170,7 +170,7 @@ TEST_F(SFileSpecDiskTest, VolumePathsMapToTheLabelledVolume)
     EXPECT_EQ(SFileSpec("MYDISC", true).GetFullPath(), disc + "/");
     EXPECT_EQ(SFileSpec(disc + "/Cues/x.ovs").GetVolumeName(), "MYDISC");
     EXPECT_TRUE(SFileSpec(disc + "/x.ovs").IsVolumeMounted());
-    // No volume of that label: the spec stays empty.
+    // No volume of that label: the file spec stays empty.
     EXPECT_FALSE(SFileSpec("NODISC:Cues:Track 1").IsSet());
     EXPECT_FALSE(SFileSpec("NODISC", true).IsSet());
     // A bare name without the folder flag is a relative file name.
