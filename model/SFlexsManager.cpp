@@ -3,7 +3,51 @@
 #include "foundation/SCore.h"
 #include "library/SCueInfo.h"
 #include "library/SLibraryCore.h"
+#include "library/SBlockingInfo.h"
 #include "library/SLibraryManager.h"
+#include "model/SSequence.h"
+#include "model/SSequenceManager.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+/** The cue's blocking when it fits the source, else none. */
+std::unique_ptr<SBlockingInfo> FittingBlocking(const SCueInfo& cue, const SSequence& source, SCueFilesHost& library)
+{
+    const int32_t format = cue.GetFormatOfFileSpec(source.GetFile());
+    if (format == 0 || !cue.IsUsable(format))
+        return nullptr;
+    std::unique_ptr<SBlockingInfo> blocking = library.GetCueBlocking(cue);
+    if (!blocking || !blocking->GetBlock(1))
+        return nullptr;
+    const SModelMovie* movie = source.GetMovie();
+    if (!movie)
+        return nullptr;
+    const int64_t end = static_cast<int64_t>(std::trunc(blocking->GetTotalLength()));
+    if (std::llabs(int64_t(movie->GetDuration()) - end) >= SFlexsManager::kBlockingSlack)
+        return nullptr;
+    return blocking;
+}
+
+} // namespace
+
+SFlexLayer* SFlexsManager::BuildLayer(const SCueInfo& cue, SSequence* source, SCueFilesHost& library)
+{
+    if (!source || !cue.IsValid())
+        return nullptr;
+    SCueInfo chosen(cue);
+    std::unique_ptr<SBlockingInfo> blocking = FittingBlocking(chosen, *source, library);
+    if (!blocking) {
+        chosen = library.GetBestInstanceOfCue(cue);
+        if (chosen.IsValid())
+            blocking = FittingBlocking(chosen, *source, library);
+    }
+    if (!blocking)
+        return nullptr;
+    return BuildLayerFromBlocking(*blocking, chosen.GetName(), source);
+}
 
 SFlexLayer* SFlexsManager::BuildLayerFromBlocking(const DUZOBase& cue, const std::string& name, SSequence* source)
 {

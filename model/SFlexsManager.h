@@ -1,6 +1,6 @@
 // Every adaptive layer built while the program runs. Each load of a cue's sound file as a source
-// builds a new layer; layers are never looked up by cue and are released only when their source is
-// closed during shut-down (or with the manager).
+// builds a new layer; layers are never looked up by cue and are released when their source is
+// closed (or with the manager).
 #pragma once
 
 #include "foundation/SArray.h"
@@ -10,6 +10,7 @@
 #include <string>
 
 class DUZOBase;
+class SCueFilesHost;
 class SCueInfo;
 class SSequence;
 
@@ -19,6 +20,14 @@ public:
     SFlexsManager() = default;
     ~SFlexsManager() override = default;
 
+    /** Allowed difference between a cue's sound file and the end of its blocking's last block. */
+    static constexpr int32_t kBlockingSlack = 3528;
+
+    /** Builds the layer of a cue for a source, adds it and returns it. The blocking (asked of the
+        library) fits when the cue has a usable format whose file is the source's file, the blocking
+        holds a block and the source's sound lasts within 3528 samples of the blocking's end; when
+        it does not, the catalogue's best instance of the cue is tried. None when neither fits. */
+    SFlexLayer* BuildLayer(const SCueInfo& cue, SSequence* source, SCueFilesHost& library);
     /** Builds the layer of a cue's blocking (a cursor on the cue element) for a source, adds it and
         returns it; none when the blocking holds no block. */
     SFlexLayer* BuildLayerFromBlocking(const DUZOBase& cue, const std::string& name, SSequence* source);

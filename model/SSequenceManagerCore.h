@@ -1,0 +1,36 @@
+// The core's part that holds the sequence manager (the open sources): made on first use with the
+// collaborators the core gives this part, deleted (closing every source) with the core. The part
+// answers two questions other layers ask of the core: which sources are listed (element lists name
+// sources by their place among them) and where scratch media go (the manager's scratch movie).
+#pragma once
+
+#include "media/SScratchMediaCore.h"
+#include "model/SSequenceManager.h"
+
+#include <memory>
+
+class SSequenceManagerCore : public SSourceDirectory, public SScratchMediaCore
+{
+public:
+    explicit SSequenceManagerCore(const SSequenceManagerLinks& links) : m_links(links) {}
+    ~SSequenceManagerCore() override = default;
+    SSequenceManagerCore(const SSequenceManagerCore&) = delete;
+    SSequenceManagerCore& operator=(const SSequenceManagerCore&) = delete;
+
+    /** The manager, made on the first call. */
+    SSequenceManager& GetSequenceManager();
+    /** The manager when it exists (no creation). */
+    SSequenceManager* PeekSequenceManager() const { return m_manager.get(); }
+    /** Closes every source and deletes the manager (the core's shut-down step). */
+    void DeleteSequenceManager() { m_manager.reset(); }
+
+    /** The n-th source with the listed bit, in the manager's order; none without a manager. */
+    SSequence* GetListedSource(int32_t n) const override;
+    int32_t IndexOfListedSource(const SSequence* source) const override;
+    /** The manager's scratch movie's data reference. */
+    bool GetTempMediaDataRef(CDataRef& ref) override;
+
+private:
+    SSequenceManagerLinks m_links;
+    std::unique_ptr<SSequenceManager> m_manager;
+};

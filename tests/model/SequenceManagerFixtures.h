@@ -1,0 +1,92 @@
+// A core with a sequence manager for the model's tests: the real layer manager and movie engine, a
+// scripted message dialog, a fake library for cue files and blockings (answering from a generated
+// blocking file) and a recording update system; plus sound files written for the test.
+#pragma once
+
+#include "fakes/FakeMessageDialog.h"
+#include "foundation/SPrefsCore.h"
+#include "library/SBlockingInfo.h"
+#include "library/SCueInfo.h"
+#include "library/SLibraryBlocking.h"
+#include "media/SMediaLayer.h"
+#include "media/SMovieEngine.h"
+#include "model/SFlexsManagerCore.h"
+#include "model/SSeqElementFlex.h"
+#include "model/SSequenceManagerCore.h"
+#include "platform/MovieTestSupport.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/** The library as the sequence manager sees it: a cue's file is the path of its best format; its
+    blocking comes from the blocking file given. */
+class FakeCueFiles : public SCueFilesHost
+{
+public:
+    bool LocateCueFile(const SCueInfo& cue, SFileSpec& file) override
+    {
+        located.push_back(cue.GetName());
+        if (!locatable)
+            return false;
+        file = cue.GetFilePath(cue.GetBestFormat());
+        return file.IsSet();
+    }
+    std::unique_ptr<SBlockingInfo> GetCueBlocking(const SCueInfo& cue) override
+    {
+        return blockings ? blockings->GetBlocking(cue) : nullptr;
+    }
+    SCueInfo GetBestInstanceOfCue(const SCueInfo& cue) override { return best ? *best : cue; }
+
+    bool locatable = true;
+    std::vector<std::string> located;           // the cues asked for, by name
+    SLibraryBlocking* blockings = nullptr;      // not owned
+    std::optional<SCueInfo> best;               // the better instance, when there is one
+};
+
+class RecordingUpdates : public SUpdatePackageHost
+{
+public:
+    void OpenUpdatePackage(const SFileSpec& package) override { packages.push_back(package.GetFullPath()); }
+    std::vector<std::string> packages;
+};
+
+/** A program core as far as the sequence manager needs one. */
+class ManagerCore : public FakeDialogCore,
+                    public SPrefsCore,
+                    public SFlexsManagerCore,
+                    public SMovieEngineCore,
+                    public SSequenceManagerCore
+{
+public:
+    ManagerCore() : SSequenceManagerCore({*this, cues, updates, *this, *this})
+    {
+        SSeqElementFlex::RegisterKind();
+    }
+    ~ManagerCore() override { DeleteSequenceManager(); }
+
+    SSequenceManager& Manager() { return GetSequenceManager(); }
+
+    FakeCueFiles cues;
+    RecordingUpdates updates;
+};
+
+/** A 16-bit stereo sound file of `frames` frames at 44100 (made in `folder`, sub-folders too). */
+inline std::string WriteSound(const movietest::TempFolder& folder, const std::string& name, int64_t frames)
+{
+    const std::filesystem::path path = folder.Path() / name;
+    std::filesystem::create_directories(path.parent_path());
+    return folder.Write(name, movietest::Wave(44100, 2, movietest::Pcm16(frames, [](int64_t f, int) {
+        return int16_t(f % 1000);
+    })));
+}
+
+/** Starts the media layer for a test's lifetime. */
+struct MediaLayerOn
+{
+    MediaLayerOn() { started = StartQuickTime(false, 0, false); }
+    ~MediaLayerOn() { StopQuickTime(); }
+    bool started = false;
+};
