@@ -9,9 +9,11 @@
 #include "model/ModelTestFixtures.h"
 #include "model/SMarkers.h"
 #include "model/SSequence.h"
+#include "model/SSequenceClip.h"
 #include "timeline/STimelineDocument.h"
 #include "timeline/STimelineStripTNP.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +126,28 @@ public:
     int zoomed = 0;
 };
 
+/** A core that answers the markers dialog and runs drags by recording them. */
+class TimelineTestCore : public TestCore, public SMarkersDialogHost, public SDragValueHost
+{
+public:
+    bool RunMarkersDialog(SMarkers&) override
+    {
+        ++markerDialogs;
+        return false;
+    }
+    int32_t DoDragValue(uint32_t value, uint32_t format) override
+    {
+        drags.emplace_back(value, format);
+        if (onDrag)
+            onDrag(value);
+        return 0;
+    }
+
+    int markerDialogs = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> drags;  // value, format
+    std::function<void(uint32_t)> onDrag;               // runs inside the modal drag
+};
+
 /** A timeline container bound to a recording document and a fake window, laid out. */
 struct TimelineFixture
 {
@@ -164,7 +188,7 @@ struct TimelineFixture
         pane.MouseUp(points.empty() ? a : points.back(), modifiers);
     }
 
-    TestCore core;
+    TimelineTestCore core;
     RecordingDocument document;
     FakeStripWindow window;
     STimelineStripTNP pane;
