@@ -84,19 +84,29 @@ void SMessageCore::DispatchAll()
 void SMessageCore::AddListener(SMessageListener* listener)
 {
     if (listener && !IsListening(listener))
-        m_listeners.push_back(listener);
+        m_listeners.push_back({listener, m_nextSerial++});
 }
 
 void SMessageCore::RemoveListener(SMessageListener* listener)
 {
-    const auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    const auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                 [listener](const Registration& r) { return r.listener == listener; });
     if (it != m_listeners.end())
         m_listeners.erase(it);
 }
 
 bool SMessageCore::IsListening(const SMessageListener* listener) const
 {
-    return std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+    return std::any_of(m_listeners.begin(), m_listeners.end(),
+                       [listener](const Registration& r) { return r.listener == listener; });
+}
+
+bool SMessageCore::IsRegistered(uint64_t serial) const
+{
+    // Serials rise along the list, so it is sorted by them.
+    const auto it = std::lower_bound(m_listeners.begin(), m_listeners.end(), serial,
+                                     [](const Registration& r, uint64_t s) { return r.serial < s; });
+    return it != m_listeners.end() && it->serial == serial;
 }
 
 void SMessageCore::Deliver(int32_t id, intptr_t parameter)
@@ -104,12 +114,13 @@ void SMessageCore::Deliver(int32_t id, intptr_t parameter)
     if (PreDispatch(id, parameter))
         return;
     // Handlers may register or unregister listeners (a window closing destroys its listener):
-    // walk a copy and pass over any listener that has left the list since the walk began.
-    const std::vector<SMessageListener*> listeners = m_listeners;
-    for (SMessageListener* listener : listeners) {
-        if (!IsListening(listener) || !listener->IsEnabled())
+    // walk a copy and pass over every registration that has left the list since the walk began.
+    // The serial, not the address, says whether it is still the same registration.
+    const std::vector<Registration> listeners = m_listeners;
+    for (const Registration& entry : listeners) {
+        if (!IsRegistered(entry.serial) || !entry.listener->IsEnabled())
             continue;
-        if (!listener->HandleMessage(id, parameter))
+        if (!entry.listener->HandleMessage(id, parameter))
             return;
     }
 }

@@ -6,6 +6,8 @@
 // User-interface thread only; no lock. Delivery is re-entrant: a handler may broadcast, post,
 // register or unregister listeners. A delivery goes to the listeners registered when it began
 // that are still registered when their turn comes; one registered meanwhile hears the next message.
+// Each registration carries a serial that is never given again, so a listener made during a
+// delivery at the address of one destroyed in it is a newcomer, not the one it replaced.
 #pragma once
 
 #include "foundation/SBroadcastMessage.h"
@@ -66,6 +68,15 @@ protected:
     static bool ConsumeModelMessage(int32_t id, intptr_t parameter);
 
 private:
-    std::vector<SMessageListener*> m_listeners;  // registration order, each at most once
-    SMessages m_queue;                           // deferred messages, oldest first
+    struct Registration
+    {
+        SMessageListener* listener;
+        uint64_t serial;  // rising with registration order, never reused
+    };
+    /** True while the registration with this serial is listed. */
+    bool IsRegistered(uint64_t serial) const;
+
+    std::vector<Registration> m_listeners;  // registration order, each listener at most once
+    uint64_t m_nextSerial = 1;
+    SMessages m_queue;                      // deferred messages, oldest first
 };

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -190,19 +191,25 @@ TEST_F(MessageCoreTest, ListenersInOrderDisabledPassedOverFalseStops)
 
 TEST_F(MessageCoreTest, HandlersMayDestroyAndAddListenersDuringADelivery)
 {
+    // The handler destroys the listener after it and makes a new one in the very same storage,
+    // so the newcomer has the destroyed one's address whatever the allocator does.
+    alignas(RecordingListener) unsigned char storage[sizeof(RecordingListener)];
     RecordingListener first(log, "first");
-    auto victim = std::make_unique<RecordingListener>(log, "victim");  // listed after "first"
-    std::unique_ptr<RecordingListener> newcomer;
+    RecordingListener* victim = new (storage) RecordingListener(log, "victim");  // after "first"
+    RecordingListener* newcomer = nullptr;
     first.onMessage = [&](int32_t, intptr_t) {
-        victim.reset();  // a window closing on the message destroys its listener
-        if (!newcomer)
-            newcomer = std::make_unique<RecordingListener>(log, "newcomer");
+        if (newcomer)
+            return;
+        victim->~RecordingListener();  // a window closing on the message destroys its listener
+        newcomer = new (storage) RecordingListener(log, "newcomer");
     };
     core.Post(MSG_DOCUMENT_CHANGED, 0, false);
-    EXPECT_EQ(log, (Log{{"first", 10002, 0}}));
+    ASSERT_EQ(static_cast<void*>(newcomer), static_cast<void*>(victim));
+    EXPECT_EQ(log, (Log{{"first", 10002, 0}}));  // the newcomer hears nothing of this one
     log.clear();
     core.Post(MSG_DOCUMENT_CHANGED, 0, false);
     EXPECT_EQ(log, (Log{{"first", 10002, 0}, {"newcomer", 10002, 0}}));
+    newcomer->~RecordingListener();
 }
 
 TEST(MessageListenerTest, WithoutACoreNothingRegisters)
