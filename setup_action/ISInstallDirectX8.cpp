@@ -2,8 +2,10 @@
 // refuses or skips it on Windows NT 4, and schedules a reboot when the run left pending file
 // operations. Plain procedural code: one context record per call, routines that take it.
 //
-// The run is waited for with a time limit and its exit status is checked: a redistributable that is
-// missing, fails or hangs fails the action (it is never logged as completed).
+// The run is waited for with a time limit and its exit status is checked. A redistributable that is
+// missing, fails or hangs does not fail setup: the log says what went wrong (never "Completed"),
+// the action answers success and schedules no reboot, since whatever the run left pending is not
+// a finished installation's.
 #include "setup_action/ISInstallDirectX8.h"
 
 #include "platform/msi/SMsiErrors.h"
@@ -138,7 +140,7 @@ unsigned InstallDirectX8(Context& ctx)
         const SMsiRunResult result = GetMsiSystem().RunAndWait(redistPath, {"-s"});
         if (result.code != 0) {
             Log(ctx, DescribeRunFailure(result));
-            return kMsiInstallFailure;
+            return kMsiActionSuccess;
         }
     } else if (nt4IsError) {
         Log(ctx, "Windows NT4 SP6 must be installed to run this installation");

@@ -52,12 +52,16 @@ const SetupCase kCases[] = {
      "Windows NT4 SP6 must be installed to run this installation"},
     {"NT4 without ISERROR: default text, goes on, never reboots", "400", "", "", 0, 1, 0, 1, {0, 0},
      kMsiActionSuccess, false, 26200, nullptr, false, "OS : Windows NT4"},
+    // A redistributable that cannot be started or fails does not fail setup: logged as failed,
+    // success, and no reboot even where entries became pending.
     {"missing redistributable", "501", "", "", 0, 0, 0, 0, {kErrMsiNotStarted, 0},
-     kMsiInstallFailure, true, 0, "", false, "DirectX Redist Failed : could not be started"},
+     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : could not be started"},
     {"redistributable outruns its time limit", "501", "", "", 0, 1, 0, 0, {kErrMsiTimedOut, 0},
-     kMsiInstallFailure, true, 0, "", false, "DirectX Redist Failed : did not finish in time"},
+     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : did not finish in time"},
     {"redistributable fails", "", "", "", 0, 1, 0, 1, {kErrMsiExitStatus, 2},
-     kMsiInstallFailure, true, 0, "", false, "DirectX Redist Failed : exit code 2"},
+     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : exit code 2"},
+    {"redistributable killed", "501", "", "", 0, 1, 0, 0, {kErrMsiKilled, 9},
+     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : ended abnormally"},
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
@@ -95,7 +99,8 @@ TEST(ISInstallDirectX8Test, CasesOfTheSetupAction)
             EXPECT_TRUE(errors.empty());
         }
         EXPECT_EQ(Contains(transcript, "DoAction ScheduleReboot"), c.reboot);
-        EXPECT_EQ(Contains(transcript, "Info DirectX Redist Completed"), c.result == kMsiActionSuccess);
+        const bool completed = c.result == kMsiActionSuccess && std::string(c.lastLog).find("Failed") == std::string::npos;
+        EXPECT_EQ(Contains(transcript, "Info DirectX Redist Completed"), completed);
         std::string lastLog;
         for (const std::string& l : transcript)
             if (l.rfind("Info ", 0) == 0)
