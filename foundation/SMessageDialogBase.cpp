@@ -88,3 +88,14 @@ std::string SMessageDialogBase::ComposeMessageOnce(const std::string& key, const
 {
     return FormatText(GetMessageText(key), {text1, text2});
 }
+
+SMessageDialogBase& SMessageDialogBase::DoNothing()
+{
+    struct None final : SMessageDialogBase
+    {
+        bool ShowMessage(const std::string&, int, const std::string&, const std::string&) override { return false; }
+        bool ShowMessageOnce(const std::string&, int, const std::string&, const std::string&) override { return false; }
+    };
+    static None none;
+    return none;
+}

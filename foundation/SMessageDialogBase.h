@@ -3,7 +3,7 @@
 // comes from the string database and is filled with detail texts by the safe formatter, and the
 // platform class shows the result in a box. The shell's message dialog derives from this class and
 // implements ShowMessage and ShowMessageOnce with real boxes; tests use tests/fakes/FakeMessageDialog.h.
-// Reach it through GetCoreAs<SMessageDialogBase>(). User-interface thread only; the boxes are modal.
+// A hand-off of the core (foundation/SCore.h): reach it through HandOff<SMessageDialogBase>(). User-interface thread only; the boxes are modal.
 #pragma once
 
 #include <cstdint>
@@ -54,4 +54,7 @@ public:
     /** The text ShowMessageOnce shows: the key's text filled with the two texts (empty when the key
         has no text). */
     static std::string ComposeMessageOnce(const std::string& key, const std::string& text1, const std::string& text2);
+
+    /** The dialog of a program without windows: shows nothing, and every box answers Cancel. */
+    static SMessageDialogBase& DoNothing();
 };

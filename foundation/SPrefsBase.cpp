@@ -25,8 +25,7 @@ int SPrefsBase::Save()
 
 void SPrefsBase::ReportKeyFailure(const std::string& keyPath) const
 {
-    if (SMessageDialogBase* dialog = GetCoreAs<SMessageDialogBase>())
-        (void)dialog->ShowMessage(std::string(), kMessagePlain, FormatText("%s %s", {keyPath, m_name}), std::string());
+    (void)HandOff<SMessageDialogBase>().ShowMessage(std::string(), kMessagePlain, FormatText("%s %s", {keyPath, m_name}), std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

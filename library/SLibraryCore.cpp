@@ -1,6 +1,5 @@
 #include "library/SLibraryCore.h"
 
-#include "foundation/SCore.h"
 #include "foundation/SLocationCore.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/xml/DUZODatabase.h"
@@ -8,15 +7,6 @@
 #include "library/SLibraryUserData.h"
 
 namespace {
-
-/** A base of the core this library core belongs to, else of the installed core. */
-template <class Base>
-Base* SiblingBase(const SLibraryCore* self)
-{
-    if (auto* base = dynamic_cast<Base*>(const_cast<SLibraryCore*>(self)))
-        return base;
-    return GetCoreAs<Base>();
-}
 
 SFileSpec InFolder(const SFileSpec& folder, const std::string& name)
 {
@@ -27,7 +17,7 @@ SFileSpec InFolder(const SFileSpec& folder, const std::string& name)
 
 } // namespace
 
-SLibraryCore::SLibraryCore()
+SLibraryCore::SLibraryCore(SLocationCore& locations, SPrefsCore& prefs) : m_locations(locations), m_prefs(prefs)
 {
     InitializeXMLPlatform();
 }
@@ -44,11 +34,8 @@ void SLibraryCore::CreateManagers()
     m_manager = std::make_unique<SLibraryManager>();
     m_userData = std::make_unique<SLibraryUserData>();
     m_manager->SetUserData(m_userData.get());
-    if (auto* prefs = SiblingBase<SPrefsCore>(this)) {
-        const int32_t scope = prefs->GetAppPrefs().ApL3;
-        if (scope != 0)
-            m_manager->SetQueryScope(scope);
-    }
+    if (const int32_t scope = m_prefs.GetAppPrefs().ApL3; scope != 0)
+        m_manager->SetQueryScope(scope);
 }
 
 void SLibraryCore::DeleteManagers()
@@ -66,22 +53,19 @@ void SLibraryCore::DeleteManagers()
 bool SLibraryCore::OpenDatabases()
 {
     CreateManagers();
-    auto* locations = SiblingBase<SLocationCore>(this);
-    if (!locations)
-        return false;
-    SFileSpec master = InFolder(locations->GetLocation(kLocLibraries), "Master Libraries.TXL");
+    SFileSpec master = InFolder(m_locations.GetLocation(kLocLibraries), "Master Libraries.TXL");
     if (!master.ExistsLocally()) {
-        locations->ComputeLocation(kLocLibraries);
-        master = InFolder(locations->GetLocation(kLocLibraries), "Master Libraries.TXL");
+        m_locations.ComputeLocation(kLocLibraries);
+        master = InFolder(m_locations.GetLocation(kLocLibraries), "Master Libraries.TXL");
         if (!master.ExistsLocally())
             return false;
     }
-    const SFileSpec folder = locations->GetLocation(kLocLibraries);
+    const SFileSpec folder = m_locations.GetLocation(kLocLibraries);
     if (m_userData->Load(InFolder(folder, "UserData.txl")))
         m_manager->SetOwner(reinterpret_cast<intptr_t>(m_userData.get()));
     const SFileSpec soundFolder = m_userData->GetDefaultSoundFolder();
     if (soundFolder.IsSet())
-        locations->SetLocation(kLocUserSoundFiles, soundFolder);
+        m_locations.SetLocation(kLocUserSoundFiles, soundFolder);
     if (!m_manager->Load(InFolder(folder, "Compiled Libraries.TXL")) && !m_manager->RebuildDatabase())
         return false;
     return true;
@@ -96,10 +80,5 @@ SFileSpec SLibraryCore::GetStartupMovieFile() const
 
 void SLibraryCore::GetStartupMovieFile(SFileSpec& file) const
 {
-    SFileSpec program;
-    if (auto* locations = SiblingBase<SLocationCore>(this))
-        program = locations->GetLocation(kLocProgramFolder);
-    else
-        program.SetToAppFolder();
-    file = InFolder(program, "Startup.mov");
+    file = InFolder(m_locations.GetLocation(kLocProgramFolder), "Startup.mov");
 }

@@ -1,7 +1,6 @@
 // The library part of the application core: starts the XML library for the process, owns the
 // library manager (the working catalogue) and the user data, and opens the catalogue files at
-// start-up. It finds the numbered folders and the preferences through the core it is a base of
-// (or the installed core).
+// start-up. The core hands it the numbered folders and the preferences when it is built.
 #pragma once
 
 #include "foundation/SFileSpec.h"
@@ -10,12 +9,17 @@
 
 class SLibraryManager;
 class SLibraryUserData;
+class SLocationCore;
+class SPrefsCore;
 
 class SLibraryCore
 {
 public:
-    /** Starts the XML library; no manager, no user data. */
-    SLibraryCore();
+    /** Starts the XML library; no manager, no user data. The folders and the preferences are the
+        core's parts beside this one (they are only used after construction). */
+    SLibraryCore(SLocationCore& locations, SPrefsCore& prefs);
+    SLibraryCore(const SLibraryCore&) = delete;
+    SLibraryCore& operator=(const SLibraryCore&) = delete;
     /** DeleteManagers, then stops the XML library. */
     virtual ~SLibraryCore();
 
@@ -38,6 +42,8 @@ public:
     SLibraryUserData* GetLibraryUserData() const { return m_userData.get(); }
 
 private:
+    SLocationCore& m_locations;
+    SPrefsCore& m_prefs;
     std::unique_ptr<SLibraryManager> m_manager;
     std::unique_ptr<SLibraryUserData> m_userData;
 };

@@ -41,8 +41,7 @@ void Report(bool report, int code, const char (&context)[5])
 {
     if (!report)
         return;
-    if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-        dialog->ShowError(code, FourCC(context));
+    HandOff<SMessageDialogBase>().ShowError(code, FourCC(context));
 }
 
 }  // namespace
@@ -68,8 +67,7 @@ bool StartQuickTime(bool report, int32_t minimumVersion, bool useDirectSound)
         s.entered = true;  // entering our toolbox cannot fail
     }
     RegisterSoundFileImporter();
-    InstallVolumeEnvelopes();
-    InstallMovieEngineHooks();
+    SetVolumeEnvelopeHook(&VolumeEnvelopeOf);
     if (!s.started)
         TerminateMovieToolbox();  // a layer that failed its checks is left again
     return s.started;
@@ -80,6 +78,7 @@ void StopQuickTime()
     MediaLayerState& s = State();
     SetProgressTarget(nullptr);
     CMoviePlayback::StopAll();
+    SetVolumeEnvelopeHook(nullptr);
     if (s.soundExporter)
         s.soundExporter->Close();
     s.offscreen.reset();

@@ -210,8 +210,7 @@ bool AskSaveFile(SFileSpec& spec, uint32_t /*fileType*/)
     if (!spec.IsSet())
         return false;
     if (spec.IsReadOnly()) {
-        if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-            dialog->ShowMessage("QM_CANT_SAVE_FILE", kMessageInformation, std::string(), std::string());
+        HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_SAVE_FILE", kMessageInformation, std::string(), std::string());
         return false;
     }
     return true;

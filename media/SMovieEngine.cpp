@@ -2,31 +2,11 @@
 #include "media/SMovieEngine.h"
 
 #include "foundation/SClockService.h"
-#include "foundation/SCore.h"
 #include "media/SMovieController.h"
-#include "platform/audio/CMoviePlayback.h"
 
 #include <vector>
 
-void InstallMovieEngineHooks()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    // Before an owned movie goes: controllers that show it let go, and its sound ends.
-    SetMovieReleaseHook([](CMovie* movie) {
-        if (auto* core = GetCoreAs<SMovieEngineCore>())
-            if (SMovieEngine* engine = core->PeekMovieEngine())
-                engine->ReleaseMovie(movie);
-        CMoviePlayback::Forget(movie);
-    });
-}
-
-SMovieEngine::SMovieEngine()
-{
-    InstallMovieEngineHooks();
-}
+SMovieEngine::SMovieEngine(SSourceMovieList& sources) : m_sources(sources) {}
 
 SMovieEngine::~SMovieEngine()
 {
@@ -120,11 +100,8 @@ bool SMovieEngine::IsShown(const CMovie* movie) const
 
 void SMovieEngine::TaskSourceMovies()
 {
-    auto* core = GetCoreAs<SMovieEngineCore>();
-    if (!core)
-        return;
     std::vector<SMovieWrapper*> sources;
-    core->ListSourceMovies(sources);
+    m_sources.ListSourceMovies(sources);
     for (SMovieWrapper* source : sources) {
         CMovie* movie = source ? source->GetMovie() : nullptr;
         if (movie && !IsShown(movie))
@@ -146,13 +123,18 @@ bool SMovieEngine::MovieEngineActionFilter(CMovieController* instance, int16_t a
 
 // --- the core's part ------------------------------------------------------------------------------
 
-SMovieEngineCore::SMovieEngineCore() = default;
+SMovieEngineCore::SMovieEngineCore(SSourceMovieList& sources) : m_sources(sources) {}
 
 SMovieEngineCore::~SMovieEngineCore() = default;
 
 SMovieEngine* SMovieEngineCore::GetMovieEngine()
 {
     if (!m_engine)
-        m_engine = std::make_unique<SMovieEngine>();
+        m_engine = std::make_unique<SMovieEngine>(m_sources);
     return m_engine.get();
+}
+
+void SMovieEngineCore::DeleteControllers()
+{
+    GetMovieEngine()->RemoveAll();
 }

@@ -2,13 +2,14 @@
 // one plays at a time (its action filter stops the others when one starts), stops them all, idles
 // them during long reads and, on the main frame's 100 ms timer, services every source movie that no
 // controller shows, so sources being read or previewed keep loading and playing without a window.
-// SMovieEngineCore is the part of the core object that owns the engine; the core lists the source
-// movies for it (the sequence manager lives above the media layer).
+// SMovieEngineCore is the part of the core object that owns the engine; the core hands it the list
+// of source movies (the sequence manager lives above the media layer) when it is built.
 //
 // User-interface thread only. Nothing here waits: servicing a movie does a bounded step of work.
 #pragma once
 
 #include "foundation/SArray.h"
+#include "media/SSourceMovieList.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,8 @@ public:
     /** GetController option bits. */
     enum : int32_t { kNoEditing = 2, kNoStepButtons = 4, kNoSpeakerButton = 8 };
 
-    SMovieEngine();
+    /** An engine whose timer step services the movies of `sources`. */
+    explicit SMovieEngine(SSourceMovieList& sources = SSourceMovieList::DoNothing());
     ~SMovieEngine() override;
 
     /** The controller of the window `key`, made (and registered) when there is none with a media
@@ -53,12 +55,16 @@ public:
     /** The engine's action filter, installed on every controller it makes. */
     static bool MovieEngineActionFilter(CMovieController* instance, int16_t action, intptr_t parameter,
                                         intptr_t engine);
+
+private:
+    SSourceMovieList& m_sources;
 };
 
 class SMovieEngineCore
 {
 public:
-    SMovieEngineCore();
+    /** The engine it makes services the movies of `sources`. */
+    explicit SMovieEngineCore(SSourceMovieList& sources = SSourceMovieList::DoNothing());
     virtual ~SMovieEngineCore();
 
     /** The engine, made on first use. */
@@ -66,13 +72,11 @@ public:
     /** The engine when it exists (no creation). */
     SMovieEngine* PeekMovieEngine() const { return m_engine.get(); }
 
-    /** The movies of every source in order (the core asks its sequence manager); none here. */
-    virtual void ListSourceMovies(std::vector<SMovieWrapper*>& movies) { movies.clear(); }
+    /** The core's shut-down: deletes every controller of the engine (made here if it never was)
+        and empties its list, before the media layer stops. */
+    void DeleteControllers();
 
 private:
+    SSourceMovieList& m_sources;
     std::unique_ptr<SMovieEngine> m_engine;
 };
-
-/** Lets controllers and playback hear of owned movies that are disposed (once; later calls do
-    nothing). The media layer's start and the first engine call it. */
-void InstallMovieEngineHooks();

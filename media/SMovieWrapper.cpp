@@ -2,27 +2,17 @@
 #include "media/SMovieWrapper.h"
 
 #include "foundation/SChanges.h"
+#include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"
+#include "media/SMovieEngine.h"
 #include "media/STrack.h"
+#include "platform/audio/CMoviePlayback.h"
 #include "platform/movie/CSampleDescription.h"
 
 #include <algorithm>
 #include <cctype>
-
-namespace {
-std::function<void(CMovie*)>& ReleaseHook()
-{
-    static std::function<void(CMovie*)> hook;
-    return hook;
-}
-}  // namespace
-
-void SetMovieReleaseHook(std::function<void(CMovie*)> hook)
-{
-    ReleaseHook() = std::move(hook);
-}
 
 SMovieWrapper::SMovieWrapper(const SMovieWrapper& other)
 {
@@ -43,8 +33,11 @@ int32_t SMovieWrapper::GetTimeScale() const
 void SMovieWrapper::DisposeMovie()
 {
     if (m_movie && m_owned) {
-        if (!MessagesShutDown && ReleaseHook())
-            ReleaseHook()(m_movie);
+        // Before an owned movie goes: controllers that show it let go, and its sound ends.
+        if (auto* engineCore = GetCoreAs<SMovieEngineCore>())
+            if (SMovieEngine* engine = engineCore->PeekMovieEngine())
+                engine->ReleaseMovie(m_movie);
+        CMoviePlayback::Forget(m_movie);
         delete m_movie;
     }
     m_movie = nullptr;

@@ -125,6 +125,3 @@ protected:
     CMovieBox m_box;
 };
 
-/** Called before an owned movie is disposed, so that controllers showing it let go (the movie
-    engine installs it). */
-void SetMovieReleaseHook(std::function<void(CMovie*)> hook);

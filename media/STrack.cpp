@@ -108,11 +108,8 @@ CTrack* AddTrackMedia(CMovie* movie, uint32_t mediaType, int32_t timeScale, int 
         ref = CDataRef::InMemory();
     else if (placement == kPlacementScratch) {
         ref = CDataRef::InMemory();
-        if (auto* scratch = GetCoreAs<SScratchMediaCore>()) {
-            CDataRef file;
-            if (scratch->GetTempMediaDataRef(file))
-                ref = file;
-        }
+        if (CDataRef file; HandOff<SScratchMediaCore>().GetTempMediaDataRef(file))
+            ref = file;
     }
     if (!track->NewMedia(mediaType, timeScale, ref))
         return nullptr;

@@ -23,10 +23,11 @@ CBytes TweenSampleDescription()
     return description;
 }
 
-// The ramps the renderer applies for a sound track: every tween sample the tween track's edits
-// show, in movie time, as fractions of full volume. An edit that shows part of a sample shows the
-// values of that part.
-std::vector<CVolumeRamp> EnvelopeOf(const CTrack& soundTrack)
+}  // namespace
+
+// Every tween sample the tween track's edits show, in movie time, as fractions of full volume. An
+// edit that shows part of a sample shows the values of that part.
+std::vector<CVolumeRamp> VolumeEnvelopeOf(const CTrack& soundTrack)
 {
     std::vector<CVolumeRamp> ramps;
     const CTrack* tween = soundTrack.GetReference(kModifierReference, 1);
@@ -73,16 +74,6 @@ std::vector<CVolumeRamp> EnvelopeOf(const CTrack& soundTrack)
     return ramps;
 }
 
-}  // namespace
-
-void InstallVolumeEnvelopes()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    SetVolumeEnvelopeHook(&EnvelopeOf);
-}
 
 // --- sound tracks ---------------------------------------------------------------------------------
 
@@ -114,7 +105,6 @@ int STrackSound::SetVolumeRamp(const SRange& range, int16_t startValue, int16_t 
     CTrack* tween = GetVolumeTweenTrack(true);
     if (!tween)
         return 1;
-    InstallVolumeEnvelopes();
     tween->SetLoadSettings(-1, 0, 1, 0);
     return STrackTween(tween).AddTween(range, startValue, endValue);
 }

@@ -4,6 +4,10 @@
 // tween sample. The operations that lay envelopes are STrackSound's and STrackTween's (STrack.h).
 #pragma once
 
-/** Installs the envelope reading into the renderer (once; later calls do nothing). The media
-    layer's start and the first ramp laid call it. */
-void InstallVolumeEnvelopes();
+#include "platform/movie/CMovieRenderer.h"
+
+#include <vector>
+
+/** The ramps the renderer applies for a sound track (the media layer's start makes this the
+    renderer's envelope hook). */
+std::vector<CVolumeRamp> VolumeEnvelopeOf(const CTrack& soundTrack);

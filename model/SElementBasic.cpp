@@ -27,20 +27,7 @@ constexpr SAtomType kAtomRightFade = FourCC("Erfd");
 constexpr SAtomType kAtomLeftFade = FourCC("Elfd");
 constexpr SAtomType kAtomSource = FourCC("Esrc");
 
-std::unique_ptr<SElementBasic> MakeFlexElement()
-{
-    return std::make_unique<SSeqElementFlex>();
-}
-
-/** The maker of adaptive elements. */
-SElementBasic::KindMaker g_flexMaker = &MakeFlexElement;
-
 } // namespace
-
-void SElementBasic::SetFlexMaker(KindMaker maker)
-{
-    g_flexMaker = maker;
-}
 
 void DrawElementFrame(const SRect& rect, int colour, bool selected, int shade)
 {
@@ -431,7 +418,7 @@ std::unique_ptr<SElementBasic> SElementBasic::CreateByType(uint32_t typeCode)
     case kTypeFile:
         return std::make_unique<SSeqElementFile>();
     case kTypeFlex:
-        return g_flexMaker ? g_flexMaker() : nullptr;
+        return std::make_unique<SSeqElementFlex>();
     default:
         return nullptr;
     }
@@ -535,8 +522,7 @@ void SElementBasic::WriteAtoms(SAtomParams& cursor) const
     (void)cursor.AddInt(kAtomRightFade, m_rightFade);
     (void)cursor.AddInt(kAtomLeftFade, m_leftFade);
     if (m_source != m_owner) {
-        const SSourceDirectory* directory = GetCoreAs<SSourceDirectory>();
-        (void)cursor.AddInt(kAtomSource, directory ? directory->IndexOfListedSource(m_source) : 0);
+        (void)cursor.AddInt(kAtomSource, HandOff<SSourceDirectory>().IndexOfListedSource(m_source));
     }
     WriteKindAtoms(cursor);
 }
@@ -568,8 +554,7 @@ bool SElementBasic::ReadAtoms(SAtomParams& cursor)
         m_flags = uint32_t(flags);
     m_source = nullptr;
     if (const int32_t index = cursor.GetInt(kAtomSource); index >= 1)
-        if (const SSourceDirectory* directory = GetCoreAs<SSourceDirectory>())
-            m_source = directory->GetListedSource(index);
+        m_source = HandOff<SSourceDirectory>().GetListedSource(index);
     const bool ok = ReadKindAtoms(cursor);
     if (ok)
         RebuildContent();

@@ -138,9 +138,6 @@ public:
     void OnCommit() override;
 
     // --- factory and kind names ---------------------------------------------------------------
-    using KindMaker = std::unique_ptr<SElementBasic> (*)();
-    /** Replaces the maker of adaptive elements ('eFLX'); the factory makes SSeqElementFlex without. */
-    static void SetFlexMaker(KindMaker maker);
     /** A new element of the kind; none for any other code. */
     static std::unique_ptr<SElementBasic> CreateByType(uint32_t typeCode);
     /** The kind name of the code ("Segment Block", "File Block", "Flex Block"); the text is left

@@ -343,8 +343,7 @@ void SMarkers::EditMarkerUndoable(int32_t index)
         SelectEntry(index);
     auto action = std::make_unique<WMarkersAction>(*this, 4, m_entry.IsEntry() ? m_entry.GetType() : 0,
                                                    m_entry.IsEntry() ? m_entry.GetStart() : 0, 0);
-    SMarkersDialogHost* host = GetCoreAs<SMarkersDialogHost>();
-    if (!host || !host->RunMarkersDialog(*this))
+    if (!HandOff<SMarkersDialogHost>().RunMarkersDialog(*this))
         return;
     if (CUndoManager* manager = GetUndoManager())
         (void)manager->Do(m_undoOwner, std::move(action));

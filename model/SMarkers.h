@@ -12,6 +12,7 @@
 #include "foundation/SAtomArray.h"
 #include "foundation/SChanges.h"
 #include "foundation/SMessageListener.h"
+#include "model/SMarkersDialogHost.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,16 +52,6 @@ private:
 
 class SMarkers;
 class SMovieWrapper;
-
-/** The timeline's markers dialog, offered to the model as a base of the core (the timeline wires
-    it); reached with GetCoreAs<SMarkersDialogHost>(). */
-class SMarkersDialogHost
-{
-public:
-    virtual ~SMarkersDialogHost() = default;
-    /** Runs the modal markers dialog on the list, which it edits in place; true on OK. */
-    virtual bool RunMarkersDialog(SMarkers& list) = 0;
-};
 
 class SMarkers : public SChanges, public SAtomArray2, public SMessageListener
 {

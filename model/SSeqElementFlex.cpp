@@ -37,11 +37,6 @@ private:
     const SSharedMovieObject* m_version;
 };
 
-std::unique_ptr<SElementBasic> MakeFlex()
-{
-    return std::make_unique<SSeqElementFlex>();
-}
-
 } // namespace
 
 SSeqElementFlex::SSeqElementFlex()
@@ -66,11 +61,6 @@ std::unique_ptr<SSeqElementFlex> SSeqElementFlex::Create(int32_t length, SSequen
         e->SetName("< placeholder >");
     }
     return e;
-}
-
-void SSeqElementFlex::RegisterKind()
-{
-    SetFlexMaker(&MakeFlex);
 }
 
 SElementBasic* SSeqElementFlex::Clone() const

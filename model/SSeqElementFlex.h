@@ -37,8 +37,6 @@ public:
     /** A new adaptive element of the length (below 1 s: 30 s) playing the source's layer; a
         placeholder ("< placeholder >") without a source, else named "Flex Block". */
     static std::unique_ptr<SSeqElementFlex> Create(int32_t length, SSequence* source);
-    /** Makes SElementBasic::CreateByType build adaptive elements for 'eFLX' (done once at start-up). */
-    static void RegisterKind();
 
     uint32_t GetTypeCode() const override { return kTypeFlex; }
     /** The base copy, a copy of the chosen version, the version index and a further reference to

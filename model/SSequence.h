@@ -13,6 +13,7 @@
 #include "media/SWaveDisplayPackage.h"
 #include "model/SModelMovie.h"
 #include "model/SSequenceBasic.h"
+#include "model/SSourceDirectory.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,19 +23,6 @@
 
 class SFlexLayer;
 class SSoundPackage;
-
-/** Where element lists find the sources that 'Esrc' names: the listed sources (flag bit 1) in
-    the sequence manager's order, 1-based. A base of the core (the sequence manager's part of it
-    answers); element lists reach it with GetCoreAs<SSourceDirectory>(). */
-class SSourceDirectory
-{
-public:
-    virtual ~SSourceDirectory() = default;
-    /** The n-th listed source (1-based), or none. */
-    virtual SSequence* GetListedSource(int32_t n) const = 0;
-    /** The 1-based position of the source among the listed ones; 0 when it is not listed. */
-    virtual int32_t IndexOfListedSource(const SSequence* source) const = 0;
-};
 
 class SSequence : public SSequenceBasic, public SFileSpec, public SBitFlags
 {

@@ -36,8 +36,7 @@ SSequenceClip* SSequenceClip::FromDragValue(uint32_t value)
 
 int32_t SSequenceClip::DoDrag()
 {
-    SDragValueHost* host = GetCoreAs<SDragValueHost>();
-    return host ? host->DoDragValue(m_token, kDragFormat) : 0;
+    return HandOff<SDragValueHost>().DoDragValue(m_token, kDragFormat);
 }
 
 void SSequenceClip::SetSource(SSequenceBasic* s)

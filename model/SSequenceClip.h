@@ -6,18 +6,10 @@
 #pragma once
 
 #include "foundation/SRange.h"
+#include "model/SDragValueHost.h"
 #include "model/SSequenceBasic.h"
 
 #include <memory>
-
-/** The shell's drag source, offered to the model as a base of the core: runs a modal drag of one
-    4-byte value in a private clipboard format and answers the drop effect (0: none). */
-class SDragValueHost
-{
-public:
-    virtual ~SDragValueHost() = default;
-    virtual int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat) = 0;
-};
 
 class SSequenceClip
 {

@@ -3,7 +3,7 @@
 #include "foundation/SChanges.h"
 #include "media/SMediaLayer.h"
 #include "platform/fs/SFileSystem.h"
-#include "model/SSeqElementFlex.h"
+#include "shell/ui/WDragValue.h"
 
 namespace {
 const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
@@ -12,28 +12,38 @@ const char* const kMasterCatalogueName = "Master Libraries.TXL";
 }
 
 STonvaleCore::STonvaleCore()
+    : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
+      SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this))
 {
+    ProvideAll(*this, STonvaleHandOffs{});
     SetCore(this);
-    SSeqElementFlex::RegisterKind();  // element lists make adaptive elements ('eFLX')
 }
 
 STonvaleCore::~STonvaleCore()
 {
-    if (!m_shutDown)
+    if (m_started && !m_shutDown)
         Shutdown();
+    // The parts are destroyed next: nothing may reach them through the accessor meanwhile.
+    if (GetCore() == this)
+        SetCore(nullptr);
 }
 
 bool STonvaleCore::StartStage1()
 {
+    SetCore(this);
     return LoadStringDatabase();
 }
 
 int STonvaleCore::StartStage2()
 {
+    SetCore(this);
+    m_started = true;
     SetAllLocations();
     if (!StartQuickTime(true, kMinimumMediaLayerVersion, GetStartupPrefs().SuDs))
         return kErrMediaLayerMissing;
-    return LoadAll();
+    const int loaded = LoadAll();
+    m_prefsLoaded = loaded == 0;
+    return loaded;
 }
 
 bool STonvaleCore::StartStage3()
@@ -89,16 +99,35 @@ bool STonvaleCore::ShowMessageOnce(const std::string& key, int number, const std
     return ok;
 }
 
+bool STonvaleCore::GetTempMediaDataRef(CDataRef& ref)
+{
+    (void)ref;
+    return false;
+}
+
+bool STonvaleCore::RunMarkersDialog(SMarkers& list)
+{
+    return m_markersDialog && m_markersDialog->RunMarkersDialog(list);
+}
+
+int32_t STonvaleCore::DoDragValue(uint32_t value, uint32_t clipboardFormat)
+{
+    return ::DoDragValue(value, clipboardFormat);
+}
+
 void STonvaleCore::Shutdown()
 {
     if (m_shutDown)
         return;
     m_shutDown = true;
-    SaveApp();
-    if (SMovieEngine* engine = PeekMovieEngine())
-        engine->StopAll();
+    // A record that was never loaded is not written over the stored one.
+    if (m_prefsLoaded)
+        SaveApp();
+    DeleteControllers();
+    m_sources.CloseAll();
     MessagesShutDown = true;
     StopQuickTime();
     if (GetCore() == this)
         SetCore(nullptr);
+    m_started = false;
 }

@@ -1,7 +1,10 @@
-// The application core: one object that aggregates the services of subsystems 1 to 4 as bases.
-// The application object makes it at start-up, installs it as the process-wide core, runs its three
-// start-up stages and deletes it at exit after its shut-down step. Message boxes are shown through
-// an SMessageBoxes the shell installs (Qt boxes in the program, a scripted one in tests).
+// The application core: one object that aggregates the services of subsystems 1 to 4 as bases and
+// is the one place that wires the program. Its parts get the parts they work with as references
+// when it is built; every hand-off of STonvaleHandOffs is implemented by the core and provided at
+// construction (foundation/SCore.h). The application object makes it at start-up, installs it as
+// the process-wide core, runs its three start-up stages and deletes it at exit after its shut-down
+// step. Message boxes are shown through an SMessageBoxes the shell installs (Qt boxes in the
+// program, a scripted one in tests).
 #pragma once
 
 #include "foundation/SCore.h"
@@ -11,7 +14,13 @@
 #include "foundation/SStringDatabase.h"
 #include "library/SLibraryCore.h"
 #include "media/SMovieEngine.h"
+#include "media/SScratchMediaCore.h"
+#include "media/SSourceMovieList.h"
+#include "model/SDragValueHost.h"
 #include "model/SFlexsManagerCore.h"
+#include "model/SMarkersDialogHost.h"
+#include "model/SSourceDirectory.h"
+#include "shell/SOpenSources.h"
 
 #include <functional>
 #include <string>
@@ -28,17 +37,28 @@ public:
     virtual bool ShowOnce(const std::string& text, bool& dontShowAgain) = 0;
 };
 
+/** Every hand-off the core provides: the interfaces lower layers declare for higher ones. */
+using STonvaleHandOffs = SHandOffList<SMessageDialogBase, SSourceDirectory, SSourceMovieList, SScratchMediaCore,
+                                      SMarkersDialogHost, SDragValueHost>;
+
 class STonvaleCore : public SCore,
                      public SMessageDialogBase,
                      public SStringDatabaseCore,
                      public SLocationCore,
                      public SPrefsCore,
                      public SFlexsManagerCore,
+                     public SSourceDirectory,
+                     public SSourceMovieList,
+                     public SScratchMediaCore,
+                     public SMarkersDialogHost,
+                     public SDragValueHost,
                      public SMovieEngineCore,
                      public SLibraryCore
 {
 public:
+    /** Wires the parts and provides every hand-off; installs the core. */
     STonvaleCore();
+    /** Runs the shut-down step when stage 2 was started and the step has not run yet. */
     ~STonvaleCore() override;
 
     /** Stage 1: loads the string database; its result is ignored by the caller. */
@@ -65,12 +85,37 @@ public:
     /** Installs what shows the boxes (not owned); without one nothing is shown and OK is false. */
     void SetMessageBoxes(SMessageBoxes* boxes) { m_boxes = boxes; }
 
-    /** The core's shut-down step at exit: saves the App record, stops change messages for good
-        (MessagesShutDown) and clears the core accessor. */
+    // --- the sources (kept here until the sequence manager keeps them) ---------------------------
+    /** The source of the sound file, opened as a listed source when it is not open; 0 or the
+        media layer's code. */
+    int OpenSource(const SFileSpec& file, SSequence*& source) { return m_sources.OpenSource(file, source); }
+    SSequence* GetListedSource(int32_t n) const override { return m_sources.GetListedSource(n); }
+    int32_t IndexOfListedSource(const SSequence* source) const override { return m_sources.IndexOfListedSource(source); }
+    void ListSourceMovies(std::vector<SMovieWrapper*>& movies) override { m_sources.ListSourceMovies(movies); }
+    /** No scratch file yet: media placed in it stay in memory (false). */
+    bool GetTempMediaDataRef(CDataRef& ref) override;
+
+    // --- what the windows show -------------------------------------------------------------------
+    /** The timeline's markers dialog; cancelled (false) until the timeline installs it. */
+    bool RunMarkersDialog(SMarkers& list) override;
+    /** Installs the markers dialog (not owned); none removes it. */
+    void SetMarkersDialog(SMarkersDialogHost* dialog) { m_markersDialog = dialog; }
+    /** A modal drag of the value in the private format (DoDragValue of the shell's controls). */
+    int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat) override;
+
+    /** The core's shut-down step at exit, in this order: saves the App record (only when stage 2
+        loaded it), deletes the movie engine's controllers, closes every source, stops change
+        messages for good (MessagesShutDown), stops the media layer and clears the core accessor. */
     void Shutdown();
 
 private:
+    SOpenSources m_sources;
     std::function<void(const std::string&, int)> m_statusSink;
     SMessageBoxes* m_boxes = nullptr;
+    SMarkersDialogHost* m_markersDialog = nullptr;
+    bool m_started = false;      // stage 2 began: the shut-down step runs at destruction
+    bool m_prefsLoaded = false;  // the preference records were loaded: the App record may be saved
     bool m_shutDown = false;
 };
+
+static_assert(kImplementsHandOffs<STonvaleCore, STonvaleHandOffs>, "the core implements every hand-off it lists");

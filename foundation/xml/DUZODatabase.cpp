@@ -56,8 +56,7 @@ private:
         const std::string detail = FormatText(format, {FromXml(problem.getMessage()),
                                                        static_cast<long long>(problem.getLineNumber()),
                                                        static_cast<long long>(problem.getColumnNumber())});
-        if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-            dialog->ShowMessage("LIBMGR_ERR_XML_FILE_INVALID", kMessageInformation, FromXml(problem.getSystemId()), detail);
+        HandOff<SMessageDialogBase>().ShowMessage("LIBMGR_ERR_XML_FILE_INVALID", kMessageInformation, FromXml(problem.getSystemId()), detail);
         throw problem;
     }
 };

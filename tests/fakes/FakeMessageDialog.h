@@ -71,4 +71,6 @@ private:
 /** A test core with the message dialog and the string database, installed for its lifetime. */
 class FakeDialogCore : public TestCore, public FakeMessageDialog, public SStringDatabaseCore
 {
+public:
+    FakeDialogCore() { Provide<SMessageDialogBase>(*this); }
 };

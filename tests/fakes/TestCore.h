@@ -1,7 +1,8 @@
 // A core for tests: installs itself for its lifetime, consumes 10015 and 10019 as the program's
 // core does, and records the status text it is given. A fresh test core also clears the two
-// global message switches, as a fresh program start has them. Tests that need further core bases
-// derive from it.
+// global message switches, as a fresh program start has them. Tests that need further core parts
+// derive from it; a test core that implements a hand-off provides it in its constructor
+// (Provide<SSourceDirectory>(*this)), as the program's core does for its whole list.
 #pragma once
 
 #include "foundation/SChanges.h"

@@ -19,6 +19,8 @@ namespace {
 
 class LibraryTestCore : public FakeDialogCore, public SLocationCore, public SPrefsCore, public SLibraryCore
 {
+public:
+    LibraryTestCore() : SLibraryCore(*this, *this) {}
 };
 
 const char* const kMaster = "<Libraries><Library name=\"M\" LibID=\"1\" status=\"48k\"><CDVolumeName>MDISC</CDVolumeName>"

@@ -23,8 +23,9 @@ int16_t Counting(int64_t f, int channel)
     return int16_t(channel == 0 ? f % 30000 : -(f % 30000));
 }
 
-struct EngineCore : TestCore, SMovieEngineCore
+struct EngineCore : TestCore, SSourceMovieList, SMovieEngineCore
 {
+    EngineCore() : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)) {}
     void ListSourceMovies(std::vector<SMovieWrapper*>& movies) override { movies = sources; }
     std::vector<SMovieWrapper*> sources;
 };

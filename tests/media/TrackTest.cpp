@@ -17,6 +17,7 @@ namespace {
 
 struct ScratchCore : TestCore, SScratchMediaCore
 {
+    ScratchCore() { Provide<SScratchMediaCore>(*this); }
     bool GetTempMediaDataRef(CDataRef& ref) override
     {
         ref = CDataRef::ForFile("/scratch/TNPTemp.mov");

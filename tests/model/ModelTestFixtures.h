@@ -135,6 +135,7 @@ public:
 class ModelTestCore : public TestCore, public SSourceDirectory
 {
 public:
+    ModelTestCore() { Provide<SSourceDirectory>(*this); }
     SSequence* GetListedSource(int32_t n) const override
     {
         return n >= 1 && n <= int32_t(listed.size()) ? listed[size_t(n - 1)] : nullptr;

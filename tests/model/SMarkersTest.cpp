@@ -23,6 +23,7 @@ std::string Starts(SMarkers& list)
 class DialogCore : public ModelTestCore, public SMarkersDialogHost
 {
 public:
+    DialogCore() { Provide<SMarkersDialogHost>(*this); }
     bool RunMarkersDialog(SMarkers& list) override
     {
         ++runs;

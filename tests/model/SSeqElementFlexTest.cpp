@@ -232,7 +232,6 @@ TEST_F(FlexElementTest, ContentSequenceHoldsTheVersionBlocks)
 
 TEST_F(FlexElementTest, VersionIndexTravelsInTheElementList)
 {
-    SSeqElementFlex::RegisterKind();
     Bind(MakeLayer(2 * kSecond, {{30 * kSecond, kStart | kEnd, {}}}));
     core.listed = {source.get()};
     SSequence soundtrack;

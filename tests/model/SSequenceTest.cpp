@@ -329,6 +329,7 @@ TEST(SequenceClipTest, CopyStartsAtZeroAndCutRemovesTheRange)
 class DragCore : public ModelTestCore, public SDragValueHost
 {
 public:
+    DragCore() { Provide<SDragValueHost>(*this); }
     int32_t DoDragValue(uint32_t value, uint32_t format) override
     {
         dragged = {value, format};

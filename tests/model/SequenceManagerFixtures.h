@@ -63,7 +63,8 @@ class ManagerCore : public FakeDialogCore,
 public:
     ManagerCore() : SSequenceManagerCore({*this, cues, updates, *this, *this})
     {
-        SSeqElementFlex::RegisterKind();
+        Provide<SSourceDirectory>(*this);
+        Provide<SScratchMediaCore>(*this);
     }
     ~ManagerCore() override { DeleteSequenceManager(); }
 

@@ -130,6 +130,11 @@ public:
 class TimelineTestCore : public TestCore, public SMarkersDialogHost, public SDragValueHost
 {
 public:
+    TimelineTestCore()
+    {
+        Provide<SMarkersDialogHost>(*this);
+        Provide<SDragValueHost>(*this);
+    }
     bool RunMarkersDialog(SMarkers&) override
     {
         ++markerDialogs;

@@ -1,0 +1,193 @@
+// The program's core as the one place that wires: it provides every hand-off it lists, element
+// lists find their sources through it, and its shut-down lets go of things in order.
+#include "fakes/ScopedRoot.h"
+#include "fakes/TempFolder.h"
+#include "foundation/SChanges.h"
+#include "media/SMediaLayer.h"
+#include "media/SMovieController.h"
+#include "model/SSeqElementBlock.h"
+#include "model/SSeqElementFlex.h"
+#include "shell/STonvaleCore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kSecond = 44100;
+
+/** A stereo 16-bit WAV file of `frames` frames at 44100 (a slow ramp, so it is not silent). */
+std::string WriteWave(const TempFolder& folder, const std::string& name, int32_t frames)
+{
+    std::string bytes;
+    auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    const uint32_t data = uint32_t(frames) * 4;
+    bytes += "RIFF";
+    put(36 + data, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);               // PCM
+    put(2, 2);               // channels
+    put(kSecond, 4);
+    put(kSecond * 4, 4);     // bytes per second
+    put(4, 2);               // block size
+    put(16, 2);              // bits
+    bytes += "data";
+    put(data, 4);
+    for (int32_t i = 0; i < frames; ++i) {
+        put(uint16_t(i % 20000), 2);
+        put(uint16_t(i % 20000), 2);
+    }
+    return folder.Write(name, bytes);
+}
+
+template <class... Interfaces>
+void ExpectProvided(STonvaleCore& core, SHandOffList<Interfaces...>)
+{
+    const bool all = ((&HandOff<Interfaces>() == static_cast<Interfaces*>(&core)) && ...);
+    EXPECT_TRUE(all);
+}
+
+template <class... Interfaces>
+void ExpectDoNothing(SHandOffList<Interfaces...>)
+{
+    const bool all = ((&HandOff<Interfaces>() == &Interfaces::DoNothing()) && ...);
+    EXPECT_TRUE(all);
+}
+
+class CoreWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessagesShutDown = false;
+        SuspendChangeNotifications = false;
+    }
+    void TearDown() override { MessagesShutDown = false; }
+
+    TempFolder root;
+    ScopedRoot scopedRoot{root.Path()};
+};
+
+}  // namespace
+
+TEST_F(CoreWiringTest, ProvidesEveryHandOffItListsUntilItShutsDown)
+{
+    ExpectDoNothing(STonvaleHandOffs{});
+    STonvaleCore core;
+    ExpectProvided(core, STonvaleHandOffs{});
+    // Without windows the drag and the markers dialog come to nothing.
+    EXPECT_EQ(HandOff<SDragValueHost>().DoDragValue(7, 0x5343), 0);
+    core.Shutdown();
+    ExpectDoNothing(STonvaleHandOffs{});
+}
+
+// Sources opened through the core's media layer; a soundtrack's element list written and read
+// back finds them by their place among the listed sources; an adaptive placeholder is made by
+// the one element factory.
+TEST_F(CoreWiringTest, ElementListFindsItsSourcesThroughTheRealCore)
+{
+    STonvaleCore core;
+    ASSERT_EQ(core.StartStage2(), 0);
+    const std::string first = WriteWave(root, "Sounds/First.wav", 2 * kSecond);
+    const std::string second = WriteWave(root, "Sounds/Second.wav", 3 * kSecond);
+
+    SSequence* a = nullptr;
+    SSequence* b = nullptr;
+    ASSERT_EQ(core.OpenSource(SFileSpec(first), a), 0);
+    ASSERT_EQ(core.OpenSource(SFileSpec(second), b), 0);
+    SSequence* again = nullptr;
+    EXPECT_EQ(core.OpenSource(SFileSpec(first), again), 0);
+    EXPECT_EQ(again, a);  // a file is opened once
+    SSequence* missing = a;
+    EXPECT_NE(core.OpenSource(SFileSpec(root / "Sounds/None.wav"), missing), 0);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(core.IndexOfListedSource(b), 2);
+
+    SSequence soundtrack;
+    soundtrack.SetComposed(true);
+    soundtrack.InsertElement(SSeqElementBlock::Create(b, SRange(0, kSecond - 1)).release(), 0);
+    soundtrack.InsertElement(SSeqElementBlock::Create(a, SRange(kSecond, 2 * kSecond - 1)).release(), kSecond);
+    soundtrack.InsertElement(SSeqElementFlex::Create(30 * kSecond, nullptr).release(), 2 * kSecond);
+    const auto bytes = soundtrack.WriteElementList();
+    ASSERT_TRUE(bytes.has_value());
+
+    SSequence reread;
+    reread.SetComposed(true);
+    ASSERT_TRUE(reread.ReadElementList(*bytes));
+    ASSERT_EQ(reread.CountElements(), 3);
+    EXPECT_EQ(reread.GetElement(1)->GetSource(), b);
+    EXPECT_EQ(reread.GetElement(1)->GetSourceDuration(), 3 * kSecond);
+    EXPECT_EQ(reread.GetElement(2)->GetSource(), a);
+    EXPECT_EQ(reread.GetElement(2)->GetSourceDuration(), 2 * kSecond);
+    ASSERT_NE(dynamic_cast<SSeqElementFlex*>(reread.GetElement(3)), nullptr);
+    EXPECT_EQ(reread.GetElement(3)->GetSource(), nullptr);
+}
+
+namespace {
+
+/** A controller that notes whether the media layer still ran when it was deleted. */
+struct ProbeController : SMovieController
+{
+    ProbeController(const void* key, int& deleted, bool& layerRan) : SMovieController(key), deleted(deleted), layerRan(layerRan) {}
+    ~ProbeController() override
+    {
+        ++deleted;
+        layerRan = IsQuickTimeStarted();
+    }
+    int& deleted;
+    bool& layerRan;
+};
+
+}  // namespace
+
+TEST_F(CoreWiringTest, ShutDownDeletesControllersAndSourcesBeforeTheMediaLayerStops)
+{
+    STonvaleCore core;
+    ASSERT_EQ(core.StartStage2(), 0);
+    SSequence* source = nullptr;
+    ASSERT_EQ(core.OpenSource(SFileSpec(WriteWave(root, "Cue.wav", kSecond)), source), 0);
+    int window = 0;
+    int deleted = 0;
+    bool layerRan = false;
+    core.GetMovieEngine()->Add(new ProbeController(&window, deleted, layerRan));
+
+    core.Shutdown();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(layerRan);
+    EXPECT_EQ(core.PeekMovieEngine()->GetCount(), 0);
+    EXPECT_EQ(core.GetListedSource(1), nullptr);
+    EXPECT_FALSE(IsQuickTimeStarted());
+    EXPECT_TRUE(MessagesShutDown);
+}
+
+// The App record is written at shut-down only by a core whose stage 2 loaded it: a core that never
+// started (deleted, or shut down by hand) leaves the stored record as it was.
+TEST_F(CoreWiringTest, OnlyAStartedCoreWritesTheAppRecord)
+{
+    {
+        STonvaleCore core;
+        ASSERT_EQ(core.StartStage2(), 0);
+        core.GetAppPrefs().ApL1 = 0x10;
+        core.Shutdown();
+    }
+    MessagesShutDown = false;
+    {
+        STonvaleCore unstarted;
+        unstarted.GetAppPrefs().ApL1 = 0x20;
+    }
+    EXPECT_FALSE(MessagesShutDown);  // its destruction ran no shut-down step
+    {
+        STonvaleCore unstarted;
+        unstarted.GetAppPrefs().ApL1 = 0x40;
+        unstarted.Shutdown();
+    }
+    MessagesShutDown = false;
+    STonvaleCore again;
+    ASSERT_EQ(again.StartStage2(), 0);
+    EXPECT_EQ(again.GetAppPrefs().ApL1, 0x10);
+}
