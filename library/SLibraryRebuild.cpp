@@ -1,0 +1,336 @@
+// The rebuild of the working catalogue "Compiled Libraries.TXL": the shipped master catalogue, the
+// description files of the libraries folder (old-style ".OVI" first, then ".OVX"), the user's
+// favourites, notes and installed libraries, and the sound files of the user's sound folders, in
+// that order. The new catalogue is built beside the running one and written through a temporary
+// file, so a rebuild that fails before its file is in place leaves the running catalogue open and
+// the old file whole.
+
+#include "foundation/SFolder.h"
+#include "foundation/SLocationCore.h"
+#include "foundation/STextFormat.h"
+#include "library/SLibraryEnabler.h"
+#include "library/SLibraryFormats.h"
+#include "library/SLibraryManager.h"
+#include "library/SLibraryUserData.h"
+#include "library/internal/LibraryPlaces.h"
+#include "platform/fs/SFileSystem.h"
+
+#include <algorithm>
+
+#include <map>
+#include <set>
+
+using namespace library_internal;
+
+namespace {
+
+constexpr size_t kSoundFileBatch = 25;
+const char* const kUserFilesLibrary = "User Files";
+const char* const kUserFilesLibID = "0";
+
+/** The progress box's second line for one item. */
+std::string ItemLine(const std::string& item)
+{
+    return FormatText(Text("LIBMGR_PROG_PROCESSING_MESSAGE"), {item});
+}
+
+/** Old-style description files: the title names a format of a library, which becomes its installed
+    format with its cues on CD. A title that names none of the CD formats changes nothing. */
+void ApplyOldDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SProgressBoxBase& progress)
+{
+    std::vector<SFileSpec> files;
+    SLibraryManager::FindDescriptionFiles(folder, files, kDescriptionOVI);
+    progress.SetMessage(Text("LIBMGR_PROG_PROCESSING_OLD_ENABLER_FILES"));
+    progress.SetRange(static_cast<int>(files.size()));
+    for (const SFileSpec& file : files) {
+        const std::string title = file.GetTitle();
+        progress.SetSubMessage(ItemLine(title));
+        const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByFormat(title);
+        const int32_t installed = library ? library->GetInstalledFormat() : kFormatUndefined;
+        int32_t format = kFormatUndefined;
+        if (library && (installed == kFormatUndefined || installed == kFormat22k)) {
+            for (const int32_t candidate : {kFormat48k, kFormat44k, kFormat22k}) {
+                if (library->GetFormatFileBase(candidate) == title) {
+                    format = candidate;
+                    break;
+                }
+            }
+        }
+        if (format != kFormatUndefined) {
+            library->SetDescriptionPath(file);
+            for (const int32_t cleared : {kFormat48k, kFormat44k, kFormat22k})
+                library->SetCueFormatState(cleared, kLocationNone);
+            library->SetInstalledFormat(format);
+            library->SetCueFormatState(format, kLocationCD);
+        }
+        progress.StepIt();
+    }
+}
+
+/** Description files: every library with a LibID is added, replaces an older one, or gives it the
+    cues it lacks or has in an older version; "autoown" names the format it counts installed in. */
+void ApplyDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SProgressBoxBase& progress)
+{
+    std::vector<SFileSpec> files;
+    SLibraryManager::FindDescriptionFiles(folder, files, kDescriptionOVX);
+    progress.SetMessage(Text("LIBMGR_PROG_PROCESSING_ENABLER_FILES"));
+    progress.SetRange(static_cast<int>(files.size()));
+    for (const SFileSpec& file : files) {
+        SLibraryEnabler enabler(file);
+        progress.SetSubMessage(ItemLine(file.GetTitle()));
+        std::vector<SLibraryInfo> libraries;
+        if (enabler.Load())
+            enabler.GetLibraries(kLibraryScopeAll, std::string(), libraries);
+        for (const SLibraryInfo& described : libraries) {
+            if (!HasSafeNames(described))
+                continue;
+            const std::string libId = described.GetLibID();
+            const int32_t autoOwn = StringToFormatCode(described.GetAttribute("autoown"));
+            std::unique_ptr<SLibraryInfo> existing = catalogue.FindLibraryByLibID(libId);
+            if (!existing) {
+                catalogue.ImportLibrary(described);
+            } else if (described.GetAttributeLong("version") > existing->GetAttributeLong("version")) {
+                existing->RemoveNode();
+                catalogue.ImportLibrary(described);
+            } else {
+                std::vector<SCueInfo> cues;
+                described.GetCues(cues);
+                for (const SCueInfo& cue : cues) {
+                    const std::unique_ptr<SCueInfo> own = existing->FindCueByName(cue.GetName());
+                    if (own && own->GetAttributeLong("version") >= cue.GetAttributeLong("version"))
+                        continue;
+                    if (own)
+                        own->RemoveNode();
+                    ImportRecord(*existing, cue);
+                }
+            }
+            if (autoOwn != kFormatUndefined) {
+                if (const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByLibID(libId)) {
+                    library->SetInstalledFormat(autoOwn);
+                    library->SetCueFormatState(autoOwn, kLocationCD);
+                }
+            }
+        }
+        enabler.Close();
+        progress.StepIt();
+    }
+}
+
+/** The user data: favourites and notes go to the catalogue's cues (those not found are returned
+    for a second try after the sound folders); a library the user installed and that came out of
+    the steps before uninstalled is installed again, its cues on CD. */
+std::vector<SCueInfo> ApplyUserData(SLibraryDatabase& catalogue, SLibraryUserData* userData, SProgressBoxBase& progress)
+{
+    std::vector<SCueInfo> missing;
+    std::vector<SCueInfo> userCues;
+    if (userData && userData->IsLoaded())
+        userData->QueryCues(kCueQueryAll, {}, userCues);
+    progress.SetMessage(Text("LIBMGR_PROG_PROCESSING_USER_INFORMATION"));
+    progress.SetRange(static_cast<int>(userCues.size()));
+    for (const SCueInfo& userCue : userCues) {
+        progress.SetSubMessage(ItemLine(userCue.GetName()));
+        if (std::unique_ptr<SCueInfo> cue = catalogue.FindCue(userCue.GetLibraryName(), userCue.GetName()))
+            cue->CopyUserData(userCue);
+        else
+            missing.push_back(userCue);
+    }
+    std::vector<SLibraryInfo> userLibraries;
+    if (userData && userData->IsLoaded())
+        userData->GetLibraries(kLibraryScopeInstalled, std::string(), userLibraries);
+    for (const SLibraryInfo& userLibrary : userLibraries) {
+        const std::string libId = userLibrary.GetLibID();
+        const int32_t format = userLibrary.GetInstalledFormat();
+        if (libId == kUserFilesLibID || format == kFormatUndefined || format == kFormatUserFile)
+            continue;
+        const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByLibID(libId);
+        if (!library || library->GetInstalledFormat() != kFormatUndefined || library->GetFormatFileBase(format).empty())
+            continue;
+        library->SetInstalledFormat(format);
+        library->SetCueFormatState(format, kLocationCD);
+    }
+    return missing;
+}
+
+/** The cues of the "User Files" library by name, made when missing, written as the rebuild
+    describes a user file. */
+class SUserFileCues
+{
+public:
+    explicit SUserFileCues(SLibraryDatabase& catalogue) : m_catalogue(catalogue) {}
+
+    void Write(const SFileSpec& file)
+    {
+        if (!m_library) {
+            m_library = m_catalogue.FindOrAddLibrary(kUserFilesLibID, kUserFilesLibrary);
+            if (!m_library)
+                return;
+            std::vector<SCueInfo> cues;
+            m_library->GetCues(cues);
+            for (SCueInfo& cue : cues)
+                m_cues.emplace(cue.GetName(), cue);
+        }
+        const std::string title = file.GetTitle();
+        auto found = m_cues.find(title);
+        if (found == m_cues.end()) {
+            std::unique_ptr<SCueInfo> made = m_catalogue.FindOrAddCue(kUserFilesLibID, kUserFilesLibrary, "0", title);
+            if (!made)
+                return;
+            found = m_cues.emplace(title, *made).first;
+        }
+        SCueInfo& cue = found->second;
+        cue.SetType(kCueTypeUserFile);
+        cue.SetLocationType(kFormatUserFile, kLocationLocal);
+        cue.SetFilePath(kFormatUserFile, file);
+        cue.SetString("User Files", "Style");
+        cue.SetString(file.GetFolderPath(), "Description");
+        cue.SetString("0", "Tempo");
+        cue.SetKeywords({file.GetLastFolderName()});
+    }
+
+private:
+    SLibraryDatabase& m_catalogue;
+    std::unique_ptr<SLibraryInfo> m_library;
+    std::map<std::string, SCueInfo> m_cues;
+};
+
+} // namespace
+
+int SLibraryManager::FindDescriptionFiles(const SFileSpec& folder, std::vector<SFileSpec>& files, int kind)
+{
+    files.clear();
+    if (!folder.IsSet() || folder.IsURL())
+        return 0;
+    const std::string path = WithSlash(folder.GetFolderPath());
+    if (kind == kDescriptionOVI || kind == kDescriptionBoth) {
+        SFileSpec old;
+        old.SetFolderAndName(path, "Tonvale #1 - 22k.ovi");
+        if (fsys::KindOf(old.GetFullPath()) == fsys::SKind::kFile)
+            old.Rename("Tonvale #1 - 22K.ovi");
+    }
+    SFileSpecList entries;
+    SFolder(SFileSpec(path, true)).GetFiles(entries, false);
+    for (const SFileSpec& entry : entries) {
+        const std::string extension = Upper(entry.GetExtension());
+        if ((extension == "OVX" && kind != kDescriptionOVI) || (extension == "OVI" && kind != kDescriptionOVX))
+            files.push_back(entry);
+    }
+    return static_cast<int>(files.size());
+}
+
+bool SLibraryManager::IsLibrarySoundFile(const SFileSpec& file) const
+{
+    const std::string extension = Upper(file.GetExtension());
+    return extension == "OVS" || (GetAllowWavFilesAsNative() && extension == "WAV");
+}
+
+bool SLibraryManager::CanImportAsUserFile(const SFileSpec& file)
+{
+    // The kinds of file the media layer opens as movies, judged by the name alone.
+    static const std::set<std::string> kOpened = {
+        "3GP", "AAC", "AC3", "AIF", "AIFC", "AIFF", "AMR", "AU", "AVI", "CAF", "DV", "FLAC", "M4A", "M4V", "MID",
+        "MIDI", "MKA", "MKV", "MOV", "MP2", "MP3", "MP4", "MPEG", "MPG", "OGA", "OGG", "OPUS", "OVS", "QT", "SND",
+        "WAV", "WEBM", "WMA", "WMV"};
+    return file.IsSet() && !file.IsURL() && kOpened.count(Upper(file.GetExtension())) != 0;
+}
+
+bool SLibraryManager::RebuildDatabase(void* parent)
+{
+    const SFileSpec libraries = Location(kLocLibraries);
+    if (!libraries.IsSet())
+        return false;
+    const SFileSpec master = FileInLocation(kLocLibraries, "Master Libraries.TXL");
+    const SFileSpec compiled = FileInLocation(kLocLibraries, "Compiled Libraries.TXL");
+    if (!master.ExistsLocally())
+        return false;
+    std::unique_ptr<SProgressBoxBase> progress = m_dialogs->MakeProgressBox(parent, false);
+    progress->SetTitle(Text("LIBMGR_PROG_PROGRESS_WINDOW_TITLE"));
+    progress->SetMessage(Text("LIBMGR_DATABASE_BUILDING"));
+    progress->SetSubMessage(Text("LIBMGR_PROG_OPENING_DATABASE_FILE"));
+    progress->Show();
+
+    // The new catalogue mirrors into nothing: the user data is only read.
+    SLibraryDatabase catalogue(master, SCatalogueSwitches{true, GetUseCDWording()});
+    if (!catalogue.Load(master)) {
+        progress->Close();
+        return false;
+    }
+    catalogue.CountModification();
+    ApplyOldDescriptions(catalogue, libraries, *progress);
+    ApplyDescriptions(catalogue, libraries, *progress);
+    const std::vector<SCueInfo> missing = ApplyUserData(catalogue, m_userData, *progress);
+
+    // The sound folders: the user's, then the data root's "Sound Files", each once.
+    std::vector<SFileSpec> folders;
+    if (m_userData)
+        m_userData->GetSoundFolders(folders);
+    folders.push_back(Location(kLocSoundFiles));
+    progress->SetMessage(Text("LIBMGR_PROG_FINDING_LOCAL_FILES"));
+    SetAllowWavFilesAsNative(catalogue.NodeExists("/Libraries/Library/AllowWavFilesAsNative"));
+    SUserFileCues userCues(catalogue);
+    bool userFilesFound = false;
+    std::set<std::string> scanned;
+    for (const SFileSpec& folder : folders) {
+        if (!folder.IsSet() || folder.IsURL() || !scanned.insert(WithSlash(folder.GetFolderPath())).second)
+            continue;
+        SFileSpecList files;
+        SFolder(SFileSpec(folder.GetFolderPath(), true)).GetFiles(files, true);
+        progress->SetRange(static_cast<int>(files.size()));
+        std::vector<SFileSpec> soundFiles;
+        for (const SFileSpec& file : files) {
+            progress->SetSubMessage(ItemLine(file.GetName()));
+            if (IsLibrarySoundFile(file)) {
+                soundFiles.push_back(file);
+            } else if (CanImportAsUserFile(file)) {
+                userFilesFound = true;
+                userCues.Write(file);
+            }
+            progress->StepIt();
+        }
+        const size_t total = soundFiles.size();
+        if (total > 0) {
+            progress->SetRange(static_cast<int>(total));
+            for (size_t first = 0; first < total; first += kSoundFileBatch) {
+                const size_t last = std::min(total, first + kSoundFileBatch);
+                progress->SetSubMessage(FormatText(Text("LIBMGR_PROG_PROCESSING_SOUND_FILES"),
+                                                   {std::to_string(total), std::to_string(first + 1), std::to_string(last)}));
+                const std::vector<SFileSpec> batch(soundFiles.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   soundFiles.begin() + static_cast<std::ptrdiff_t>(last));
+                UpdateCueLocationsIn(catalogue, batch, true);
+                progress->SetPos(static_cast<int>(last));
+            }
+        }
+        if (const std::unique_ptr<SLibraryInfo> userLibrary = catalogue.FindLibraryByLibID(kUserFilesLibID)) {
+            if (userFilesFound) {
+                userLibrary->SetInstalledFormat(kFormatUserFile);
+                userLibrary->SetAttribute("permanent", "1");
+                userLibrary->SetDescription(Text("LIBMGR_USERFILES_LIBRARY_DESCRIPTION"));
+            } else {
+                userLibrary->SetInstalledFormat(kFormatUndefined);
+            }
+        }
+    }
+    for (const SCueInfo& userCue : missing) {
+        if (std::unique_ptr<SCueInfo> cue = catalogue.FindCue(userCue.GetLibraryName(), userCue.GetName()))
+            cue->CopyUserData(userCue);
+    }
+
+    // Save: the file never holds CDMount; then the new file becomes the running catalogue.
+    progress->SetRange(0);
+    progress->SetMessage(Text("LIBMGR_PROG_SAVING_DATABASE_FILE"));
+    progress->SetSubMessage(std::string());
+    std::vector<SCueInfo> mounted;
+    catalogue.QueryCues(kCueQueryCDMount, {}, mounted);
+    for (SCueInfo& cue : mounted)
+        cue.MarkCDFormatsUnmounted();
+    mounted.clear();
+    if (!catalogue.Save(compiled)) {
+        progress->Close();
+        return false;
+    }
+    catalogue.Close();
+    Close();
+    const bool loaded = Load(compiled);
+    AddLibraries(false, parent);
+    progress->Close();
+    return loaded;
+}
