@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QImage>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -75,6 +76,15 @@ protected:
     std::unique_ptr<WStripView> view;
 };
 
+/** Data as the shell's drag source offers one value in a format. */
+std::unique_ptr<QMimeData> ValueData(uint32_t value, uint32_t format)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(DragValueMimeType(format), QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
+    return data;
+}
+
+/** Drag events sent straight to the widget: no drag of this program runs. */
 void SendDrop(QWidget* target, QPoint at, const QMimeData* data)
 {
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -121,20 +131,25 @@ TEST_F(WStripViewTest, DropsOfThisProgramsDragsReachTheSequenceAndForeignDataIsR
     document.Name("clip", &clip);
     const QPoint at = At(95000, pane.GetSequenceStrip());
 
-    WDragValueData ours(clip.GetDragValue(), SSequenceClip::kDragFormat);
-    SendDrop(view->viewport(), at, &ours);
+    const auto data = ValueData(clip.GetDragValue(), SSequenceClip::kDragFormat);
+    // A drag of this program (the drop event names its source; offscreen Qt runs no real drag).
+    EXPECT_EQ(view->DragOverData(data.get(), true, at, false), SStripViewport::DropEffect::Move);
+    EXPECT_EQ(view->DragOverData(data.get(), true, at, true), SStripViewport::DropEffect::Copy);
+    EXPECT_TRUE(view->DropData(data.get(), true, at));
     EXPECT_TRUE(HasCall(document.log, "DoCommand 9313 clip 95000"));
 
-    // The same bytes from elsewhere: a plain data object never reads as a value.
+    // The same bytes from another program: the drop events have no source, so they name nothing.
     document.log.clear();
-    QMimeData foreign;
-    foreign.setData(WDragValueData::MimeType(SSequenceClip::kDragFormat), ours.data(ours.formats().first()));
-    SendDrop(view->viewport(), at, &foreign);
+    SendDrop(view->viewport(), at, data.get());
     EXPECT_TRUE(document.log.empty());
+    const auto wrongSize = std::make_unique<QMimeData>();
+    wrongSize->setData(DragValueMimeType(SSequenceClip::kDragFormat), QByteArray(8, '\1'));
+    EXPECT_FALSE(view->DropData(wrongSize.get(), true, at));
 
     // The blocking mode accepts no drops.
     view->SetStripPane(&pane, false);
-    SendDrop(view->viewport(), at, &ours);
+    EXPECT_EQ(view->DragOverData(data.get(), true, at, false), SStripViewport::DropEffect::None);
+    EXPECT_FALSE(view->DropData(data.get(), true, at));
     EXPECT_FALSE(HasCall(document.log, "DoCommand"));
 }
 

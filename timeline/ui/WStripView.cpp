@@ -249,21 +249,42 @@ void WStripView::hideEvent(QHideEvent* event)
 
 // --- drops ----------------------------------------------------------------------------------------------
 
-bool WStripView::DragOver(QDropEvent* event)
+SStripViewport::DropEffect WStripView::DragOverData(const QMimeData* data, bool fromThisProcess, QPoint point,
+                                                   bool ctrl)
 {
     uint32_t value = 0;
-    const bool clip = ReadDragValue(event->mimeData(), SSequenceClip::kDragFormat, value);
-    const bool source = ReadDragValue(event->mimeData(), StSourceDragToken::kDragFormat, value);
-    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool clip = ReadDragValue(data, fromThisProcess, SSequenceClip::kDragFormat, value);
+    const bool source = ReadDragValue(data, fromThisProcess, StSourceDragToken::kDragFormat, value);
     const DropEffect effect = DragOverEffect(clip, source, ctrl);
+    if (effect != DropEffect::None)
+        GetPane().MouseHover(ToPane(point), kModDragOver);
+    return effect;
+}
+
+bool WStripView::DropData(const QMimeData* data, bool fromThisProcess, QPoint point)
+{
+    if (!AcceptsDrops())
+        return false;
+    uint32_t value = 0;
+    if (ReadDragValue(data, fromThisProcess, SSequenceClip::kDragFormat, value))
+        GetPane().DropAt(ToPane(point), kDropClip, value);
+    else if (ReadDragValue(data, fromThisProcess, StSourceDragToken::kDragFormat, value))
+        GetPane().DropAt(ToPane(point), kDropSource, value);
+    else
+        return false;
+    return true;
+}
+
+void WStripView::DragOver(QDropEvent* event)
+{
+    const DropEffect effect = DragOverData(event->mimeData(), event->source() != nullptr, event->position().toPoint(),
+                                           event->modifiers().testFlag(Qt::ControlModifier));
     if (effect == DropEffect::None) {
         event->ignore();
-        return false;
+        return;
     }
-    GetPane().MouseHover(ToPane(event->position().toPoint()), kModDragOver);
     event->setDropAction(effect == DropEffect::Copy ? Qt::CopyAction : Qt::MoveAction);
     event->accept();
-    return true;
 }
 
 void WStripView::dragEnterEvent(QDragEnterEvent* event)
@@ -278,19 +299,8 @@ void WStripView::dragMoveEvent(QDragMoveEvent* event)
 
 void WStripView::dropEvent(QDropEvent* event)
 {
-    if (!AcceptsDrops()) {
+    if (DropData(event->mimeData(), event->source() != nullptr, event->position().toPoint()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    const SPoint point = ToPane(event->position().toPoint());
-    uint32_t value = 0;
-    if (ReadDragValue(event->mimeData(), SSequenceClip::kDragFormat, value))
-        GetPane().DropAt(point, kDropClip, value);
-    else if (ReadDragValue(event->mimeData(), StSourceDragToken::kDragFormat, value))
-        GetPane().DropAt(point, kDropSource, value);
-    else {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
 }

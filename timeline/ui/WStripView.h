@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QMimeData;
 class QMouseEvent;
 
 class WStripView : public QAbstractScrollArea, public SStripViewport
@@ -30,6 +31,12 @@ public:
     int32_t TrackPopupMenu(const std::vector<SStripMenuItem>& items, SPoint point) override;
     void OpenContextMenu(int32_t menuResource, SPoint point) override;
     void OnPaneZoomed() override;
+
+    /** What data dragged over the view point may do; the pane hears the hover when it may drop.
+        fromThisProcess: the drag was started by this program (the drop event has a source). */
+    DropEffect DragOverData(const QMimeData* data, bool fromThisProcess, QPoint point, bool ctrl);
+    /** Drops the data at the view point; true when it carried a clip or a source of ours. */
+    bool DropData(const QMimeData* data, bool fromThisProcess, QPoint point);
 
     /** The view point of a pane point. */
     QPoint ToView(SPoint point) const;
@@ -57,8 +64,7 @@ protected:
 private:
     void SyncBars();
     void Press(QMouseEvent* event, bool doubleClick);
-    /** Whether the drag over the view may drop; the pane hears the hover when it may. */
-    bool DragOver(QDropEvent* event);
+    void DragOver(QDropEvent* event);
 
     bool m_syncing = false;  // the bars are being set from the viewport
     std::function<void(int32_t, QPoint)> m_contextMenu;
