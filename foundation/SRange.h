@@ -10,7 +10,7 @@ class SRange
 {
 public:
     SRange() = default;
-    SRange(int32_t first, int32_t last) : first(first), last(last) {}
+    SRange(int32_t firstPosition, int32_t lastPosition) : first(firstPosition), last(lastPosition) {}
     SRange(const SRange&) = default;
     SRange& operator=(const SRange&) = default;
     virtual ~SRange() = default;

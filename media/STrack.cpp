@@ -353,8 +353,10 @@ int STrackText::AddTextSample(const std::string& text, const SRange& range)
         return kMovieParamErr;
     m_track->DeleteSegment(range.first, range.GetLength());
     const size_t count = std::min<size_t>(text.size(), 0xFFFF);
-    CBytes sample{uint8_t(count >> 8), uint8_t(count)};
-    sample.insert(sample.end(), text.begin(), text.begin() + int64_t(count));
+    CBytes sample(2 + count);
+    sample[0] = uint8_t(count >> 8);
+    sample[1] = uint8_t(count);
+    std::copy_n(text.data(), count, sample.data() + 2);
     const int desc = media->AddSampleDescription(MakeTextDescription(SampleDescriptionDataRefIndex(media->SampleDescription(1))));
     const int64_t duration = MovieScaleTime(range.GetLength(), media->TimeScale(), m_track->Movie().TimeScale());
     int64_t sampleTime = 0;

@@ -27,9 +27,9 @@ SElementBasic* SSeqElementBlock::Clone() const
 void SSeqElementBlock::TrimStart(int32_t n)
 {
     const int64_t wanted = int64_t(m_sourceRange.first) + n;
-    const int32_t first = int32_t(std::clamp<int64_t>(wanted, 0, std::max(0, m_sourceRange.last - 1)));
-    if (first != m_sourceRange.first) {
-        m_sourceRange.first = first;
+    const int32_t newFirst = int32_t(std::clamp<int64_t>(wanted, 0, std::max(0, m_sourceRange.last - 1)));
+    if (newFirst != m_sourceRange.first) {
+        m_sourceRange.first = newFirst;
         MarkChanged();
     }
 }
@@ -71,18 +71,18 @@ bool SSeqElementBlock::SetDuration(int32_t n)
 {
     if (n == GetDuration())
         return false;
-    int64_t last = int64_t(m_sourceRange.first) + n - 1;
-    last = std::max<int64_t>(last, int64_t(m_sourceRange.first) + 1);  // at least 2 samples
+    int64_t newLast = int64_t(m_sourceRange.first) + n - 1;
+    newLast = std::max<int64_t>(newLast, int64_t(m_sourceRange.first) + 1);  // at least 2 samples
     if (GetSource()) {
         // The last position is the movie's last sample: a block never reaches past its material.
         const int32_t end = GetSourceDuration() - 1;
-        if (last > end)
-            last = std::max<int64_t>(end, int64_t(m_sourceRange.first) + 1);
+        if (newLast > end)
+            newLast = std::max<int64_t>(end, int64_t(m_sourceRange.first) + 1);
     }
-    last = std::min<int64_t>(last, INT32_MAX);
-    if (last == m_sourceRange.last)
+    newLast = std::min<int64_t>(newLast, INT32_MAX);
+    if (newLast == m_sourceRange.last)
         return false;
-    m_sourceRange.last = int32_t(last);
+    m_sourceRange.last = int32_t(newLast);
     return true;
 }
 

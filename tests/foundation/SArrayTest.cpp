@@ -10,7 +10,7 @@ namespace {
 // An item with a sort key and a flag word that counts how many of its kind are alive.
 struct Item : SBitFlags
 {
-    explicit Item(int key, uint32_t flags = 0) : SBitFlags(flags), key(key) { ++alive; }
+    explicit Item(int itemKey, uint32_t flags = 0) : SBitFlags(flags), key(itemKey) { ++alive; }
     ~Item() override { --alive; }
     int key;
     static inline int alive = 0;

@@ -255,7 +255,7 @@ TEST(AtomContainerTest, CorruptContainersFailCleanly)
     auto patch32 = [&](size_t at, uint32_t v) {
         Bytes b = golden;
         for (int i = 0; i < 4; ++i)
-            b[at + i] = uint8_t(v >> (24 - 8 * i));
+            b.at(at + size_t(i)) = uint8_t(v >> (24 - 8 * i));
         return b;
     };
     auto patch16 = [&](size_t at, uint16_t v) {

@@ -178,7 +178,7 @@ TEST_F(EditFixture, OverviewOfAMovieHoldsItsPeaks)
 {
     struct MovieSound : SSoundSampleSource
     {
-        explicit MovieSound(const SMovieWrapper& movie) : movie(movie) {}
+        explicit MovieSound(const SMovieWrapper& source) : movie(source) {}
         int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override
         {
             return movie.GetSoundSamples(range, package, nullptr);

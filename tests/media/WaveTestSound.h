@@ -11,7 +11,8 @@
 class WaveTestSound : public SSoundSampleSource
 {
 public:
-    WaveTestSound(int32_t length, std::function<int16_t(int32_t, int)> value) : length(length), value(std::move(value)) {}
+    WaveTestSound(int32_t soundLength, std::function<int16_t(int32_t, int)> sampleValue)
+        : length(soundLength), value(std::move(sampleValue)) {}
 
     int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override
     {

@@ -21,7 +21,7 @@ public:
         int32_t mark = 0;
     };
 
-    explicit IgorOracle(const SFlexLayer* layer) : layer(layer), slots(2000) {}
+    explicit IgorOracle(const SFlexLayer* flexLayer) : layer(flexLayer), slots(2000) {}
 
     const SFlexLayer* layer;
     std::vector<Slot> slots;

@@ -178,8 +178,9 @@ TEST_F(ElementListTest, OutOfBoundsValuesAreRefusedNeverUsed)
         ASSERT_TRUE(soundtrack.ReadElementList(OneItem(c.fill)));
         EXPECT_EQ(soundtrack.CountElements(), c.elements);
         EXPECT_TRUE(soundtrack.IsComposed());
-        if (c.elements == 1)
+        if (c.elements == 1) {
             EXPECT_EQ(soundtrack.GetElement(1)->GetSource(), nullptr);
+        }
     }
 
     // A block index no layer can hold is dropped; the element stays.

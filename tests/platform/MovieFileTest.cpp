@@ -103,8 +103,9 @@ void ExpectSameMovie(const CMovie& a, const CMovie& b)
             EXPECT_EQ(p.duration, q.duration);
             EXPECT_EQ(p.offset, q.offset);
             EXPECT_EQ(p.streamStart, q.streamStart);
-            if (p.data && q.data)
+            if (p.data && q.data) {
                 EXPECT_EQ(*p.data, *q.data);
+            }
         }
     }
 }

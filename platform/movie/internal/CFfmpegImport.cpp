@@ -3,7 +3,6 @@
 #include "platform/movie/CMovieOpen.h"
 
 #include "platform/movie/CSampleDescription.h"
-#include "platform/movie/internal/CBigEndian.h"
 #include "platform/movie/internal/CFfmpegLog.h"
 
 #include <algorithm>
@@ -64,9 +63,11 @@ void AddChapters(const AVFormatContext* format, CMovie& movie)
             continue;
         const AVDictionaryEntry* title = av_dict_get(chapter->metadata, "title", nullptr, 0);
         const std::string name = title && title->value ? title->value : "";
-        CBytes sample;
-        movie_bytes::Put16(sample, uint32_t(std::min<size_t>(name.size(), 0xFFFF)));
-        sample.insert(sample.end(), name.begin(), name.begin() + int64_t(std::min<size_t>(name.size(), 0xFFFF)));
+        const size_t count = std::min<size_t>(name.size(), 0xFFFF);
+        CBytes sample(2 + count);
+        sample[0] = uint8_t(count >> 8);
+        sample[1] = uint8_t(count);
+        std::copy_n(name.data(), count, sample.data() + 2);
         int64_t sampleTime = 0;
         if (media->AddSample(sample, int32_t(std::min<int64_t>(end - start, INT32_MAX)), desc, 1, 0, &sampleTime) !=
             kMovieNoErr)
