@@ -42,10 +42,9 @@ int32_t SSequenceBasic::SnapEnd(int32_t t)
 {
     if (const SElementBasic* e = GetElementAt(t))
         return e->last;
-    const int32_t i = IndexAtTime(t);
-    if (i <= GetCount())
-        if (const SElementBasic* e = GetAt(i - 1))
-            return e->last;
+    // Past the last element the element before is the last one (a selection to the end keeps it).
+    if (const SElementBasic* e = GetAt(IndexAtTime(t) - 1))
+        return e->last;
     return -1;
 }
 

@@ -1,0 +1,57 @@
+// The dialogs a sequence document runs while it executes a command: go to time, the fade options of
+// an element, the search wizard, the music finder and the replace-or-clear question about the
+// reference video. The timeline and library windows implement them; a document without dialogs
+// answers every one as cancelled. Tests script them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class SCueInfo;
+class SElementBasic;
+class SSequenceDocument;
+
+class SDocumentDialogs
+{
+public:
+    /** Answers of the replace-or-clear question. */
+    enum : int { kReplaceMovie = 1, kCancelReplace = 2, kClearMovie = 1101 };
+
+    virtual ~SDocumentDialogs() = default;
+
+    /** The go-to-time dialog with the prompt and the time; true only when closed with OK and the
+        time was changed (the new time is then in `time`). */
+    virtual bool RunGoTo(const std::string& prompt, int32_t& time)
+    {
+        (void)prompt;
+        (void)time;
+        return false;
+    }
+    /** The fade options of one element of the document; true when closed with changes, which it
+        has applied to the element. */
+    virtual bool RunBlockProperties(SSequenceDocument& document, SElementBasic& element)
+    {
+        (void)document;
+        (void)element;
+        return false;
+    }
+    /** The search wizard, starting with the (empty) cue; false when the user cancelled. */
+    virtual bool RunSearchWizard(SSequenceDocument& document, SCueInfo& cue)
+    {
+        (void)document;
+        (void)cue;
+        return false;
+    }
+    /** The music finder, starting with the (empty) cue; `pickForPlaceholder` when the chosen cue is
+        to fill an adaptive placeholder. True when the user chose a cue, which is then in `cue`. */
+    virtual bool RunMusicFinder(SSequenceDocument& document, SCueInfo& cue, bool pickForPlaceholder)
+    {
+        (void)document;
+        (void)cue;
+        (void)pickForPlaceholder;
+        return false;
+    }
+    /** "Would you like to clear the current movie and replace it with a new one?": kReplaceMovie,
+        kClearMovie or kCancelReplace. */
+    virtual int AskReplaceMovie() { return kCancelReplace; }
+};

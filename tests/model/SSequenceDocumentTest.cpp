@@ -1,0 +1,734 @@
+// The sequence document: snapping, the playhead and locator, undo steps and the undo guard, drop
+// ranges and inserted sources, the command states over document states, and each family of
+// command codes.
+#include "ModelTestFixtures.h"
+#include "SequenceManagerFixtures.h"
+
+#include "fakes/FakeClockService.h"
+#include "foundation/CUndoManager.h"
+#include "library/SLibraryDatabase.h"
+#include "model/SDocumentDialogs.h"
+#include "model/SSeqElementFile.h"
+#include "model/SSeqElementFlex.h"
+#include "model/SSequenceDocument.h"
+#include "model/SSequenceMovie.h"
+#include "FlexTestLayers.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <ostream>
+
+/** Ranges print as (first, last). */
+static void PrintTo(const SRange& range, std::ostream* out)
+{
+    *out << "(" << range.first << ", " << range.last << ")";
+}
+
+namespace {
+
+/** A document whose views and snap distance the test sees and sets. */
+class TestDocument : public SSequenceDocument
+{
+public:
+    int32_t GetSnapDistance() const override { return snapDistance; }
+    void UpdateViews(uint32_t flags) override { views.push_back(flags); }
+
+    int32_t snapDistance = 0;
+    std::vector<uint32_t> views;
+};
+
+/** Dialogs that answer from a script and record what they were asked. */
+class ScriptedDialogs : public SDocumentDialogs
+{
+public:
+    bool RunGoTo(const std::string& prompt, int32_t& time) override
+    {
+        prompts.push_back(prompt + std::to_string(time));
+        if (goTo < 0)
+            return false;
+        time = goTo;
+        return true;
+    }
+    bool RunBlockProperties(SSequenceDocument&, SElementBasic& element) override
+    {
+        propertiesOf.push_back(&element);
+        return false;
+    }
+    bool RunSearchWizard(SSequenceDocument&, SCueInfo&) override { return wizardAnswer; }
+    bool RunMusicFinder(SSequenceDocument&, SCueInfo& cue, bool pick) override
+    {
+        picks.push_back(pick);
+        if (!finderCue)
+            return false;
+        cue = *finderCue;
+        return true;
+    }
+    int AskReplaceMovie() override { return replaceAnswer; }
+
+    int32_t goTo = -1;
+    bool wizardAnswer = false;
+    const SCueInfo* finderCue = nullptr;
+    int replaceAnswer = kCancelReplace;
+    std::vector<std::string> prompts;
+    std::vector<SElementBasic*> propertiesOf;
+    std::vector<bool> picks;
+};
+
+class DocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SSequenceDocument::ResetOnceWarnings();
+        SetUndoManager(&undo);
+        undo.Register(doc.GetUndoOwner(), 5, nullptr);
+        doc.CreateSequence();
+        sequence = doc.GetSequence();
+        doc.SetDialogs(&dialogs);
+    }
+    void TearDown() override
+    {
+        undo.Unregister(doc.GetUndoOwner());
+        SetUndoManager(nullptr);
+    }
+
+    SElementBasic* Block(int32_t at, int32_t length, const std::string& name = "")
+    {
+        return AddBlock(*sequence, source.get(), at, length, 0, name);
+    }
+    /** The elements' ranges, in order. */
+    std::vector<SRange> Ranges(const SSequenceBasic& s) const
+    {
+        std::vector<SRange> ranges;
+        for (int32_t i = 1; i <= s.CountElements(); ++i)
+            ranges.emplace_back(s.GetElement(i)->first, s.GetElement(i)->last);
+        return ranges;
+    }
+    std::vector<SRange> Ranges() const { return Ranges(*sequence); }
+    int32_t Steps() const { return undo.Find(doc.GetUndoOwner())->GetUndoCount(); }
+    void Select(int32_t first, int32_t last) { sequence->Select(SRange(first, last), false, false); }
+
+    ManagerCore core;
+    CUndoManager undo;
+    std::unique_ptr<SSequence> source = MakeSource(20000000, "Src");
+    ScriptedDialogs dialogs;
+    TestDocument doc;
+    SSequence* sequence = nullptr;
+};
+
+// --- snapping, playhead, locator -------------------------------------------------------------------
+
+TEST_F(DocumentTest, SnapPointsComeFromMarkersElementsGridAndLocator)
+{
+    Block(100000, 100000);   // edges 100000 and 200000
+    Block(300000, 50000);    // edges 300000 and 350000
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 250000, nullptr);
+    doc.GetGrid() = SGrid(0, 400000);
+    doc.GetGrid().SetOn(false);
+
+    struct Case
+    {
+        int32_t t;
+        int32_t next;
+        int32_t prev;
+    };
+    const Case withoutGrid[] = {
+        {0, 100000, 0},            // nothing before 0
+        {100000, 200000, 0},       // an edge itself is neither after nor before it
+        {150000, 200000, 100000},
+        {250000, 300000, 200000},  // the marker at t is passed over
+        {260000, 300000, 250000},
+        {400000, 400000, 350000},  // nothing after: t itself
+    };
+    for (const Case& c : withoutGrid) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(doc.GetNextSnapPoint(c.t), c.next);
+        EXPECT_EQ(doc.GetPreviousSnapPoint(c.t), c.prev);
+    }
+    doc.GetGrid().SetOn(true);
+    EXPECT_EQ(doc.GetNextSnapPoint(360000), 400000);
+    EXPECT_EQ(doc.GetPreviousSnapPoint(900000), 800000);
+    doc.SetLocator(225000);
+    EXPECT_EQ(doc.GetNextSnapPoint(210000), 225000);
+    EXPECT_EQ(doc.GetPreviousSnapPoint(240000), 225000);
+    EXPECT_EQ(doc.views.back(), SSequenceDocument::kViewLocator);
+    doc.SetLocator(-1);
+    EXPECT_EQ(doc.GetPreviousSnapPoint(240000), 200000);
+}
+
+TEST_F(DocumentTest, SnapPullsToTheNearerPointWithinTheSnapDistance)
+{
+    Block(100000, 100000);
+    struct Case
+    {
+        int32_t distance;
+        int32_t t;
+        bool useElements;
+        int32_t snapped;
+    };
+    const Case cases[] = {
+        {0, 99000, false, 99000},         // no distance: unchanged
+        {2000, 99000, false, 100000},
+        {2000, 97000, false, 97000},      // too far
+        {2000, 201500, false, 201500},    // past the last point nothing pulls back (MovePlayhead does)
+        {2000, 120000, true, 100000},     // inside an element: its nearer edge, whatever the distance
+        {0, 180000, true, 200000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.t));
+        doc.snapDistance = c.distance;
+        EXPECT_EQ(doc.Snap(c.t, c.useElements), c.snapped);
+    }
+    // Inside the selection an element does not pull.
+    doc.snapDistance = 0;
+    Select(100000, 199999);
+    EXPECT_EQ(doc.Snap(120000, true), 120000);
+}
+
+TEST_F(DocumentTest, PlayheadTimesAreHeldToTheMovie)
+{
+    MediaLayerOn media;
+    ASSERT_TRUE(media.started);
+    movietest::TempFolder folder;
+    SSequence* sound = nullptr;
+    ASSERT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, "s.wav", 100000)), 1, sound), 0);
+    AddBlock(*sequence, sound, 0, 100000);
+    ASSERT_EQ(doc.RebuildDocumentMovie(), 0);
+    SMovie* movie = doc.GetPlayMovie();
+    ASSERT_EQ(movie->GetDuration(), 100000);
+
+    doc.SetTime(-50);
+    EXPECT_EQ(doc.GetPlayhead(), 0);
+    doc.SetTime(150000);                 // stored, the movie held at its end
+    EXPECT_EQ(movie->GetTime(), 100000);
+    EXPECT_EQ(doc.GetPlayhead(), 150000);
+    doc.SetTime(99800);                  // within 441 of the end, the stored value stays
+    movie->SetTime(99700);
+    EXPECT_EQ(doc.GetPlayhead(), 99800);
+    movie->SetTime(40000);               // moved elsewhere: read again
+    EXPECT_EQ(doc.GetPlayhead(), 40000);
+
+    doc.views.clear();
+    doc.snapDistance = 3000;
+    EXPECT_EQ(doc.SetPlayhead(98000, false, true), 100000);
+    EXPECT_EQ(doc.views, std::vector<uint32_t>{SSequenceDocument::kViewPlayhead});
+    EXPECT_EQ(doc.MovePlayhead(101000), 100000);  // just past the end: the end
+    EXPECT_EQ(doc.views.back(), SSequenceDocument::kViewSelection);
+}
+
+// --- undo -------------------------------------------------------------------------------------------
+
+TEST_F(DocumentTest, AGuardMakesOneStepAndANestedGuardLeavesTheGroupOpen)
+{
+    Block(0, 100000);
+    {
+        SSeqDocOneUndoGuard outer(doc);
+        EXPECT_EQ(doc.GetUndoGroupState(), SSequenceDocument::kGroupOpen);
+        {
+            SSeqDocOneUndoGuard inner(doc);
+            doc.DoCommand(1237, {}, 30000);
+        }
+        EXPECT_EQ(doc.GetUndoGroupState(), SSequenceDocument::kGroupRecorded);
+        doc.DoCommand(1237, {}, 60000);
+        doc.DoCommand(16);
+        doc.DoCommand(15);
+    }
+    EXPECT_EQ(doc.GetUndoGroupState(), SSequenceDocument::kNoGroup);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(sequence->CountElements(), 0);
+    ASSERT_TRUE(undo.Undo(doc.GetUndoOwner(), 1, true));
+    EXPECT_EQ(Ranges(), std::vector<SRange>{SRange(0, 99999)});
+    doc.DoCommand(1237, {}, 30000);
+    EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(DocumentTest, TheBlockChangesWarningIsShownOncePerRun)
+{
+    auto layer = MakeLayer(0, {{kSecond, kStart | kEnd, {1}}});
+    source->SetFlexLayer(layer.get());
+    TestDocument other;
+    for (TestDocument* d : {&doc, &other}) {
+        d->SetBlocking(true);
+        d->SetSequence(source.get(), false);
+        d->RecordUndo(19);
+        d->RecordUndo(22);
+    }
+    EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_CANT_SAVE_FLEXBLOCK_CHANGES"});
+    other.SetSequence(nullptr, false);
+    doc.SetSequence(nullptr, false);
+    source->SetFlexLayer(nullptr);
+}
+
+// --- drops and inserts --------------------------------------------------------------------------------
+
+TEST_F(DocumentTest, DropRangesReachTwoSecondsAndStopAtThirtyMinutes)
+{
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 144100, nullptr);  // 1 second after 100000
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 300000, nullptr);
+    struct Case
+    {
+        int32_t t;
+        SRange range;
+    };
+    const Case cases[] = {
+        {100000, SRange(100000, 299999)},   // the next point is 1 s away: on to the one after
+        {144100, SRange(144100, 299999)},
+        {290000, SRange(290000, 290000 + 88199)},     // nothing after the next one: 2 seconds
+        {400000, SRange(400000, 400000 + 88199)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(doc.GetDropRange(c.t), c.range);
+    }
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 90000000, nullptr);
+    EXPECT_EQ(doc.GetDropRange(400000).GetLength(), SSequenceDocument::kMaxDropLength);
+    doc.SetTime(144100);
+    EXPECT_EQ(doc.GetDropRange(-1).first, 144100);
+}
+
+TEST_F(DocumentTest, DroppedSourcesBecomeFileOrAdaptiveBlocks)
+{
+    AddBlock(*source, source.get(), 0, 1000000);   // the source's own part: its length
+    SRange range(50000, 60000);
+    SElementBasic* file = doc.InsertSourceElement(source.get(), range);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetTypeCode(), SElementBasic::kTypeFile);
+    EXPECT_EQ(range, SRange(50000, 50000 + 44099));   // raised to one second
+    EXPECT_EQ(sequence->GetSelection(), range);
+    EXPECT_EQ(Steps(), 1);
+
+    auto layer = MakeLayer(0, {{kSecond, kStart | kEnd | kRepeats, {1}}});
+    std::unique_ptr<SSequence> cue = MakeSource(10 * kSecond, "Cue");
+    layer->SetSource(cue.get());
+    cue->SetFlexLayer(layer.get());
+    FakeClockService clock;
+    StFakeClock installed{clock};
+    ASSERT_TRUE(doc.DoCommand(9312, cue.get(), 200000));
+    ASSERT_EQ(sequence->CountElements(), 2);
+    SElementBasic* flex = sequence->GetElement(2);
+    EXPECT_EQ(flex->GetTypeCode(), SElementBasic::kTypeFlex);
+    EXPECT_EQ(flex->first, 200000);
+    EXPECT_EQ(flex->GetSource(), cue.get());
+    EXPECT_EQ(Steps(), 2);
+    sequence->RemoveAll();
+}
+
+// --- command states -------------------------------------------------------------------------------------
+
+TEST_F(DocumentTest, CommandStatesFollowTheDocumentsState)
+{
+    enum State { kPlain, kSelected, kBlocking, kEmpty };
+    // Plain: a timeline with two elements, nothing selected, no clip, the playhead in a gap at 0.
+    // Selected: both selected (the second an adaptive placeholder), a clip, the playhead over the first.
+    // Blocking: a source's blocks with the first selected, the grid commands allowed, playhead 0.
+    // Empty: no sequence.
+    struct Row
+    {
+        int32_t code;
+        bool enabled[4];
+    };
+    const Row rows[] = {
+        {12, {false, true, false, false}},   {13, {false, true, false, false}},
+        {14, {false, true, false, true}},    // (the clip of the soundtrack that was)   {15, {false, true, false, false}},
+        {16, {true, true, true, false}},     {1002, {true, true, true, false}},
+        {1007, {true, true, true, false}},   {1100, {true, true, false, false}},
+        {1103, {true, true, true, true}},    {1220, {false, true, true, false}},
+        {1221, {false, true, false, false}}, {1222, {false, true, false, false}},
+        {1230, {true, true, false, false}},  {1231, {false, true, false, false}},
+        {1233, {false, false, false, false}}, {1234, {false, true, true, false}},
+        {1237, {false, true, true, false}},  {1238, {false, false, true, false}},
+        {1240, {false, true, false, false}}, {1241, {true, true, false, true}},
+        {1242, {false, false, true, false}}, {1245, {false, false, true, false}},
+        {1246, {false, false, true, false}}, {1247, {false, true, false, false}},
+        {1249, {false, true, false, false}}, {1254, {true, true, false, true}},
+        {1260, {true, false, false, false}}, {1800, {true, true, false, false}},
+        {1802, {true, true, false, false}},  {9311, {true, true, true, true}},
+        {1006, {false, false, false, false}},
+    };
+    Block(44100, 88200);
+    SElementBasic* placeholder = SSeqElementFlex::Create(100000, nullptr).release();
+    sequence->InsertElement(placeholder, 200000);
+    for (int state = kPlain; state <= kEmpty; ++state) {
+        SCOPED_TRACE(state);
+        if (state == kSelected) {
+            Select(44100, 299999);
+            doc.DoCommand(13);
+            doc.SetTime(50000);
+        } else if (state == kBlocking) {
+            AddBlock(*source, source.get(), 0, 100000);
+            AddBlock(*source, source.get(), 100000, 100000);
+            source->Select(SRange(0, 99999), false, false);
+            core.GetAppPrefs().ApB5 = true;
+            doc.SetBlocking(true);
+            doc.SetSequence(source.get(), false);
+            doc.SetTime(0);
+        } else if (state == kEmpty) {
+            doc.SetBlocking(false);
+            doc.SetSequence(nullptr, false);
+        }
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.code);
+            EXPECT_EQ(doc.IsCommandEnabled(row.code), row.enabled[state]);
+        }
+    }
+    // Some codes are the document's also when disabled; 1254 carries its check value.
+    bool enabled = true;
+    bool checkable = false;
+    int32_t check = 0;
+    EXPECT_TRUE(doc.GetCommandState(1260, enabled, checkable, check));
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(doc.GetCommandState(12, enabled, checkable, check));
+    EXPECT_FALSE(doc.GetCommandState(1234, enabled, checkable, check));
+    EXPECT_TRUE(doc.GetEditCommandState(1234, enabled));
+    doc.SetRepeat(true);
+    EXPECT_TRUE(doc.GetCommandState(1254, enabled, checkable, check));
+    EXPECT_TRUE(checkable);
+    EXPECT_EQ(check, 18);
+    EXPECT_FALSE(doc.DoCommand(16));   // no sequence
+}
+
+// --- commands ---------------------------------------------------------------------------------------------
+
+TEST_F(DocumentTest, CutCopyPasteDeleteDuplicateAndRippleDelete)
+{
+    Block(0, 100000, "a");
+    Block(100000, 100000, "b");
+    Block(250000, 50000, "c");
+
+    Select(0, 99999);
+    ASSERT_TRUE(doc.DoCommand(12));      // cut: a gap stays
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}, {250000, 299999}}));
+    EXPECT_FALSE(sequence->GetSelection().IsValid());
+    ASSERT_TRUE(doc.DoCommand(14, {}, 400000));  // paste with nothing selected: nothing removed
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}, {250000, 299999}, {400000, 499999}}));
+    EXPECT_EQ(sequence->GetElement(3)->GetName(), "a");
+
+    Select(250000, 299999);
+    doc.DoCommand(14, {}, 250000);        // paste over a selection replaces it
+    EXPECT_EQ(sequence->GetElement(2)->GetName(), "a");
+    EXPECT_EQ(sequence->GetElement(3)->first, 400000);
+
+    Select(100000, 199999);
+    doc.DoCommand(1221);                  // duplicate after the selection
+    EXPECT_EQ(sequence->GetElement(2)->GetName(), "b");
+    EXPECT_EQ(*sequence->GetElement(2), SRange(200000, 299999));
+
+    Select(200000, 299999);
+    doc.DoCommand(1222);                  // ripple delete closes up the run
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}, {200000, 299999}, {300000, 399999}}));
+    Select(300000, 399999);
+    doc.DoCommand(15);
+    EXPECT_EQ(sequence->CountElements(), 2);
+    EXPECT_EQ(Steps(), 5);                // copy and select take no step; the oldest fell off
+    EXPECT_EQ(doc.GetLocator(), -1);
+}
+
+TEST_F(DocumentTest, NavigationSkipsBetweenSnapPointsAndNudgesThePlayhead)
+{
+    Block(0, 60000);
+    Block(60000, 35000);
+    Block(95000, 100000);
+    struct Case
+    {
+        int32_t code;
+        int32_t from;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {1004, 100000, 95000},   // skip back: the point before playhead - 441
+        {1004, 95200, 60000},    // the point just passed is within 441
+        {1005, 59700, 95000},    // skip forward: the point after playhead + 441
+        {9308, 50000, 50000 - 4410},  // one step, not snapped
+        {9309, 50000, 50000 + 4410},
+        {9311, 50000, 50000 + 4410},
+        {1008, 50000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        doc.SetTime(c.from);
+        ASSERT_TRUE(doc.DoCommand(c.code));
+        EXPECT_EQ(doc.GetPlayhead(), c.to);
+    }
+    doc.SetTime(1000);
+    dialogs.goTo = 77000;
+    doc.DoCommand(1007);
+    EXPECT_EQ(dialogs.prompts, std::vector<std::string>{"Go To Time:1000"});
+    EXPECT_EQ(doc.GetPlayhead(), 77000);
+    dialogs.goTo = -1;
+    doc.DoCommand(1007, {}, 5);
+    EXPECT_EQ(doc.GetPlayhead(), 77000);
+    EXPECT_FALSE(doc.DoCommand(1006));
+    doc.DoCommand(1254);
+    EXPECT_TRUE(doc.GetRepeat());
+}
+
+TEST_F(DocumentTest, SkipBackWhilePlayingPassesOverThePointJustPassed)
+{
+    MediaLayerOn media;
+    ASSERT_TRUE(media.started);
+    movietest::TempFolder folder;
+    SSequence* sound = nullptr;
+    ASSERT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, "s.wav", 400000)), 1, sound), 0);
+    AddBlock(*sequence, sound, 0, 60000);
+    AddBlock(*sequence, sound, 60000, 35000, 60000);
+    AddBlock(*sequence, sound, 95000, 300000, 95000);
+    ASSERT_EQ(doc.RebuildDocumentMovie(), 0);
+
+    doc.SetPlayhead(100000, false, false);
+    ASSERT_TRUE(doc.DoCommand(1003));
+    ASSERT_TRUE(doc.GetPlayMovie()->IsPlaying());
+    doc.DoCommand(1004);
+    EXPECT_EQ(doc.GetPlayhead(), 60000);
+    doc.DoCommand(1002);                   // plays: stops
+    EXPECT_FALSE(doc.GetPlayMovie()->IsPlaying());
+    doc.DoCommand(1002);                   // stopped: plays
+    EXPECT_TRUE(doc.GetPlayMovie()->IsPlaying());
+    doc.DoCommand(1000);
+    EXPECT_FALSE(doc.GetPlayMovie()->IsPlaying());
+}
+
+TEST_F(DocumentTest, RazorJoinTrimsAndCloseGaps)
+{
+    Block(0, 100000, "a");
+    Block(150000, 100000, "b");
+    doc.DoCommand(1237, {}, 40000);
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 39999}, {40000, 99999}, {150000, 249999}}));
+
+    Select(0, 39999);                    // one element: the range reaches into the next
+    doc.DoCommand(1246);
+    core.DispatchAll();
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 99999}, {150000, 249999}}));
+
+    doc.DoCommand(1247, {}, 170000);     // trim start to the time
+    EXPECT_EQ(*sequence->GetElement(2), SRange(170000, 249999));
+    EXPECT_EQ(sequence->GetSelection(), SRange(170000, 249999));
+    doc.DoCommand(1248, {}, 230000);     // trim end to the time
+    EXPECT_EQ(*sequence->GetElement(2), SRange(170000, 229999));
+    EXPECT_EQ(doc.DoCommand(1248, {}, 120000), true);  // in a gap: nothing
+
+    Select(0, 229999);
+    doc.DoCommand(1249);
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 99999}, {100000, 159999}}));
+    EXPECT_EQ(Steps(), 5);
+}
+
+TEST_F(DocumentTest, MovesShiftTheSelectionOrTheBoundary)
+{
+    Block(100000, 100000);
+    Block(200000, 100000);
+    Select(100000, 199999);
+    doc.DoCommand(1236);                   // one frame forward (4410 here)
+    EXPECT_EQ(*sequence->GetElement(1), SRange(104410, 204409));
+    EXPECT_EQ(sequence->GetElement(2)->first, 204410);   // pushed on
+    EXPECT_EQ(sequence->GetSelection().first, 104410);
+    EXPECT_EQ(doc.GetPlayhead(), 104410);
+    doc.DoCommand(1234);                   // back by the gap before at most
+    EXPECT_EQ(sequence->GetElement(1)->first, 100000);
+
+    SElementBasic* second = sequence->GetElement(2);
+    doc.SetTime(0);
+    doc.DoCommand(9316, second, 20000);    // a drag moves the object by the time, not the playhead
+    EXPECT_EQ(second->first, 224410);
+    EXPECT_EQ(doc.GetPlayhead(), 0);
+
+    // The blocking document moves the boundary after the target.
+    AddBlock(*source, source.get(), 0, 100000);
+    AddBlock(*source, source.get(), 100000, 100000, 100000);
+    doc.SetBlocking(true);
+    doc.SetSequence(source.get(), false);
+    source->Select(SRange(0, 99999), false, false);
+    doc.DoCommand(1236);
+    core.DispatchAll();
+    EXPECT_EQ(Ranges(*source), (std::vector<SRange>{{0, 104409}, {104410, 199999}}));
+    doc.DoCommand(9317, source->GetElement(1), -10000);   // a resize acts as a move here
+    core.DispatchAll();
+    EXPECT_EQ(Ranges(*source), (std::vector<SRange>{{0, 94409}, {94410, 199999}}));
+    doc.SetSequence(nullptr, false);
+}
+
+TEST_F(DocumentTest, FlexExtendGoesOnWhenTheNextPointIsTooNear)
+{
+    // Placeholders keep the length asked of them, so the rule shows in their ends.
+    struct Case
+    {
+        int32_t marker;     // the snap point after the element's end
+        int32_t end;        // where the element ends then
+    };
+    const Case cases[] = {
+        {99999 + 26459, 400000},    // too near the last sample: on to the point after
+        {99999 + 26460, 126459},
+        {150000, 150000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        sequence->RemoveAll();
+        doc.GetMarkers().Empty();
+        doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, c.marker, nullptr);
+        doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 400000, nullptr);
+        sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr).release(), 0);
+        Select(0, 99999);
+        ASSERT_TRUE(doc.IsCommandEnabled(1231));
+        doc.DoCommand(1231);
+        EXPECT_EQ(sequence->GetElement(1)->GetEnd(), c.end);
+    }
+    // A resize of an adaptive block extends it by the time given.
+    doc.DoCommand(9317, sequence->GetElement(1), 50000);
+    EXPECT_EQ(sequence->GetElement(1)->GetEnd(), 200000);
+}
+
+TEST_F(DocumentTest, ExtendingARunOfLayerBlocksSearchesAContinuation)
+{
+    FakeClockService clock;
+    StFakeClock installed{clock};
+    auto layer = MakeLayer(0, {{kSecond, kStart | kEnd, {2}}, {kSecond, kEnd | kRepeats, {2}}});
+    std::unique_ptr<SSequence> cue = MakeSource(10 * kSecond, "Cue");
+    layer->SetSource(cue.get());
+    cue->SetFlexLayer(layer.get());
+    sequence->InsertElement(SSeqElementBlock::CreateFromLayer(*layer, 1).release(), 0);
+
+    doc.ExtendElementTo(sequence->GetElement(1), 3 * kSecond);
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, kSecond - 1}, {kSecond, 2 * kSecond - 1}, {2 * kSecond, 3 * kSecond - 1}}));
+    EXPECT_EQ(Steps(), 1);
+
+    // No continuation reaches 3.5 seconds: nothing changes and no step is recorded.
+    doc.ExtendElementTo(sequence->GetElement(3), 3 * kSecond + kSecond / 2);
+    EXPECT_EQ(sequence->CountElements(), 3);
+    EXPECT_EQ(Steps(), 1);
+    sequence->RemoveAll();
+}
+
+TEST_F(DocumentTest, PlaceholdersDropsAndClips)
+{
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 300003, nullptr);
+    doc.DoCommand(1260, {}, 100000);       // up to the next point, cut to a multiple of 4
+    ASSERT_EQ(sequence->CountElements(), 1);
+    EXPECT_EQ(sequence->GetElement(1)->GetTypeCode(), SElementBasic::kTypeFlex);
+    EXPECT_EQ(*sequence->GetElement(1), SRange(100000, 299999));
+
+    Block(400000, 50000, "x");
+    Block(450000, 50000, "y");
+    SSequenceClip clip;
+    Select(400000, 499999);
+    clip.SetSource(sequence);
+    doc.DoCommand(9313, &clip, 600000);    // moved
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 299999}, {600000, 649999}, {650000, 699999}}));
+    EXPECT_EQ(sequence->GetSelection(), SRange(600000, 699999));
+
+    FakeClockService clock;
+    StFakeClock installed{clock};
+    clock.down.insert(SClockService::Key::Ctrl);
+    SSequenceClip copy;
+    copy.SetSource(sequence);
+    doc.DoCommand(9313, &copy, 800000);    // copied while Ctrl is held
+    EXPECT_EQ(sequence->CountElements(), 5);
+    EXPECT_EQ(sequence->GetElement(2)->GetName(), "x");
+    EXPECT_EQ(sequence->GetElement(4)->GetName(), "x");
+    EXPECT_EQ(Steps(), 3);
+}
+
+TEST_F(DocumentTest, MarkersGridAndVolume)
+{
+    Block(0, 500000);
+    doc.SetTime(123000);
+    doc.DoCommand(1240, {}, 999);          // at the playhead, whatever the time
+    doc.DoCommand(9304, {}, 200000);
+    ASSERT_EQ(doc.GetMarkers().GetCount(), 2);
+    EXPECT_EQ(doc.GetMarkers().StartOf(1), 123000);
+    EXPECT_EQ(doc.GetMarkers().StartOf(2), 200000);
+    EXPECT_TRUE(undo.CanUndo(doc.GetUndoOwner(), 2));
+
+    Select(100000, 399999);
+    doc.views.clear();
+    doc.DoCommand(1244);                   // the grid becomes the selection
+    EXPECT_EQ(doc.GetGrid().GetOrigin(), 100000);
+    EXPECT_EQ(doc.GetGrid().GetSpacing(), 300000);
+    EXPECT_EQ(doc.views.front(), SSequenceDocument::kViewGrid);
+    Select(50000, 99999);
+    doc.DoCommand(1245);                   // origin moved, spacing kept
+    EXPECT_EQ(doc.GetGrid().GetOrigin(), 50000);
+    EXPECT_EQ(doc.GetGrid().GetSpacing(), 300000);
+
+    doc.GetGrid() = SGrid(0, 100000);
+    Select(0, 499999);
+    doc.DoCommand(1242);                   // the first line inside the selection
+    EXPECT_EQ(sequence->CountElements(), 2);
+    doc.DoCommand(1243);                   // every line inside the selection
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 99999}, {100000, 199999}, {200000, 299999}, {300000, 399999}, {400000, 499999}}));
+
+    doc.DoCommand(9320, SCommandObject::Value(40));
+    EXPECT_EQ(doc.GetMovieAudioVolume(), 40);
+}
+
+TEST_F(DocumentTest, FadeOptionsAndTheSearchWizard)
+{
+    SElementBasic* first = Block(0, 100000);
+    doc.DoCommand(1230);                   // nothing selected: the first element
+    EXPECT_EQ(dialogs.propertiesOf, std::vector<SElementBasic*>{first});
+    EXPECT_EQ(Steps(), 1);
+
+    doc.DoCommand(1800);                   // cancelled: its step is undone again
+    EXPECT_EQ(Steps(), 1);
+    dialogs.wizardAnswer = true;
+    doc.DoCommand(1800);
+    EXPECT_EQ(Steps(), 2);
+}
+
+TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
+{
+    MediaLayerOn media;
+    ASSERT_TRUE(media.started);
+    movietest::TempFolder folder;
+    const std::string sound = WriteSound(folder, "pulse.ovs", 50000);
+    const std::string xml = "<Libraries><Library name=\"Lib\" status=\"44k\"><Cue UID=\"P\" name=\"Pulse\">"
+                            "<Format name=\"44k\" location=\"Local\"><FilePath>" + sound +
+                            "</FilePath><Filename>pulse</Filename></Format></Cue></Library></Libraries>";
+    SLibraryDatabase catalogue{SFileSpec(), SCatalogueSwitches{}};
+    ASSERT_TRUE(catalogue.Load(SFileSpec(folder.Write("c.xml", movietest::Bytes(xml.begin(), xml.end())))));
+    std::unique_ptr<SCueInfo> cue = catalogue.FindCue("Lib", "Pulse");
+    dialogs.finderCue = cue.get();
+
+    Block(0, 10000);
+    doc.DoCommand(1802);                   // not a placeholder: nothing is added
+    SElementBasic* placeholder = SSeqElementFlex::Create(100000, nullptr).release();
+    sequence->InsertElement(placeholder, 200000);
+    Select(200000, 299999);
+    doc.DoCommand(1802);
+    EXPECT_EQ(dialogs.picks, (std::vector<bool>{false, true}));
+    ASSERT_EQ(core.Manager().GetCount(), 1);
+    SSequence* added = core.Manager().GetAt(1);
+    EXPECT_EQ(placeholder->GetSource(), added);
+    EXPECT_TRUE(added->HasBits(SSequence::kListed));
+    sequence->RemoveAll();
+}
+
+TEST_F(DocumentTest, ReplacingTheReferenceVideoAsksFirst)
+{
+    EXPECT_TRUE(doc.ConfirmReplaceMovie());          // no video: nothing to ask
+    struct Case
+    {
+        int answer;
+        bool confirmed;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {SDocumentDialogs::kReplaceMovie, true, true},
+        {SDocumentDialogs::kClearMovie, false, true},
+        {SDocumentDialogs::kCancelReplace, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        doc.ReferenceState().hasVideo = true;
+        doc.ReferenceState().duration = 441000;
+        doc.SetMovieAudioVolume(30);
+        doc.GetMarkers().SetMarker(SMarkerType::kVideoEnd, 440999, nullptr);
+        dialogs.replaceAnswer = c.answer;
+        EXPECT_EQ(doc.ConfirmReplaceMovie(), c.confirmed);
+        EXPECT_EQ(doc.GetReferenceState().hasVideo, !c.cleared);
+        EXPECT_EQ(doc.GetMovieAudioVolume(), c.cleared ? 100 : 30);
+        EXPECT_EQ(doc.GetMarkers().FindFirstOfType(SMarkerType::kVideoEnd) != 0, !c.cleared);
+        EXPECT_EQ(doc.GetDisplayLength(), c.cleared ? 0 : 441000);
+    }
+}
+
+} // namespace
