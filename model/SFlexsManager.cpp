@@ -8,9 +8,6 @@
 #include "model/SSequence.h"
 #include "model/SSequenceManager.h"
 
-#include <cmath>
-#include <cstdlib>
-
 namespace {
 
 /** The cue's blocking when it fits the source, else none. */
@@ -22,11 +19,7 @@ std::unique_ptr<SBlockingInfo> FittingBlocking(const SCueInfo& cue, const SSeque
     std::unique_ptr<SBlockingInfo> blocking = library.GetCueBlocking(cue);
     if (!blocking || !blocking->GetBlock(1))
         return nullptr;
-    const SModelMovie* movie = source.GetMovie();
-    if (!movie)
-        return nullptr;
-    const int64_t end = static_cast<int64_t>(std::trunc(blocking->GetTotalLength()));
-    if (std::llabs(int64_t(movie->GetDuration()) - end) >= SFlexsManager::kBlockingSlack)
+    if (!SLibraryManager::VerifyCueSoundFile(source.GetFile(), *blocking))
         return nullptr;
     return blocking;
 }

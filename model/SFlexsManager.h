@@ -20,12 +20,9 @@ public:
     SFlexsManager() = default;
     ~SFlexsManager() override = default;
 
-    /** Allowed difference between a cue's sound file and the end of its blocking's last block. */
-    static constexpr int32_t kBlockingSlack = 3528;
-
     /** Builds the layer of a cue for a source, adds it and returns it. The blocking (asked of the
         library) fits when the cue has a usable format whose file is the source's file, the blocking
-        holds a block and the source's sound lasts within 3528 samples of the blocking's end; when
+        holds a block and the source's file lasts within 3528 samples of the blocking's end; when
         it does not, the catalogue's best instance of the cue is tried. None when neither fits. */
     SFlexLayer* BuildLayer(const SCueInfo& cue, SSequence* source, SCueFilesHost& library);
     /** Builds the layer of a cue's blocking (a cursor on the cue element) for a source, adds it and

@@ -257,8 +257,8 @@ bool SSequenceDocument::RecordUndo(int32_t kind)
         return false;
     if (sequence->HasFlexLayer() && !FlexWarningShown) {
         FlexWarningShown = true;
-        if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-            dialog->ShowMessage("QM_CANT_SAVE_FLEXBLOCK_CHANGES", kMessageInformation, std::string(), std::string());
+        HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_SAVE_FLEXBLOCK_CHANGES", kMessageInformation,
+                                                  std::string(), std::string());
     }
     CUndoManager* manager = GetUndoManager();
     if (!manager)

@@ -17,6 +17,13 @@ int32_t SSequenceManagerCore::IndexOfListedSource(const SSequence* source) const
     return m_manager && source ? m_manager->IndexOfMatching(source, SSequence::kListed) : 0;
 }
 
+void SSequenceManagerCore::ListSourceMovies(std::vector<SMovieWrapper*>& movies)
+{
+    movies.clear();
+    if (m_manager)
+        m_manager->ListSourceMovies(movies);
+}
+
 bool SSequenceManagerCore::GetTempMediaDataRef(CDataRef& ref)
 {
     return GetSequenceManager().GetTempMediaDataRef(ref);

@@ -1,15 +1,18 @@
 // The core's part that holds the sequence manager (the open sources): made on first use with the
 // collaborators the core gives this part, deleted (closing every source) with the core. The part
-// answers two questions other layers ask of the core: which sources are listed (element lists name
-// sources by their place among them) and where scratch media go (the manager's scratch movie).
+// implements the three hand-offs about sources that lower layers ask of the core: which sources
+// are listed (element lists name sources by their place among them), the source movies the movie
+// engine services, and where scratch media go (the manager's scratch movie).
 #pragma once
 
 #include "media/SScratchMediaCore.h"
+#include "media/SSourceMovieList.h"
 #include "model/SSequenceManager.h"
+#include "model/SSourceDirectory.h"
 
 #include <memory>
 
-class SSequenceManagerCore : public SSourceDirectory, public SScratchMediaCore
+class SSequenceManagerCore : public SSourceDirectory, public SSourceMovieList, public SScratchMediaCore
 {
 public:
     explicit SSequenceManagerCore(const SSequenceManagerLinks& links) : m_links(links) {}
@@ -27,6 +30,8 @@ public:
     /** The n-th source with the listed bit, in the manager's order; none without a manager. */
     SSequence* GetListedSource(int32_t n) const override;
     int32_t IndexOfListedSource(const SSequence* source) const override;
+    /** The movies of the manager's sources (none without a manager). */
+    void ListSourceMovies(std::vector<SMovieWrapper*>& movies) override;
     /** The manager's scratch movie's data reference. */
     bool GetTempMediaDataRef(CDataRef& ref) override;
 

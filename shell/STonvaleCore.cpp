@@ -1,6 +1,9 @@
 #include "shell/STonvaleCore.h"
 
 #include "foundation/SChanges.h"
+#include "library/SBlockingInfo.h"
+#include "library/SCueInfo.h"
+#include "library/SLibraryManager.h"
 #include "media/SMediaLayer.h"
 #include "platform/fs/SFileSystem.h"
 #include "shell/ui/WDragValue.h"
@@ -13,7 +16,8 @@ const char* const kMasterCatalogueName = "Master Libraries.TXL";
 
 STonvaleCore::STonvaleCore()
     : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
-      SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this))
+      SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
+      SSequenceManagerCore({*this, *this, *this, *this, *this})
 {
     ProvideAll(*this, STonvaleHandOffs{});
     SetCore(this);
@@ -99,10 +103,27 @@ bool STonvaleCore::ShowMessageOnce(const std::string& key, int number, const std
     return ok;
 }
 
-bool STonvaleCore::GetTempMediaDataRef(CDataRef& ref)
+bool STonvaleCore::LocateCueFile(const SCueInfo& cue, SFileSpec& file)
 {
-    (void)ref;
-    return false;
+    SLibraryManager* manager = GetLibraryManager();
+    return manager && manager->LocateCueFile(cue, &file, true);
+}
+
+std::unique_ptr<SBlockingInfo> STonvaleCore::GetCueBlocking(const SCueInfo& cue)
+{
+    SLibraryManager* manager = GetLibraryManager();
+    return manager ? manager->GetCueBlocking(cue) : nullptr;
+}
+
+SCueInfo STonvaleCore::GetBestInstanceOfCue(const SCueInfo& cue)
+{
+    SLibraryManager* manager = GetLibraryManager();
+    return manager ? manager->GetBestInstanceOfCue(cue) : cue;
+}
+
+void STonvaleCore::OpenUpdatePackage(const SFileSpec& package)
+{
+    (void)package;
 }
 
 bool STonvaleCore::RunMarkersDialog(SMarkers& list)
@@ -124,7 +145,8 @@ void STonvaleCore::Shutdown()
     if (m_prefsLoaded)
         SaveApp();
     DeleteControllers();
-    m_sources.CloseAll();
+    if (SSequenceManager* sources = PeekSequenceManager())
+        sources->CloseAll();
     MessagesShutDown = true;
     StopQuickTime();
     if (GetCore() == this)

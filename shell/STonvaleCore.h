@@ -14,13 +14,10 @@
 #include "foundation/SStringDatabase.h"
 #include "library/SLibraryCore.h"
 #include "media/SMovieEngine.h"
-#include "media/SScratchMediaCore.h"
-#include "media/SSourceMovieList.h"
 #include "model/SDragValueHost.h"
 #include "model/SFlexsManagerCore.h"
 #include "model/SMarkersDialogHost.h"
-#include "model/SSourceDirectory.h"
-#include "shell/SOpenSources.h"
+#include "model/SSequenceManagerCore.h"
 
 #include <functional>
 #include <string>
@@ -47,13 +44,13 @@ class STonvaleCore : public SCore,
                      public SLocationCore,
                      public SPrefsCore,
                      public SFlexsManagerCore,
-                     public SSourceDirectory,
-                     public SSourceMovieList,
-                     public SScratchMediaCore,
                      public SMarkersDialogHost,
                      public SDragValueHost,
+                     public SCueFilesHost,
+                     public SUpdatePackageHost,
                      public SMovieEngineCore,
-                     public SLibraryCore
+                     public SLibraryCore,
+                     public SSequenceManagerCore
 {
 public:
     /** Wires the parts and provides every hand-off; installs the core. */
@@ -85,15 +82,19 @@ public:
     /** Installs what shows the boxes (not owned); without one nothing is shown and OK is false. */
     void SetMessageBoxes(SMessageBoxes* boxes) { m_boxes = boxes; }
 
-    // --- the sources (kept here until the sequence manager keeps them) ---------------------------
+    // --- the sources --------------------------------------------------------------------------
     /** The source of the sound file, opened as a listed source when it is not open; 0 or the
-        media layer's code. */
-    int OpenSource(const SFileSpec& file, SSequence*& source) { return m_sources.OpenSource(file, source); }
-    SSequence* GetListedSource(int32_t n) const override { return m_sources.GetListedSource(n); }
-    int32_t IndexOfListedSource(const SSequence* source) const override { return m_sources.IndexOfListedSource(source); }
-    void ListSourceMovies(std::vector<SMovieWrapper*>& movies) override { m_sources.ListSourceMovies(movies); }
-    /** No scratch file yet: media placed in it stay in memory (false). */
-    bool GetTempMediaDataRef(CDataRef& ref) override;
+        code of the open. */
+    int OpenSource(const SFileSpec& file, SSequence*& source)
+    {
+        return GetSequenceManager().OpenSourceFile(nullptr, file, SSequence::kListed, source);
+    }
+    /** The library manager's cue file (copying allowed), blocking and best instance of a cue. */
+    bool LocateCueFile(const SCueInfo& cue, SFileSpec& file) override;
+    std::unique_ptr<SBlockingInfo> GetCueBlocking(const SCueInfo& cue) override;
+    SCueInfo GetBestInstanceOfCue(const SCueInfo& cue) override;
+    /** There is no update system to take a package yet: nothing happens. */
+    void OpenUpdatePackage(const SFileSpec& package) override;
 
     // --- what the windows show -------------------------------------------------------------------
     /** The timeline's markers dialog; cancelled (false) until the timeline installs it. */
@@ -109,7 +110,6 @@ public:
     void Shutdown();
 
 private:
-    SOpenSources m_sources;
     std::function<void(const std::string&, int)> m_statusSink;
     SMessageBoxes* m_boxes = nullptr;
     SMarkersDialogHost* m_markersDialog = nullptr;

@@ -61,9 +61,11 @@ class ManagerCore : public FakeDialogCore,
                     public SSequenceManagerCore
 {
 public:
-    ManagerCore() : SSequenceManagerCore({*this, cues, updates, *this, *this})
+    ManagerCore()
+        : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)), SSequenceManagerCore({*this, cues, updates, *this, *this})
     {
         Provide<SSourceDirectory>(*this);
+        Provide<SSourceMovieList>(*this);
         Provide<SScratchMediaCore>(*this);
     }
     ~ManagerCore() override { DeleteSequenceManager(); }
