@@ -123,6 +123,12 @@ int32_t SSequenceDocument::GetPlayhead()
     return m_playhead;
 }
 
+bool SSequenceDocument::IsPlaying()
+{
+    SMovie* movie = PlayTarget();
+    return movie && movie->IsPlaying();
+}
+
 int32_t SSequenceDocument::SetPlayhead(int32_t t, bool restart, bool snap)
 {
     if (snap)
@@ -277,17 +283,22 @@ void SSequenceDocument::ResetOnceWarnings()
     FlexWarningShown = false;
 }
 
-SSeqDocOneUndoGuard::SSeqDocOneUndoGuard(SSequenceDocument& document)
-    : m_document(document), m_wasOpen(document.m_undoGroup != SSequenceDocument::kNoGroup)
+void SSequenceDocument::OpenUndoGroup()
 {
-    if (!m_wasOpen)
-        m_document.m_undoGroup = SSequenceDocument::kGroupOpen;
+    const bool opens = m_undoGroup == kNoGroup;
+    m_groupOpeners.push_back(opens);
+    if (opens)
+        m_undoGroup = kGroupOpen;
 }
 
-SSeqDocOneUndoGuard::~SSeqDocOneUndoGuard()
+void SSequenceDocument::CloseUndoGroup()
 {
-    if (!m_wasOpen)
-        m_document.m_undoGroup = SSequenceDocument::kNoGroup;
+    if (m_groupOpeners.empty())
+        return;
+    const bool opened = m_groupOpeners.back();
+    m_groupOpeners.pop_back();
+    if (opened)
+        m_undoGroup = kNoGroup;
 }
 
 // --- inserting ----------------------------------------------------------------------------------
@@ -526,6 +537,23 @@ uint32_t SSequenceDocument::GetItem(int32_t index, SContainerField& field)
         return FourCC("xxx5");
     default:
         return 0;
+    }
+}
+
+SCommandObject SCommandObject::ForCode(int32_t code, intptr_t argument)
+{
+    switch (code) {
+    case 9316:
+    case 9317:
+        return SCommandObject(reinterpret_cast<SElementBasic*>(argument));
+    case 9313:
+        return SCommandObject(reinterpret_cast<SSequenceClip*>(argument));
+    case 9312:
+        return SCommandObject(reinterpret_cast<SSequence*>(argument));
+    case 9320:
+        return Value(int32_t(argument));
+    default:
+        return SCommandObject();
     }
 }
 

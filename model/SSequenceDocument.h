@@ -48,6 +48,9 @@ public:
         o.m_value = value;
         return o;
     }
+    /** What an argument passed by address (or, for 9320, by value) is for the code: an element
+        for 9316 and 9317, a clip for 9313, a source for 9312, a percentage for 9320. */
+    static SCommandObject ForCode(int32_t code, intptr_t argument);
 
     SElementBasic* Element() const { return m_element; }
     SSequenceClip* Clip() const { return m_clip; }
@@ -133,6 +136,8 @@ public:
     int32_t MovePlayhead(int32_t t);
     /** playhead := max (t, 0); the play movie goes there (held at its end). */
     void SetTime(int32_t t);
+    /** True while the play movie (or the controller) plays. */
+    bool IsPlaying();
     void UpdateViewsPlayhead() { UpdateViews(kViewPlayhead); }
     void UpdateViewsSelection() { UpdateViews(kViewSelection); }
     /** 10002 at once, with the document. */
@@ -169,6 +174,10 @@ public:
     int32_t GetUndoGroupState() const { return m_undoGroup; }
     /** The owner under which the document's steps are kept. */
     SUndoOwner GetUndoOwner() const { return static_cast<const SSequenceDocument*>(this); }
+    /** Opens an undo group (a nested one leaves the group to the outer); every edit until the
+        matching CloseUndoGroup is one step, recorded before the first. */
+    void OpenUndoGroup();
+    void CloseUndoGroup();
     /** Lets the once-per-run warning show again (a new run, for tests). */
     static void ResetOnceWarnings();
 
@@ -263,8 +272,6 @@ public:
     uint32_t GetItem(int32_t index, SContainerField& field) override;
 
 private:
-    friend class SSeqDocOneUndoGuard;
-
     /** The controller when one is set, else the play movie. */
     SMovie* PlayTarget();
     /** Stops a playing target; looping off first on a controller. */
@@ -289,6 +296,7 @@ private:
     bool m_repeat = false;
     int32_t m_playhead = 0;
     SMovieController* m_controller = nullptr; // not owned
+    std::vector<bool> m_groupOpeners;         // per open group: whether it opened the undo group
     SMovie m_referenceMovie;
     SFileSpec m_referenceFile;
     SReferenceVideoState m_reference;
@@ -304,14 +312,13 @@ private:
 class SSeqDocOneUndoGuard
 {
 public:
-    explicit SSeqDocOneUndoGuard(SSequenceDocument& document);
-    ~SSeqDocOneUndoGuard();
+    explicit SSeqDocOneUndoGuard(SSequenceDocument& document) : m_document(document) { m_document.OpenUndoGroup(); }
+    ~SSeqDocOneUndoGuard() { m_document.CloseUndoGroup(); }
     SSeqDocOneUndoGuard(const SSeqDocOneUndoGuard&) = delete;
     SSeqDocOneUndoGuard& operator=(const SSeqDocOneUndoGuard&) = delete;
 
 private:
     SSequenceDocument& m_document;
-    bool m_wasOpen;
 };
 
 /** What the selection of a sequence holds: the number of elements in its range, the element at

@@ -620,7 +620,7 @@ TEST_F(DocumentTest, PlaceholdersDropsAndClips)
     clock.down.insert(SClockService::Key::Ctrl);
     SSequenceClip copy;
     copy.SetSource(sequence);
-    doc.DoCommand(9313, &copy, 800000);    // copied while Ctrl is held
+    doc.DoCommand(9313, SCommandObject::ForCode(9313, MessageParam(&copy)), 800000);  // copied while Ctrl is held
     EXPECT_EQ(sequence->CountElements(), 5);
     EXPECT_EQ(sequence->GetElement(2)->GetName(), "x");
     EXPECT_EQ(sequence->GetElement(4)->GetName(), "x");
@@ -656,7 +656,7 @@ TEST_F(DocumentTest, MarkersGridAndVolume)
     doc.DoCommand(1243);                   // every line inside the selection
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 99999}, {100000, 199999}, {200000, 299999}, {300000, 399999}, {400000, 499999}}));
 
-    doc.DoCommand(9320, SCommandObject::Value(40));
+    doc.DoCommand(9320, SCommandObject::ForCode(9320, 40));
     EXPECT_EQ(doc.GetMovieAudioVolume(), 40);
 }
 
