@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <ostream>
 
 /** Ranges print as (first, last). */
@@ -108,6 +109,16 @@ protected:
     std::vector<SRange> Ranges() const { return Ranges(*sequence); }
     int32_t Steps() const { return undo.Find(doc.GetUndoOwner())->GetUndoCount(); }
     void Select(int32_t first, int32_t last) { sequence->Select(SRange(first, last), false, false); }
+    /** A listed source of a sound file of `frames` frames, opened through the media layer. */
+    SSequence* OpenSound(const std::string& name, int32_t frames)
+    {
+        if (!media)
+            media.emplace();
+        EXPECT_TRUE(media->started);
+        SSequence* sound = nullptr;
+        EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, name, frames)), 1, sound), 0);
+        return sound;
+    }
 
     ManagerCore core;
     CUndoManager undo;
@@ -115,6 +126,8 @@ protected:
     ScriptedDialogs dialogs;
     TestDocument doc;
     SSequence* sequence = nullptr;
+    std::optional<MediaLayerOn> media;
+    movietest::TempFolder folder;
 };
 
 // --- snapping, playhead, locator -------------------------------------------------------------------
@@ -188,11 +201,8 @@ TEST_F(DocumentTest, SnapPullsToTheNearerPointWithinTheSnapDistance)
 
 TEST_F(DocumentTest, PlayheadTimesAreHeldToTheMovie)
 {
-    MediaLayerOn media;
-    ASSERT_TRUE(media.started);
-    movietest::TempFolder folder;
-    SSequence* sound = nullptr;
-    ASSERT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, "s.wav", 100000)), 1, sound), 0);
+    SSequence* sound = OpenSound("s.wav", 100000);
+    ASSERT_NE(sound, nullptr);
     AddBlock(*sequence, sound, 0, 100000);
     ASSERT_EQ(doc.RebuildDocumentMovie(), 0);
     SMovie* movie = doc.GetPlayMovie();
@@ -465,11 +475,8 @@ TEST_F(DocumentTest, NavigationSkipsBetweenSnapPointsAndNudgesThePlayhead)
 
 TEST_F(DocumentTest, SkipBackWhilePlayingPassesOverThePointJustPassed)
 {
-    MediaLayerOn media;
-    ASSERT_TRUE(media.started);
-    movietest::TempFolder folder;
-    SSequence* sound = nullptr;
-    ASSERT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, "s.wav", 400000)), 1, sound), 0);
+    SSequence* sound = OpenSound("s.wav", 400000);
+    ASSERT_NE(sound, nullptr);
     AddBlock(*sequence, sound, 0, 60000);
     AddBlock(*sequence, sound, 60000, 35000, 60000);
     AddBlock(*sequence, sound, 95000, 300000, 95000);
@@ -676,9 +683,8 @@ TEST_F(DocumentTest, FadeOptionsAndTheSearchWizard)
 
 TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
 {
-    MediaLayerOn media;
-    ASSERT_TRUE(media.started);
-    movietest::TempFolder folder;
+    media.emplace();
+    ASSERT_TRUE(media->started);
     const std::string sound = WriteSound(folder, "pulse.ovs", 50000);
     const std::string xml = "<Libraries><Library name=\"Lib\" status=\"44k\"><Cue UID=\"P\" name=\"Pulse\">"
                             "<Format name=\"44k\" location=\"Local\"><FilePath>" + sound +
