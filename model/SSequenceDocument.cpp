@@ -22,6 +22,25 @@ constexpr uint32_t kSoundType = FourCC("soun");
 /** The warning that changes to a cue's blocks are not saved: shown once per run. */
 bool FlexWarningShown = false;
 
+/** The first marker after t, or -1; read without moving the list's entry cursor, which a strip
+    may be holding on the marker it drags. */
+int32_t MarkerAfter(const SMarkers& markers, int32_t t)
+{
+    for (int32_t i = 1; i <= markers.GetCount(); ++i)
+        if (const int32_t start = markers.StartOf(i); start > t)
+            return start;
+    return -1;
+}
+
+/** The last marker before t, or -1; the cursor stays as MarkerAfter. */
+int32_t MarkerBefore(const SMarkers& markers, int32_t t)
+{
+    int32_t found = -1;
+    for (int32_t i = 1; i <= markers.GetCount() && markers.StartOf(i) < t; ++i)
+        found = markers.StartOf(i);
+    return found;
+}
+
 /** Every dialog answers as cancelled. */
 SDocumentDialogs NoDialogs;
 
@@ -197,8 +216,7 @@ int32_t SSequenceDocument::GetNextSnapPoint(int32_t t)
         if (candidate != -1 && candidate > t && (best == -1 || candidate < best))
             best = candidate;
     };
-    if (t < INT32_MAX)
-        consider(m_markers.NextMarkerTime(t + 1));
+    consider(MarkerAfter(m_markers, t));
     if (const SSequence* sequence = GetSequence())
         consider(sequence->GetNextBoundary(t));
     if (m_grid.IsOn())
@@ -215,7 +233,7 @@ int32_t SSequenceDocument::GetPreviousSnapPoint(int32_t t)
             best = candidate;
     };
     if (t > 0) {
-        consider(m_markers.PreviousMarkerTime(t - 1));
+        consider(MarkerBefore(m_markers, t));
         if (const SSequence* sequence = GetSequence())
             consider(sequence->GetPrevBoundary(t - 1));
         if (m_grid.IsOn())

@@ -168,6 +168,13 @@ TEST_F(DocumentTest, SnapPointsComeFromMarkersElementsGridAndLocator)
     EXPECT_EQ(doc.views.back(), SSequenceDocument::kViewLocator);
     doc.SetLocator(-1);
     EXPECT_EQ(doc.GetPreviousSnapPoint(240000), 200000);
+
+    // Snapping leaves the marker a strip holds (the list's entry cursor) where it was.
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 10, nullptr);
+    doc.GetMarkers().SelectEntry(1);
+    doc.GetNextSnapPoint(100);
+    doc.GetPreviousSnapPoint(900000);
+    EXPECT_EQ(doc.GetMarkers().GetEntry().GetStart(), 10);
 }
 
 TEST_F(DocumentTest, SnapPullsToTheNearerPointWithinTheSnapDistance)
