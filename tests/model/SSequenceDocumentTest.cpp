@@ -12,6 +12,8 @@
 #include "model/SSeqElementFlex.h"
 #include "model/SSequenceDocument.h"
 #include "model/SSequenceMovie.h"
+#include "foundation/SFourCharCode.h"
+#include "media/STrack.h"
 #include "FlexTestLayers.h"
 
 #include <gtest/gtest.h>
@@ -226,12 +228,37 @@ TEST_F(DocumentTest, PlayheadTimesAreHeldToTheMovie)
     movie->SetTime(40000);               // moved elsewhere: read again
     EXPECT_EQ(doc.GetPlayhead(), 40000);
 
+    // The soundtrack's tracks are tagged as such and follow the soundtrack volume.
+    int index = 0;
+    CTrack* track = doc.GetDocumentMovie().NextTrackOfType(&index, FourCC("soun"));
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(STrack(track).GetEnabledSetting(), kTrackRoleSoundtrack);
+    EXPECT_EQ(STrack(track).GetVolume(), 256);
+    doc.SetSoundtrackVolume(50);
+    EXPECT_EQ(STrack(track).GetVolume(), 128);
+
     doc.views.clear();
     doc.snapDistance = 3000;
     EXPECT_EQ(doc.SetPlayhead(98000, false, true), 100000);
     EXPECT_EQ(doc.views, std::vector<uint32_t>{SSequenceDocument::kViewPlayhead});
     EXPECT_EQ(doc.MovePlayhead(101000), 100000);  // just past the end: the end
     EXPECT_EQ(doc.views.back(), SSequenceDocument::kViewSelection);
+}
+
+TEST_F(DocumentTest, StoredValuesAreTheVolumesAndTheSequencesName)
+{
+    sequence->SetName("Main Title");
+    doc.SetMovieAudioVolume(70);
+    doc.SetSoundtrackVolume(80);
+    const std::optional<SAtomBytes> stored = doc.WriteToHandle();
+    ASSERT_TRUE(stored);
+
+    TestDocument other;
+    other.CreateSequence();
+    ASSERT_EQ(other.ReadFromHandle(*stored), 0);
+    EXPECT_EQ(other.GetMovieAudioVolume(), 70);
+    EXPECT_EQ(other.GetSoundtrackVolume(), 80);
+    EXPECT_EQ(other.GetSequence()->GetName(), "Main Title");
 }
 
 // --- undo -------------------------------------------------------------------------------------------
