@@ -2,7 +2,8 @@
 // times against any context node; results are an ordered node set (document order, no duplicates),
 // a number, a string or a boolean. Failures (a malformed expression, an unknown function, a
 // variable reference) are reported as error text; nothing throws across this interface.
-// Strings are UTF-8; string functions count characters, not bytes.
+// Strings are UTF-8; string functions count characters, not bytes. Names are made of XML name
+// characters only; id() finds elements by the attributes the document's DTD declares of type ID.
 #pragma once
 
 #include <memory>

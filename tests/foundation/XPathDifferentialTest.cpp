@@ -366,6 +366,35 @@ TEST_F(XPathDifferentialTest, NamespacedDocumentReadWithNamespaceProcessing)
     }
 }
 
+// id() finds elements by the attributes the DTD declares of type ID (an attribute merely named
+// "id" is none); names outside ASCII are names when XML says their characters are. Where the
+// reference departs from XPath 1.0 (a leading blank, the order predicates see) XPathTest.cpp checks.
+TEST_F(XPathDifferentialTest, IdByDeclaredIdsAndNamesOutsideAscii)
+{
+    const std::string xml = R"(<?xml version="1.0"?>
+<!DOCTYPE r [
+  <!ATTLIST item key ID #IMPLIED>
+  <!ATTLIST part ref IDREFS #IMPLIED>
+]>
+<r>
+  <item key="a1">one</item>
+  <item key="b2" id="plain">two</item>
+  <part ref="b2 a1">b2
+  c3</part>
+  <item key="c3"><part ref="zz c3"/></item>
+  <größe maß="1">Grüße</größe>
+  <日本 a·b="2"/>
+</r>
+)";
+    RunGroup({"id() and names", xml, {"/", "//part[1]", "//item[3]/part"},
+              {"id('a1')", "id('b2 a1')", "id('a1\n\tb2  c3 ')", "id('plain')", "id('zz')", "id('')",
+               "count(id('a1 a1 a1'))", "id(//part/@ref)", "id(//part)", "id(@ref)", "id(.)",
+               "id('c3')/part", "name(id('c3')/..)",
+               "id('a1')/following-sibling::*[1]", "id(//part[1]/@ref) | //größe", "count(id(1))",
+               "string(id(string(//part[2]/@ref)))", "count(//größe)", "//größe/@maß", "name(//日本)",
+               "//日本/@a·b", "string(//*[name() = 'größe'])"}});
+}
+
 // Expressions that are not XPath 1.0 (or use what we refuse): both evaluators must fail, ours with
 // a message and without crashing. A second list holds what only we refuse: the reference
 // tolerates a few malformed forms and skips a variable in a predicate that is never evaluated.
@@ -386,6 +415,9 @@ TEST_F(XPathDifferentialTest, MalformedExpressionsFailCleanlyInBoth)
         "p:*", "@p:x", "ns:count(1)", "a and", "or b", "mod 2", "1 div", "- ", "a[1]]", "1.2.3",
         "\xff\xfe", "a | | b", "a[position() =]", "translate('a', 'b')", "lang()", "id()",
         "descendant-or-self::", "following-sibling::node()(", "a/(b)",
+        // Typographic quotes and other punctuation outside ASCII are no name characters.
+        "//item[@price = \u201c10\u201d]", "\u201citem\u201d", "//item\u2019s", "//\u00d7",
+        "count(//item\u3000)",
     };
     for (const char* e : malformed)
     {

@@ -124,6 +124,21 @@ TEST_F(XPathTest, NamesInADocumentReadWithoutNamespaceProcessing)
         EXPECT_EQ(String(doc.Doc(), expression), expected) << expression;
 }
 
+// id() answers in document order whatever the order of the values, so a predicate counts in
+// document order; blanks around the values separate them like any others.
+TEST_F(XPathTest, IdAnswersInDocumentOrder)
+{
+    XercesDoc doc("<!DOCTYPE r [<!ATTLIST e k ID #IMPLIED>]><r><e k='a'/><e k='b'/><e k='c'/></r>");
+    const std::pair<const char*, const char*> cases[] = {
+        {"id('c a')[1]/@k", "a"},
+        {"id('c a')[last()]/@k", "c"},
+        {"id(' b ')/@k", "b"},
+        {"count(id('\ta\n  c '))", "2"},
+    };
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(String(doc.Doc(), expression), expected) << expression;
+}
+
 TEST_F(XPathTest, ResultAccessorsConvertAndKeepDocumentOrder)
 {
     XercesDoc doc("<r><a n='1'>one</a><b n='2'>two</b><a n='3'>three</a></r>");
@@ -182,6 +197,7 @@ TEST_F(XPathTest, CompileErrorsSayWhatIsWrong)
         {"bogus::a", "unknown axis 'bogus'"},
         {"\xc3", "not valid UTF-8"},
         {"'\xf8\xa0\x80'", "not valid UTF-8"},
+        {"//a[@b = \u201cx\u201d]", "unexpected character '\u201c'"},
     };
     for (const auto& [expression, fragment] : cases)
     {

@@ -12,6 +12,7 @@
 #include "foundation/xpath/internal/XPathText.h"
 
 #include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
@@ -856,9 +857,55 @@ private:
             m_sorter.Sort(out);
             return;
         }
+        case Op::Call:  // id(), the one function that yields a node set
+            IdNodes(e, c, out);
+            return;
         default:
-            return;  // id(): no element of our documents is declared an ID
+            return;
         }
+    }
+
+    // id(): the elements whose ID attribute (an attribute the document's DTD declares of type ID)
+    // has one of the blank-separated values of the argument; for a node set, the values of each
+    // node's string value.
+    void IdNodes(const Expr* e, const Ctx& c, NodeVec& out)
+    {
+        xercesc::DOMDocument* document = c.node->getNodeType() == DOMNode::DOCUMENT_NODE
+                                             ? static_cast<xercesc::DOMDocument*>(c.node)
+                                             : c.node->getOwnerDocument();
+        StringLease values(*this);
+        const Expr* arg = e->args[0];
+        if (arg->type == Type::NodeSet)
+        {
+            auto gather = [&](DOMNode* n) {
+                AppendStringValue(n, values.s);
+                values.s += u' ';
+                return true;
+            };
+            Each(arg, c, gather);
+        }
+        else
+        {
+            AppendString(arg, c, values.s);
+        }
+        if (document == nullptr)
+            return;
+        StringLease token(*this);
+        const std::u16string& text = values.s;
+        for (size_t i = 0; i < text.size();)
+        {
+            while (i < text.size() && IsXmlSpace(text[i]))
+                ++i;
+            const size_t begin = i;
+            while (i < text.size() && !IsXmlSpace(text[i]))
+                ++i;
+            if (i == begin)
+                break;
+            token.s.assign(text, begin, i - begin);
+            if (xercesc::DOMElement* element = document->getElementById(token.s.c_str()))
+                out.push_back(element);
+        }
+        m_sorter.Sort(out);
     }
 
     // Visits the nodes of a node-set expression in document order, each once.

@@ -29,14 +29,45 @@ struct Token
     double number = 0;
 };
 
-bool IsNameStart(char16_t c)
+// Name characters as XML 1.0 (fifth edition) defines them, by code point. Anything else, such as
+// typographic quotes or other punctuation outside ASCII, is not part of a name.
+bool IsNameStartCode(char32_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80;
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_'
+        || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+        || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+        || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
 
-bool IsNameChar(char16_t c)
+bool IsNameCode(char32_t c)
 {
-    return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+    return IsNameStartCode(c) || (c >= U'0' && c <= U'9') || c == U'.' || c == U'-' || c == 0xB7
+        || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The code point at i and the number of UTF-16 units it takes; a lone surrogate is no character.
+char32_t CodeAt(const std::u16string& text, size_t i, size_t& units)
+{
+    const char16_t c = text[i];
+    units = 1;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+    {
+        units = 2;
+        return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+    }
+    return c >= 0xD800 && c <= 0xDFFF ? 0xFFFF : c;
+}
+
+// The UTF-16 units of the name character (start: name-start character) at i; 0 when there is none.
+size_t NameUnitsAt(const std::u16string& text, size_t i, bool start)
+{
+    if (i >= text.size())
+        return 0;
+    size_t units = 0;
+    const char32_t c = CodeAt(text, i, units);
+    return (start ? IsNameStartCode(c) : IsNameCode(c)) ? units : 0;
 }
 
 std::string Describe(const Token& t)
@@ -136,8 +167,13 @@ public:
             case u'$':
             {
                 size_t end = i + 1;
-                while (end < n && (IsNameChar(m_text[end]) || m_text[end] == u':'))
-                    ++end;
+                while (end < n)
+                {
+                    const size_t units = m_text[end] == u':' ? 1 : NameUnitsAt(m_text, end, false);
+                    if (units == 0)
+                        break;
+                    end += units;
+                }
                 t.kind = Tok::Variable;
                 t.text = m_text.substr(i + 1, end - i - 1);
                 i = end;
@@ -156,8 +192,12 @@ public:
                         return false;
                     break;
                 }
-                if (!IsNameStart(c))
-                    return Fail(error, i, "unexpected character '" + Utf16ToUtf8(m_text.substr(i, 1)) + "'");
+                if (!NameUnitsAt(m_text, i, true))
+                {
+                    size_t units = 0;
+                    (void)CodeAt(m_text, i, units);
+                    return Fail(error, i, "unexpected character '" + Utf16ToUtf8(m_text.substr(i, units)) + "'");
+                }
                 if (!LexName(i, t, operatorContext, error))
                     return false;
                 break;
@@ -208,8 +248,8 @@ private:
 
     size_t ScanNCName(size_t i) const
     {
-        while (i < m_text.size() && IsNameChar(m_text[i]))
-            ++i;
+        while (const size_t units = NameUnitsAt(m_text, i, false))
+            i += units;
         return i;
     }
 
@@ -234,7 +274,7 @@ private:
         {
             if (m_text[end + 1] == u'*')
                 end += 2;
-            else if (IsNameStart(m_text[end + 1]))
+            else if (NameUnitsAt(m_text, end + 1, true))
                 end = ScanNCName(end + 1);
             else
                 return Fail(error, end, "malformed name");
