@@ -31,8 +31,10 @@ concept SHandOffInterface = std::is_polymorphic_v<T> && requires {
     { T::DoNothing() } -> std::same_as<T&>;
 };
 
-/** A compile-time list of hand-off interfaces (the ones a core must provide). */
-template <SHandOffInterface... Interfaces>
+/** A compile-time list of hand-off interfaces (the ones a core must provide). An interface that
+    callers look up with HandOff needs a do-nothing object; one that the core only hands to its
+    parts as a reference may go without. */
+template <class... Interfaces>
 struct SHandOffList
 {
 };
@@ -56,9 +58,9 @@ public:
     /** SetStatus with the empty text and 0. */
     void ClearStatus() { SetStatus(std::string(), 0); }
 
-    /** Makes the object this core's hand-off T (not owned; it must outlive the core or be
-        withdrawn). Replaces an earlier one. */
-    template <SHandOffInterface T>
+    /** Makes the object this core's hand-off T (not owned; it outlives the core). Replaces an
+        earlier one. */
+    template <class T>
     void Provide(T& implementation)
     {
         for (auto& entry : m_handOffs)
@@ -75,14 +77,8 @@ public:
         static_assert((std::is_base_of_v<Interfaces, Core> && ...), "the core implements every hand-off it lists");
         (core.template Provide<Interfaces>(core), ...);
     }
-    /** No hand-off T any more: callers get the do-nothing object. */
-    template <SHandOffInterface T>
-    void Withdraw()
-    {
-        std::erase_if(m_handOffs, [](const auto& entry) { return entry.first == &kHandOffKey<T>; });
-    }
     /** The provided hand-off T, or none. */
-    template <SHandOffInterface T>
+    template <class T>
     T* FindHandOff() const
     {
         for (const auto& entry : m_handOffs)

@@ -133,7 +133,10 @@ namespace {
 /** A controller that notes whether the media layer still ran when it was deleted. */
 struct ProbeController : SMovieController
 {
-    ProbeController(const void* key, int& deleted, bool& layerRan) : SMovieController(key), deleted(deleted), layerRan(layerRan) {}
+    ProbeController(const void* key, int& deletions, bool& layerRunning)
+        : SMovieController(key), deleted(deletions), layerRan(layerRunning)
+    {
+    }
     ~ProbeController() override
     {
         ++deleted;
