@@ -34,9 +34,10 @@ public:
     virtual bool ShowOnce(const std::string& text, bool& dontShowAgain) = 0;
 };
 
-/** Every hand-off the core provides: the interfaces lower layers declare for higher ones. */
+/** Every hand-off the core provides: the interfaces other layers declare for the core to answer.
+    The last two are only handed to the sequence manager's part. */
 using STonvaleHandOffs = SHandOffList<SMessageDialogBase, SSourceDirectory, SSourceMovieList, SScratchMediaCore,
-                                      SMarkersDialogHost, SDragValueHost>;
+                                      SMarkersDialogHost, SDragValueHost, SCueFilesHost, SUpdatePackageHost>;
 
 class STonvaleCore : public SCore,
                      public SMessageDialogBase,

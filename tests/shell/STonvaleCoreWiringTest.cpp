@@ -48,14 +48,23 @@ std::string WriteWave(const TempFolder& folder, const std::string& name, int32_t
 template <class... Interfaces>
 void ExpectProvided(STonvaleCore& core, SHandOffList<Interfaces...>)
 {
-    const bool all = ((&HandOff<Interfaces>() == static_cast<Interfaces*>(&core)) && ...);
+    const bool all = ((core.FindHandOff<Interfaces>() == static_cast<Interfaces*>(&core)) && ...);
     EXPECT_TRUE(all);
+}
+
+/** Looked up without a providing core, the interface answers its do-nothing object. */
+template <class Interface>
+bool AnswersDoNothing()
+{
+    if constexpr (SHandOffInterface<Interface>)
+        return &HandOff<Interface>() == &Interface::DoNothing();
+    return true;  // only ever handed over as a reference
 }
 
 template <class... Interfaces>
 void ExpectDoNothing(SHandOffList<Interfaces...>)
 {
-    const bool all = ((&HandOff<Interfaces>() == &Interfaces::DoNothing()) && ...);
+    const bool all = (AnswersDoNothing<Interfaces>() && ...);
     EXPECT_TRUE(all);
 }
 
