@@ -23,8 +23,7 @@ namespace {
 
 void ReportDownloadFailure()
 {
-    if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-        dialog->ShowMessage("LIBMGR_BLOCKING_FILE_DOWNLOAD_FAILED", kMessageInformation, std::string(), std::string());
+    HandOff<SMessageDialogBase>().ShowMessage("LIBMGR_BLOCKING_FILE_DOWNLOAD_FAILED", kMessageInformation, std::string(), std::string());
 }
 
 /** A private folder made inside the folder, deleted with its contents when the object goes. */

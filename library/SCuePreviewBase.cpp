@@ -100,8 +100,7 @@ bool SCuePreviewBase::Play(const SCueInfo& cue, std::string& message)
         return true;
     message = failure == "PREVIEW_NEEDS_CD" ? FormatText(Text(failure), {cue.GetLibraryName()}) : Text(failure);
     if (failure == "PREVIEW_NEEDS_INTERNET") {
-        if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-            dialog->ShowMessageOnce("QMO_ENABLE_INTERNET_WIN", kInternetNoticeNumber, std::string(), std::string());
+        HandOff<SMessageDialogBase>().ShowMessageOnce("QMO_ENABLE_INTERNET_WIN", kInternetNoticeNumber, std::string(), std::string());
     }
     return false;
 }

@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-SLibraryDialogs& NoLibraryDialogs()
+SLibraryDialogs& SLibraryDialogs::DoNothing()
 {
     static SNoLibraryDialogs dialogs;
     return dialogs;

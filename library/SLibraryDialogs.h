@@ -2,9 +2,10 @@
 // request to insert a library CD, the offer to copy a new library to disk, the removal question,
 // the choice of format and the usage terms) and SLibraryDialogs, what runs them and makes the
 // progress boxes of long library steps. The library fills a parameter object and acts on the
-// result; the windows themselves live above the library (library/ui) and are handed in by the core.
-// Without windows, NoLibraryDialogs answers every dialog as cancelled, so nothing is installed,
-// copied or removed without the user's word. User-interface thread only; every dialog is modal.
+// result; the windows themselves live above the library (library/ui): SLibraryDialogs is a hand-off
+// the core provides (HandOff<SLibraryDialogs>()). Without windows, its do-nothing object answers
+// every dialog as cancelled, so nothing is installed, copied or removed without the user's word.
+// User-interface thread only; every dialog is modal.
 #pragma once
 
 #include "foundation/SFileSpec.h"
@@ -72,6 +73,9 @@ class SLibraryDialogs
 {
 public:
     virtual ~SLibraryDialogs() = default;
+    /** The dialogs of a program without windows: every dialog answers as cancelled (the terms in
+        view mode as closed) and progress boxes show nothing. */
+    static SLibraryDialogs& DoNothing();
 
     virtual bool RunRequestMedia(SRequestMediaDlgBase& dialog) = 0;
     virtual bool RunLibraryCopyCD(SLibraryCopyCDDlgBase& dialog) = 0;
@@ -81,7 +85,3 @@ public:
     /** A new progress box over the parent (none: the main window), not yet shown. */
     virtual std::unique_ptr<SProgressBoxBase> MakeProgressBox(void* parent, bool cancelAllowed) = 0;
 };
-
-/** The dialogs of a program without windows: every dialog answers as cancelled (the terms in view
-    mode as closed) and progress boxes show nothing. */
-SLibraryDialogs& NoLibraryDialogs();

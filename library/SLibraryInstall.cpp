@@ -10,6 +10,7 @@
 #include "library/SCopyNames.h"
 #include "library/SLibraryEnabler.h"
 #include "library/SLibraryFormats.h"
+#include "foundation/SCore.h"
 #include "library/SLibraryManager.h"
 #include "library/SLibraryUserData.h"
 #include "library/internal/LibraryPlaces.h"
@@ -229,7 +230,7 @@ bool SLibraryManager::InstallLibrary(const SFileSpec& description, bool& found, 
         dialog.m_parent = parent;
         dialog.m_libraryName = library->GetName();
         library->GetStringList("Formats", dialog.m_formatNames);
-        if (dialog.m_formatNames.empty() || !m_dialogs->RunLibraryFormat(dialog))
+        if (dialog.m_formatNames.empty() || !HandOff<SLibraryDialogs>().RunLibraryFormat(dialog))
             return false;
         if (dialog.m_chosenIndex < 0 || dialog.m_chosenIndex >= static_cast<int32_t>(dialog.m_formatNames.size()))
             return false;
@@ -244,7 +245,7 @@ bool SLibraryManager::InstallLibrary(const SFileSpec& description, bool& found, 
         dialog.m_libraryName = library->GetName();
         dialog.m_agreement = terms;
         dialog.m_acceptRequired = true;
-        if (!m_dialogs->RunLicenseAgreement(dialog))
+        if (!HandOff<SLibraryDialogs>().RunLicenseAgreement(dialog))
             return false;
     }
     if (!SetLibraryInstalled(*library, format))
@@ -253,7 +254,7 @@ bool SLibraryManager::InstallLibrary(const SFileSpec& description, bool& found, 
     copy.m_parent = parent;
     copy.m_libraryName = library->GetName();
     copy.m_descriptionFolder = SFileSpec(SFileSpec(library->GetDescriptionPath()).GetFolderPath(), true);
-    if (m_dialogs->RunLibraryCopyCD(copy))
+    if (HandOff<SLibraryDialogs>().RunLibraryCopyCD(copy))
         CopyLibraryToDisk(*library, parent);
     Save();
     if (m_userData)
@@ -355,7 +356,7 @@ bool SLibraryManager::RemoveLibrary(const SLibraryInfo& library, void* parent)
     dialog.m_parent = parent;
     dialog.m_libraryName = library.GetName();
     dialog.m_hasLocalCopies = library.CountNodes("Cue[Format[@location=\"Local\"]]") > 0;
-    if (!m_dialogs->RunLibraryRemove(dialog))
+    if (!HandOff<SLibraryDialogs>().RunLibraryRemove(dialog))
         return false;
     bool failed = false;
     if (dialog.m_hasLocalCopies && dialog.m_removeLocalCopies)
@@ -411,7 +412,7 @@ bool SLibraryManager::CopyCuesToDisk(const std::vector<SCueInfo>& cues, void* pa
         existed.push_back(destination.ExistsLocally());
         destinations.push_back(destination);
     }
-    std::unique_ptr<SProgressBoxBase> progress = m_dialogs->MakeProgressBox(parent, true);
+    std::unique_ptr<SProgressBoxBase> progress = HandOff<SLibraryDialogs>().MakeProgressBox(parent, true);
     const bool copied = SFileOps(sources).CopyTo(folder, progress.get()) == 0;
     if (copied)
         return UpdateCueLocations(destinations, true);
@@ -464,7 +465,7 @@ bool SLibraryManager::RemoveLocalCopies(const std::vector<SCueInfo>& cues, void*
     }
     if (files.empty())
         return failed;
-    std::unique_ptr<SProgressBoxBase> progress = m_dialogs->MakeProgressBox(parent, false);
+    std::unique_ptr<SProgressBoxBase> progress = HandOff<SLibraryDialogs>().MakeProgressBox(parent, false);
     if (SFileOps(files).Delete(progress.get()) != 0)
         failed = true;
     std::vector<SFileSpec> gone;

@@ -75,12 +75,12 @@ bool IsPathInsideFolder(const std::string& path, const std::string& folder)
 }
 
 SLibraryManager::SLibraryManager(const SFileSpec& file)
-    : SLibraryDatabase(file), m_dialogs(&NoLibraryDialogs()), m_internet(&SystemInternet())
+    : SLibraryDatabase(file), m_internet(&SystemInternet())
 {
 }
 
 SLibraryManager::SLibraryManager(const SFileSpec& file, const SCatalogueSwitches& switches)
-    : SLibraryDatabase(file, switches), m_dialogs(&NoLibraryDialogs()), m_internet(&SystemInternet())
+    : SLibraryDatabase(file, switches), m_internet(&SystemInternet())
 {
 }
 
@@ -248,11 +248,16 @@ bool SLibraryManager::AddLibrariesFromLocation(const SVolume& volume, bool& foun
 
 void SLibraryManager::CheckVolumes(void* parent)
 {
+    // A change met while the dialogs of another are up waits for the next look.
+    if (m_checkingVolumes)
+        return;
+    m_checkingVolumes = true;
     const SVolumeWatcher::Changes changes = m_volumeWatcher.Poll();
     for (const SVolumeEntry& removed : changes.removed)
         OnVolumeRemoved(removed.root);
     for (const SVolumeEntry& arrived : changes.arrived)
         OnVolumeArrived(arrived.root, parent);
+    m_checkingVolumes = false;
 }
 
 void SLibraryManager::OnVolumeArrived(const std::string& root, void* parent)
@@ -316,7 +321,7 @@ bool SLibraryManager::RequestLibraryMedia(const SCueInfo& cue, bool copyAllowed)
         SRequestMediaDlgBase dialog;
         dialog.m_cue = cue;
         dialog.m_copyToDisk = copySwitch;
-        if (!m_dialogs->RunRequestMedia(dialog))
+        if (!HandOff<SLibraryDialogs>().RunRequestMedia(dialog))
             break;
         copySwitch = dialog.m_copyToDisk;
         if (prefs)

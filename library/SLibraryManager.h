@@ -14,6 +14,8 @@
 // Names that come from catalogue data (library names, format base names, blocking names, web
 // addresses) never make a path outside the program's data folders: a name with a separator, ".."
 // or nothing in it is refused, and files are deleted only inside the folders the manager owns.
+// The dialogs and progress boxes come through the hand-off SLibraryDialogs, failures are shown
+// through the hand-off SMessageDialogBase, and the numbered folders are the core's.
 // User-interface thread only; dialogs are modal and file steps synchronous.
 #pragma once
 
@@ -47,9 +49,6 @@ public:
     /** The user data this manager's libraries are mirrored into (not owned). */
     void SetUserData(SLibraryUserData* userData) { m_userData = userData; }
     SLibraryUserData* GetUserData() const { return m_userData; }
-    /** What runs the dialogs and makes progress boxes (not owned; the default shows nothing). */
-    void SetDialogs(SLibraryDialogs& dialogs) { m_dialogs = &dialogs; }
-    SLibraryDialogs& GetDialogs() const { return *m_dialogs; }
     /** The connection test of downloads and previews (not owned; the default asks the system). */
     void SetInternet(SInternetBase& internet) { m_internet = &internet; }
     SInternetBase& GetInternet() const { return *m_internet; }
@@ -188,11 +187,11 @@ private:
     static std::vector<SLibraryFile> LibraryFiles(const std::string& base, const std::string& libraryName);
 
     SLibraryUserData* m_userData = nullptr;                                   // not owned
-    SLibraryDialogs* m_dialogs;                                              // not owned
     SInternetBase* m_internet;                                               // not owned
     std::map<std::string, std::vector<SLibraryInfo>> m_online;               // by volume root
     std::map<std::string, std::unique_ptr<SLibraryBlocking>> m_blockings;    // by library name
     SVolumeWatcher m_volumeWatcher;
+    bool m_checkingVolumes = false;  // a volume change is being handled (its dialogs are up)
 };
 
 /** True for a name from catalogue data that may become one file name in a folder: not empty, no

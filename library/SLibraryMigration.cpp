@@ -10,6 +10,7 @@
 #include "foundation/SFolder.h"
 #include "foundation/SLocationCore.h"
 #include "foundation/SVolume.h"
+#include "foundation/SCore.h"
 #include "library/SLibraryManager.h"
 #include "library/SLibraryUserData.h"
 #include "library/internal/LibraryPlaces.h"
@@ -51,7 +52,7 @@ SFileSpecList FilesIn(const std::string& folder, bool recursive, const std::stri
 
 int SLibraryManager::MigrateOldInstallation(const SFileSpec& folder, void* parent)
 {
-    std::unique_ptr<SProgressBoxBase> progress = m_dialogs->MakeProgressBox(parent, false);
+    std::unique_ptr<SProgressBoxBase> progress = HandOff<SLibraryDialogs>().MakeProgressBox(parent, false);
     progress->SetTitle("Upgrade Progress");
     progress->SetMessage("Searching for Tonvale libraries...");
     progress->Show();
@@ -92,7 +93,7 @@ int SLibraryManager::MigrateOldInstallation(const SFileSpec& folder, void* paren
                 copies.push_back(file);
         }
         if (!copies.empty() && libraries.IsSet()) {
-            std::unique_ptr<SProgressBoxBase> copying = m_dialogs->MakeProgressBox(parent, true);
+            std::unique_ptr<SProgressBoxBase> copying = HandOff<SLibraryDialogs>().MakeProgressBox(parent, true);
             SFileOps(copies).CopyTo(libraries, copying.get());
             for (const SFileSpec& file : copies) {
                 SFileSpec there;
@@ -120,7 +121,7 @@ int SLibraryManager::MigrateOldInstallation(const SFileSpec& folder, void* paren
                         moves.push_back(file);
                 }
                 if (!moves.empty()) {
-                    std::unique_ptr<SProgressBoxBase> moving = m_dialogs->MakeProgressBox(parent, true);
+                    std::unique_ptr<SProgressBoxBase> moving = HandOff<SLibraryDialogs>().MakeProgressBox(parent, true);
                     SFileOps(moves).MoveTo(soundTarget, moving.get());
                 }
                 for (const SFileSpec& file : moves) {

@@ -10,6 +10,7 @@
 #include "foundation/STextFormat.h"
 #include "library/SLibraryEnabler.h"
 #include "library/SLibraryFormats.h"
+#include "foundation/SCore.h"
 #include "library/SLibraryManager.h"
 #include "library/SLibraryUserData.h"
 #include "library/internal/LibraryPlaces.h"
@@ -242,7 +243,7 @@ bool SLibraryManager::RebuildDatabase(void* parent)
     const SFileSpec compiled = FileInLocation(kLocLibraries, "Compiled Libraries.TXL");
     if (!master.ExistsLocally())
         return false;
-    std::unique_ptr<SProgressBoxBase> progress = m_dialogs->MakeProgressBox(parent, false);
+    std::unique_ptr<SProgressBoxBase> progress = HandOff<SLibraryDialogs>().MakeProgressBox(parent, false);
     progress->SetTitle(Text("LIBMGR_PROG_PROGRESS_WINDOW_TITLE"));
     progress->SetMessage(Text("LIBMGR_DATABASE_BUILDING"));
     progress->SetSubMessage(Text("LIBMGR_PROG_OPENING_DATABASE_FILE"));

@@ -1,5 +1,7 @@
 #include "shell/ui/WMainFrame.h"
 
+#include "library/SLibraryCore.h"
+#include "library/SLibraryManager.h"
 #include "media/SMovieEngine.h"
 
 #include "foundation/SCore.h"
@@ -36,5 +38,12 @@ void WMainFrame::timerEvent(QTimerEvent* event)
         SMovieEngine* engine = engineCore->GetMovieEngine();
         engine->TaskSourceMovies();
         engine->IdleControllers();
+    }
+    // Every second a look at the mount table: discs that arrived bring their libraries online,
+    // discs that left take theirs offline.
+    if (++m_ticks % kVolumeCheckTicks == 0) {
+        if (auto* library = GetCoreAs<SLibraryCore>())
+            if (SLibraryManager* manager = library->GetLibraryManager())
+                manager->CheckVolumes(this);
     }
 }

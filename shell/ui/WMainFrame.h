@@ -1,5 +1,6 @@
 // The main frame: a multiple-document window holding the Timeline, Blocks and Movie child windows.
-// Its 100 ms timer (id 12) does the deferred work of each tick.
+// Its 100 ms timer (id 12) does the deferred work of each tick, and looks at the mounted volumes
+// every tenth.
 #pragma once
 
 #include <QMainWindow>
@@ -19,5 +20,7 @@ protected:
 
 private:
     QMdiArea* m_client = nullptr;
+    static constexpr int kVolumeCheckTicks = 10;
     int m_idleTimer = 0;
+    int m_ticks = 0;
 };

@@ -113,6 +113,7 @@ protected:
     LibraryManagerTest() : root(temp / "root")
     {
         core.SetAllLocations();
+        core.Provide<SLibraryDialogs>(dialogs);
         volumes.Add(temp.Path(), "");
     }
 
@@ -128,7 +129,6 @@ protected:
         userData = std::make_unique<SLibraryUserData>(SFileSpec(Location(kLocLibraries) + "UserData.txl"), SCatalogueSwitches{});
         ASSERT_TRUE(userData->Load());
         manager->SetUserData(userData.get());
-        manager->SetDialogs(dialogs);
         manager->SetInternet(internet);
         const std::string file = Location(kLocLibraries) + "Compiled Libraries.TXL";
         WriteFile(file, text);
