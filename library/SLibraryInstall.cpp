@@ -480,11 +480,6 @@ bool SLibraryManager::RemoveLocalCopies(const std::vector<SCueInfo>& cues, void*
 
 bool SLibraryManager::UpdateCueLocations(const std::vector<SFileSpec>& files, bool local)
 {
-    return UpdateCueLocationsIn(*this, files, local);
-}
-
-bool SLibraryManager::UpdateCueLocationsIn(SLibraryDatabase& catalogue, const std::vector<SFileSpec>& files, bool local)
-{
     std::map<std::string, SFileSpec> byKey;
     for (const SFileSpec& file : files) {
         const std::string key = FileHasTildeCrcName(file) ? FindFileWithoutTilde(file).GetTitle() : file.GetTitle();
@@ -497,7 +492,7 @@ bool SLibraryManager::UpdateCueLocationsIn(SLibraryDatabase& catalogue, const st
     for (const auto& [key, file] : byKey)
         keys.push_back(key);
     std::vector<SCueInfo> cues;
-    catalogue.QueryCues(kCueQueryFileNames, keys, cues);
+    QueryCues(kCueQueryFileNames, keys, cues);
     auto fileOf = [&](const SCueInfo& cue, int32_t format) -> const SFileSpec* {
         const std::string name = cue.GetFileName(format);
         if (name.empty())

@@ -155,14 +155,13 @@ public:
     /** Records the cues whose format files are among the files: with local, as Local with the
         file's path (when the format is usable); without, their location worked out again. True. */
     bool UpdateCueLocations(const std::vector<SFileSpec>& files, bool local);
-    /** UpdateCueLocations on another catalogue (the one a rebuild builds). */
-    static bool UpdateCueLocationsIn(SLibraryDatabase& catalogue, const std::vector<SFileSpec>& files, bool local);
 
     // The catalogue rebuild.
     /** Builds "Compiled Libraries.TXL" from "Master Libraries.TXL", the description files of the
         libraries folder, the user data and the sound folders, writes it in place of the old one and
         makes it the running catalogue; then the mounted volumes' libraries come online. A rebuild
-        that fails before its file is written leaves the running catalogue as it was. */
+        that fails (no master, a damaged master, a file that cannot be written) leaves the old file
+        whole and opens it again. */
     bool RebuildDatabase(void* parent = nullptr);
     /** The description files of the folder itself (kind: kDescriptionOVX, OVI or both), sorted;
         for OVI kinds "Tonvale #1 - 22k.ovi" is first renamed "Tonvale #1 - 22K.ovi". The count. */
@@ -179,6 +178,9 @@ public:
     int MigrateOldInstallation(const SFileSpec& folder, void* parent);
 
 private:
+    /** The rebuild's scan of the sound folders: library sound files located, other media files
+        made cues of the "User Files" library. */
+    void ApplySoundFolders(SProgressBoxBase& progress);
     /** Enters a library in the root's list without any side effect; false for an invalid one. */
     bool RecordOnline(const std::string& root, const SLibraryInfo& library);
     /** The library files copied to the libraries folder on install (in table order, with whether

@@ -1,9 +1,10 @@
 // The rebuild of the working catalogue "Compiled Libraries.TXL": the shipped master catalogue, the
 // description files of the libraries folder (old-style ".OVI" first, then ".OVX"), the user's
 // favourites, notes and installed libraries, and the sound files of the user's sound folders, in
-// that order. The new catalogue is built beside the running one and written through a temporary
-// file, so a rebuild that fails before its file is in place leaves the running catalogue open and
-// the old file whole.
+// that order. The new catalogue is built in place of the running one and written through a
+// temporary file; a rebuild that fails before its file is in place leaves the old file whole and
+// opens it again, so the program never goes on without a catalogue. Nothing built is read back:
+// the catalogue that was written is the one in memory.
 
 #include "foundation/SFolder.h"
 #include "foundation/SLocationCore.h"
@@ -173,10 +174,11 @@ public:
         const std::string title = file.GetTitle();
         auto found = m_cues.find(title);
         if (found == m_cues.end()) {
-            std::unique_ptr<SCueInfo> made = m_catalogue.FindOrAddCue(kUserFilesLibID, kUserFilesLibrary, "0", title);
-            if (!made)
+            xercesc::DOMElement* made = m_catalogue.AddElementWithAttribute("Cue", "name", title, m_library->GetNode());
+            if (!made || !m_catalogue.AddAttribute("UID", "0", made) ||
+                !m_catalogue.AddElementWithAttribute("Format", "name", FormatCodeToString(kFormatUserFile), made))
                 return;
-            found = m_cues.emplace(title, *made).first;
+            found = m_cues.emplace(title, SCueInfo(&m_catalogue, made, m_catalogue.GetOwner())).first;
         }
         SCueInfo& cue = found->second;
         cue.SetType(kCueTypeUserFile);
@@ -249,25 +251,56 @@ bool SLibraryManager::RebuildDatabase(void* parent)
     progress->SetSubMessage(Text("LIBMGR_PROG_OPENING_DATABASE_FILE"));
     progress->Show();
 
-    // The new catalogue mirrors into nothing: the user data is only read.
-    SLibraryDatabase catalogue(master, SCatalogueSwitches{true, GetUseCDWording()});
-    if (!catalogue.Load(master)) {
+    // The catalogue is built in place of the running one. Until its file is written, the running
+    // catalogue's file stays whole, and it is opened again when the rebuild fails. While building,
+    // nothing is mirrored: the user data is only read.
+    const SFileSpec running = GetFile();
+    const bool wasLoaded = IsLoaded();
+    const intptr_t owner = GetOwner();
+    auto fail = [&] {
+        Close();
+        if (wasLoaded)
+            Load(running);
+        SetOwner(owner);
         progress->Close();
         return false;
+    };
+    Close();
+    SetOwner(0);
+    if (!Load(master))
+        return fail();
+    CountModification();
+    ApplyOldDescriptions(*this, libraries, *progress);
+    ApplyDescriptions(*this, libraries, *progress);
+    const std::vector<SCueInfo> missing = ApplyUserData(*this, m_userData, *progress);
+    ApplySoundFolders(*progress);
+    for (const SCueInfo& userCue : missing) {
+        if (std::unique_ptr<SCueInfo> cue = FindCue(userCue.GetLibraryName(), userCue.GetName()))
+            cue->CopyUserData(userCue);
     }
-    catalogue.CountModification();
-    ApplyOldDescriptions(catalogue, libraries, *progress);
-    ApplyDescriptions(catalogue, libraries, *progress);
-    const std::vector<SCueInfo> missing = ApplyUserData(catalogue, m_userData, *progress);
 
+    // Save: the file never holds CDMount; the catalogue built is the running one from now on.
+    progress->SetRange(0);
+    progress->SetMessage(Text("LIBMGR_PROG_SAVING_DATABASE_FILE"));
+    progress->SetSubMessage(std::string());
+    if (!Save(compiled))
+        return fail();
+    SetOwner(owner);
+    AddLibraries(false, parent);
+    progress->Close();
+    return true;
+}
+
+void SLibraryManager::ApplySoundFolders(SProgressBoxBase& progress)
+{
     // The sound folders: the user's, then the data root's "Sound Files", each once.
     std::vector<SFileSpec> folders;
     if (m_userData)
         m_userData->GetSoundFolders(folders);
     folders.push_back(Location(kLocSoundFiles));
-    progress->SetMessage(Text("LIBMGR_PROG_FINDING_LOCAL_FILES"));
-    SetAllowWavFilesAsNative(catalogue.NodeExists("/Libraries/Library/AllowWavFilesAsNative"));
-    SUserFileCues userCues(catalogue);
+    progress.SetMessage(Text("LIBMGR_PROG_FINDING_LOCAL_FILES"));
+    SetAllowWavFilesAsNative(NodeExists("/Libraries/Library/AllowWavFilesAsNative"));
+    SUserFileCues userCues(*this);
     bool userFilesFound = false;
     std::set<std::string> scanned;
     for (const SFileSpec& folder : folders) {
@@ -275,32 +308,32 @@ bool SLibraryManager::RebuildDatabase(void* parent)
             continue;
         SFileSpecList files;
         SFolder(SFileSpec(folder.GetFolderPath(), true)).GetFiles(files, true);
-        progress->SetRange(static_cast<int>(files.size()));
+        progress.SetRange(static_cast<int>(files.size()));
         std::vector<SFileSpec> soundFiles;
         for (const SFileSpec& file : files) {
-            progress->SetSubMessage(ItemLine(file.GetName()));
+            progress.SetSubMessage(ItemLine(file.GetName()));
             if (IsLibrarySoundFile(file)) {
                 soundFiles.push_back(file);
             } else if (CanImportAsUserFile(file)) {
                 userFilesFound = true;
                 userCues.Write(file);
             }
-            progress->StepIt();
+            progress.StepIt();
         }
         const size_t total = soundFiles.size();
         if (total > 0) {
-            progress->SetRange(static_cast<int>(total));
+            progress.SetRange(static_cast<int>(total));
             for (size_t first = 0; first < total; first += kSoundFileBatch) {
                 const size_t last = std::min(total, first + kSoundFileBatch);
-                progress->SetSubMessage(FormatText(Text("LIBMGR_PROG_PROCESSING_SOUND_FILES"),
-                                                   {std::to_string(total), std::to_string(first + 1), std::to_string(last)}));
+                progress.SetSubMessage(FormatText(Text("LIBMGR_PROG_PROCESSING_SOUND_FILES"),
+                                                  {std::to_string(total), std::to_string(first + 1), std::to_string(last)}));
                 const std::vector<SFileSpec> batch(soundFiles.begin() + static_cast<std::ptrdiff_t>(first),
                                                    soundFiles.begin() + static_cast<std::ptrdiff_t>(last));
-                UpdateCueLocationsIn(catalogue, batch, true);
-                progress->SetPos(static_cast<int>(last));
+                UpdateCueLocations(batch, true);
+                progress.SetPos(static_cast<int>(last));
             }
         }
-        if (const std::unique_ptr<SLibraryInfo> userLibrary = catalogue.FindLibraryByLibID(kUserFilesLibID)) {
+        if (const std::unique_ptr<SLibraryInfo> userLibrary = FindLibraryByLibID(kUserFilesLibID)) {
             if (userFilesFound) {
                 userLibrary->SetInstalledFormat(kFormatUserFile);
                 userLibrary->SetAttribute("permanent", "1");
@@ -310,28 +343,4 @@ bool SLibraryManager::RebuildDatabase(void* parent)
             }
         }
     }
-    for (const SCueInfo& userCue : missing) {
-        if (std::unique_ptr<SCueInfo> cue = catalogue.FindCue(userCue.GetLibraryName(), userCue.GetName()))
-            cue->CopyUserData(userCue);
-    }
-
-    // Save: the file never holds CDMount; then the new file becomes the running catalogue.
-    progress->SetRange(0);
-    progress->SetMessage(Text("LIBMGR_PROG_SAVING_DATABASE_FILE"));
-    progress->SetSubMessage(std::string());
-    std::vector<SCueInfo> mounted;
-    catalogue.QueryCues(kCueQueryCDMount, {}, mounted);
-    for (SCueInfo& cue : mounted)
-        cue.MarkCDFormatsUnmounted();
-    mounted.clear();
-    if (!catalogue.Save(compiled)) {
-        progress->Close();
-        return false;
-    }
-    catalogue.Close();
-    Close();
-    const bool loaded = Load(compiled);
-    AddLibraries(false, parent);
-    progress->Close();
-    return loaded;
 }
