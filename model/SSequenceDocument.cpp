@@ -428,6 +428,7 @@ int16_t SSequenceDocument::RebuildDocumentMovie()
     m_movie.DeleteTracksOfType(0);
     (void)m_movie.PasteMovieAt(built, 0);
     built.DisposeMovie();
+    AddReferenceVideo(m_movie);
     AddChapterTrack(m_movie);
     if (SSequence* sequence = GetSequence(); sequence && sequence->IsComposed())
         if (auto* own = dynamic_cast<SSequenceMovie*>(sequence->GetMovie()))

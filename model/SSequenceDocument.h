@@ -28,6 +28,7 @@
 #include <vector>
 
 class SDocumentDialogs;
+class SLocator;
 class SElementBasic;
 class SMovieController;
 class SSequenceDocument;
@@ -97,6 +98,7 @@ public:
     static constexpr int32_t kMaxDropLength = 79380000;    // 30 minutes
     static constexpr int32_t kMinInsertLength = 44100;
     static constexpr int32_t kEndMargin = 441;             // the playhead near the movie's end
+    static constexpr int kUnsupportedVideo = -2010;        // a reference video of a refused format
 
     SSequenceDocument();
     /** Announces its end (10002 at once), then frees what it holds; an owned sequence goes too. */
@@ -248,6 +250,42 @@ public:
     SReferenceVideoState& ReferenceState() { return m_reference; }
     const SFileSpec& GetReferenceFile() const { return m_referenceFile; }
     SFileSpec& ReferenceFile() { return m_referenceFile; }
+    /** Attaches a reference video (none: the user chooses one), asking first whether to replace
+        one that is attached. Its tracks join the document movie when the media layer opens it,
+        its end becomes the marker "Video End" and, with `importChapters`, its chapters become
+        user markers. 0 (also for a stand-in video), kUnsupportedVideo for a refused format (it
+        stays attached as unusable), or -128 when the user cancelled. */
+    int ImportMovie(const SFileSpec* file, bool importChapters = true);
+    /** True for the extensions the media layer leaves to the stand-in player: "WMV", "WMA",
+        "ASF", "AVI" and "VOB" (any case). */
+    static bool IsDirectShowFile(const SFileSpec& file);
+    /** False for "WMV", "WMA" and "ASF" (any case). */
+    static bool IsNotWindowsMediaFile(const SFileSpec& file);
+    /** Pastes the reference video's tracks (tagged, its sound at the movie audio volume) into
+        the movie when the media layer opened the video. */
+    void AddReferenceVideo(SMovieWrapper& movie);
+
+    // --- project files ---------------------------------------------------------------------------
+    /** Saves the document as a project (a movie file whose user data hold the model); the file
+        is replaced only once the new one is written whole. 0, or the failure's code (shown with
+        context 'SvSq'; the document keeps its file and stays modified). */
+    int SaveProject(const SFileSpec& file, bool newFile);
+    /** Writes the model into a movie's user data: 'marK', 'volU', 'sDoc' and 'filL' (or 'Chop'
+        for the blocking document), 'seqL', 'sVer'. */
+    void WriteProjectUserData(SMovieWrapper& movie);
+    /** Opens a project (an ".XML" file goes to ImportEditorProject). 0, the code of opening the
+        movie (shown with context 'OpSq'), or -43 when a sound file of the project cannot be found
+        ("QM_CANT_OPEN_PROJECT"; nothing but those sources was read). */
+    int OpenProject(const SFileSpec& file);
+    /** Reads the items of an opened project movie into the document; 0, or -43 when a listed
+        sound file cannot be found (sources newly opened for it are closed again). */
+    int ReadProjectUserData(SMovieWrapper& movie, const SFileSpec& file);
+    /** Imports a video editor's XML export: tagged clips become adaptive placeholders, tagged
+        locators user markers; the sequence's file becomes the XML file with the extension "SEQ"
+        (a unique name when such a project exists already). 0, or -1 after a message. */
+    int ImportEditorProject(const SFileSpec& file);
+    /** What finds the files a project refers to (none: a plain SLocator). Not owned. */
+    void SetFileLocator(SLocator* locator) { m_locatorService = locator; }
 
     // --- fields --------------------------------------------------------------------------------
     bool IsBlocking() const { return m_blocking; }
@@ -305,6 +343,7 @@ private:
     int32_t m_locator = -1;
     int32_t m_soundtrackVolume = 100;
     SDocumentDialogs* m_dialogs = nullptr;    // not owned
+    SLocator* m_locatorService = nullptr;     // not owned; none: a plain locator
 };
 
 /** Makes every edit during its life one undo step, recorded before the first of them. A guard

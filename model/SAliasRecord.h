@@ -1,0 +1,62 @@
+// Stored file references. A project keeps, for every file it uses (the sound files and the
+// reference video), an alias record: the file's full path, the label of the volume it lay on and
+// its path below that volume's root, its name and its size. An alias resolves first to the path
+// itself, then to the same place on a volume of the same label mounted elsewhere; the locator goes
+// on from there (a folder next to the project, the library, the user).
+//
+// The record is a flattened atom container, so readers that look its atoms up by type ignore atoms
+// they do not know.
+#pragma once
+
+#include "foundation/SAtomContainer.h"
+#include "foundation/SFileSpec.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+/** What an alias record holds. */
+struct SAliasRecord
+{
+    std::string path;         // the full path when the record was made
+    std::string volumeLabel;  // the label of its volume (empty when it had none)
+    std::string volumePath;   // the path below the volume's root (empty without a volume)
+    std::string name;         // the file's name with its extension
+    uint64_t size = 0;        // bytes of the file when the record was made (0 when unknown)
+
+    /** The record of a file (which need not exist: size 0 then). */
+    static SAliasRecord Of(const SFileSpec& file);
+    /** The flattened record; none when it cannot be flattened. */
+    std::optional<SAtomBytes> ToBytes() const;
+    /** Reads a record; false (the record unchanged) when the bytes are not a record with a path. */
+    bool FromBytes(std::span<const uint8_t> bytes);
+};
+
+/** The alias record of the file, flattened (the caller keeps it); none for an unset spec. */
+std::optional<SAtomBytes> MakeAlias(const SFileSpec& file);
+/** Resolves an alias without asking anyone: the stored path when the file is there, else the same
+    path below the root of a mounted volume of the stored label. 0 with the file found; -43 with the
+    spec naming the stored path when the file is nowhere (a missing file's record still names it);
+    -50 (the spec unchanged) for bytes that are no alias record. */
+int SetFromAlias(SFileSpec& file, std::span<const uint8_t> alias);
+
+/** Finds a file that a stored reference points to and that is no longer where it was. */
+class SLocator
+{
+public:
+    virtual ~SLocator() = default;
+
+    /** The file the alias names now, or an unset spec: the alias resolved; with `askLibrary` the
+        library's file of the same name; the same name (or the same folder and name) in the
+        project's folder when one is given; finally the user, in an open dialog titled
+        "Locate:  " + the file's name. A file found other than by its own path has the stored name
+        and, when the size was stored, the stored size. */
+    SFileSpec Locate(std::span<const uint8_t> alias, bool askLibrary, const SFileSpec& projectFolder = {});
+
+protected:
+    /** The library's copy of a missing file (looked up by name); none here. */
+    virtual bool FindLibraryFile(const SAliasRecord& record, SFileSpec& file);
+    /** Lets the user choose the file: the installed file dialogs. False when cancelled. */
+    virtual bool AskUser(const SAliasRecord& record, SFileSpec& file);
+};

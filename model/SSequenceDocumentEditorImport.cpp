@@ -1,0 +1,79 @@
+// Opening a video editor's XML export as a project.
+#include "model/SSequenceDocument.h"
+
+#include "foundation/SCore.h"
+#include "foundation/SMessageDialogBase.h"
+#include "model/SAvidProjectFile.h"
+#include "model/SSeqElementFlex.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr const char* kPlaceholderName = "Tonvale Placeholder";
+constexpr int32_t kClipPad = 1470;                      // one frame at 30 per second
+constexpr uint64_t kLargestEditorFile = 64ull << 20;    // bigger files are no editor export
+
+void ShowInformation(const char* key, const SFileSpec& file)
+{
+    if (auto* dialog = GetCoreAs<SMessageDialogBase>())
+        dialog->ShowMessage(key, kMessageInformation, file.GetName(), "");
+}
+
+} // namespace
+
+int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
+{
+    SSequence* sequence = GetSequence();
+    if (sequence) {
+        // The project is saved next to the XML file, never over a project already there.
+        SFileSpec project = file;
+        project.SetExtension("SEQ");
+        if (project.ExistsLocally())
+            project.MakeUniqueName();
+        sequence->GetFile() = project;
+        sequence->SetName(file.GetTitle());
+    }
+    SAvidProjectFile editor;
+    if (file.GetFileSize() > kLargestEditorFile || !editor.Load(file)) {
+        ShowInformation("QM_AVID_CANT_OPEN_PROJECT", file);
+        return -1;
+    }
+    std::vector<SAvidClipInfo> clips;
+    std::vector<SAvidLocatorInfo> locators;
+    editor.CollectClips(clips);
+    editor.CollectLocators(locators);
+    if (sequence)
+        for (const SAvidClipInfo& clip : clips) {
+            const int32_t start = clip.GetStart();
+            const int32_t end = clip.GetEnd();
+            if (SElementBasic* covering = sequence->GetElementAt(start); covering && covering->first < start) {
+                // It ends just before the clip, so the placeholder lands on the clip's start.
+                covering->AdjustDuration(start - covering->last - 1);
+                sequence->RefitElement(covering);
+            }
+            const int64_t length = int64_t(end) - start + kClipPad;
+            std::unique_ptr<SSeqElementFlex> element =
+                SSeqElementFlex::Create(int32_t(std::clamp<int64_t>(length, 0, INT32_MAX)), nullptr);
+            if (const std::string name = clip.GetName(); name != kPlaceholderName)
+                element->SetName(name);
+            sequence->InsertElement(element.release(), start);
+        }
+    for (const SAvidLocatorInfo& locator : locators) {
+        const int32_t at = locator.GetPosition();
+        const int32_t nearest = m_markers.NearestMarkerIndex(at);
+        if (nearest != 0 && m_markers.StartOf(nearest) == at)
+            continue;
+        const std::string name = locator.GetName();
+        const std::string none;
+        m_markers.SetMarker(SMarkerType::kUserMarker, at, name == kPlaceholderName ? &none : &name);
+    }
+    if (!locators.empty())
+        m_markers.MarkChanged();
+    if (clips.empty() && locators.empty()) {
+        ShowInformation("QM_AVID_CANT_LOCATE_TV_INFO", file);
+        return -1;
+    }
+    return 0;
+}

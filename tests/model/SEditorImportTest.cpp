@@ -1,0 +1,154 @@
+// Opening a video editor's XML export: timecodes at every frame-rate code, tagged clips as
+// placeholders and tagged locators as markers, and the files that import nothing.
+#include "SequenceManagerFixtures.h"
+
+#include "model/SAvidProjectFile.h"
+#include "model/SSeqElementFlex.h"
+#include "model/SSequenceDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using movietest::TempFolder;
+
+namespace {
+
+TEST(TimecodeTest, TimecodesBecomeSamplesAtEachFrameRate)
+{
+    struct Case
+    {
+        int code;
+        const char* text;
+        int32_t samples;
+    };
+    const Case cases[] = {
+        {4, "01:00:10:15", 159223050},
+        {5, "00:00:01:00", 44100}, {4, "00:00:01:00", 44100}, {3, "00:00:01:00", 44100},
+        {2, "00:00:01:00", 44100}, {1, "00:00:01:00", 44100},
+        {1, "00:00:00:24", 44088}, {2, "00:00:00:24", 42336}, {3, "00:00:00:24", 42336},
+        {5, "00:00:00:10", 14700}, {9, "00:00:02:10", 88200},     // an unknown code adds no frames
+        {5, " +1:x:2:3junk", (3600 + 2) * 44100 + 3 * 1470},      // C-like number reading
+        {5, "00:00:10", 0}, {5, "", 0},                            // fewer than three ":"
+        {5, "99999:00:00:00", 2147483647},                         // held to the sample range
+        {5, "-1:00:00:00", 0},
+        {5, "99999999999999999999:00:00:00", 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TimecodeToSamples(c.code, c.text), c.samples);
+    }
+}
+
+/** One tagged (or otherwise tagged) clip or locator. */
+std::string Item(const std::string& kind, const std::string& name, const std::string& times,
+                 const std::string& subType = "Tonvale Tunara")
+{
+    return "<enhancement" + kind + "><enhancement><core_attribute_list><sub-type value=\"" + subType +
+           "\"/><name value=\"" + name + "\"/></core_attribute_list></enhancement>" + times + "</enhancement" + kind + ">";
+}
+
+class EditorImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { doc.CreateSequence(); }
+    SFileSpec Write(const std::string& name, const std::string& body)
+    {
+        std::ofstream(folder.File(name)) << body;
+        return SFileSpec(folder.File(name));
+    }
+
+    ManagerCore core;
+    TempFolder folder;
+    SSequenceDocument doc;
+};
+
+TEST_F(EditorImportTest, TaggedClipsBecomePlaceholdersAndLocatorsMarkers)
+{
+    const std::string xml =
+        "<project>" +
+        Item("clip", "Chase", "<starttime_30ND>00:00:10:00</starttime_30ND><endtime_30ND>00:00:20:00</endtime_30ND>") +
+        Item("clip", "Tonvale Placeholder",
+             "<starttime_30ND></starttime_30ND><starttime_24>00:01:00:00</starttime_24><endtime_24>00:01:40:00</endtime_24>") +
+        Item("clip", "Other", "<starttime_25>00:00:00:00</starttime_25><endtime_25>00:00:05:00</endtime_25>", "Something Else") +
+        Item("locator", "Hit", "<position_25P>00:00:30:00</position_25P>") +
+        Item("locator", "Hit again", "<position_30D>00:00:30:00</position_30D>") +
+        Item("locator", "Tonvale Placeholder", "<position_25>00:00:05:05</position_25>") + "</project>";
+    const SFileSpec file = Write("Cut.xml", xml);
+    std::ofstream(folder.File("Cut.SEQ")) << "an earlier project";
+
+    ASSERT_EQ(doc.OpenProject(file), 0);
+    SSequence* track = doc.GetSequence();
+    EXPECT_EQ(track->GetName(), "Cut");
+    EXPECT_EQ(track->GetFile().GetFullPath(), folder.File("Cut(1).SEQ"));  // the earlier project stays
+
+    ASSERT_EQ(track->CountElements(), 2);
+    const SElementBasic* chase = track->GetElement(1);
+    EXPECT_EQ(chase->GetTypeCode(), SElementBasic::kTypeFlex);
+    EXPECT_EQ(chase->first, 441000);
+    EXPECT_EQ(chase->GetName(), "Chase");
+    EXPECT_EQ(chase->GetDuration(), 441000 + 1470);
+    const SElementBasic* second = track->GetElement(2);
+    EXPECT_EQ(second->first, 60 * 44100);
+    EXPECT_EQ(second->GetDuration(), 40 * 44100 + 1470);
+    EXPECT_EQ(second->GetName(), SSeqElementFlex::Create(0, nullptr)->GetName());
+
+    SMarkers& markers = doc.GetMarkers();
+    ASSERT_EQ(markers.GetCount(), 2);  // two locators at one place give one marker
+    EXPECT_EQ(markers.StartOf(1), 5 * 44100 + 5 * 1764);
+    EXPECT_EQ(markers.StartOf(2), 30 * 44100);
+    std::string name;
+    markers.SelectEntry(1).GetName(name);
+    EXPECT_EQ(name, "M-00:05:06");  // unnamed: shown by its time
+    markers.SelectEntry(2).GetName(name);
+    EXPECT_EQ(name, "Hit");
+    EXPECT_TRUE(core.shown.empty());
+}
+
+TEST_F(EditorImportTest, ClipStartingInsideAnElementShortensIt)
+{
+    const std::string xml =
+        "<project>" +
+        Item("clip", "A", "<starttime_30ND>00:00:00:00</starttime_30ND><endtime_30ND>00:00:09:00</endtime_30ND>") +
+        Item("clip", "B", "<starttime_30ND>00:00:05:00</starttime_30ND><endtime_30ND>00:00:09:00</endtime_30ND>") +
+        "</project>";
+    ASSERT_EQ(doc.OpenProject(Write("Overlap.xml", xml)), 0);
+    SSequence* track = doc.GetSequence();
+    ASSERT_EQ(track->CountElements(), 2);
+    // B lands exactly on its clip's start; A ends just before it (as far as A can shrink).
+    EXPECT_EQ(track->GetElement(2)->GetName(), "B");
+    EXPECT_LT(track->GetElement(1)->last, track->GetElement(2)->first);
+    EXPECT_EQ(track->GetElement(2)->first, std::max(5 * 44100, track->GetElement(1)->last + 1));
+}
+
+TEST_F(EditorImportTest, FilesWithNothingToImportSaySo)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Other.xml",
+         "<project>" + Item("clip", "X", "<starttime_30ND>00:00:01:00</starttime_30ND>", "Tonvale Tunara2") + "</project>",
+         "QM_AVID_CANT_LOCATE_TV_INFO"},
+        {"Empty.xml", "<project/>", "QM_AVID_CANT_LOCATE_TV_INFO"},
+        {"Broken.xml", "<project><enhancementclip></project>", "QM_AVID_CANT_OPEN_PROJECT"},
+        {"Binary.xml", std::string("\x00\x01\x02", 3), "QM_AVID_CANT_OPEN_PROJECT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.shown.clear();
+        EXPECT_EQ(doc.OpenProject(Write(c.name, c.body)), -1);
+        ASSERT_FALSE(core.shown.empty());
+        EXPECT_EQ(core.shown.back().key, c.key);  // after the XML layer's own report, if any
+        EXPECT_EQ(doc.GetSequence()->CountElements(), 0);
+        EXPECT_EQ(doc.GetMarkers().GetCount(), 0);
+    }
+    core.shown.clear();
+    EXPECT_EQ(doc.OpenProject(SFileSpec(folder.File("Missing.XML"))), -1);
+    EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_AVID_CANT_OPEN_PROJECT"});
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+// Project files: a document saved and reopened in a fresh sequence manager keeps every stored
+// field and sounds the same; the stored items and their edge cases; sources that moved, vanished
+// or fail to open; damaged files.
+#include "SequenceManagerFixtures.h"
+
+#include "foundation/SAtomBase.h"
+#include "foundation/SFourCharCode.h"
+#include "model/SAliasRecord.h"
+#include "model/SSeqElementBlock.h"
+#include "model/SSeqElementFile.h"
+#include "model/SSeqElementFlex.h"
+#include "model/SSequenceDocument.h"
+#include "platform/movie/CMovieFile.h"
+#include "platform/movie/CMovieRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using movietest::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+/** Everything a project stores, as the test compares it. */
+struct StoredState
+{
+    struct Element
+    {
+        uint32_t type;
+        int32_t first, last, duration;
+        std::string name, source;
+        bool operator==(const Element&) const = default;
+    };
+    std::vector<Element> elements;
+    std::vector<std::pair<int32_t, std::string>> markers;
+    std::vector<std::pair<int32_t, int32_t>> volumePoints;
+    int32_t movieVolume = 0, soundtrackVolume = 0;
+    std::string sequenceName, reference;
+    std::vector<int16_t> sound;
+    bool operator==(const StoredState&) const = default;
+};
+
+StoredState Capture(SSequenceDocument& doc)
+{
+    StoredState state;
+    SSequence* sequence = doc.GetSequence();
+    for (int32_t i = 1; i <= sequence->CountElements(); ++i) {
+        const SElementBasic* e = sequence->GetElement(i);
+        state.elements.push_back({e->GetTypeCode(), e->first, e->last, e->GetDuration(), e->GetName(),
+                                  e->GetSource() ? e->GetSource()->GetFile().GetFullPath() : "-"});
+    }
+    SMarkers& markers = doc.GetMarkers();
+    for (int32_t i = 1; i <= markers.GetCount(); ++i) {
+        std::string name;
+        markers.SelectEntry(i).GetName(name);
+        state.markers.emplace_back(markers.StartOf(i), name);
+    }
+    SMarkers& points = doc.GetVolumePoints();
+    for (int32_t i = 1; i <= points.GetCount(); ++i)
+        state.volumePoints.emplace_back(points.StartOf(i), points.StartValueOf(i));
+    state.movieVolume = doc.GetMovieAudioVolume();
+    state.soundtrackVolume = doc.GetSoundtrackVolume();
+    state.sequenceName = sequence->GetName();
+    state.reference = doc.GetReferenceFile().GetFullPath();
+    doc.RebuildDocumentMovie();
+    const int32_t frames = doc.GetDocumentMovie().GetDuration();
+    state.sound.resize(size_t(frames) * 2);
+    CMovieRenderer renderer(*doc.GetDocumentMovie().GetMovie(), 44100);
+    renderer.Render16(0, frames, state.sound.data());
+    return state;
+}
+
+/** The user data items of a movie file, by type, in order. */
+std::vector<std::string> ItemTypes(const std::string& path)
+{
+    std::unique_ptr<CMovie> movie;
+    EXPECT_EQ(ReadMovieFile(path, 0, movie), 0);
+    std::vector<std::string> types;
+    if (movie)
+        for (const CUserData::Item& item : movie->UserData().Items())
+            types.push_back(FourCCText(item.type));
+    return types;
+}
+
+/** A short movie made with FFmpeg: a picture and a tone of `seconds`. */
+std::string MakeVideo(const TempFolder& folder, const std::string& name, int seconds)
+{
+    const std::string path = folder.File(name);
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string length = std::to_string(seconds);
+    EXPECT_EQ(movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "testsrc=duration=" + length + ":size=64x48:rate=25", "-f", "lavfi", "-i",
+                                     "sine=frequency=440:duration=" + length, "-shortest", "-c:v", "mpeg4",
+                                     "-c:a", "aac", path}),
+              0);
+    return path;
+}
+
+/** A program core with a document on a new soundtrack. */
+struct Session
+{
+    Session()
+    {
+        started = media.started;
+        doc.CreateSequence();
+    }
+    SSequence* Open(const std::string& path)
+    {
+        SSequence* source = nullptr;
+        EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(path), SSequence::kListed, source), 0);
+        return source;
+    }
+
+    ManagerCore core;
+    MediaLayerOn media;
+    bool started = false;
+    SSequenceDocument doc;
+};
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+};
+
+TEST_F(ProjectFileTest, SavedProjectReopensWithEveryFieldAndTheSameSound)
+{
+    const bool haveVideo = movietest::HaveProgram("ffmpeg");
+    const std::string a = WriteSound(folder, "Sounds/Alpha.wav", 200000);
+    const std::string b = WriteSound(folder, "Sounds/Beta.wav", 150000);
+    const std::string video = haveVideo ? MakeVideo(folder, "Video/Picture.mp4", 3) : "";
+    const SFileSpec project(folder.File("Projects/Intro.SEQ"));
+    fs::create_directories(folder.Path() / "Projects");
+
+    StoredState saved;
+    {
+        Session s;
+        ASSERT_TRUE(s.started);
+        SSequence* alpha = s.Open(a);
+        SSequence* beta = s.Open(b);
+        ASSERT_TRUE(alpha && beta);
+        SSequence* track = s.doc.GetSequence();
+        track->SetName("Stored Name");
+        auto block = SSeqElementBlock::Create(beta, SRange(1000, 60999));
+        block->SetName("Beta block");
+        block->RebuildContent();
+        track->InsertElement(block.release(), 0);
+        auto file = SSeqElementFile::Create(100000, alpha);
+        file->RebuildContent();
+        track->InsertElement(file.release(), 60000);
+        auto flex = SSeqElementFlex::Create(0, nullptr);
+        track->InsertElement(flex.release(), 160000);
+        if (haveVideo) {
+            const SFileSpec picture(video);
+            ASSERT_EQ(s.doc.ImportMovie(&picture, true), 0);
+        }
+        s.doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 44100, nullptr);
+        const std::string verse = "Verse";
+        s.doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 88200, &verse);
+        s.doc.GetVolumePoints().AddMarkerUndoable(SMarkerType::kUserMarker, 20000, 200);
+        s.doc.GetVolumePoints().AddMarkerUndoable(SMarkerType::kUserMarker, 90000, 60);
+        s.doc.SetMovieAudioVolume(70);
+        s.doc.SetSoundtrackVolume(80);
+        saved = Capture(s.doc);
+        ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+        EXPECT_EQ(track->GetFile().GetFullPath(), project.GetFullPath());
+        EXPECT_FALSE(track->IsModified());
+        EXPECT_TRUE(s.core.shown.empty());
+    }
+    EXPECT_EQ(ItemTypes(project.GetFullPath()),
+              (std::vector<std::string>{"marK", "volU", "sDoc", "filL", "seqL", "sVer"}));
+
+    Session s;
+    ASSERT_EQ(s.doc.OpenProject(project), 0);
+    StoredState reopened = Capture(s.doc);
+    EXPECT_EQ(reopened.sequenceName, "Intro");  // the file's title, not the stored name
+    reopened.sequenceName = saved.sequenceName;
+    EXPECT_EQ(reopened.elements, saved.elements);
+    EXPECT_EQ(reopened.markers, saved.markers);
+    EXPECT_EQ(reopened.volumePoints, saved.volumePoints);
+    EXPECT_EQ(reopened.movieVolume, 70);
+    EXPECT_EQ(reopened.soundtrackVolume, 80);
+    EXPECT_EQ(reopened.reference, saved.reference);
+    ASSERT_EQ(reopened.sound.size(), saved.sound.size());
+    const auto differ = std::mismatch(reopened.sound.begin(), reopened.sound.end(), saved.sound.begin());
+    EXPECT_TRUE(differ.first == reopened.sound.end())
+        << "the reopened project sounds different from value " << (differ.first - reopened.sound.begin());
+    EXPECT_TRUE(s.core.shown.empty());
+
+    if (movietest::HaveProgram("ffprobe")) {
+        std::string out;
+        EXPECT_EQ(movietest::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type",
+                                         "-of", "csv=p=0", project.GetFullPath()},
+                                        &out),
+                  0);
+        EXPECT_NE(out.find("audio"), std::string::npos) << out;
+    }
+}
+
+TEST_F(ProjectFileTest, StoredItemsFollowTheDocumentKind)
+{
+    const SFileSpec timeline(folder.File("Empty.SEQ"));
+    const SFileSpec blocking(folder.File("Blocks.SEQ"));
+    {
+        Session s;
+        ASSERT_TRUE(s.started);
+        ASSERT_EQ(s.doc.SaveProject(timeline, true), 0);
+        EXPECT_EQ(s.doc.GetSequence()->GetName(), "Empty");  // an unnamed sequence takes the title
+    }
+    EXPECT_EQ(ItemTypes(timeline.GetFullPath()), (std::vector<std::string>{"sDoc", "filL", "sVer"}));
+    {
+        Session s;
+        s.doc.SetBlocking(true);
+        ASSERT_EQ(s.doc.SaveProject(blocking, true), 0);
+    }
+    EXPECT_EQ(ItemTypes(blocking.GetFullPath()), (std::vector<std::string>{"Chop", "sVer"}));
+
+    // A movie without tracks gets one empty sound track; 'sVer' is 0x00020000 raw.
+    std::unique_ptr<CMovie> movie;
+    ASSERT_EQ(ReadMovieFile(timeline.GetFullPath(), 0, movie), 0);
+    ASSERT_EQ(movie->CountTracks(), 1);
+    EXPECT_EQ(movie->GetIndTrack(1)->Media()->Type(), FourCC("soun"));
+    CBytes version;
+    ASSERT_EQ(movie->UserData().Get(FourCC("sVer"), 1, version), 0);
+    EXPECT_EQ(version, (CBytes{0, 2, 0, 0}));
+}
+
+TEST_F(ProjectFileTest, MissingDocumentValuesTakeTheirDefaults)
+{
+    // Only the sequence name in 'sDoc': the movie volume reads as 0, the soundtrack volume as 100.
+    SAtomBase values;
+    ASSERT_EQ(values.Create(), 0);
+    ASSERT_EQ(values.AddString(FourCC("xxx4"), "Whatever"), 0);
+    CMovie movie(44100);
+    movie.UserData().Add(FourCC("sDoc"), *values.GetContainer()->Flatten());
+    const std::string path = folder.File("Values.SEQ");
+    ASSERT_EQ(WriteMovieFile(movie, path), 0);
+
+    Session s;
+    s.doc.SetSoundtrackVolume(55);
+    ASSERT_EQ(s.doc.OpenProject(SFileSpec(path)), 0);
+    EXPECT_EQ(s.doc.GetMovieAudioVolume(), 0);
+    EXPECT_EQ(s.doc.GetSoundtrackVolume(), 100);
+    EXPECT_EQ(s.doc.GetSequence()->GetName(), "Values");
+}
+
+TEST_F(ProjectFileTest, SavingReplacesTheFileOnlyWhenTheNewOneIsWhole)
+{
+    const SFileSpec project(folder.File("Keep.SEQ"));
+    Session s;
+    ASSERT_TRUE(s.started);
+    ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+
+    // Deleted meanwhile: the save writes it anew.
+    fs::remove(project.GetFullPath());
+    ASSERT_EQ(s.doc.SaveProject(project, false), 0);
+    EXPECT_TRUE(fs::exists(project.GetFullPath()));
+
+    // A save that fails reports it and leaves the document with its file, still modified.
+    s.doc.GetSequence()->MarkChanged();
+    const SFileSpec nowhere(folder.File("No Such Folder/Keep.SEQ"));
+    EXPECT_NE(s.doc.SaveProject(nowhere, false), 0);
+    ASSERT_EQ(s.core.shown.size(), 1u);
+    EXPECT_NE(s.core.shown[0].message.find("SvSq"), std::string::npos) << s.core.shown[0].message;
+    EXPECT_EQ(s.doc.GetSequence()->GetFile().GetFullPath(), project.GetFullPath());
+    EXPECT_TRUE(s.doc.GetSequence()->IsModified());
+    EXPECT_TRUE(fs::exists(project.GetFullPath()));
+}
+
+/** Saves a project using the two sounds, one element each. */
+void SaveTwoSourceProject(const std::string& a, const std::string& b, const SFileSpec& project)
+{
+    Session s;
+    ASSERT_TRUE(s.started);
+    SSequence* alpha = s.Open(a);
+    SSequence* beta = s.Open(b);
+    ASSERT_TRUE(alpha && beta);
+    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(alpha, SRange(0, 49999)).release(), 0);
+    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(beta, SRange(0, 49999)).release(), 50000);
+    ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+}
+
+TEST_F(ProjectFileTest, MovedSoundFolderIsFoundNextToTheProject)
+{
+    const std::string a = WriteSound(folder, "Elsewhere/Sounds/Alpha.wav", 60000);
+    const std::string b = WriteSound(folder, "Elsewhere/Sounds/Beta.wav", 60000);
+    fs::create_directories(folder.Path() / "Project");
+    const SFileSpec project(folder.File("Project/Moved.SEQ"));
+    SaveTwoSourceProject(a, b, project);
+    fs::rename(folder.Path() / "Elsewhere/Sounds", folder.Path() / "Project/Sounds");
+
+    Session s;
+    ASSERT_EQ(s.doc.OpenProject(project), 0);
+    SSequence* track = s.doc.GetSequence();
+    ASSERT_EQ(track->CountElements(), 2);
+    EXPECT_EQ(track->GetElement(1)->GetSource()->GetFile().GetFullPath(), folder.File("Project/Sounds/Alpha.wav"));
+    EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(), folder.File("Project/Sounds/Beta.wav"));
+}
+
+TEST_F(ProjectFileTest, ProjectWithAMissingSoundFailsToOpenAndReadsNothing)
+{
+    const std::string a = WriteSound(folder, "Alpha.wav", 60000);
+    const std::string b = WriteSound(folder, "Beta.wav", 60000);
+    const SFileSpec project(folder.File("Lost.SEQ"));
+    SaveTwoSourceProject(a, b, project);
+    fs::remove(b);
+
+    Session s;
+    EXPECT_EQ(s.doc.OpenProject(project), -43);
+    EXPECT_EQ(s.core.Keys(), std::vector<std::string>{"QM_CANT_OPEN_PROJECT"});
+    EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
+    EXPECT_EQ(s.core.Manager().GetCount(), 0);  // the source opened for it is closed again
+}
+
+TEST_F(ProjectFileTest, EachElementKeepsItsOwnSourceWhenAnEarlierOneFailsToOpen)
+{
+    const std::string a = WriteSound(folder, "Alpha.wav", 60000);
+    const std::string b = WriteSound(folder, "Beta.wav", 60000);
+    const SFileSpec project(folder.File("Broken.SEQ"));
+    SaveTwoSourceProject(a, b, project);
+    std::ofstream(a, std::ios::trunc) << "no sound here";
+
+    Session s;
+    ASSERT_EQ(s.doc.OpenProject(project), 0);
+    SSequence* track = s.doc.GetSequence();
+    ASSERT_EQ(track->CountElements(), 2);
+    EXPECT_EQ(track->GetElement(1)->GetSource(), nullptr);  // missing, but in its place
+    EXPECT_EQ(track->GetElement(1)->first, 0);
+    ASSERT_NE(track->GetElement(2)->GetSource(), nullptr);
+    EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(), b);
+    EXPECT_EQ(track->GetElement(2)->first, 50000);
+}
+
+TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithoutReadingAnything)
+{
+    const std::string a = WriteSound(folder, "Alpha.wav", 60000);
+    const std::string b = WriteSound(folder, "Beta.wav", 60000);
+    const SFileSpec project(folder.File("Whole.SEQ"));
+    SaveTwoSourceProject(a, b, project);
+    const auto size = fs::file_size(project.GetFullPath());
+    fs::copy_file(project.GetFullPath(), folder.File("Cut.SEQ"));
+    fs::resize_file(folder.File("Cut.SEQ"), size / 2);
+    std::ofstream(folder.File("Text.SEQ")) << "not a movie";
+
+    for (const char* name : {"Cut.SEQ", "Text.SEQ"}) {
+        SCOPED_TRACE(name);
+        Session s;
+        EXPECT_NE(s.doc.OpenProject(SFileSpec(folder.File(name))), 0);
+        EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
+        ASSERT_EQ(s.core.shown.size(), 1u);
+        EXPECT_NE(s.core.shown[0].message.find("OpSq"), std::string::npos) << s.core.shown[0].message;
+    }
+
+    // User data that are not the layout: items of garbage bytes are ignored.
+    CMovie movie(44100);
+    for (const uint32_t type : {FourCC("sDoc"), FourCC("filL"), FourCC("marK"), FourCC("volU"), FourCC("seqL")})
+        movie.UserData().Add(type, CBytes{1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ASSERT_EQ(WriteMovieFile(movie, folder.File("Garbage.SEQ")), 0);
+    Session s;
+    EXPECT_EQ(s.doc.OpenProject(SFileSpec(folder.File("Garbage.SEQ"))), 0);
+    EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
+    EXPECT_EQ(s.doc.GetMarkers().GetCount(), 0);
+}
+
+TEST_F(ProjectFileTest, AliasRecordsResolveByPathThenNeverGuess)
+{
+    const std::string a = WriteSound(folder, "One/Take.wav", 1000);
+    const auto alias = MakeAlias(SFileSpec(a));
+    ASSERT_TRUE(alias);
+    SFileSpec found;
+    EXPECT_EQ(SetFromAlias(found, *alias), 0);
+    EXPECT_EQ(found.GetFullPath(), a);
+
+    // Moved: the record still names the file; a file of the same name but another size beside
+    // the project is not taken for it.
+    fs::rename(a, folder.File("Take.wav.old"));
+    EXPECT_EQ(SetFromAlias(found, *alias), -43);
+    EXPECT_EQ(found.GetFullPath(), a);
+    WriteSound(folder, "Project/Take.wav", 999);
+    SLocator locator;
+    EXPECT_FALSE(locator.Locate(*alias, false, SFileSpec(folder.File("Project/"), true)).IsSet());
+    fs::remove(folder.File("Project/Take.wav"));
+    fs::rename(folder.File("Take.wav.old"), folder.File("Project/Take.wav"));
+    EXPECT_EQ(locator.Locate(*alias, false, SFileSpec(folder.File("Project/"), true)).GetFullPath(),
+              folder.File("Project/Take.wav"));
+
+    const CBytes junk{0, 0, 0, 9, 1};
+    EXPECT_EQ(SetFromAlias(found, junk), -50);
+}
+
+} // namespace
