@@ -125,7 +125,11 @@ bool SMovieEngine::MovieEngineActionFilter(CMovieController* instance, int16_t a
 
 SMovieEngineCore::SMovieEngineCore(SSourceMovieList& sources) : m_sources(sources) {}
 
-SMovieEngineCore::~SMovieEngineCore() = default;
+SMovieEngineCore::~SMovieEngineCore()
+{
+    // Movies that go with the controllers look for the engine: they find none while it is deleted.
+    std::unique_ptr<SMovieEngine> engine = std::move(m_engine);
+}
 
 SMovieEngine* SMovieEngineCore::GetMovieEngine()
 {
