@@ -20,7 +20,7 @@ std::string Pt(SPoint p)
 class RecordingTarget : public SMouseActions
 {
 public:
-    explicit RecordingTarget(int32_t flags) : flags(flags) {}
+    explicit RecordingTarget(int32_t actionFlags) : flags(actionFlags) {}
 
     int32_t GetFlags() override { return flags; }
     int32_t GetFlagsAt(SPoint) override { return flagsAt; }

@@ -249,26 +249,26 @@ void WStripView::hideEvent(QHideEvent* event)
 
 // --- drops ----------------------------------------------------------------------------------------------
 
-SStripViewport::DropEffect WStripView::DragOverData(const QMimeData* data, bool fromThisProcess, QPoint point,
+SStripViewport::DropEffect WStripView::DragOverData(const QMimeData* mime, bool fromThisProcess, QPoint point,
                                                    bool ctrl)
 {
     uint32_t value = 0;
-    const bool clip = ReadDragValue(data, fromThisProcess, SSequenceClip::kDragFormat, value);
-    const bool source = ReadDragValue(data, fromThisProcess, StSourceDragToken::kDragFormat, value);
+    const bool clip = ReadDragValue(mime, fromThisProcess, SSequenceClip::kDragFormat, value);
+    const bool source = ReadDragValue(mime, fromThisProcess, StSourceDragToken::kDragFormat, value);
     const DropEffect effect = DragOverEffect(clip, source, ctrl);
     if (effect != DropEffect::None)
         GetPane().MouseHover(ToPane(point), kModDragOver);
     return effect;
 }
 
-bool WStripView::DropData(const QMimeData* data, bool fromThisProcess, QPoint point)
+bool WStripView::DropData(const QMimeData* mime, bool fromThisProcess, QPoint point)
 {
     if (!AcceptsDrops())
         return false;
     uint32_t value = 0;
-    if (ReadDragValue(data, fromThisProcess, SSequenceClip::kDragFormat, value))
+    if (ReadDragValue(mime, fromThisProcess, SSequenceClip::kDragFormat, value))
         GetPane().DropAt(ToPane(point), kDropClip, value);
-    else if (ReadDragValue(data, fromThisProcess, StSourceDragToken::kDragFormat, value))
+    else if (ReadDragValue(mime, fromThisProcess, StSourceDragToken::kDragFormat, value))
         GetPane().DropAt(ToPane(point), kDropSource, value);
     else
         return false;

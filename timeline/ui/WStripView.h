@@ -34,9 +34,9 @@ public:
 
     /** What data dragged over the view point may do; the pane hears the hover when it may drop.
         fromThisProcess: the drag was started by this program (the drop event has a source). */
-    DropEffect DragOverData(const QMimeData* data, bool fromThisProcess, QPoint point, bool ctrl);
+    DropEffect DragOverData(const QMimeData* mime, bool fromThisProcess, QPoint point, bool ctrl);
     /** Drops the data at the view point; true when it carried a clip or a source of ours. */
-    bool DropData(const QMimeData* data, bool fromThisProcess, QPoint point);
+    bool DropData(const QMimeData* mime, bool fromThisProcess, QPoint point);
 
     /** The view point of a pane point. */
     QPoint ToView(SPoint point) const;
