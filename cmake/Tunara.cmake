@@ -8,6 +8,18 @@ function(tunara_assert_qt_free target)
   endif()
 endfunction()
 
+# tunara_assert_folders_listed(<folder> <names...>)
+# Stops configuration when a sub-folder of <folder> holding a CMakeLists.txt is not among <names>.
+function(tunara_assert_folders_listed folder)
+  file(GLOB lists RELATIVE ${folder} ${folder}/*/CMakeLists.txt)
+  foreach(list ${lists})
+    get_filename_component(name ${list} DIRECTORY)
+    if(NOT name IN_LIST ARGN)
+      message(FATAL_ERROR "${folder}/${name} has a CMakeLists.txt but is not in the folder list")
+    endif()
+  endforeach()
+endfunction()
+
 # tunara_add_library(<target> DIR <folder> [EXCLUDE <regex>] [LINK <targets...>] [QT])
 # Builds every .cpp below DIR (recursively) into a static library. Sub-folders matched by EXCLUDE
 # belong to other targets (by default the ui/ folder). Without QT the target must stay Qt-free.

@@ -5,7 +5,7 @@
 #include "foundation/STextFormat.h"
 #include "foundation/xml/internal/XmlChars.h"
 #include "foundation/xpath/SXPath.h"
-#include "platform/url/SLocalFileWriter.h"
+#include "platform/fs/SReplacingFile.h"
 
 #include <filesystem>
 
@@ -214,8 +214,8 @@ bool DUZODatabase::Save(const SFileSpec& file)
     if (bytes.empty() || bytes.back() != '\n')
         bytes.push_back('\n');
     // Into a temporary file beside the target, renamed over it only when complete.
-    SLocalFileWriter writer(m_file.GetDiskPath());
-    if (writer.Open() != 0 || writer.Write(bytes.data(), 0, bytes.size()) != 0 || writer.Commit() != 0)
+    fsys::SReplacingFile replacing(m_file.GetDiskPath());
+    if (replacing.Create() != 0 || replacing.Write(bytes.data(), bytes.size()) != 0 || replacing.Commit(0644) != 0)
         return false;
     m_savedCount = m_modificationCount;
     return true;
