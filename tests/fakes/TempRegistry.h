@@ -2,32 +2,21 @@
 // back afterwards and the temporary one is deleted.
 #pragma once
 
+#include "fakes/TempFolder.h"
 #include "platform/registry/SRegistryStore.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 class StTempRegistry
 {
 public:
-    StTempRegistry()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tunara-registry-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        registry::SetRegistryFolder(m_folder);
-    }
-    ~StTempRegistry()
-    {
-        registry::SetRegistryFolder(std::string());
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
+    StTempRegistry() { registry::SetRegistryFolder(m_folder.Path()); }
+    ~StTempRegistry() { registry::SetRegistryFolder(std::string()); }
     StTempRegistry(const StTempRegistry&) = delete;
     StTempRegistry& operator=(const StTempRegistry&) = delete;
 
-    const std::string& Folder() const { return m_folder; }
+    const std::string& Folder() const { return m_folder.Path(); }
 
 private:
-    std::string m_folder;
+    TempFolder m_folder;
 };

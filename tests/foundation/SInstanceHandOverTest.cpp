@@ -1,4 +1,3 @@
-#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SInstanceHandOver.h"
 #include "foundation/SSystemServices.h"
@@ -131,8 +130,7 @@ TEST(InstanceHandOverTest, AnotherUserIsRefused)
 
 TEST(InstanceHandOverTest, RuntimeFolderMustBeThisUsersAlone)
 {
-    TempFolder root;
-    const ScopedRoot scopedRoot(root.Path());
+    TempRoot root;
     int error = -1;
     EXPECT_EQ(InstanceSocketPath(&error), root / "run/tunara-pro.socket");
     EXPECT_EQ(error, 0);

@@ -1,6 +1,5 @@
 #include "foundation/SLocationCore.h"
 
-#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,7 @@ namespace {
 class SLocationCoreTest : public ::testing::Test
 {
 protected:
-    TempFolder temp;
-    ScopedRoot scopedRoot{temp.Path()};
+    TempRoot temp;
 };
 
 TEST_F(SLocationCoreTest, NumberedFoldersUnderTheRoot)

@@ -1,5 +1,4 @@
 #include "fakes/FakeMessageDialog.h"
-#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 #include "fakes/TempRegistry.h"
 #include "foundation/SLocationCore.h"
@@ -24,8 +23,7 @@ struct PrefsCoreForTest : FakeDialogCore, SLocationCore
 // numbered folders and a recording message dialog.
 struct PrefsTest : testing::Test
 {
-    TempFolder root;
-    ScopedRoot scopedRoot{root.Path()};
+    TempRoot root;
     StTempRegistry hives;
     PrefsCoreForTest core;
     const std::string mainKey = kPrefsMainKey;

@@ -22,13 +22,10 @@ namespace {
 /** Runs the whole program on a fresh temporary root; `drive` gets the shown main window. */
 int RunOnTemporaryRoot(const std::function<void(QMainWindow&)>& drive)
 {
-    TempFolder root;
-    setenv("TUNARA_ROOT", root.Path().c_str(), 1);
+    TempRoot root;
     char arg0[] = "tunara-pro";
     char* argv[] = {arg0, nullptr};
-    const int code = RunTunaraApp(1, argv, drive);
-    unsetenv("TUNARA_ROOT");
-    return code;
+    return RunTunaraApp(1, argv, drive);
 }
 
 } // namespace

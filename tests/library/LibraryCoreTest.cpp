@@ -31,7 +31,6 @@ class LibraryCoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("TUNARA_ROOT", temp.Path().c_str(), 1);
         core = std::make_unique<LibraryTestCore>();
         core->SetAllLocations();
         libraries = core->GetLocation(kLocLibraries).GetFullPath();
@@ -39,14 +38,13 @@ protected:
     void TearDown() override
     {
         core.reset();
-        unsetenv("TUNARA_ROOT");
     }
     void Write(const std::string& name, const std::string& text) const { temp.Write(Relative(name), text); }
     std::string Read(const std::string& name) const { return TempFolder::Read(libraries + name); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(libraries + name); }
     std::string Relative(const std::string& name) const { return libraries.substr(temp.Path().size() + 1) + name; }
 
-    TempFolder temp;
+    TempRoot temp;
     std::unique_ptr<LibraryTestCore> core;
     std::string libraries;
 };

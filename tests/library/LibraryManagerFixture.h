@@ -6,7 +6,6 @@
 
 #include "fakes/FakeMessageDialog.h"
 #include "fakes/FakeVolumeTable.h"
-#include "fakes/ScopedRoot.h"
 #include "fakes/ScriptedLibraryDialogs.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SLocationCore.h"
@@ -110,7 +109,7 @@ inline const char* const kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 class LibraryManagerTest : public ::testing::Test
 {
 protected:
-    LibraryManagerTest() : root(temp / "root")
+    LibraryManagerTest() : root(temp.Path())
     {
         core.SetAllLocations();
         core.Provide<SLibraryDialogs>(dialogs);
@@ -174,7 +173,7 @@ protected:
     }
 
     TempFolder temp;
-    ScopedRoot root;
+    TempRoot root;
     ManagerCore core;
     FakeVolumeTable volumes;
     ScriptedLibraryDialogs dialogs;

@@ -222,5 +222,5 @@ TEST(SoundFileImporterTest, OpensTheProgramsSoundFilesInPlace)
         EXPECT_EQ(media->Runs().at(0).CountReferences(), c.references);
     }
     SMovie missing;
-    EXPECT_EQ(missing.OpenFromFile(SFileSpec(folder.File("none.ovs"))), -43);
+    EXPECT_EQ(missing.OpenFromFile(SFileSpec(folder / "none.ovs")), -43);
 }

@@ -140,7 +140,7 @@ TEST(MovieWrapperTest, ProjectMovieWithUserDataSavesAndReopens)
     SMovie source;
     ASSERT_EQ(source.OpenFromFile(SFileSpec(cue)), 0);
 
-    const SFileSpec file(folder.File("My Project.seq"));
+    const SFileSpec file(folder / "My Project.seq");
     SMovie project;
     ASSERT_EQ(project.CreateFile(&file, FourCC("OrVn"), FourCC("sQfl")), 0);
     EXPECT_FALSE(file.Exists());  // nothing is written before the movie is
@@ -170,7 +170,7 @@ TEST(MovieWrapperTest, ExportsWaveThroughTheExportComponent)
     ASSERT_EQ(exporter.SetSoundSettings(3), 0);
     // A long name is written whole; an unrelated file that has its first 25 characters is untouched.
     const std::string bystander = folder.Write("My Soundtrack Final Versi.wav", Bytes{'k', 'e', 'e', 'p'});
-    SFileSpec target(folder.File("My Soundtrack Final Version A.aif"));
+    SFileSpec target(folder / "My Soundtrack Final Version A.aif");
     StUseQTExportBoxGuard noBox(0);
     ASSERT_EQ(movie.SaveToFile(&target, false, FourCC("WAVE"), &exporter), 0);
     EXPECT_EQ(target.GetName(), "My Soundtrack Final Version A.wav");

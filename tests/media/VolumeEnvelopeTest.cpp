@@ -86,7 +86,7 @@ TEST_F(EnvelopeFixture, RampIsHeardInExportedSamples)
 
     SQTExportComponent exporter(FourCC("WAVE"));
     ASSERT_EQ(exporter.SetSoundSettings(2), 0);
-    SFileSpec target(folder.File("Faded.wav"));
+    SFileSpec target(folder / "Faded.wav");
     StUseQTExportBoxGuard noBox(0);
     ASSERT_EQ(doc.SaveToFile(&target, false, FourCC("WAVE"), &exporter), 0);
 

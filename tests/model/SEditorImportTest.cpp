@@ -10,7 +10,6 @@
 
 #include <fstream>
 
-using movietest::TempFolder;
 
 namespace {
 
@@ -54,8 +53,8 @@ protected:
     void SetUp() override { doc.CreateSequence(); }
     SFileSpec Write(const std::string& name, const std::string& body)
     {
-        std::ofstream(folder.File(name)) << body;
-        return SFileSpec(folder.File(name));
+        std::ofstream(folder / name) << body;
+        return SFileSpec(folder / name);
     }
 
     ManagerCore core;
@@ -75,12 +74,12 @@ TEST_F(EditorImportTest, TaggedClipsBecomePlaceholdersAndLocatorsMarkers)
         Item("locator", "Hit again", "<position_30D>00:00:30:00</position_30D>") +
         Item("locator", "Tonvale Placeholder", "<position_25>00:00:05:05</position_25>") + "</project>";
     const SFileSpec file = Write("Cut.xml", xml);
-    std::ofstream(folder.File("Cut.SEQ")) << "an earlier project";
+    std::ofstream(folder / "Cut.SEQ") << "an earlier project";
 
     ASSERT_EQ(doc.OpenProject(file), 0);
     SSequence* track = doc.GetSequence();
     EXPECT_EQ(track->GetName(), "Cut");
-    EXPECT_EQ(track->GetFile().GetFullPath(), folder.File("Cut(1).SEQ"));  // the earlier project stays
+    EXPECT_EQ(track->GetFile().GetFullPath(), folder / "Cut(1).SEQ");  // the earlier project stays
 
     ASSERT_EQ(track->CountElements(), 2);
     const SElementBasic* chase = track->GetElement(1);
@@ -147,7 +146,7 @@ TEST_F(EditorImportTest, FilesWithNothingToImportSaySo)
         EXPECT_EQ(doc.GetMarkers().GetCount(), 0);
     }
     core.shown.clear();
-    EXPECT_EQ(doc.OpenProject(SFileSpec(folder.File("Missing.XML"))), -1);
+    EXPECT_EQ(doc.OpenProject(SFileSpec(folder / "Missing.XML")), -1);
     EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_AVID_CANT_OPEN_PROJECT"});
 }
 

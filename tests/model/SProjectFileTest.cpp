@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 
-using movietest::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -87,7 +86,7 @@ std::vector<std::string> ItemTypes(const std::string& path)
 /** A short movie made with FFmpeg: a picture and a tone of `seconds`. */
 std::string MakeVideo(const TempFolder& folder, const std::string& name, int seconds)
 {
-    const std::string path = folder.File(name);
+    const std::string path = folder / name;
     fs::create_directories(fs::path(path).parent_path());
     const std::string length = std::to_string(seconds);
     EXPECT_EQ(movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -131,8 +130,8 @@ TEST_F(ProjectFileTest, SavedProjectReopensWithEveryFieldAndTheSameSound)
     const std::string a = WriteSound(folder, "Sounds/Alpha.wav", 200000);
     const std::string b = WriteSound(folder, "Sounds/Beta.wav", 150000);
     const std::string video = haveVideo ? MakeVideo(folder, "Video/Picture.mp4", 3) : "";
-    const SFileSpec project(folder.File("Projects/Intro.SEQ"));
-    fs::create_directories(folder.Path() / "Projects");
+    const SFileSpec project(folder / "Projects/Intro.SEQ");
+    fs::create_directories(folder / "Projects");
 
     StoredState saved;
     {
@@ -201,8 +200,8 @@ TEST_F(ProjectFileTest, SavedProjectReopensWithEveryFieldAndTheSameSound)
 
 TEST_F(ProjectFileTest, StoredItemsFollowTheDocumentKind)
 {
-    const SFileSpec timeline(folder.File("Empty.SEQ"));
-    const SFileSpec blocking(folder.File("Blocks.SEQ"));
+    const SFileSpec timeline(folder / "Empty.SEQ");
+    const SFileSpec blocking(folder / "Blocks.SEQ");
     {
         Session s;
         ASSERT_TRUE(s.started);
@@ -235,7 +234,7 @@ TEST_F(ProjectFileTest, MissingDocumentValuesTakeTheirDefaults)
     ASSERT_EQ(values.AddString(FourCC("xxx4"), "Whatever"), 0);
     CMovie movie(44100);
     movie.UserData().Add(FourCC("sDoc"), *values.GetContainer()->Flatten());
-    const std::string path = folder.File("Values.SEQ");
+    const std::string path = folder / "Values.SEQ";
     ASSERT_EQ(WriteMovieFile(movie, path), 0);
 
     Session s;
@@ -248,7 +247,7 @@ TEST_F(ProjectFileTest, MissingDocumentValuesTakeTheirDefaults)
 
 TEST_F(ProjectFileTest, SavingReplacesTheFileOnlyWhenTheNewOneIsWhole)
 {
-    const SFileSpec project(folder.File("Keep.SEQ"));
+    const SFileSpec project(folder / "Keep.SEQ");
     Session s;
     ASSERT_TRUE(s.started);
     ASSERT_EQ(s.doc.SaveProject(project, true), 0);
@@ -260,7 +259,7 @@ TEST_F(ProjectFileTest, SavingReplacesTheFileOnlyWhenTheNewOneIsWhole)
 
     // A save that fails reports it and leaves the document with its file, still modified.
     s.doc.GetSequence()->MarkChanged();
-    const SFileSpec nowhere(folder.File("No Such Folder/Keep.SEQ"));
+    const SFileSpec nowhere(folder / "No Such Folder/Keep.SEQ");
     EXPECT_NE(s.doc.SaveProject(nowhere, false), 0);
     ASSERT_EQ(s.core.shown.size(), 1u);
     EXPECT_NE(s.core.shown[0].message.find("SvSq"), std::string::npos) << s.core.shown[0].message;
@@ -286,24 +285,24 @@ TEST_F(ProjectFileTest, MovedSoundFolderIsFoundNextToTheProject)
 {
     const std::string a = WriteSound(folder, "Elsewhere/Sounds/Alpha.wav", 60000);
     const std::string b = WriteSound(folder, "Elsewhere/Sounds/Beta.wav", 60000);
-    fs::create_directories(folder.Path() / "Project");
-    const SFileSpec project(folder.File("Project/Moved.SEQ"));
+    fs::create_directories(folder / "Project");
+    const SFileSpec project(folder / "Project/Moved.SEQ");
     SaveTwoSourceProject(a, b, project);
-    fs::rename(folder.Path() / "Elsewhere/Sounds", folder.Path() / "Project/Sounds");
+    fs::rename(folder / "Elsewhere/Sounds", folder / "Project/Sounds");
 
     Session s;
     ASSERT_EQ(s.doc.OpenProject(project), 0);
     SSequence* track = s.doc.GetSequence();
     ASSERT_EQ(track->CountElements(), 2);
-    EXPECT_EQ(track->GetElement(1)->GetSource()->GetFile().GetFullPath(), folder.File("Project/Sounds/Alpha.wav"));
-    EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(), folder.File("Project/Sounds/Beta.wav"));
+    EXPECT_EQ(track->GetElement(1)->GetSource()->GetFile().GetFullPath(), folder / "Project/Sounds/Alpha.wav");
+    EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(), folder / "Project/Sounds/Beta.wav");
 }
 
 TEST_F(ProjectFileTest, ProjectWithAMissingSoundFailsToOpenAndReadsNothing)
 {
     const std::string a = WriteSound(folder, "Alpha.wav", 60000);
     const std::string b = WriteSound(folder, "Beta.wav", 60000);
-    const SFileSpec project(folder.File("Lost.SEQ"));
+    const SFileSpec project(folder / "Lost.SEQ");
     SaveTwoSourceProject(a, b, project);
     fs::remove(b);
 
@@ -318,7 +317,7 @@ TEST_F(ProjectFileTest, EachElementKeepsItsOwnSourceWhenAnEarlierOneFailsToOpen)
 {
     const std::string a = WriteSound(folder, "Alpha.wav", 60000);
     const std::string b = WriteSound(folder, "Beta.wav", 60000);
-    const SFileSpec project(folder.File("Broken.SEQ"));
+    const SFileSpec project(folder / "Broken.SEQ");
     SaveTwoSourceProject(a, b, project);
     std::ofstream(a, std::ios::trunc) << "no sound here";
 
@@ -337,17 +336,17 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithoutReadingAnything)
 {
     const std::string a = WriteSound(folder, "Alpha.wav", 60000);
     const std::string b = WriteSound(folder, "Beta.wav", 60000);
-    const SFileSpec project(folder.File("Whole.SEQ"));
+    const SFileSpec project(folder / "Whole.SEQ");
     SaveTwoSourceProject(a, b, project);
     const auto size = fs::file_size(project.GetFullPath());
-    fs::copy_file(project.GetFullPath(), folder.File("Cut.SEQ"));
-    fs::resize_file(folder.File("Cut.SEQ"), size / 2);
-    std::ofstream(folder.File("Text.SEQ")) << "not a movie";
+    fs::copy_file(project.GetFullPath(), folder / "Cut.SEQ");
+    fs::resize_file(folder / "Cut.SEQ", size / 2);
+    std::ofstream(folder / "Text.SEQ") << "not a movie";
 
     for (const char* name : {"Cut.SEQ", "Text.SEQ"}) {
         SCOPED_TRACE(name);
         Session s;
-        EXPECT_NE(s.doc.OpenProject(SFileSpec(folder.File(name))), 0);
+        EXPECT_NE(s.doc.OpenProject(SFileSpec(folder / name)), 0);
         EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
         ASSERT_EQ(s.core.shown.size(), 1u);
         EXPECT_NE(s.core.shown[0].message.find("OpSq"), std::string::npos) << s.core.shown[0].message;
@@ -357,9 +356,9 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithoutReadingAnything)
     CMovie movie(44100);
     for (const uint32_t type : {FourCC("sDoc"), FourCC("filL"), FourCC("marK"), FourCC("volU"), FourCC("seqL")})
         movie.UserData().Add(type, CBytes{1, 2, 3, 4, 5, 6, 7, 8, 9});
-    ASSERT_EQ(WriteMovieFile(movie, folder.File("Garbage.SEQ")), 0);
+    ASSERT_EQ(WriteMovieFile(movie, folder / "Garbage.SEQ"), 0);
     Session s;
-    EXPECT_EQ(s.doc.OpenProject(SFileSpec(folder.File("Garbage.SEQ"))), 0);
+    EXPECT_EQ(s.doc.OpenProject(SFileSpec(folder / "Garbage.SEQ")), 0);
     EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
     EXPECT_EQ(s.doc.GetMarkers().GetCount(), 0);
 }
@@ -375,16 +374,16 @@ TEST_F(ProjectFileTest, AliasRecordsResolveByPathThenNeverGuess)
 
     // Moved: the record still names the file; a file of the same name but another size beside
     // the project is not taken for it.
-    fs::rename(a, folder.File("Take.wav.old"));
+    fs::rename(a, folder / "Take.wav.old");
     EXPECT_EQ(SetFromAlias(found, *alias), -43);
     EXPECT_EQ(found.GetFullPath(), a);
     WriteSound(folder, "Project/Take.wav", 999);
     SLocator locator;
-    EXPECT_FALSE(locator.Locate(*alias, false, SFileSpec(folder.File("Project/"), true)).IsSet());
-    fs::remove(folder.File("Project/Take.wav"));
-    fs::rename(folder.File("Take.wav.old"), folder.File("Project/Take.wav"));
-    EXPECT_EQ(locator.Locate(*alias, false, SFileSpec(folder.File("Project/"), true)).GetFullPath(),
-              folder.File("Project/Take.wav"));
+    EXPECT_FALSE(locator.Locate(*alias, false, SFileSpec(folder / "Project/", true)).IsSet());
+    fs::remove(folder / "Project/Take.wav");
+    fs::rename(folder / "Take.wav.old", folder / "Project/Take.wav");
+    EXPECT_EQ(locator.Locate(*alias, false, SFileSpec(folder / "Project/", true)).GetFullPath(),
+              folder / "Project/Take.wav");
 
     const CBytes junk{0, 0, 0, 9, 1};
     EXPECT_EQ(SetFromAlias(found, junk), -50);

@@ -11,8 +11,6 @@
 
 #include <filesystem>
 
-using movietest::TempFolder;
-
 namespace {
 
 class AnswerReplace : public SDocumentDialogs
@@ -42,7 +40,7 @@ protected:
         if (!movietest::HaveProgram("ffmpeg"))
             return {};
         const std::string length = std::to_string(seconds);
-        const std::string path = folder.File(name);
+        const std::string path = folder / name;
         EXPECT_EQ(movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                          "testsrc=duration=" + length + ":size=64x48:rate=25", "-f", "lavfi",
                                          "-i", "sine=duration=" + length, "-shortest", "-c:v", "mpeg4", "-c:a",
@@ -89,12 +87,12 @@ TEST_F(ReferenceVideoTest, ExtensionsDecideWhoPlaysTheFile)
                           Case{"a.Wma", true, true}, Case{"a.ASF", true, true}, Case{"a.mov", false, false},
                           Case{"a.mp4", false, false}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SSequenceDocument::IsDirectShowFile(SFileSpec(folder.File(c.name))), c.standIn);
-        EXPECT_EQ(SSequenceDocument::IsNotWindowsMediaFile(SFileSpec(folder.File(c.name))), !c.windowsMedia);
+        EXPECT_EQ(SSequenceDocument::IsDirectShowFile(SFileSpec(folder / c.name)), c.standIn);
+        EXPECT_EQ(SSequenceDocument::IsNotWindowsMediaFile(SFileSpec(folder / c.name)), !c.windowsMedia);
     }
 
     // An ".avi" is attached for the stand-in player: no tracks, no duration, no end marker.
-    const SFileSpec avi(folder.File("clip.avi"));
+    const SFileSpec avi(folder / "clip.avi");
     EXPECT_EQ(doc.ImportMovie(&avi), 0);
     EXPECT_TRUE(doc.GetReferenceState().hasVideo);
     EXPECT_TRUE(doc.GetReferenceState().usable);
@@ -104,7 +102,7 @@ TEST_F(ReferenceVideoTest, ExtensionsDecideWhoPlaysTheFile)
     EXPECT_TRUE(core.shown.empty());
 
     // A Windows Media file is refused: attached but unusable, said once, and a failure.
-    const SFileSpec wmv(folder.File("clip.wmv"));
+    const SFileSpec wmv(folder / "clip.wmv");
     EXPECT_EQ(doc.ImportMovie(&wmv), SSequenceDocument::kUnsupportedVideo);
     EXPECT_EQ(core.Keys(), std::vector<std::string>{"QMO_UNSUPPORTED_FILE_FORMAT"});
     EXPECT_TRUE(doc.GetReferenceState().hasVideo);

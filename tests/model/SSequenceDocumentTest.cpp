@@ -129,7 +129,7 @@ protected:
     TestDocument doc;
     SSequence* sequence = nullptr;
     std::optional<MediaLayerOn> media;
-    movietest::TempFolder folder;
+    TempFolder folder;
 };
 
 // --- snapping, playhead, locator -------------------------------------------------------------------

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-using movietest::TempFolder;
-
 namespace {
 
 /** Records the listed and unlisted messages. */
@@ -98,7 +96,7 @@ TEST_F(SequenceManagerTest, FailedOpensGiveTheirCodes)
     };
     const std::string text = folder.Write("notes.wav", movietest::Bytes{'h', 'e', 'l', 'l', 'o'});
     // A movie with nothing but a text track opens, but keeps no sound.
-    const std::string silent = folder.File("silent.mov");
+    const std::string silent = folder / "silent.mov";
     {
         SMovie movie;
         const SFileSpec spec(silent);
@@ -109,7 +107,7 @@ TEST_F(SequenceManagerTest, FailedOpensGiveTheirCodes)
     int code = 0;
     EXPECT_EQ(Open("", 1, &code), nullptr);
     EXPECT_EQ(code, -43);
-    EXPECT_EQ(Open(folder.File("missing.wav"), 1, &code), nullptr);
+    EXPECT_EQ(Open(folder / "missing.wav", 1, &code), nullptr);
     EXPECT_EQ(code, -43);
     EXPECT_EQ(Open(silent, 1, &code), nullptr);
     EXPECT_EQ(code, 200);
@@ -129,7 +127,7 @@ TEST_F(SequenceManagerTest, AUserFileGetsOnePartPerTrackEditAndTheChooserRoutesP
     dialogs.Answer(folder.Write("news.TvUp", movietest::Bytes{'p'}));
     dialogs.Answer(WriteSound(folder, "Voice.wav", 90000));
     core.Manager().OpenFile(1, nullptr);
-    EXPECT_EQ(core.updates.packages, std::vector<std::string>{folder.File("news.TvUp")});
+    EXPECT_EQ(core.updates.packages, std::vector<std::string>{folder / "news.TvUp"});
     EXPECT_EQ(core.Manager().GetCount(), 0);
 
     core.Manager().OpenFile(1, nullptr);
@@ -149,7 +147,7 @@ TEST_F(SequenceManagerTest, ASavedElementListComesBeforeEverythingElse)
     plain->SplitAt(40000);
     const std::optional<SAtomBytes> list = plain->WriteElementList();
     ASSERT_TRUE(list);
-    const std::string listed = folder.File("Listed.mov");
+    const std::string listed = folder / "Listed.mov";
     {
         SMovieEdit movie;
         const SFileSpec spec(listed);

@@ -77,10 +77,8 @@ public:
 };
 
 /** A 16-bit stereo sound file of `frames` frames at 44100 (made in `folder`, sub-folders too). */
-inline std::string WriteSound(const movietest::TempFolder& folder, const std::string& name, int64_t frames)
+inline std::string WriteSound(const TempFolder& folder, const std::string& name, int64_t frames)
 {
-    const std::filesystem::path path = folder.Path() / name;
-    std::filesystem::create_directories(path.parent_path());
     return folder.Write(name, movietest::Wave(44100, 2, movietest::Pcm16(frames, [](int64_t f, int) {
         return int16_t(f % 1000);
     })));

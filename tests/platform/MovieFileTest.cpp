@@ -125,7 +125,7 @@ TEST(MovieFileTest, SavedMovieReadsBackTheSameAndPlaysTheSame)
     TempFolder folder;
     const std::string sound = folder.Write("Cue One.ovs", Wave(44100, 2, Pcm16(60000, Sine)));
     auto movie = BuildMovie(sound);
-    const std::string path = folder.File("Project.seq");
+    const std::string path = folder / "Project.seq";
     ASSERT_EQ(WriteMovieFile(*movie, path), 0);
 
     std::unique_ptr<CMovie> back;
@@ -149,7 +149,7 @@ TEST(MovieFileTest, FfprobeReadsASavedMovie)
         GTEST_SKIP() << "ffprobe is not installed";
     TempFolder folder;
     auto movie = BuildMovie(folder.Write("cue.ovs", Wave(44100, 2, Pcm16(60000, Sine))));
-    const std::string path = folder.File("Project.seq");
+    const std::string path = folder / "Project.seq";
     ASSERT_EQ(WriteMovieFile(*movie, path), 0);
     std::string out;
     ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_tag_string,sample_rate",
@@ -166,7 +166,7 @@ TEST(MovieFileTest, DamagedMovieFilesAreRefused)
 {
     TempFolder folder;
     auto movie = BuildMovie(folder.Write("cue.ovs", Wave(44100, 2, Pcm16(60000, Sine))));
-    const std::string good = folder.File("good.seq");
+    const std::string good = folder / "good.seq";
     ASSERT_EQ(WriteMovieFile(*movie, good), 0);
     std::ifstream in(good, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -193,13 +193,13 @@ TEST(MovieFileTest, OpensAnFfmpegMovieWithSoundAndChapters)
     if (!HaveProgram("ffmpeg"))
         GTEST_SKIP() << "ffmpeg is not installed";
     TempFolder folder;
-    const std::string meta = folder.File("chapters.txt");
+    const std::string meta = folder / "chapters.txt";
     {
         std::ofstream m(meta);
         m << ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Opening\n"
              "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Chase\n";
     }
-    const std::string path = folder.File("clip.mp4");
+    const std::string path = folder / "clip.mp4";
     ASSERT_EQ(RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
                           "sine=frequency=440:sample_rate=44100:duration=2", "-i", meta, "-map", "0", "-map_metadata", "1",
                           "-map_chapters", "1", "-c:a", "aac", "-b:a", "96k", path}),
@@ -230,7 +230,7 @@ TEST(MovieFileTest, OpensAnFfmpegMovieWithSoundAndChapters)
     EXPECT_GT(peak, 0.05f);
 
     // Saved and read back, its streams are still decoded from the original file.
-    const std::string saved = folder.File("with clip.mov");
+    const std::string saved = folder / "with clip.mov";
     ASSERT_EQ(WriteMovieFile(*movie, saved), 0);
     std::unique_ptr<CMovie> back;
     ASSERT_EQ(NewMovieFromFile(saved, kNewMovieActive, back), 0);
@@ -248,7 +248,7 @@ TEST(MovieFileTest, FlattenedMovieKeepsItsSoundWhenTheSourceGoes)
     const std::string sound = folder.Write("cue.ovs", Wave(44100, 2, Pcm16(60000, Sine)));
     auto movie = BuildMovie(sound);
     const std::vector<int16_t> before = RenderAll(*movie);
-    const std::string path = folder.File("Preview.mov");
+    const std::string path = folder / "Preview.mov";
     ASSERT_EQ(FlattenMovieFile(*movie, path), 0);
     std::filesystem::remove(sound);
     std::unique_ptr<CMovie> back;

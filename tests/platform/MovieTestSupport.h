@@ -1,6 +1,8 @@
-// Fixtures for the movie toolbox tests: RIFF sound files built byte by byte, a temporary folder,
-// and running a command-line tool (ffmpeg, ffprobe) without a shell.
+// Fixtures for the movie toolbox tests: RIFF sound files built byte by byte (TempFolder writes
+// them), and running a command-line tool (ffmpeg, ffprobe) without a shell.
 #pragma once
+
+#include "fakes/TempFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -77,50 +79,12 @@ inline Bytes Wave(uint32_t rate, int channels, const Bytes& pcm)
     return Riff({{"fmt ", FormatBody(1, channels, rate, 16)}, {"data", pcm}});
 }
 
-/** A folder under the system's temporary folder, removed with everything in it. */
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-    std::string Write(const std::string& name, const Bytes& bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
-
 /** Runs a program with arguments (no shell); its exit status, or -1. Standard output goes to
     `output` when given. */
 int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr);
 
 /** True when the program can be found on PATH. */
 bool HaveProgram(const std::string& name);
-
-inline TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "tunara-movie-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()))
-        m_path = buffer.data();
-}
-
-inline TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ec);
-}
-
-inline std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const
-{
-    const std::string path = File(name);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
 
 inline int RunProgram(const std::vector<std::string>& args, std::string* output)
 {

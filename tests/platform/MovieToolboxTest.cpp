@@ -310,7 +310,7 @@ TEST(MovieExportTest, WritesWaveAtEachQualityRate)
         CBytes twos = MakeSoundDescriptionOfFormat(MovieType("twos"), 2, 16, rate);
         ASSERT_EQ(static_cast<CMovieExporter&>(*exporter).SetSampleDescription(twos, kSoundMediaType), 0);
         CMovie& movie = rate == 44100 ? *ramp : *tone;
-        std::string target = folder.File("out " + std::to_string(rate) + ".wav");
+        std::string target = folder / "out " + std::to_string(rate) + ".wav";
         ASSERT_EQ(ConvertMovieToFile(movie, nullptr, target, MovieType("WAVE"), 0, exporter.get()), 0);
         SF_INFO info;
         const std::vector<int16_t> frames = ReadWave(target, info);

@@ -77,9 +77,9 @@ TEST(SFileSystemTest, MoveAcrossFileSystems)
     }
     TempFolder temp;
     const std::string source = temp.Write("tree/a/b.wav", "B");
-    char pattern[] = "/dev/shm/tunara-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string other = pattern;
+    TempFolder otherFolder("/dev/shm");
+    ASSERT_FALSE(otherFolder.Path().empty());
+    const std::string other = otherFolder.Path();
     EXPECT_EQ(fsys::MovePath(temp / "tree", other + "/tree"), 0);
     EXPECT_EQ(TempFolder::Read(other + "/tree/a/b.wav"), "B");
     EXPECT_EQ(fsys::KindOf(temp / "tree"), fsys::SKind::kMissing);

@@ -3,6 +3,8 @@
 #include "platform/msi/SMsiErrors.h"
 #include "platform/msi/SMsiSystem.h"
 
+#include "fakes/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,14 +17,6 @@ namespace {
 class SMsiPosixSystemTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "msi-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string Write(const std::string& name, const std::string& text, bool executable = false)
     {
         const fs::path path = m_dir / name;
@@ -33,7 +27,8 @@ protected:
         return path.string();
     }
 
-    fs::path m_dir;
+    TempFolder m_temp;
+    const fs::path m_dir = m_temp.Path();
 };
 
 } // namespace

@@ -33,15 +33,13 @@ class CoreStagesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("TUNARA_ROOT", root.Path().c_str(), 1);
         MessagesShutDown = false;
     }
     void TearDown() override
     {
-        unsetenv("TUNARA_ROOT");
         MessagesShutDown = false;
     }
-    TempFolder root;
+    TempRoot root;
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 // The program's core as the one place that wires: it provides every hand-off it lists, element
 // lists find their sources through it, and its shut-down lets go of things in order.
-#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SChanges.h"
 #include "media/SMediaLayer.h"
@@ -78,8 +77,7 @@ protected:
     }
     void TearDown() override { MessagesShutDown = false; }
 
-    TempFolder root;
-    ScopedRoot scopedRoot{root.Path()};
+    TempRoot root;
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include "updates/SFileEncrypt.h"
 
 #include "LocalHttpServer.h"
-#include "TempFolder.h"
 #include "fakes/RecordingProgressBox.h"
+#include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,18 +100,18 @@ TEST_F(SFileCipherTest, KnownAnswerMatchesOpenssl)
     };
     for (const Vector& v : vectors) {
         SCOPED_TRACE(v.plain.size());
-        WriteFile(m_folder / "plain", v.plain);
+        TempFolder::WriteFile(m_folder / "plain", v.plain);
         ASSERT_TRUE(Encrypt(m_folder / "plain", m_folder / "cipher"));
-        EXPECT_EQ(Hex(ReadFile(m_folder / "cipher")), v.cipher);
+        EXPECT_EQ(Hex(TempFolder::Read(m_folder / "cipher")), v.cipher);
 
         // The same bytes from openssl, given the plain text padded by hand.
         std::string padded = v.plain;
         padded.resize((padded.size() + 15) / 16 * 16, '\xFE');
-        WriteFile(m_folder / "padded", padded);
+        TempFolder::WriteFile(m_folder / "padded", padded);
         ASSERT_EQ(RunProgram({"openssl", "enc", "-aes-128-ecb", "-nopad", "-K", Hex(key), "-in", m_folder / "padded",
                               "-out", m_folder / "openssl"}),
                   0);
-        EXPECT_EQ(ReadFile(m_folder / "openssl"), ReadFile(m_folder / "cipher"));
+        EXPECT_EQ(TempFolder::Read(m_folder / "openssl"), TempFolder::Read(m_folder / "cipher"));
     }
 }
 
@@ -133,18 +133,18 @@ TEST_F(SFileCipherTest, LengthsAndPaddingRoundTrip)
     };
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(m_folder / "plain", c.plain);
+        TempFolder::WriteFile(m_folder / "plain", c.plain);
         ASSERT_TRUE(Encrypt(m_folder / "plain", m_folder / "cipher"));
-        EXPECT_EQ(ReadFile(m_folder / "cipher").size(), c.encrypted);
+        EXPECT_EQ(TempFolder::Read(m_folder / "cipher").size(), c.encrypted);
         ASSERT_TRUE(Decrypt(SFileSpec(m_folder / "cipher"), m_folder / "back"));
-        EXPECT_EQ(ReadFile(m_folder / "back"), c.plain.substr(0, c.decrypted));
+        EXPECT_EQ(TempFolder::Read(m_folder / "back"), c.plain.substr(0, c.decrypted));
     }
 }
 
 TEST_F(SFileCipherTest, RefusedSourcesCreateNothing)
 {
-    WriteFile(m_folder / "empty", "");
-    WriteFile(m_folder / "partial block", Counting(20));
+    TempFolder::WriteFile(m_folder / "empty", "");
+    TempFolder::WriteFile(m_folder / "partial block", Counting(20));
     SFileEncrypt emptyPlain {SFileSpec(m_folder / "empty"), SFileSpec(m_folder / "out")};
     EXPECT_FALSE(RunStep(emptyPlain));
     EXPECT_FALSE(Decrypt(SFileSpec(m_folder / "empty"), m_folder / "out"));
@@ -155,29 +155,29 @@ TEST_F(SFileCipherTest, RefusedSourcesCreateNothing)
 
 TEST_F(SFileCipherTest, CancelKeepsTheOldFile)
 {
-    WriteFile(m_folder / "plain", Counting(40000));
+    TempFolder::WriteFile(m_folder / "plain", Counting(40000));
     ASSERT_TRUE(Encrypt(m_folder / "plain", m_folder / "cipher"));
-    WriteFile(m_folder / "list", "the old list");
+    TempFolder::WriteFile(m_folder / "list", "the old list");
     RecordingProgressBox box;
     box.cancelAtPos = 1;
     EXPECT_FALSE(Decrypt(SFileSpec(m_folder / "cipher"), m_folder / "list", &box));
     EXPECT_EQ(box.Values("SetPos"), (std::vector<int64_t>{0, 40, 100}));
-    EXPECT_EQ(ReadFile(m_folder / "list"), "the old list");
+    EXPECT_EQ(TempFolder::Read(m_folder / "list"), "the old list");
     EXPECT_EQ(m_folder.Listing(), "cipher list plain");
 }
 
 TEST_F(SFileCipherTest, DecryptsFromTheWebWithAnotherKey)
 {
     const uint8_t key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    WriteFile(m_folder / "plain", Counting(50000));
+    TempFolder::WriteFile(m_folder / "plain", Counting(50000));
     SFileEncrypt encrypt {SFileSpec(m_folder / "plain"), SFileSpec(m_folder / "cipher"), key, sizeof key};
     ASSERT_TRUE(RunStep(encrypt));
     LocalHttpServer server;
-    server.routes["/update.bin"] = {200, ReadFile(m_folder / "cipher")};
+    server.routes["/update.bin"] = {200, TempFolder::Read(m_folder / "cipher")};
 
     SFileDecrypt decrypt {SFileSpec(server.Url("/update.bin")), SFileSpec(m_folder / "back"), key, sizeof key};
     EXPECT_TRUE(RunStep(decrypt));
-    EXPECT_EQ(ReadFile(m_folder / "back"), Counting(50000));
+    EXPECT_EQ(TempFolder::Read(m_folder / "back"), Counting(50000));
     EXPECT_TRUE(Decrypt(SFileSpec(server.Url("/update.bin")), m_folder / "built-in key"));
-    EXPECT_NE(ReadFile(m_folder / "built-in key"), Counting(50000));
+    EXPECT_NE(TempFolder::Read(m_folder / "built-in key"), Counting(50000));
 }

@@ -2,8 +2,8 @@
 // hostile names, damaged entries, a size limit and a planted symbolic link.
 #include "updates/SFileDecompressor.h"
 
-#include "TempFolder.h"
 #include "fakes/RecordingProgressBox.h"
+#include "fakes/TempFolder.h"
 #include "updates/SArchiveErrors.h"
 
 #include <gtest/gtest.h>
@@ -93,12 +93,12 @@ protected:
 TEST_F(SFileDecompressorTest, ExtractsStoredAndDeflatedEntriesFlat)
 {
     MakeZip(m_zip, {{"one.txt", Text(300000, 'a'), true}, {"Two.OVS", Text(5000, 'b'), false}});
-    WriteFile(m_dest + "/one.txt", "old");
+    TempFolder::WriteFile(m_dest + "/one.txt", "old");
     RecordingProgressBox box;
 
     EXPECT_TRUE(Extract(m_zip, m_dest, &box).ok);
-    EXPECT_EQ(ReadFile(m_dest + "/one.txt"), Text(300000, 'a'));
-    EXPECT_EQ(ReadFile(m_dest + "/Two.OVS"), Text(5000, 'b'));
+    EXPECT_EQ(TempFolder::Read(m_dest + "/one.txt"), Text(300000, 'a'));
+    EXPECT_EQ(TempFolder::Read(m_dest + "/Two.OVS"), Text(5000, 'b'));
     EXPECT_EQ(TempFolder::ListingOf(m_dest), "Two.OVS one.txt");
     EXPECT_TRUE(box.calls.empty());
 
@@ -159,19 +159,19 @@ TEST_F(SFileDecompressorTest, EmptyArchiveAndSizeLimitWriteNothing)
 
 TEST_F(SFileDecompressorTest, NeverWritesThroughASymbolicLink)
 {
-    WriteFile(m_root / "outside.txt", "outside");
+    TempFolder::WriteFile(m_root / "outside.txt", "outside");
     fs::create_symlink(m_root / "outside.txt", m_dest + "/victim.txt");
     MakeZip(m_zip, {{"victim.txt", "from the archive"}});
 
     EXPECT_TRUE(Extract(m_zip, m_dest).ok);
-    EXPECT_EQ(ReadFile(m_root / "outside.txt"), "outside");
+    EXPECT_EQ(TempFolder::Read(m_root / "outside.txt"), "outside");
     EXPECT_FALSE(fs::is_symlink(m_dest + "/victim.txt"));
-    EXPECT_EQ(ReadFile(m_dest + "/victim.txt"), "from the archive");
+    EXPECT_EQ(TempFolder::Read(m_dest + "/victim.txt"), "from the archive");
 }
 
 TEST_F(SFileDecompressorTest, LongNamesAreCutTo254Bytes)
 {
     MakeZip(m_zip, {{std::string(300, 'n'), "long"}});
     EXPECT_TRUE(Extract(m_zip, m_dest).ok);
-    EXPECT_EQ(ReadFile(m_dest + "/" + std::string(254, 'n')), "long");
+    EXPECT_EQ(TempFolder::Read(m_dest + "/" + std::string(254, 'n')), "long");
 }

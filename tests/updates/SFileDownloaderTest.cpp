@@ -3,8 +3,8 @@
 #include "updates/SFileDownloader.h"
 
 #include "LocalHttpServer.h"
-#include "TempFolder.h"
 #include "fakes/RecordingProgressBox.h"
+#include "fakes/TempFolder.h"
 #include "platform/url/SDataReader.h"
 #include "platform/url/SUrlErrors.h"
 
@@ -58,13 +58,13 @@ TEST(SFileDownloaderTest, CopiesInChunksWithLaggingProgress)
         server.routes["/" + std::to_string(c.size)] = {200, Pattern(c.size)};
     for (const ChunkCase& c : cases) {
         const std::string local = folder / ("source" + std::to_string(c.size));
-        WriteFile(local, Pattern(c.size));
+        TempFolder::WriteFile(local, Pattern(c.size));
         for (const SFileSpec& source : {SFileSpec(local), SFileSpec(server.Url("/" + std::to_string(c.size)))}) {
             SCOPED_TRACE(source.GetURL());
             RecordingProgressBox box;
             const Outcome outcome = Download(source, folder / "copy", &box);
             EXPECT_TRUE(outcome.opened && outcome.processed);
-            EXPECT_EQ(ReadFile(folder / "copy"), Pattern(c.size));
+            EXPECT_EQ(TempFolder::Read(folder / "copy"), Pattern(c.size));
             EXPECT_EQ(box.Values("SetPos"), c.positions);
             EXPECT_EQ(box.Values("SetBytesDone"), c.bytesDone);
             EXPECT_EQ(box.GetTotalBytes(), static_cast<int64_t>(c.size));
@@ -94,7 +94,7 @@ TEST(SFileDownloaderTest, FailuresLeaveTheDestinationAsItWas)
     server.routes["/stalled"] = {200, Pattern(100000), "", 0, 5000};
     server.routes["/cancelled"] = {200, Pattern(100000)};
     server.routes["/loop"] = {302, "", "Location: /loop\r\n"};
-    WriteFile(folder / "empty", "");
+    TempFolder::WriteFile(folder / "empty", "");
     const SWebOptions defaults = GetWebOptions();
     SWebOptions quick = defaults;
     quick.stallSeconds = 1;
@@ -104,14 +104,14 @@ TEST(SFileDownloaderTest, FailuresLeaveTheDestinationAsItWas)
         SCOPED_TRACE(c.name);
         const std::string path = c.path;
         const SFileSpec source = path.rfind("local:", 0) == 0 ? SFileSpec(folder / path.substr(6)) : SFileSpec(server.Url(path));
-        WriteFile(folder / "kept", "the old copy");
+        TempFolder::WriteFile(folder / "kept", "the old copy");
         RecordingProgressBox box;
         box.cancelAtPos = 0;
         const Outcome outcome = Download(source, folder / "kept", path == "/cancelled" ? &box : nullptr);
         EXPECT_EQ(outcome.opened, c.opens);
         EXPECT_FALSE(outcome.processed);
         EXPECT_EQ(outcome.error, c.error);
-        EXPECT_EQ(ReadFile(folder / "kept"), "the old copy");
+        EXPECT_EQ(TempFolder::Read(folder / "kept"), "the old copy");
         EXPECT_EQ(folder.Listing(), "empty kept");  // no partial or temporary file left
     }
     SetWebOptions(defaults);
@@ -128,13 +128,13 @@ TEST(SFileDownloaderTest, NewDestinationAppearsOnlyAfterSuccess)
     EXPECT_FALSE(Download(SFileSpec(server.Url("/dropped")), folder / "new").processed);
     EXPECT_EQ(folder.Listing(), "");
     EXPECT_TRUE(Download(SFileSpec(server.Url("/moved")), folder / "new").processed);
-    EXPECT_EQ(ReadFile(folder / "new"), Pattern(50000));
+    EXPECT_EQ(TempFolder::Read(folder / "new"), Pattern(50000));
 }
 
 TEST(SFileDownloaderTest, ProgressBoxIsFixedOnceTheCopyBegan)
 {
     TempFolder folder;
-    WriteFile(folder / "source", Pattern(70000));
+    TempFolder::WriteFile(folder / "source", Pattern(70000));
     SFileDownloader downloader(SFileSpec(folder / "source"), SFileSpec(folder / "copy"));
     RecordingProgressBox first;
     RecordingProgressBox second;

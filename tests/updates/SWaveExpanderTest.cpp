@@ -3,8 +3,8 @@
 #include "updates/SWaveExpander.h"
 
 #include "OggFixtures.h"
-#include "TempFolder.h"
 #include "fakes/RecordingProgressBox.h"
+#include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST(SWaveExpanderTest, ExpandsAtTheChosenRate)
         const long frames = c.rate / 2 + 77;
         ASSERT_TRUE(WriteOgg(folder / "in.ogg", c.rate, c.channels, frames));
         EXPECT_EQ(ExpandSoundFileToWave(c.choice, SFileSpec(folder / "in.ogg"), SFileSpec(folder / "out.OVS"), nullptr), 0);
-        const std::string wav = ReadFile(folder / "out.OVS");
+        const std::string wav = TempFolder::Read(folder / "out.OVS");
         EXPECT_EQ(CheckedRate(wav), c.outputRate);
         const std::string data = wav.substr(std::min<size_t>(44, wav.size()));
         const long outFrames = static_cast<long>(data.size() / 4);
@@ -151,7 +151,7 @@ TEST(SWaveExpanderTest, ExpandsAtTheChosenRate)
 TEST(SWaveExpanderTest, FailuresGiveTheirCodes)
 {
     TempFolder folder;
-    WriteFile(folder / "text.ogg", "This is no Ogg stream, only some text.\n");
+    TempFolder::WriteFile(folder / "text.ogg", "This is no Ogg stream, only some text.\n");
     ASSERT_TRUE(WriteOgg(folder / "chained.ogg", 44100, 2, 30000, 1));
     ASSERT_TRUE(WriteOgg(folder / "chained.ogg", 44100, 2, 30000, 2, true));
     ASSERT_TRUE(WriteOgg(folder / "surround.ogg", 44100, 3, 5000));
@@ -172,7 +172,7 @@ TEST(SWaveExpanderTest, FailuresGiveTheirCodes)
         std::filesystem::remove(folder / "out.OVS");
         EXPECT_EQ(ExpandSoundFileToWave(kExpandRate44k, SFileSpec(c.source), SFileSpec(c.destination), nullptr), c.code);
         const bool exists = std::filesystem::exists(c.destination);
-        const std::string out = exists && c.left != kAnything ? ReadFile(c.destination) : std::string();
+        const std::string out = exists && c.left != kAnything ? TempFolder::Read(c.destination) : std::string();
         switch (c.left) {
         case kNoFile:
             EXPECT_FALSE(exists);
@@ -214,5 +214,5 @@ TEST(SWaveExpanderTest, ReportsWholePercentsAndCannotBeCancelled)
         EXPECT_GT(percent, last);
         last = percent;
     }
-    EXPECT_EQ(LE32(ReadFile(folder / "Cue.OVS"), 40), 88200u * 4);
+    EXPECT_EQ(LE32(TempFolder::Read(folder / "Cue.OVS"), 40), 88200u * 4);
 }

@@ -5,7 +5,6 @@
 // less than three times the files' size. Run by hand from an optimised build without sanitizers;
 // the median of several runs is shown.
 #include "fakes/FakeMessageDialog.h"
-#include "fakes/ScopedRoot.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SLocationCore.h"
 #include "foundation/SPrefsCore.h"
@@ -107,8 +106,7 @@ double Milliseconds(const std::function<void()>& work)
 
 int main()
 {
-    TempFolder temp;
-    ScopedRoot root(temp / "root");
+    TempRoot root;
     BenchCore core;
     core.SetAllLocations();
     const std::string libraries = core.GetLocation(kLocLibraries).GetFolderPath();

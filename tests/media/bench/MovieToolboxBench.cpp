@@ -37,7 +37,7 @@ std::string SparseSound(const TempFolder& folder, const std::string& name, int64
 // A sound file of noise, written for real.
 std::string NoiseSound(const TempFolder& folder, const std::string& name, int64_t frames, unsigned seed)
 {
-    const std::string path = folder.File(name);
+    const std::string path = folder / name;
     Bytes header = Riff({{"fmt ", FormatBody(1, 2, 44100, 16)}, {"data", Bytes(), frames * 4}});
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(header.data(), 1, header.size(), f);
@@ -67,9 +67,9 @@ double TimeOpen(const std::string& path, int repeats)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    TempFolder folder;
+    TempFolder folder(argc > 1 ? argv[1] : "");
     std::printf("Movie toolbox figures (files in %s)\n\n", folder.Path().c_str());
 
     const std::string oneMinute = SparseSound(folder, "one minute.ovs", int64_t(44100) * 60);
@@ -95,14 +95,14 @@ int main()
         track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
         movie->GetIndTrack(1)->InsertSegmentInto(*track, 0, frames, 0);
     }
-    std::string target = folder.File("ours.wav");
+    std::string target = folder / "ours.wav";
     const int err = ConvertMovieToFile(soundtrack, nullptr, target, MovieType("WAVE"), 0, nullptr);
     const double oursSeconds = Seconds(ours);
 
     const auto theirs = Clock::now();
     const int status = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", sources[0], "-i", sources[1], "-i",
                                    sources[2], "-filter_complex", "amix=inputs=3:normalize=0", "-c:a", "pcm_s16le",
-                                   folder.File("ffmpeg.wav")});
+                                   (folder / "ffmpeg.wav")});
     const double theirSeconds = Seconds(theirs);
     std::printf("render and export 10 minutes, 3 tracks, to WAV: %6.2f s%s\n", oursSeconds, err ? "  (FAILED)" : "");
     std::printf("ffmpeg amix of the same three files to WAV:     %6.2f s%s\n", theirSeconds,
