@@ -31,6 +31,7 @@
 #include <vector>
 
 class SLibraryUserData;
+struct SRebuildProgress;
 
 /** The difference between a sound file's duration and its blocking's length, in samples, from
     which the file no longer matches its blocking. */
@@ -180,7 +181,7 @@ public:
 private:
     /** The rebuild's scan of the sound folders: library sound files located, other media files
         made cues of the "User Files" library. */
-    void ApplySoundFolders(SProgressBoxBase& progress);
+    void ApplySoundFolders(SRebuildProgress& progress);
     /** Enters a library in the root's list without any side effect; false for an invalid one. */
     bool RecordOnline(const std::string& root, const SLibraryInfo& library);
     /** The library files copied to the libraries folder on install (in table order, with whether

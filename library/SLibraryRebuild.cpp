@@ -9,7 +9,6 @@
 #include "foundation/SFolder.h"
 #include "foundation/SLocationCore.h"
 #include "foundation/STextFormat.h"
-#include "library/SLibraryEnabler.h"
 #include "library/SLibraryFormats.h"
 #include "foundation/SCore.h"
 #include "library/SLibraryManager.h"
@@ -24,29 +23,34 @@
 
 using namespace library_internal;
 
+/** The progress box of a rebuild, with the format of its second line for one item (looked up
+    once). */
+struct SRebuildProgress
+{
+    SProgressBoxBase& box;
+    std::string itemFormat = Text("LIBMGR_PROG_PROCESSING_MESSAGE");
+
+    /** The second line for the item. */
+    void Item(const std::string& item) { box.SetSubMessage(FormatText(itemFormat, {item})); }
+};
+
 namespace {
 
 constexpr size_t kSoundFileBatch = 25;
 const char* const kUserFilesLibrary = "User Files";
 const char* const kUserFilesLibID = "0";
 
-/** The progress box's second line for one item. */
-std::string ItemLine(const std::string& item)
-{
-    return FormatText(Text("LIBMGR_PROG_PROCESSING_MESSAGE"), {item});
-}
-
 /** Old-style description files: the title names a format of a library, which becomes its installed
     format with its cues on CD. A title that names none of the CD formats changes nothing. */
-void ApplyOldDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SProgressBoxBase& progress)
+void ApplyOldDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SRebuildProgress& progress)
 {
     std::vector<SFileSpec> files;
     SLibraryManager::FindDescriptionFiles(folder, files, kDescriptionOVI);
-    progress.SetMessage(Text("LIBMGR_PROG_PROCESSING_OLD_ENABLER_FILES"));
-    progress.SetRange(static_cast<int>(files.size()));
+    progress.box.SetMessage(Text("LIBMGR_PROG_PROCESSING_OLD_ENABLER_FILES"));
+    progress.box.SetRange(static_cast<int>(files.size()));
     for (const SFileSpec& file : files) {
         const std::string title = file.GetTitle();
-        progress.SetSubMessage(ItemLine(title));
+        progress.Item((title));
         const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByFormat(title);
         const int32_t installed = library ? library->GetInstalledFormat() : kFormatUndefined;
         int32_t format = kFormatUndefined;
@@ -65,21 +69,22 @@ void ApplyOldDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, 
             library->SetInstalledFormat(format);
             library->SetCueFormatState(format, kLocationCD);
         }
-        progress.StepIt();
+        progress.box.StepIt();
     }
 }
 
 /** Description files: every library with a LibID is added, replaces an older one, or gives it the
     cues it lacks or has in an older version; "autoown" names the format it counts installed in. */
-void ApplyDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SProgressBoxBase& progress)
+void ApplyDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SRebuildProgress& progress)
 {
+    const SCatalogueSwitches switches{catalogue.GetShowDuplicates(), catalogue.GetUseCDWording()};
     std::vector<SFileSpec> files;
     SLibraryManager::FindDescriptionFiles(folder, files, kDescriptionOVX);
-    progress.SetMessage(Text("LIBMGR_PROG_PROCESSING_ENABLER_FILES"));
-    progress.SetRange(static_cast<int>(files.size()));
+    progress.box.SetMessage(Text("LIBMGR_PROG_PROCESSING_ENABLER_FILES"));
+    progress.box.SetRange(static_cast<int>(files.size()));
     for (const SFileSpec& file : files) {
-        SLibraryEnabler enabler(file);
-        progress.SetSubMessage(ItemLine(file.GetTitle()));
+        SLibraryDatabase enabler(file, switches);
+        progress.Item((file.GetTitle()));
         std::vector<SLibraryInfo> libraries;
         if (enabler.Load())
             enabler.GetLibraries(kLibraryScopeAll, std::string(), libraries);
@@ -114,23 +119,23 @@ void ApplyDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SPr
             }
         }
         enabler.Close();
-        progress.StepIt();
+        progress.box.StepIt();
     }
 }
 
 /** The user data: favourites and notes go to the catalogue's cues (those not found are returned
     for a second try after the sound folders); a library the user installed and that came out of
     the steps before uninstalled is installed again, its cues on CD. */
-std::vector<SCueInfo> ApplyUserData(SLibraryDatabase& catalogue, SLibraryUserData* userData, SProgressBoxBase& progress)
+std::vector<SCueInfo> ApplyUserData(SLibraryDatabase& catalogue, SLibraryUserData* userData, SRebuildProgress& progress)
 {
     std::vector<SCueInfo> missing;
     std::vector<SCueInfo> userCues;
     if (userData && userData->IsLoaded())
         userData->QueryCues(kCueQueryAll, {}, userCues);
-    progress.SetMessage(Text("LIBMGR_PROG_PROCESSING_USER_INFORMATION"));
-    progress.SetRange(static_cast<int>(userCues.size()));
+    progress.box.SetMessage(Text("LIBMGR_PROG_PROCESSING_USER_INFORMATION"));
+    progress.box.SetRange(static_cast<int>(userCues.size()));
     for (const SCueInfo& userCue : userCues) {
-        progress.SetSubMessage(ItemLine(userCue.GetName()));
+        progress.Item((userCue.GetName()));
         if (std::unique_ptr<SCueInfo> cue = catalogue.FindCue(userCue.GetLibraryName(), userCue.GetName()))
             cue->CopyUserData(userCue);
         else
@@ -270,10 +275,11 @@ bool SLibraryManager::RebuildDatabase(void* parent)
     if (!Load(master))
         return fail();
     CountModification();
-    ApplyOldDescriptions(*this, libraries, *progress);
-    ApplyDescriptions(*this, libraries, *progress);
-    const std::vector<SCueInfo> missing = ApplyUserData(*this, m_userData, *progress);
-    ApplySoundFolders(*progress);
+    SRebuildProgress lines{*progress};
+    ApplyOldDescriptions(*this, libraries, lines);
+    ApplyDescriptions(*this, libraries, lines);
+    const std::vector<SCueInfo> missing = ApplyUserData(*this, m_userData, lines);
+    ApplySoundFolders(lines);
     for (const SCueInfo& userCue : missing) {
         if (std::unique_ptr<SCueInfo> cue = FindCue(userCue.GetLibraryName(), userCue.GetName()))
             cue->CopyUserData(userCue);
@@ -291,14 +297,14 @@ bool SLibraryManager::RebuildDatabase(void* parent)
     return true;
 }
 
-void SLibraryManager::ApplySoundFolders(SProgressBoxBase& progress)
+void SLibraryManager::ApplySoundFolders(SRebuildProgress& progress)
 {
     // The sound folders: the user's, then the data root's "Sound Files", each once.
     std::vector<SFileSpec> folders;
     if (m_userData)
         m_userData->GetSoundFolders(folders);
     folders.push_back(Location(kLocSoundFiles));
-    progress.SetMessage(Text("LIBMGR_PROG_FINDING_LOCAL_FILES"));
+    progress.box.SetMessage(Text("LIBMGR_PROG_FINDING_LOCAL_FILES"));
     SetAllowWavFilesAsNative(NodeExists("/Libraries/Library/AllowWavFilesAsNative"));
     SUserFileCues userCues(*this);
     bool userFilesFound = false;
@@ -308,29 +314,29 @@ void SLibraryManager::ApplySoundFolders(SProgressBoxBase& progress)
             continue;
         SFileSpecList files;
         SFolder(SFileSpec(folder.GetFolderPath(), true)).GetFiles(files, true);
-        progress.SetRange(static_cast<int>(files.size()));
+        progress.box.SetRange(static_cast<int>(files.size()));
         std::vector<SFileSpec> soundFiles;
         for (const SFileSpec& file : files) {
-            progress.SetSubMessage(ItemLine(file.GetName()));
+            progress.Item((file.GetName()));
             if (IsLibrarySoundFile(file)) {
                 soundFiles.push_back(file);
             } else if (CanImportAsUserFile(file)) {
                 userFilesFound = true;
                 userCues.Write(file);
             }
-            progress.StepIt();
+            progress.box.StepIt();
         }
         const size_t total = soundFiles.size();
         if (total > 0) {
-            progress.SetRange(static_cast<int>(total));
+            progress.box.SetRange(static_cast<int>(total));
             for (size_t first = 0; first < total; first += kSoundFileBatch) {
                 const size_t last = std::min(total, first + kSoundFileBatch);
-                progress.SetSubMessage(FormatText(Text("LIBMGR_PROG_PROCESSING_SOUND_FILES"),
+                progress.box.SetSubMessage(FormatText(Text("LIBMGR_PROG_PROCESSING_SOUND_FILES"),
                                                   {std::to_string(total), std::to_string(first + 1), std::to_string(last)}));
                 const std::vector<SFileSpec> batch(soundFiles.begin() + static_cast<std::ptrdiff_t>(first),
                                                    soundFiles.begin() + static_cast<std::ptrdiff_t>(last));
                 UpdateCueLocations(batch, true);
-                progress.SetPos(static_cast<int>(last));
+                progress.box.SetPos(static_cast<int>(last));
             }
         }
         if (const std::unique_ptr<SLibraryInfo> userLibrary = FindLibraryByLibID(kUserFilesLibID)) {

@@ -1,7 +1,7 @@
 // The catalogue rebuild on a generated libraries folder: a small master catalogue, 200 library
 // description files of 100 cues each and a sound folder of 2,000 user files. The rebuild's time is
 // printed beside the time of parsing the same input files with the XML layer alone, and the peak
-// memory the rebuild takes beside the size of those files. Goals: less than twice the parse time,
+// heap the rebuild takes (sampled at every progress report) beside the size of those files. Goals: less than twice the parse time,
 // less than three times the files' size. Run by hand from an optimised build without sanitizers;
 // the median of several runs is shown.
 #include "fakes/FakeMessageDialog.h"
@@ -12,12 +12,15 @@
 #include "library/SLibraryManager.h"
 #include "library/SLibraryUserData.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,90 @@ constexpr int kCuesPerFile = 100;
 constexpr int kUserFiles = 2000;
 constexpr int kRuns = 5;
 
+/** The bytes the heap has handed out and not yet taken back. */
+int64_t HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+/** The most heap bytes seen at any sample since the last reset. */
+int64_t g_heapPeak = 0;
+void SampleHeap()
+{
+    g_heapPeak = std::max(g_heapPeak, HeapBytes());
+}
+
 class BenchCore : public FakeDialogCore, public SLocationCore, public SPrefsCore
 {
+};
+
+/** A progress box that notes when each stage of the rebuild (its first line) begins. */
+class StageClock final : public SProgressBoxBase
+{
+public:
+    struct Stage
+    {
+        std::string name;
+        std::chrono::steady_clock::time_point start;
+    };
+    std::vector<Stage> stages;
+
+    void SetTitle(const std::string&) override {}
+    void SetMessage(const std::string& message) override { stages.push_back({message, std::chrono::steady_clock::now()}); }
+    void SetSubMessage(const std::string&) override {}
+    void SetRange(int) override {}
+    void SetPos(int) override {}
+    void StepIt() override {}
+    void SetBytesDone(int64_t) override {}
+    void Show() override {}
+    void Close() override { stages.push_back({"end", std::chrono::steady_clock::now()}); }
+};
+
+/** Progress boxes that report the stages of the last rebuild. */
+class StageDialogs final : public SLibraryDialogs
+{
+public:
+    std::vector<StageClock::Stage> last;
+    bool RunRequestMedia(SRequestMediaDlgBase&) override { return false; }
+    bool RunLibraryCopyCD(SLibraryCopyCDDlgBase&) override { return false; }
+    bool RunLibraryRemove(SLibraryRemoveDlgBase&) override { return false; }
+    bool RunLibraryFormat(SLibraryFormatDlgBase&) override { return false; }
+    bool RunLicenseAgreement(SLicenseAgreementDlgBase&) override { return false; }
+    std::unique_ptr<SProgressBoxBase> MakeProgressBox(void*, bool) override
+    {
+        auto box = std::make_unique<Reporting>(*this);
+        return box;
+    }
+
+private:
+    class Reporting final : public SProgressBoxBase
+    {
+    public:
+        explicit Reporting(StageDialogs& owner) : m_owner(owner) {}
+        ~Reporting() override { m_owner.last = m_clock.stages; }
+        void SetTitle(const std::string& t) override { m_clock.SetTitle(t); }
+        void SetMessage(const std::string& m) override
+        {
+            SampleHeap();
+            m_clock.SetMessage(m);
+        }
+        void SetSubMessage(const std::string&) override { SampleHeap(); }
+        void SetRange(int) override { SampleHeap(); }
+        void SetPos(int) override { SampleHeap(); }
+        void StepIt() override { SampleHeap(); }
+        void SetBytesDone(int64_t) override {}
+        void Show() override {}
+        void Close() override
+        {
+            SampleHeap();
+            m_clock.Close();
+        }
+
+    private:
+        StageDialogs& m_owner;
+        StageClock m_clock;
+    };
 };
 
 const char* const kStyles[] = {"Action", "Ambient", "Blues", "Classical", "Drama", "Electronic", "Jazz", "Rock"};
@@ -71,24 +156,6 @@ void WriteFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-/** The process's resident memory (or its peak) in bytes, from /proc/self/status. */
-int64_t StatusBytes(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::string(field).size())) * 1024;
-    }
-    return 0;
-}
-
-/** Lets the peak resident memory start again from the present. */
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -108,6 +175,9 @@ int main()
 {
     TempRoot root;
     BenchCore core;
+    StageDialogs dialogs;
+    core.Provide<SLibraryDialogs>(dialogs);
+    core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
     core.SetAllLocations();
     const std::string libraries = core.GetLocation(kLocLibraries).GetFolderPath();
     const std::string sounds = core.GetLocation(kLocSoundFiles).GetFolderPath();
@@ -143,16 +213,30 @@ int main()
             }
         }));
         manager.Close();
-        const int64_t before = StatusBytes("VmRSS:");
-        ResetPeak();
+        const int64_t before = HeapBytes();
+        g_heapPeak = before;
         bool built = false;
         rebuild.push_back(Milliseconds([&] { built = manager.RebuildDatabase(nullptr); }));
-        peak = std::max(peak, StatusBytes("VmHWM:") - before);
+        SampleHeap();
+        peak = std::max(peak, g_heapPeak - before);
         if (!built)
             std::fprintf(stderr, "the rebuild failed\n");
     }
     std::vector<SCueInfo> cues;
     manager.QueryCues(kCueQueryAll, {}, cues);
+    manager.Close();
+
+    // For comparison: the documents of all the input files held at once by the XML layer.
+    int64_t documentsPeak = 0;
+    {
+        const int64_t before = HeapBytes();
+        std::vector<std::unique_ptr<DUZODatabase>> documents;
+        for (const std::string& file : inputs) {
+            documents.push_back(std::make_unique<DUZODatabase>(SFileSpec(file)));
+            documents.back()->Load();
+        }
+        documentsPeak = HeapBytes() - before;
+    }
 
     const double parseMs = Median(parse);
     const double rebuildMs = Median(rebuild);
@@ -161,7 +245,13 @@ int main()
     std::printf("  %-44s %10.1f ms\n", "parsing the input files with the XML layer", parseMs);
     std::printf("  %-44s %10.1f ms   %.2f x the parse (goal: below 2)\n", "the rebuild", rebuildMs, rebuildMs / parseMs);
     std::printf("  %-44s %10.1f MB\n", "input files", double(inputBytes) / 1048576.0);
-    std::printf("  %-44s %10.1f MB   %.2f x the files (goal: below 3)\n", "peak memory the rebuild takes",
+    std::printf("  %-44s %10.1f MB   %.2f x the files (goal: below 3)\n", "peak heap the rebuild takes",
                 double(peak) / 1048576.0, double(peak) / double(inputBytes));
+    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the input files' documents held at once",
+                double(documentsPeak) / 1048576.0, double(documentsPeak) / double(inputBytes));
+    std::printf("  stages of the last rebuild:\n");
+    for (size_t i = 0; i + 1 < dialogs.last.size(); ++i)
+        std::printf("    %-42s %10.1f ms\n", dialogs.last[i].name.c_str(),
+                    std::chrono::duration<double, std::milli>(dialogs.last[i + 1].start - dialogs.last[i].start).count());
     return 0;
 }
