@@ -98,10 +98,16 @@ SAtomParams& SAtomArray::Insert(int32_t indexOrKey, const void* data, int32_t si
     if (m_sorted)
         position = m_keyType != 0 ? FindKeyPosition(indexOrKey) : FindComparePosition(data, size);
     SAtomRef atom = 0;
-    if (GetContainer() == nullptr ||
-        GetContainer()->InsertChild(GetCurrentAtom(), m_itemType, 0, IsValidIndex(position) ? position : 0,
-                                    data, size, &atom) != kAtomNoErr)
-        return SelectAt(0);
+    const int result = GetContainer() == nullptr
+                           ? kAtomParamErr
+                           : GetContainer()->InsertChild(GetCurrentAtom(), m_itemType, 0,
+                                                         IsValidIndex(position) ? position : 0, data, size, &atom);
+    if (result != kAtomNoErr) {
+        NoteWriteError(result);
+        SAtomParams& item = SelectAt(0);
+        item.NoteWriteError(result);
+        return item;
+    }
     return SelectAt(GetContainer()->IndexOf(atom));
 }
 

@@ -54,8 +54,9 @@ public:
     /** Adds an item holding a copy of the data (size 0: empty) and selects it. Unsorted: at the
         index; sorted with a key type: at FindKeyPosition (key); sorted without: at
         FindComparePosition (data). A valid position goes in front of the item there, any other
-        appends. The key atom is the caller's to add. The item cursor stands on the root when the
-        item could not be made. */
+        appends. The key atom is the caller's to add. When the item could not be made, the item
+        cursor stands on the root and the failure is the write error of the array and of the
+        item cursor. */
     SAtomParams& Insert(int32_t indexOrKey, const void* data, int32_t size);
     /** The index of an item with an equal key, else the position in front of which the key belongs
         (count + 1 after the last); 1 without items, 0 without a key type. */

@@ -31,6 +31,7 @@ void SAtomBase::Attach(SAtomContainer* container, bool owns)
         Release();
         m_container = container;
         m_current = kAtomRoot;
+        m_writeError = kAtomNoErr;
     }
     m_owns = owns && container != nullptr;
 }
@@ -68,6 +69,7 @@ void SAtomBase::Release()
     m_container = nullptr;
     m_current = kAtomRoot;
     m_owns = false;
+    m_writeError = kAtomNoErr;
 }
 
 std::unique_ptr<SAtomContainer> SAtomBase::Detach()
@@ -84,7 +86,7 @@ std::unique_ptr<SAtomContainer> SAtomBase::Duplicate() const
 
 int SAtomBase::SetAtomID(int32_t id)
 {
-    return m_container ? m_container->SetID(m_current, id) : kAtomParamErr;
+    return NoteWriteError(m_container ? m_container->SetID(m_current, id) : kAtomParamErr);
 }
 
 const uint8_t* SAtomBase::GetCurrentData(int32_t& size) const
@@ -105,7 +107,8 @@ SAtomRef SAtomBase::FindChild(SAtomType type, int32_t index) const
 SAtomRef SAtomBase::InsertChild(SAtomType type)
 {
     SAtomRef atom = 0;
-    if (m_container == nullptr || m_container->InsertChild(m_current, type, 0, 0, nullptr, 0, &atom) != kAtomNoErr)
+    if (NoteWriteError(m_container ? m_container->InsertChild(m_current, type, 0, 0, nullptr, 0, &atom)
+                                   : kAtomParamErr) != kAtomNoErr)
         return 0;
     return atom;
 }
@@ -130,8 +133,8 @@ const uint8_t* SAtomBase::GetChildData(SAtomType type, int32_t index, int32_t& s
 int SAtomBase::AddChildData(SAtomType type, const void* bytes, int32_t size)
 {
     if (m_container == nullptr)
-        return kAtomParamErr;
-    return m_container->InsertChild(m_current, type, 0, 0, bytes, size, nullptr);
+        return NoteWriteError(kAtomParamErr);
+    return NoteWriteError(m_container->InsertChild(m_current, type, 0, 0, bytes, size, nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,7 +207,7 @@ std::string SAtomBase::GetString(SAtomType type, int32_t index) const
 int SAtomBase::AddString(SAtomType type, const std::string& text)
 {
     if (text.size() > size_t(INT32_MAX))
-        return kAtomMemFullErr;
+        return NoteWriteError(kAtomMemFullErr);
     return AddChildData(type, text.data(), int32_t(text.size()));
 }
 
@@ -220,9 +223,9 @@ SAtomHandle SAtomBase::GetHandle(SAtomType type, int32_t index) const
 int SAtomBase::AddHandle(SAtomType type, const SAtomBytes* handle)
 {
     if (handle == nullptr)
-        return kAtomParamErr;
+        return NoteWriteError(kAtomParamErr);
     if (handle->size() > size_t(INT32_MAX))
-        return kAtomMemFullErr;
+        return NoteWriteError(kAtomMemFullErr);
     return AddChildData(type, handle->data(), int32_t(handle->size()));
 }
 
@@ -268,6 +271,13 @@ int32_t SAtomBase::ReadContentVersion()
 {
     SetCurrentAtom(kAtomRoot);
     return GetInt(kAtomContentVersion, 1);
+}
+
+int SAtomBase::NoteWriteError(int code)
+{
+    if (m_writeError == kAtomNoErr)
+        m_writeError = code;
+    return code;
 }
 
 std::string SAtomParams::Describe() const

@@ -11,7 +11,9 @@
 //   double    8 bytes IEEE, little-endian               absent or shorter: 0.0
 //
 // Readers never fail and never read outside an atom's data. The Add operations never replace: a
-// second add of one type makes a second atom, and readers see the first. Not thread-safe; an address
+// second add of one type makes a second atom, and readers see the first. A cursor keeps the first
+// failure of a write through it (the write error) until it takes another container or the error is
+// cleared, so a writer may write a whole record and check once. Not thread-safe; an address
 // handed out stays valid only until the container changes.
 #pragma once
 
@@ -103,10 +105,20 @@ public:
     /** Stands on the root and answers its 'VrsC' integer (0 when absent). */
     int32_t ReadContentVersion();
 
+    /** The first failure of a write through this cursor (an add, an insert, an id change, or a
+        failure its writer noted) since it took its container or the error was cleared; 0 when
+        every write succeeded. */
+    int GetWriteError() const { return m_writeError; }
+    /** Keeps the code as the write error unless one is kept already; 0 changes nothing. Answers
+        the code. */
+    int NoteWriteError(int code);
+    void ClearWriteError() { m_writeError = kAtomNoErr; }
+
 private:
     SAtomContainer* m_container = nullptr;   // owned when m_owns
     SAtomRef m_current = kAtomRoot;
     bool m_owns = false;
+    int m_writeError = kAtomNoErr;
 };
 
 /** The cursor the program reads and writes its own containers through. */

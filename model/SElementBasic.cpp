@@ -522,7 +522,15 @@ void SElementBasic::WriteAtoms(SAtomParams& cursor) const
     (void)cursor.AddInt(kAtomRightFade, m_rightFade);
     (void)cursor.AddInt(kAtomLeftFade, m_leftFade);
     if (m_source != m_owner) {
-        (void)cursor.AddInt(kAtomSource, HandOff<SSourceDirectory>().IndexOfListedSource(m_source));
+        // 0 names no source, which is what an element without one has; a source that is not
+        // listed has no index, and the list cannot be written.
+        int32_t index = 0;
+        if (m_source)
+            index = HandOff<SSourceDirectory>().IndexOfListedSource(m_source);
+        if (m_source && index < 1)
+            cursor.NoteWriteError(kErrElementSourceUnlisted);
+        else
+            (void)cursor.AddInt(kAtomSource, index);
     }
     WriteKindAtoms(cursor);
 }

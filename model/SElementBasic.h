@@ -186,7 +186,8 @@ public:
         while neither is built. */
     SWaveDisplayPackage* GetWaveDisplay() const;
 
-    /** Writes the element's list item into the item cursor. */
+    /** Writes the element's list item into the item cursor. A source the list cannot name is the
+        cursor's write error (kErrElementSourceUnlisted), never an index of its own making. */
     void WriteAtoms(SAtomParams& cursor) const;
     /** Reads the element's list item; the answer of ReadKindAtoms. */
     bool ReadAtoms(SAtomParams& cursor);

@@ -108,17 +108,23 @@ void SSequence::BuildFromFlexLayer()
         }
 }
 
-std::optional<SAtomBytes> SSequence::WriteElementList()
+int SSequence::WriteElementList(std::optional<SAtomBytes>& list)
 {
+    list.reset();
     if (GetCount() == 0)
-        return std::nullopt;
-    SAtomArray2 list;
-    for (int32_t i = 1; i <= GetCount(); ++i) {
-        SAtomParams& item = list.Insert(i, nullptr, 0);
-        GetAt(i)->WriteAtoms(item);
-    }
+        return kAtomNoErr;
+    SAtomArray2 items;
+    for (int32_t i = 1; i <= GetCount(); ++i)
+        GetAt(i)->WriteAtoms(items.Insert(i, nullptr, 0));
+    // Every item went through the one item cursor: its write error is the first failure of any.
+    if (const int error = items.GetItemCursor().GetWriteError())
+        return error;
+    std::optional<SAtomBytes> bytes = items.GetContainer()->Flatten();
+    if (!bytes)
+        return kAtomMemFullErr;
+    list = std::move(bytes);
     m_stored = true;
-    return list.GetContainer()->Flatten();
+    return kAtomNoErr;
 }
 
 bool SSequence::ReadElementList(std::span<const uint8_t> bytes)

@@ -83,9 +83,10 @@ public:
     void BuildFromTrackEdits();
     /** One block element per block of the bound layer, at its place in the sound. */
     void BuildFromFlexLayer();
-    /** The element list as a flattened container ('list' items); none when there are no elements.
-        Sets stored. */
-    std::optional<SAtomBytes> WriteElementList();
+    /** The element list as a flattened container ('list' items) in `list`; none when there are no
+        elements. 0, or the first failure of writing it (kErrElementSourceUnlisted for an element
+        whose source the list cannot name), and then nothing in `list`. Sets stored on success. */
+    [[nodiscard]] int WriteElementList(std::optional<SAtomBytes>& list);
     /** Reads an element list. Items of unknown kinds, and items whose values are out of bounds,
         are skipped. False (nothing read) when the bytes are not a container. Sets stored. */
     bool ReadElementList(std::span<const uint8_t> bytes);

@@ -271,8 +271,9 @@ public:
         context 'SvSq'; the document keeps its file and stays modified). */
     int SaveProject(const SFileSpec& file, bool newFile);
     /** Writes the model into a movie's user data: 'marK', 'volU', 'sDoc' and 'filL' (or 'Chop'
-        for the blocking document), 'seqL', 'sVer'. */
-    void WriteProjectUserData(SMovieWrapper& movie);
+        for the blocking document), 'seqL', 'sVer'. 0, or the failure of writing the element list
+        (the project would not hold the soundtrack as it is). */
+    [[nodiscard]] int WriteProjectUserData(SMovieWrapper& movie);
     /** Opens a project (an ".XML" file goes to ImportEditorProject). 0, the code of opening the
         movie (shown with context 'OpSq'), or -43 when a sound file of the project cannot be found
         ("QM_CANT_OPEN_PROJECT"; nothing but those sources was read). */

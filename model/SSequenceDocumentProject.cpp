@@ -117,10 +117,10 @@ int SSequenceDocument::SaveProject(const SFileSpec& file, bool /*newFile*/)
         if (CTrack* track = project.GetMovie()->NewTrack(0, 0, 256))
             track->NewMedia(FourCC("soun"), 44100, CDataRef::InMemory());
     }
-    if (code == 0) {
-        WriteProjectUserData(project);
+    if (code == 0)
+        code = WriteProjectUserData(project);
+    if (code == 0)
         code = project.WriteMovieResource(128);
-    }
     project.DisposeMovie();
     if (code != 0) {
         ShowFailure(code, FourCC("SvSq"));
@@ -133,11 +133,11 @@ int SSequenceDocument::SaveProject(const SFileSpec& file, bool /*newFile*/)
     return 0;
 }
 
-void SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
+int SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
 {
     CUserData* data = movie.GetUserData();
     if (!data)
-        return;
+        return 0;
     for (const uint32_t type : {kItemDocument, kItemMarkers, kItemVolume})
         while (data->Remove(type, 1) == 0) {
         }
@@ -176,10 +176,15 @@ void SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
         if (auto bytes = files.GetContainer()->Flatten())
             data->Add(kItemFiles, *bytes);
     }
-    if (SSequence* sequence = GetSequence())
-        if (auto bytes = sequence->WriteElementList())
+    if (SSequence* sequence = GetSequence()) {
+        std::optional<SAtomBytes> bytes;
+        if (const int code = sequence->WriteElementList(bytes); code != 0)
+            return code;
+        if (bytes)
             data->Add(kItemElements, *bytes);
+    }
     (void)data->Set(kItemVersion, 1, BigEndian(kFileVersion));
+    return 0;
 }
 
 int SSequenceDocument::OpenProject(const SFileSpec& file)

@@ -3,7 +3,13 @@
 // reach it with HandOff<SSourceDirectory>().
 #pragma once
 
+#include "platform/SPlatformErrors.h"
+
 #include <cstdint>
+
+enum : int {
+    kErrElementSourceUnlisted = kErrModelFirst,  // an element's source is not among the listed sources
+};
 
 class SSequence;
 

@@ -16,5 +16,6 @@ enum : int {
     kErrCdFirst = -30700,        // CD reading
     kErrXmlFirst = -30800,       // XML and XPath
     kErrInstanceFirst = -30900,  // the hand-over from a second instance to the running one
-    kErrPlatformLast = -30999,
+    kErrModelFirst = -31000,     // the model's own checks (element lists)
+    kErrPlatformLast = -31099,
 };

@@ -157,3 +157,22 @@ TEST(AtomArrayTest, ReplacingTheContainerLetsTheItemCursorGo)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.SelectAt(2).GetContainer(), list.GetContainer());
 }
+
+// An item that cannot be made leaves the item cursor on the root, where whatever is written would
+// land outside every item: the failure is the write error of both cursors, so the writer refuses
+// the list.
+TEST(AtomArrayTest, AnItemThatCannotBeMadeIsAWriteError)
+{
+    SAtomArray2 list;
+    ASSERT_EQ(list.AddInt(FourCC("leaf"), 1), kAtomNoErr);
+    list.SetCurrentAtom(list.FindChild(FourCC("leaf"), 1));   // items under a leaf: refused
+    SAtomParams& item = list.Insert(1, nullptr, 0);
+    EXPECT_EQ(item.GetCurrentAtom(), kAtomRoot);
+    EXPECT_EQ(item.GetWriteError(), kAtomParamErr);
+    EXPECT_EQ(list.GetWriteError(), kAtomParamErr);
+
+    list.SetCurrentAtom(kAtomRoot);
+    const SAtomRef made = list.Insert(1, nullptr, 0).GetCurrentAtom();
+    EXPECT_EQ(made, list.GetItemAtom(1));
+    EXPECT_EQ(list.GetItemCursor().GetWriteError(), kAtomParamErr);   // kept through the good one
+}

@@ -239,6 +239,35 @@ TEST(AtomContainerTest, LeafWithDataTakesNoChildren)
     EXPECT_EQ(size, 4);
 }
 
+// A writer writes a whole record and checks once: the first failed write stays the cursor's
+// error through later good writes, until cleared or another container is taken.
+TEST(AtomContainerTest, TheFirstFailedWriteSticksUntilCleared)
+{
+    SAtomParams c;
+    EXPECT_EQ(c.AddInt(FourCC("none"), 1), kAtomParamErr);   // no container yet
+    EXPECT_EQ(c.GetWriteError(), kAtomParamErr);
+    ASSERT_EQ(c.Create(), kAtomNoErr);                       // another container: a new record
+    EXPECT_EQ(c.GetWriteError(), kAtomNoErr);
+
+    ASSERT_EQ(c.AddInt(FourCC("leaf"), 3), kAtomNoErr);
+    EXPECT_EQ(c.AddHandle(FourCC("hndl"), nullptr), kAtomParamErr);
+    const SAtomRef leaf = c.FindChild(FourCC("leaf"), 1);
+    c.SetCurrentAtom(leaf);
+    EXPECT_EQ(c.InsertChild(FourCC("kid ")), 0);                // a leaf takes no children
+    EXPECT_EQ(c.NoteWriteError(-1), -1);                        // a writer's own failure
+    c.SetCurrentAtom(kAtomRoot);
+    EXPECT_EQ(c.AddString(FourCC("text"), "ok"), kAtomNoErr);
+    EXPECT_EQ(c.GetWriteError(), kAtomParamErr);                // the first one
+    EXPECT_EQ(c.GetString(FourCC("text")), "ok");               // reads never touch it
+
+    c.ClearWriteError();
+    EXPECT_EQ(c.GetWriteError(), kAtomNoErr);
+    c.SetCurrentAtom(leaf);
+    EXPECT_EQ(c.SetAtomID(7), kAtomNoErr);
+    EXPECT_EQ(c.AddDouble(FourCC("dbl "), 1.5), kAtomParamErr);
+    EXPECT_EQ(c.GetWriteError(), kAtomParamErr);
+}
+
 TEST(AtomContainerTest, CorruptContainersFailCleanly)
 {
     const Bytes golden = GoldenContainer();

@@ -60,7 +60,8 @@ TEST_F(ElementListTest, WrittenListReadsBackByteForByte)
     soundtrack.InsertElement(file.release(), 80000);
     core.DispatchAll();
 
-    const std::optional<SAtomBytes> written = soundtrack.WriteElementList();
+    std::optional<SAtomBytes> written;
+    ASSERT_EQ(soundtrack.WriteElementList(written), kAtomNoErr);
     ASSERT_TRUE(written);
     EXPECT_TRUE(soundtrack.IsStored());
 
@@ -83,7 +84,9 @@ TEST_F(ElementListTest, WrittenListReadsBackByteForByte)
     EXPECT_EQ(f->GetCrossfadeLength(), 100000);
     EXPECT_EQ(f->GetLeftFade(), 777);
 
-    EXPECT_EQ(reread.WriteElementList(), written);
+    std::optional<SAtomBytes> rewritten;
+    ASSERT_EQ(reread.WriteElementList(rewritten), kAtomNoErr);
+    EXPECT_EQ(rewritten, written);
 }
 
 TEST_F(ElementListTest, SourceListNamesNoSourceAndReadsBackAsItsOwn)
@@ -91,7 +94,9 @@ TEST_F(ElementListTest, SourceListNamesNoSourceAndReadsBackAsItsOwn)
     SSequence blocks;  // a source's own blocks: their source is the sequence itself
     blocks.SetMovie(std::make_unique<FakeMovie>(600000));
     AddBlock(blocks, &blocks, 0, 1000, 0, "One");
-    const SAtomBytes written = *blocks.WriteElementList();
+    std::optional<SAtomBytes> bytes;
+    ASSERT_EQ(blocks.WriteElementList(bytes), kAtomNoErr);
+    const SAtomBytes written = *bytes;
 
     SAtomArray2 list;
     ASSERT_EQ(list.AttachFlattened(written), kAtomNoErr);
@@ -104,6 +109,42 @@ TEST_F(ElementListTest, SourceListNamesNoSourceAndReadsBackAsItsOwn)
     ASSERT_EQ(reread.CountElements(), 1);
     EXPECT_EQ(reread.GetElement(1)->GetSource(), &reread);
     EXPECT_FALSE(reread.IsComposed());
+}
+
+// A source the list cannot name fails the write and nothing is written; an element without a
+// source is written as naming none and reads back without one.
+TEST_F(ElementListTest, AnUnlistedSourceFailsTheWriteAndNoIndexIsMadeUp)
+{
+    SSequence soundtrack;
+    soundtrack.SetComposed(true);
+    AddBlock(soundtrack, cue.get(), 0, 1000, 0, "Listed");
+    std::unique_ptr<SSequence> stray = MakeSource(600000, "Stray");
+    AddBlock(soundtrack, stray.get(), 5000, 1000, 0, "Unlisted");
+    AddBlock(soundtrack, nullptr, 9000, 1000, 0, "Sourceless");
+    core.DispatchAll();
+
+    std::optional<SAtomBytes> list = SAtomBytes{1, 2, 3};
+    EXPECT_EQ(soundtrack.WriteElementList(list), kErrElementSourceUnlisted);
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(soundtrack.IsStored());
+
+    core.listed.push_back(stray.get());
+    ASSERT_EQ(soundtrack.WriteElementList(list), kAtomNoErr);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(soundtrack.IsStored());
+    SAtomArray2 items;
+    ASSERT_EQ(items.AttachFlattened(*list), kAtomNoErr);
+    EXPECT_EQ(items.SelectAt(2).GetInt(FourCC("Esrc")), 3);
+    EXPECT_EQ(items.SelectAt(3).GetInt(FourCC("Esrc"), 1), 0);
+    EXPECT_NE(items.SelectAt(3).FindChild(FourCC("Esrc"), 1), 0);
+
+    SSequence reread;
+    reread.SetComposed(true);
+    ASSERT_TRUE(reread.ReadElementList(*list));
+    core.DispatchAll();
+    ASSERT_EQ(reread.CountElements(), 3);
+    EXPECT_EQ(reread.GetElement(2)->GetSource(), stray.get());
+    EXPECT_EQ(reread.GetElement(3)->GetSource(), nullptr);
 }
 
 TEST_F(ElementListTest, MissingAtomsKeepTheKindsDefaults)

@@ -268,6 +268,27 @@ TEST_F(ProjectFileTest, SavingReplacesTheFileOnlyWhenTheNewOneIsWhole)
     EXPECT_TRUE(fs::exists(project.GetFullPath()));
 }
 
+// The project's source list cannot name the source of an element that plays a source in the
+// finder's role only: the save fails with the element list's code and the former file stays whole.
+TEST_F(ProjectFileTest, AnElementOfAnUnlistedSourceFailsTheSave)
+{
+    const std::string a = WriteSound(folder, "Alpha.wav", 60000);
+    const SFileSpec project(folder / "Keep.SEQ");
+    Session s;
+    ASSERT_TRUE(s.started);
+    ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+    const std::string before = TempFolder::Read(project.GetFullPath());
+
+    SSequence* unlisted = nullptr;
+    ASSERT_EQ(s.core.Manager().OpenSourceFile(nullptr, SFileSpec(a), 2, unlisted), 0);
+    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(unlisted, SRange(0, 9999)).release(), 0);
+    EXPECT_EQ(s.doc.SaveProject(project, false), kErrElementSourceUnlisted);
+    ASSERT_EQ(s.core.shown.size(), 1u);
+    EXPECT_NE(s.core.shown[0].message.find("SvSq"), std::string::npos) << s.core.shown[0].message;
+    EXPECT_TRUE(s.doc.GetSequence()->IsModified());
+    EXPECT_EQ(TempFolder::Read(project.GetFullPath()), before);
+}
+
 /** Saves a project using the two sounds, one element each. */
 void SaveTwoSourceProject(const std::string& a, const std::string& b, const SFileSpec& project)
 {

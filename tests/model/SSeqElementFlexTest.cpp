@@ -239,7 +239,8 @@ TEST_F(FlexElementTest, VersionIndexTravelsInTheElementList)
     auto e = SSeqElementFlex::Create(30 * kSecond, source.get());
     e->SetVersionIndex(3);
     soundtrack.InsertElement(e.release(), 0);
-    const auto bytes = soundtrack.WriteElementList();
+    std::optional<SAtomBytes> bytes;
+    ASSERT_EQ(soundtrack.WriteElementList(bytes), kAtomNoErr);
     ASSERT_TRUE(bytes.has_value());
     SSequence reread;
     reread.SetComposed(true);

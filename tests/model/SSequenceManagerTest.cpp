@@ -145,7 +145,8 @@ TEST_F(SequenceManagerTest, ASavedElementListComesBeforeEverythingElse)
     SSequence* plain = Open(WriteSound(folder, "Plain.wav", 100000), 1);
     ASSERT_NE(plain, nullptr);
     plain->SplitAt(40000);
-    const std::optional<SAtomBytes> list = plain->WriteElementList();
+    std::optional<SAtomBytes> list;
+    ASSERT_EQ(plain->WriteElementList(list), kAtomNoErr);
     ASSERT_TRUE(list);
     const std::string listed = folder / "Listed.mov";
     {

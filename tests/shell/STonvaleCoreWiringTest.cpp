@@ -120,7 +120,8 @@ TEST_F(CoreWiringTest, ElementListFindsItsSourcesThroughTheRealCore)
     soundtrack.InsertElement(SSeqElementBlock::Create(b, SRange(0, kSecond - 1)).release(), 0);
     soundtrack.InsertElement(SSeqElementBlock::Create(a, SRange(kSecond, 2 * kSecond - 1)).release(), kSecond);
     soundtrack.InsertElement(SSeqElementFlex::Create(30 * kSecond, nullptr).release(), 2 * kSecond);
-    const auto bytes = soundtrack.WriteElementList();
+    std::optional<SAtomBytes> bytes;
+    ASSERT_EQ(soundtrack.WriteElementList(bytes), kAtomNoErr);
     ASSERT_TRUE(bytes.has_value());
 
     SSequence reread;
