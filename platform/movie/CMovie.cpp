@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string_view>
 
 int64_t MovieScaleTime(int64_t value, int64_t num, int64_t den)
 {
@@ -142,26 +144,44 @@ int64_t CSampleRun::CountReferences() const
     return 1;
 }
 
+namespace {
+
+size_t HashOf(const CBytes& bytes)
+{
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+size_t HashOf(const CDataRef& ref)
+{
+    return HashOf(ref.data) ^ ref.type;
+}
+
+// The 1-based index of an equal item, adding it when there is none. Items are compared only where
+// their hashes agree, so a list read from a file with many long items is searched quickly.
+template <class T>
+int FindOrAdd(std::vector<T>& items, std::vector<size_t>& hashes, const T& item)
+{
+    const size_t hash = HashOf(item);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (hashes[i] == hash && items[i] == item)
+            return int(i + 1);
+    items.push_back(item);
+    hashes.push_back(hash);
+    return int(items.size());
+}
+
+}  // namespace
+
 CMedia::CMedia(CTrack& track, COSType type, int32_t timeScale, const CDataRef& dataRef)
     : m_track(track), m_type(type), m_timeScale(timeScale)
 {
     m_dataRefs.push_back(dataRef);
+    m_dataRefHashes.push_back(HashOf(dataRef));
 }
 
 int64_t CMedia::Duration() const
 {
     return m_runs.empty() ? 0 : m_runs.back().End();
-}
-
-// The 1-based index of an equal item, adding it when there is none.
-template <class T>
-static int FindOrAdd(std::vector<T>& items, const T& item)
-{
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == item)
-            return int(i + 1);
-    items.push_back(item);
-    return int(items.size());
 }
 
 const CDataRef& CMedia::DataRef(int index) const
@@ -174,7 +194,7 @@ const CDataRef& CMedia::DataRef(int index) const
 
 int CMedia::AddDataRef(const CDataRef& ref)
 {
-    return FindOrAdd(m_dataRefs, ref);
+    return FindOrAdd(m_dataRefs, m_dataRefHashes, ref);
 }
 
 const CBytes& CMedia::SampleDescription(int index) const
@@ -187,7 +207,7 @@ const CBytes& CMedia::SampleDescription(int index) const
 
 int CMedia::AddSampleDescription(const CBytes& description)
 {
-    return FindOrAdd(m_descriptions, description);
+    return FindOrAdd(m_descriptions, m_descriptionHashes, description);
 }
 
 int CMedia::SetSampleDescription(int index, const CBytes& description)
@@ -195,6 +215,7 @@ int CMedia::SetSampleDescription(int index, const CBytes& description)
     if (index < 1 || index > int(m_descriptions.size()))
         return kMovieParamErr;
     m_descriptions[size_t(index - 1)] = description;
+    m_descriptionHashes[size_t(index - 1)] = HashOf(description);
     return kMovieNoErr;
 }
 

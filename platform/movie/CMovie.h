@@ -176,7 +176,9 @@ private:
     COSType m_type;
     int32_t m_timeScale;
     std::vector<CDataRef> m_dataRefs;
+    std::vector<size_t> m_dataRefHashes;      // of each data reference, to find equal ones quickly
     std::vector<CBytes> m_descriptions;
+    std::vector<size_t> m_descriptionHashes;  // likewise
     std::vector<CSampleRun> m_runs;
     CBytes m_inputMap;
 };

@@ -67,7 +67,7 @@ int CheckRiffSoundFormat(const CRiffSoundInfo& info)
     const bool pcm = info.formatTag == 1 || info.formatTag == 0x10001;
     const bool width = info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 24 ||
                        info.bitsPerSample == 32;
-    if (!pcm || !width || info.sampleRate == 0 || info.sampleRate > 0x7FFFFFFF)
+    if (!pcm || !width || info.channels > kMaxSoundChannels || info.sampleRate == 0 || info.sampleRate > 0x7FFFFFFF)
         return kErrMovieSoundFormat;
     return kMovieNoErr;
 }

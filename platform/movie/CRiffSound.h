@@ -30,7 +30,8 @@ struct CRiffSoundInfo
 int ScanRiffSound(const std::string& path, CRiffSoundInfo& out);
 
 /** Checks the format: kErrMovieFrameSizeZero for frames of no size (no channels, fewer than 8
-    bits), kErrMovieSoundFormat for anything but integer PCM of 8, 16, 24 or 32 bits, or a rate of 0. */
+    bits), kErrMovieSoundFormat for anything but integer PCM of 8, 16, 24 or 32 bits, more than
+    kMaxSoundChannels channels, or a rate of 0. */
 int CheckRiffSoundFormat(const CRiffSoundInfo& info);
 
 /** True when the file starts like a RIFF WAVE file. */

@@ -4,6 +4,7 @@
 #include "platform/movie/internal/CBigEndian.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 using namespace movie_bytes;
@@ -136,6 +137,8 @@ bool ParseSoundDescription(const CBytes& d, CSoundFormat& out)
         out.encoding = CSoundEncoding::Compressed;
         break;
     }
+    if (out.channels < 0 || out.channels > kMaxSoundChannels || !std::isfinite(out.sampleRate) || out.sampleRate < 0)
+        return false;
     if (out.encoding != CSoundEncoding::Compressed &&
         (out.bitsPerSample % 8 != 0 || out.bitsPerSample < 8 || out.bitsPerSample > 64))
         return false;

@@ -16,6 +16,10 @@ COSType SampleDescriptionFormat(const CBytes& description);
 int SampleDescriptionDataRefIndex(const CBytes& description);
 void SetSampleDescriptionDataRefIndex(CBytes& description, int index);
 
+/** The most channels a sound may have here (sound descriptions and RIFF files alike): frames stay
+    small, so no size computed from a file's channel count can overflow or ask for a huge buffer. */
+constexpr int kMaxSoundChannels = 64;
+
 /** How sound samples are stored. */
 enum class CSoundEncoding { SignedLE, SignedBE, Unsigned, FloatLE, FloatBE, Compressed };
 
@@ -36,7 +40,8 @@ CBytes MakeSoundDescription(int channels, int bitsPerSample, uint32_t sampleRate
 /** A version 0 sound description with a given format (compressed sound decoded elsewhere). */
 CBytes MakeSoundDescriptionOfFormat(COSType format, int channels, int bitsPerSample, uint32_t sampleRate,
                                     int dataRefIndex = 1);
-/** False when the bytes are not a sound description. */
+/** False when the bytes are not a sound description, or describe more than kMaxSoundChannels
+    channels or a rate that is no finite positive number. */
 bool ParseSoundDescription(const CBytes& description, CSoundFormat& out);
 /** Bytes per frame of linear sound, 0 otherwise. */
 int SoundDescriptionFrameSize(const CBytes& description);

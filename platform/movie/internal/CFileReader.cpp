@@ -15,7 +15,8 @@ CFileReader::~CFileReader()
 int CFileReader::Open(const std::string& path)
 {
     Close();
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a name from a file may name a pipe, which must not stall the open.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? kMovieFileNotFoundErr : kErrMovieRead;
     struct stat st {};

@@ -1,0 +1,607 @@
+// Writing the movie file layout: the sample data that lives in memory (or is copied into the file)
+// goes into one 'mdat', followed by the 'moov' that describes it.
+#include "platform/movie/CMovieFile.h"
+
+#include "platform/movie/CSampleDescription.h"
+#include "platform/movie/internal/CBigEndian.h"
+#include "platform/movie/internal/CFileReader.h"
+#include "platform/movie/internal/CMovieFileLayout.h"
+#include "platform/movie/internal/CTempFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+using namespace movie_bytes;
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    if (a == b)
+        return true;
+    return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
+}
+
+class AtomWriter
+{
+public:
+    CBytes out;
+    size_t Begin(COSType type)
+    {
+        const size_t at = out.size();
+        Put32(out, 0);
+        Put32(out, type);
+        return at;
+    }
+    void End(size_t at) { Set32(out.data() + at, uint32_t(out.size() - at)); }
+    void FullHeader(int version, uint32_t flags) { Put32(out, (uint32_t(version) << 24) | (flags & 0xFFFFFF)); }
+};
+
+// The version, dates and duration of a movie, track or media header; the 64-bit form (version 1)
+// only when the duration needs it. `field` is the time scale (movie, media) or the track id, which a
+// track header follows with 4 reserved bytes.
+void PutTimedHeader(AtomWriter& w, uint32_t flags, uint32_t field, int64_t duration, bool trackHeader)
+{
+    const bool wide = duration > 0xFFFFFFFFll;
+    w.FullHeader(wide ? 1 : 0, flags);
+    if (wide) {
+        Put64(w.out, 0);
+        Put64(w.out, 0);
+    } else {
+        Put32(w.out, 0);
+        Put32(w.out, 0);
+    }
+    Put32(w.out, field);
+    if (trackHeader)
+        Put32(w.out, 0);
+    if (wide)
+        Put64(w.out, uint64_t(duration));
+    else
+        Put32(w.out, uint32_t(duration));
+}
+
+const uint32_t kIdentityMatrix[9] = {0x00010000, 0, 0, 0, 0x00010000, 0, 0, 0, 0x40000000};
+
+void PutMatrix(CBytes& out)
+{
+    for (uint32_t v : kIdentityMatrix)
+        Put32(out, v);
+}
+
+// Bytes to place in the new file's 'mdat': from memory, or copied from a file.
+struct Piece
+{
+    const CBytes* memory = nullptr;
+    std::string path;
+    int64_t offset = 0;
+    int64_t size = 0;
+};
+
+struct ChunkOut
+{
+    int64_t offset = 0;
+    uint32_t samples = 0;
+    uint32_t desc = 0;
+};
+
+struct DecodedOut
+{
+    uint32_t chunk = 0;
+    uint32_t stream = 0;
+    int64_t streamStart = 0;
+};
+
+struct DataRefOut
+{
+    bool self = false;
+    CDataRef ref;
+};
+
+// The sample tables of one media as they will be written.
+struct MediaOut
+{
+    std::vector<DataRefOut> dataRefs;
+    std::vector<CBytes> descriptions;
+    std::vector<ChunkOut> chunks;
+    std::vector<std::pair<uint32_t, uint32_t>> times;  // (count, delta)
+    bool constantSize = true;
+    uint32_t sampleSize = 1;
+    std::vector<uint32_t> sizes;
+    uint64_t sampleCount = 0;
+    std::vector<DecodedOut> decoded;
+
+    void AddTime(uint64_t count, int64_t delta)
+    {
+        while (count > 0) {
+            const uint32_t n = uint32_t(std::min<uint64_t>(count, 0xFFFFFFFFu));
+            if (!times.empty() && times.back().second == uint32_t(delta) && times.back().first <= 0xFFFFFFFFu - n)
+                times.back().first += n;
+            else
+                times.emplace_back(n, uint32_t(delta));
+            count -= n;
+        }
+        sampleCount += 0;  // counted by the caller
+    }
+};
+
+class MovieWriter
+{
+public:
+    MovieWriter(const CMovie& movie, const std::string& path, bool selfContained)
+        : m_movie(movie), m_path(path), m_selfContained(selfContained)
+    {
+    }
+    int Write();
+
+private:
+    void PlanMedia(const CMedia& media, MediaOut& out);
+    int64_t Place(Piece piece);
+    void WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut& media);
+    void WriteSampleTable(AtomWriter& w, const CMedia& media, const MediaOut& out);
+
+    const CMovie& m_movie;
+    std::string m_path;
+    bool m_selfContained;
+    std::vector<Piece> m_pieces;
+    int64_t m_mdatSize = 0;
+    int64_t m_mdatStart = 0;  // file offset of the first 'mdat' payload byte
+};
+
+int64_t MovieWriter::Place(Piece piece)
+{
+    const int64_t at = m_mdatStart + m_mdatSize;
+    m_mdatSize += piece.size;
+    m_pieces.push_back(std::move(piece));
+    return at;
+}
+
+void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
+{
+    const bool sound = media.Type() == kSoundMediaType;
+    std::vector<uint32_t> refMap(size_t(media.CountDataRefs()) + 1, 0);
+    uint32_t selfRef = 0;
+    auto selfIndex = [&] {
+        if (selfRef == 0) {
+            out.dataRefs.push_back(DataRefOut{true, CDataRef::InMemory()});
+            selfRef = uint32_t(out.dataRefs.size());
+        }
+        return selfRef;
+    };
+    std::vector<bool> embedded(size_t(media.CountDataRefs()) + 1, false);
+    std::set<int> decodedRefs;  // files of decoded streams always stay references
+    for (const CSampleRun& run : media.Runs())
+        if (run.kind == CSampleRun::Kind::Decoded)
+            decodedRefs.insert(SampleDescriptionDataRefIndex(media.SampleDescription(run.descIndex)));
+    for (int i = 1; i <= media.CountDataRefs(); ++i) {
+        const CDataRef& ref = media.DataRef(i);
+        const std::string file = ref.FilePath();
+        if (ref.IsMemory() || (!file.empty() && ((m_selfContained && !decodedRefs.count(i)) || SameFile(file, m_path)))) {
+            refMap[size_t(i)] = selfIndex();
+            embedded[size_t(i)] = !ref.IsMemory();
+        } else {
+            out.dataRefs.push_back(DataRefOut{false, ref});
+            refMap[size_t(i)] = uint32_t(out.dataRefs.size());
+        }
+    }
+    if (out.dataRefs.empty())
+        selfIndex();
+    // Descriptions keep their numbers; a stored sample whose description names a file gets a copy
+    // that names this file.
+    std::map<int, uint32_t> selfCopies;
+    for (int i = 1; i <= media.CountSampleDescriptions(); ++i) {
+        CBytes desc = media.SampleDescription(i);
+        const int ref = SampleDescriptionDataRefIndex(desc);
+        SetSampleDescriptionDataRefIndex(desc, int(ref >= 1 && ref < int(refMap.size()) && refMap[size_t(ref)] ? refMap[size_t(ref)] : 1));
+        out.descriptions.push_back(desc);
+    }
+    if (out.descriptions.empty() && sound)
+        out.descriptions.push_back(MakeSoundDescription(2, 16, uint32_t(std::min(media.TimeScale(), 65535))));
+    auto descForStored = [&](int descIndex) -> uint32_t {
+        const CBytes& desc = media.SampleDescription(descIndex);
+        const int ref = SampleDescriptionDataRefIndex(desc);
+        const bool isSelf = ref >= 1 && ref < int(refMap.size()) && out.dataRefs[refMap[size_t(ref)] - 1].self;
+        if (isSelf)
+            return uint32_t(descIndex);
+        auto it = selfCopies.find(descIndex);
+        if (it != selfCopies.end())
+            return it->second;
+        CBytes copy = desc;
+        SetSampleDescriptionDataRefIndex(copy, int(selfIndex()));
+        out.descriptions.push_back(copy);
+        return selfCopies[descIndex] = uint32_t(out.descriptions.size());
+    };
+
+    out.constantSize = sound;
+    out.sampleSize = sound ? 1 : 0;
+    for (const CSampleRun& run : media.Runs()) {
+        const CBytes& desc = media.SampleDescription(run.descIndex);
+        const int ref = SampleDescriptionDataRefIndex(desc);
+        const bool embed = ref >= 1 && ref < int(embedded.size()) && embedded[size_t(ref)];
+        if (run.kind == CSampleRun::Kind::FileBytes) {
+            const int64_t frames = run.duration;
+            if (frames <= 0 || run.frameSize <= 0)
+                continue;
+            int64_t base = run.offset;
+            if (embed)
+                base = Place(Piece{nullptr, media.DataRef(ref).FilePath(), run.offset, frames * run.frameSize});
+            const int64_t perChunk = std::max<int64_t>(1, run.chunkBytes / run.frameSize);
+            const int64_t chunkBytes = perChunk * run.frameSize;
+            for (int64_t done = 0, c = 0; done < frames; ++c) {
+                const int64_t n = std::min(perChunk, frames - done);
+                out.chunks.push_back(ChunkOut{base + c * chunkBytes, uint32_t(n), uint32_t(run.descIndex)});
+                done += n;
+            }
+            out.AddTime(uint64_t(frames), 1);
+            out.sampleCount += uint64_t(frames);
+        } else if (run.kind == CSampleRun::Kind::Memory) {
+            const uint32_t d = descForStored(run.descIndex);
+            const int64_t size = run.data ? int64_t(run.data->size()) : 0;
+            const int64_t at = Place(Piece{run.data.get(), std::string(), 0, size});
+            out.chunks.push_back(ChunkOut{at, uint32_t(run.sampleCount), d});
+            out.AddTime(uint64_t(run.sampleCount), run.sampleDuration);
+            out.sampleCount += uint64_t(run.sampleCount);
+            if (!sound) {
+                const int64_t each = size / run.sampleCount;
+                for (int32_t i = 0; i < run.sampleCount; ++i)
+                    out.sizes.push_back(uint32_t(i + 1 < run.sampleCount ? each : size - each * (run.sampleCount - 1)));
+            }
+        } else {
+            out.chunks.push_back(ChunkOut{0, 1, uint32_t(run.descIndex)});
+            out.decoded.push_back(DecodedOut{uint32_t(out.chunks.size()), uint32_t(run.streamIndex), run.streamStart});
+            out.AddTime(1, run.duration);
+            out.sampleCount += 1;
+            if (!sound)
+                out.sizes.push_back(0);
+        }
+    }
+}
+
+void MovieWriter::WriteSampleTable(AtomWriter& w, const CMedia& media, const MediaOut& m)
+{
+    (void)media;
+    const size_t stbl = w.Begin(MovieType("stbl"));
+    {
+        const size_t a = w.Begin(MovieType("stsd"));
+        w.FullHeader(0, 0);
+        Put32(w.out, uint32_t(m.descriptions.size()));
+        for (const CBytes& d : m.descriptions) {
+            CBytes entry = d;
+            if (entry.size() >= 4)
+                Set32(entry.data(), uint32_t(entry.size()));
+            w.out.insert(w.out.end(), entry.begin(), entry.end());
+        }
+        w.End(a);
+    }
+    {
+        const size_t a = w.Begin(MovieType("stts"));
+        w.FullHeader(0, 0);
+        Put32(w.out, uint32_t(m.times.size()));
+        for (const auto& [count, delta] : m.times) {
+            Put32(w.out, count);
+            Put32(w.out, delta);
+        }
+        w.End(a);
+    }
+    {
+        const size_t a = w.Begin(MovieType("stsc"));
+        w.FullHeader(0, 0);
+        const size_t countAt = w.out.size();
+        Put32(w.out, 0);
+        uint32_t entries = 0;
+        for (size_t i = 0; i < m.chunks.size(); ++i) {
+            if (i > 0 && m.chunks[i].samples == m.chunks[i - 1].samples && m.chunks[i].desc == m.chunks[i - 1].desc)
+                continue;
+            Put32(w.out, uint32_t(i + 1));
+            Put32(w.out, m.chunks[i].samples);
+            Put32(w.out, m.chunks[i].desc);
+            ++entries;
+        }
+        Set32(w.out.data() + countAt, entries);
+        w.End(a);
+    }
+    {
+        const size_t a = w.Begin(MovieType("stsz"));
+        w.FullHeader(0, 0);
+        if (m.constantSize) {
+            Put32(w.out, m.sampleSize);
+            Put32(w.out, uint32_t(std::min<uint64_t>(m.sampleCount, 0xFFFFFFFFu)));
+        } else {
+            Put32(w.out, 0);
+            Put32(w.out, uint32_t(m.sizes.size()));
+            for (uint32_t s : m.sizes)
+                Put32(w.out, s);
+        }
+        w.End(a);
+    }
+    {
+        const bool wide = std::any_of(m.chunks.begin(), m.chunks.end(), [](const ChunkOut& c) { return c.offset > 0xFFFFFFFFll; });
+        const size_t a = w.Begin(wide ? MovieType("co64") : MovieType("stco"));
+        w.FullHeader(0, 0);
+        Put32(w.out, uint32_t(m.chunks.size()));
+        for (const ChunkOut& c : m.chunks) {
+            if (wide)
+                Put64(w.out, uint64_t(c.offset));
+            else
+                Put32(w.out, uint32_t(c.offset));
+        }
+        w.End(a);
+    }
+    if (!m.decoded.empty()) {
+        const size_t a = w.Begin(kPrivateDecodedRuns);
+        w.FullHeader(0, 0);
+        Put32(w.out, uint32_t(m.decoded.size()));
+        for (const DecodedOut& d : m.decoded) {
+            Put32(w.out, d.chunk);
+            Put32(w.out, d.stream);
+            Put64(w.out, uint64_t(d.streamStart));
+        }
+        w.End(a);
+    }
+    w.End(stbl);
+}
+
+void PutUserData(AtomWriter& w, const CUserData& data)
+{
+    if (data.IsEmpty())
+        return;
+    const size_t udta = w.Begin(MovieType("udta"));
+    for (const CUserData::Item& item : data.Items()) {
+        const size_t a = w.Begin(item.type);
+        w.out.insert(w.out.end(), item.data.begin(), item.data.end());
+        w.End(a);
+    }
+    w.End(udta);
+}
+
+void PutPascalString(CBytes& out, const std::string& text)
+{
+    Put8(out, uint32_t(text.size()));
+    PutBytes(out, text.data(), text.size());
+}
+
+void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut& m)
+{
+    const CMedia& media = *track.Media();
+    const size_t trak = w.Begin(MovieType("trak"));
+    {
+        const size_t a = w.Begin(MovieType("tkhd"));
+        PutTimedHeader(w, (track.IsEnabled() ? 1 : 0) | 2 | 4, track.ID(), track.Duration(), true);
+        PutZeros(w.out, 8);
+        Put16(w.out, uint16_t(track.Layer()));
+        Put16(w.out, 0);  // alternate group
+        Put16(w.out, uint16_t(track.Volume()));
+        Put16(w.out, 0);
+        PutMatrix(w.out);
+        Put32(w.out, uint32_t(track.Width()) << 16);
+        Put32(w.out, uint32_t(track.Height()) << 16);
+        w.End(a);
+    }
+    {
+        const bool wide = std::any_of(track.Edits().begin(), track.Edits().end(), [](const CEdit& e) {
+            return e.duration > 0xFFFFFFFFll || e.mediaTime > 0x7FFFFFFFll;
+        });
+        const size_t edts = w.Begin(MovieType("edts"));
+        const size_t elst = w.Begin(MovieType("elst"));
+        w.FullHeader(wide ? 1 : 0, 0);
+        Put32(w.out, uint32_t(track.Edits().size()));
+        for (const CEdit& e : track.Edits()) {
+            if (wide) {
+                Put64(w.out, uint64_t(e.duration));
+                Put64(w.out, uint64_t(e.mediaTime));
+            } else {
+                Put32(w.out, uint32_t(e.duration));
+                Put32(w.out, uint32_t(int32_t(e.mediaTime)));
+            }
+            Put32(w.out, 0x00010000);
+        }
+        w.End(elst);
+        w.End(edts);
+    }
+    // References to tracks that are written, grouped by type in order of first appearance.
+    std::vector<COSType> types;
+    for (const auto& [type, id] : track.References())
+        if (std::find(types.begin(), types.end(), type) == types.end())
+            types.push_back(type);
+    if (!types.empty()) {
+        const size_t tref = w.Begin(MovieType("tref"));
+        for (COSType type : types) {
+            const size_t a = w.Begin(type);
+            for (const auto& [t, id] : track.References()) {
+                const CTrack* target = m_movie.GetTrack(id);
+                if (t == type && target && target->Media())
+                    Put32(w.out, id);
+            }
+            w.End(a);
+        }
+        w.End(tref);
+    }
+    PutUserData(w, track.UserData());
+    const size_t mdia = w.Begin(MovieType("mdia"));
+    {
+        const size_t a = w.Begin(MovieType("mdhd"));
+        PutTimedHeader(w, 0, uint32_t(media.TimeScale()), media.Duration(), false);
+        Put16(w.out, 0);  // language
+        Put16(w.out, 0);  // quality
+        w.End(a);
+    }
+    {
+        const size_t a = w.Begin(MovieType("hdlr"));
+        w.FullHeader(0, 0);
+        Put32(w.out, MovieType("mhlr"));
+        Put32(w.out, media.Type());
+        PutZeros(w.out, 12);
+        PutPascalString(w.out, media.Type() == kSoundMediaType   ? "Sound Media Handler"
+                               : media.Type() == kVideoMediaType ? "Video Media Handler"
+                               : media.Type() == kTextMediaType  ? "Text Media Handler"
+                                                                 : "Media Handler");
+        w.End(a);
+    }
+    if (!media.InputMap().empty()) {
+        const size_t a = w.Begin(MovieType("imap"));
+        PutBytes(w.out, media.InputMap().data(), media.InputMap().size());
+        w.End(a);
+    }
+    const size_t minf = w.Begin(MovieType("minf"));
+    if (media.Type() == kSoundMediaType) {
+        const size_t a = w.Begin(MovieType("smhd"));
+        w.FullHeader(0, 0);
+        Put32(w.out, 0);
+        w.End(a);
+    } else if (media.Type() == kVideoMediaType) {
+        const size_t a = w.Begin(MovieType("vmhd"));
+        w.FullHeader(0, 1);
+        Put16(w.out, 0x40);
+        Put16(w.out, 0x8000);
+        Put16(w.out, 0x8000);
+        Put16(w.out, 0x8000);
+        w.End(a);
+    } else {
+        const size_t gmhd = w.Begin(MovieType("gmhd"));
+        const size_t gmin = w.Begin(MovieType("gmin"));
+        w.FullHeader(0, 0);
+        Put16(w.out, 0x40);
+        Put16(w.out, 0x8000);
+        Put16(w.out, 0x8000);
+        Put16(w.out, 0x8000);
+        Put32(w.out, 0);
+        w.End(gmin);
+        if (media.Type() == kTextMediaType) {
+            const size_t text = w.Begin(MovieType("text"));
+            PutMatrix(w.out);
+            w.End(text);
+        }
+        w.End(gmhd);
+    }
+    {
+        const size_t a = w.Begin(MovieType("hdlr"));
+        w.FullHeader(0, 0);
+        Put32(w.out, MovieType("dhlr"));
+        Put32(w.out, kAliasDataRefType);
+        PutZeros(w.out, 12);
+        PutPascalString(w.out, "Alias Data Handler");
+        w.End(a);
+    }
+    {
+        const size_t dinf = w.Begin(MovieType("dinf"));
+        const size_t dref = w.Begin(MovieType("dref"));
+        w.FullHeader(0, 0);
+        Put32(w.out, uint32_t(m.dataRefs.size()));
+        for (const DataRefOut& r : m.dataRefs) {
+            const size_t a = w.Begin(r.self ? kAliasDataRefType : r.ref.type);
+            w.FullHeader(0, r.self ? 1 : 0);
+            if (!r.self)
+                PutBytes(w.out, r.ref.data.data(), r.ref.data.size());
+            w.End(a);
+        }
+        w.End(dref);
+        w.End(dinf);
+    }
+    WriteSampleTable(w, media, m);
+    w.End(minf);
+    w.End(mdia);
+    w.End(trak);
+}
+
+int MovieWriter::Write()
+{
+    AtomWriter head;
+    {
+        const size_t ftyp = head.Begin(MovieType("ftyp"));
+        Put32(head.out, MovieType("qt  "));
+        Put32(head.out, 0x20050300);
+        Put32(head.out, MovieType("qt  "));
+        head.End(ftyp);
+    }
+    m_mdatStart = int64_t(head.out.size()) + 16;
+
+    std::vector<const CTrack*> tracks;
+    std::vector<MediaOut> media;
+    for (int i = 1; i <= m_movie.CountTracks(); ++i) {
+        const CTrack* track = m_movie.GetIndTrack(i);
+        if (!track->Media())
+            continue;
+        tracks.push_back(track);
+        media.emplace_back();
+        PlanMedia(*track->Media(), media.back());
+    }
+    // 'mdat' with a 64-bit size.
+    Put32(head.out, 1);
+    Put32(head.out, MovieType("mdat"));
+    Put64(head.out, uint64_t(16 + m_mdatSize));
+
+    AtomWriter moov;
+    const size_t moovAt = moov.Begin(MovieType("moov"));
+    {
+        const size_t a = moov.Begin(MovieType("mvhd"));
+        PutTimedHeader(moov, 0, uint32_t(m_movie.TimeScale()), m_movie.Duration(), false);
+        Put32(moov.out, 0x00010000);                      // preferred rate
+        Put16(moov.out, uint16_t(m_movie.Volume()));      // preferred volume, 8.8
+        PutZeros(moov.out, 10);
+        PutMatrix(moov.out);
+        Put32(moov.out, 0);                               // preview time
+        Put32(moov.out, 0);                               // preview duration
+        Put32(moov.out, 0);                               // poster time
+        Put32(moov.out, uint32_t(std::clamp<int64_t>(m_movie.SelectionStart(), 0, 0xFFFFFFFFll)));
+        Put32(moov.out, uint32_t(std::clamp<int64_t>(m_movie.SelectionDuration(), 0, 0xFFFFFFFFll)));
+        Put32(moov.out, uint32_t(std::clamp<int64_t>(m_movie.Time(), 0, 0xFFFFFFFFll)));
+        uint32_t next = 1;
+        for (const CTrack* t : tracks)
+            next = std::max(next, t->ID() + 1);
+        Put32(moov.out, next);
+        moov.End(a);
+    }
+    for (size_t i = 0; i < tracks.size(); ++i)
+        WriteTrack(moov, *tracks[i], media[i]);
+    PutUserData(moov, m_movie.UserData());
+    moov.End(moovAt);
+
+    CTempFile temp(m_path);
+    if (temp.Create() < 0)
+        return temp.Error();
+    if (!temp.Write(head.out.data(), head.out.size()))
+        return temp.Error();
+    std::vector<uint8_t> buffer;
+    for (const Piece& piece : m_pieces) {
+        if (piece.memory) {
+            if (!temp.Write(piece.memory->data(), piece.memory->size()))
+                return temp.Error();
+            continue;
+        }
+        CFileReader source;
+        if (source.Open(piece.path) != kMovieNoErr)
+            return kErrMovieRead;
+        buffer.resize(1 << 20);
+        for (int64_t done = 0; done < piece.size;) {
+            const size_t n = size_t(std::min<int64_t>(int64_t(buffer.size()), piece.size - done));
+            const size_t got = source.ReadSomeAt(piece.offset + done, buffer.data(), n);
+            std::fill(buffer.begin() + int64_t(got), buffer.begin() + int64_t(n), 0);
+            if (!temp.Write(buffer.data(), n))
+                return temp.Error();
+            done += int64_t(n);
+        }
+    }
+    if (!temp.Write(moov.out.data(), moov.out.size()))
+        return temp.Error();
+    return temp.Commit();
+}
+
+}  // namespace
+
+int WriteMovieFile(const CMovie& movie, const std::string& path)
+{
+    if (path.empty())
+        return kMovieParamErr;
+    MovieWriter writer(movie, path, false);
+    return writer.Write();
+}
+
+int FlattenMovieFile(const CMovie& movie, const std::string& path)
+{
+    if (path.empty())
+        return kMovieParamErr;
+    MovieWriter writer(movie, path, true);
+    return writer.Write();
+}
