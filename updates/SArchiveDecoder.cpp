@@ -7,13 +7,15 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <set>
 #include <unzip.h>
+#include <zlib.h>
 
 namespace {
 
 std::atomic<int64_t> g_maxExpandedBytes{int64_t(4) << 30};
 
-const size_t kNameBytes = 255;  // the name buffer; longer names are cut to 254 bytes
+const size_t kNameBytes = 255;  // the name buffer: names of up to 254 bytes
 
 unzFile Archive(void* handle)
 {
@@ -88,16 +90,21 @@ bool SArchiveDecoder::GoToNextEntry()
     return m_archive && unzGoToNextFile(Archive(m_archive)) == UNZ_OK;
 }
 
-bool SArchiveDecoder::ReadEntryInfo(std::string& name, uint64_t& expandedSize)
+bool SArchiveDecoder::ReadEntryInfo(std::string& name, uint64_t& expandedSize, uint32_t* checksum)
 {
     // The unzip layer needs an information record to fill, and leaves a name that fills the buffer
-    // without its terminating byte.
+    // without its terminating byte. A name the buffer would cut, or that holds a zero byte, is
+    // refused: extracting it under another name could overwrite a different entry.
     unz_file_info64 info {};
     char buffer[kNameBytes] = {};
     if (unzGetCurrentFileInfo64(Archive(m_archive), &info, buffer, sizeof buffer - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
         return Fail(kErrArchiveEntryRead);
     name.assign(buffer, strnlen(buffer, sizeof buffer - 1));
     expandedSize = info.uncompressed_size;
+    if (checksum)
+        *checksum = static_cast<uint32_t>(info.crc);
+    if (info.size_filename != name.size())
+        return Fail(kErrArchiveEntryRefused);
     return IsPlainEntryName(name) ? true : Fail(kErrArchiveEntryRefused);
 }
 
@@ -112,7 +119,8 @@ bool SArchiveDecoder::ExtractEntry()
 
     std::string name;
     uint64_t expandedSize = 0;
-    if (!ReadEntryInfo(name, expandedSize))
+    uint32_t expectedChecksum = 0;
+    if (!ReadEntryInfo(name, expandedSize, &expectedChecksum))
         return false;
     output.SetName(name);
 
@@ -122,7 +130,12 @@ bool SArchiveDecoder::ExtractEntry()
     if (unzOpenCurrentFile(Archive(m_archive)) != UNZ_OK)
         return Fail(kErrArchiveEntryRead);
 
+    // The entry counts only when exactly its declared size came out and the checksum of those
+    // bytes matches. The unzip layer compares the checksum itself only when it read the declared
+    // size, so data that end early would pass unchecked: both are checked here.
     int code = 0;
+    uint64_t read = 0;
+    uLong checksum = crc32(0L, Z_NULL, 0);
     for (;;) {
         m_lastCount = unzReadCurrentFile(Archive(m_archive), m_buffer.get(), static_cast<unsigned>(m_bufferSize));
         if (m_lastCount < 0) {
@@ -131,14 +144,21 @@ bool SArchiveDecoder::ExtractEntry()
         }
         if (m_lastCount == 0)
             break;
+        read += static_cast<uint64_t>(m_lastCount);
+        if (read > expandedSize) {
+            code = kErrArchiveEntryRead;
+            break;
+        }
+        checksum = crc32(checksum, reinterpret_cast<const Bytef*>(m_buffer.get()), static_cast<uInt>(m_lastCount));
         if (!m_writer->Write(m_buffer.get(), m_lastCount)) {
             code = kErrArchiveEntryWrite;
             break;
         }
     }
-    // Closing the entry compares its checksum once the whole entry was read.
     const int closed = unzCloseCurrentFile(Archive(m_archive));
-    if (code == 0 && closed == UNZ_CRCERROR)
+    if (code == 0 && read != expandedSize)
+        code = kErrArchiveEntryRead;
+    else if (code == 0 && (closed == UNZ_CRCERROR || checksum != expectedChecksum))
         code = kErrArchiveEntryCrc;
     else if (code == 0 && closed != UNZ_OK)
         code = kErrArchiveEntryRead;
@@ -150,15 +170,24 @@ bool SArchiveDecoder::ExtractEntry()
 
 bool SArchiveDecoder::ExtractAll()
 {
-    // First every entry's name and the total size, so a refused archive writes nothing.
+    // First every entry's name and the total size, so a refused archive writes nothing. Two entries
+    // whose names differ only in letter case would land in one file here (a file is found by its
+    // name without regard to case): that is refused like a repeated name.
     if (!GoToFirstEntry())
         return Fail(kErrArchiveOpen);
     uint64_t total = 0;
+    std::set<std::string> names;
     do {
         std::string name;
         uint64_t size = 0;
         if (!ReadEntryInfo(name, size))
             return false;
+        for (char& c : name)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (!names.insert(name).second)
+            return Fail(kErrArchiveEntryRefused);
+        if (size > UINT64_MAX - total)
+            return Fail(kErrArchiveTooLarge);
         total += size;
     } while (GoToNextEntry());
     std::error_code error;

@@ -1,9 +1,11 @@
 // Extracts the entries of a zip archive into one folder, flat: every entry is a plain file name
 // written straight into the destination folder. Entry names that would leave the folder (absolute,
-// "..", a drive letter) or that hold a folder part are refused, and so is an archive whose entries
-// expand to more than the limit or the free space of the destination. Each entry goes through a
-// private temporary file that takes its name only when the entry was read whole with a matching
-// checksum, so nothing is written through a symbolic link and no damaged file is left behind.
+// "..", a drive letter), that hold a folder part, that are longer than 254 bytes, or that repeat
+// another entry's name (without regard to letter case) are refused, and so is an archive whose
+// entries expand to more than the limit or the free space of the destination. Each entry goes
+// through a private temporary file that takes its name only when exactly the entry's declared size
+// was read and its checksum matches, so nothing is written through a symbolic link and no damaged
+// or short file is left behind.
 #pragma once
 
 #include "foundation/SFileSpec.h"
@@ -49,9 +51,9 @@ public:
     static void SetMaxExpandedBytes(int64_t bytes);
 
 private:
-    /** The current entry's name and expanded size; false (and the failure kept) when they cannot
-        be read or the name is no plain name. */
-    bool ReadEntryInfo(std::string& name, uint64_t& expandedSize);
+    /** The current entry's name, expanded size and checksum; false (and the failure kept) when they
+        cannot be read or the name is no plain name of at most 254 bytes. */
+    bool ReadEntryInfo(std::string& name, uint64_t& expandedSize, uint32_t* checksum = nullptr);
     bool Fail(int code);
 
     void* m_archive = nullptr;                // the unzip handle, none while closed

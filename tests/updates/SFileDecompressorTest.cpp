@@ -169,9 +169,71 @@ TEST_F(SFileDecompressorTest, NeverWritesThroughASymbolicLink)
     EXPECT_EQ(TempFolder::Read(m_dest + "/victim.txt"), "from the archive");
 }
 
-TEST_F(SFileDecompressorTest, LongNamesAreCutTo254Bytes)
+TEST_F(SFileDecompressorTest, NamesThatWouldCollideOrBeCutAreRefused)
 {
-    MakeZip(m_zip, {{std::string(300, 'n'), "long"}});
-    EXPECT_TRUE(Extract(m_zip, m_dest).ok);
-    EXPECT_EQ(TempFolder::Read(m_dest + "/" + std::string(254, 'n')), "long");
+    struct NameCase { const char* what; std::vector<std::string> names; bool ok; };
+    const NameCase cases[] = {
+        {"the longest name a folder holds", {std::string(254, 'n')}, true},
+        {"a name the extraction would cut", {"good.txt", std::string(255, 'n')}, false},
+        {"a name given twice", {"cue.ovs", "other.txt", "cue.ovs"}, false},
+        {"names differing only in case", {"Cue.OVS", "cue.ovs"}, false},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dest);
+        fs::create_directory(m_dest);
+        TempFolder::WriteFile(m_dest + "/cue.ovs", "old");
+        std::vector<Entry> entries;
+        for (const std::string& name : c.names)
+            entries.push_back({name, "new " + name});
+        MakeZip(m_zip, entries);
+        const Result result = Extract(m_zip, m_dest);
+        EXPECT_EQ(result.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(TempFolder::Read(m_dest + "/" + c.names[0]), "new " + c.names[0]);
+        } else {
+            EXPECT_EQ(result.error, kErrArchiveEntryRefused);
+            EXPECT_EQ(TempFolder::ListingOf(m_dest), "cue.ovs");
+            EXPECT_EQ(TempFolder::Read(m_dest + "/cue.ovs"), "old");
+        }
+    }
+}
+
+namespace {
+
+/** Rewrites the stored (compressed) size of an entry in its local header and in the central
+    directory, as an archive cut short or made by a faulty writer would have it. */
+void SetStoredSize(const std::string& path, const std::string& name, uint32_t size)
+{
+    std::string bytes = TempFolder::Read(path);
+    auto put = [&](size_t at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = char((size >> (8 * i)) & 0xFF);
+    };
+    for (size_t at = 0; at + 46 < bytes.size(); ++at) {
+        if (bytes.compare(at, 4, "PK\x03\x04") == 0 && bytes.compare(at + 30, name.size(), name) == 0)
+            put(at + 18);
+        if (bytes.compare(at, 4, "PK\x01\x02") == 0 && bytes.compare(at + 46, name.size(), name) == 0)
+            put(at + 20);
+    }
+    TempFolder::WriteFile(path, bytes);
+}
+
+} // namespace
+
+TEST_F(SFileDecompressorTest, AnEntryWhoseDataEndEarlyReplacesNothing)
+{
+    for (const bool deflated : {false, true}) {
+        SCOPED_TRACE(deflated ? "deflated" : "stored");
+        fs::remove_all(m_dest);
+        fs::create_directory(m_dest);
+        TempFolder::WriteFile(m_dest + "/cue.ovs", "old");
+        MakeZip(m_zip, {{"first.txt", "1"}, {"cue.ovs", Text(100000, 'c'), deflated}});
+        SetStoredSize(m_zip, "cue.ovs", deflated ? 200 : 5000);
+        const Result result = Extract(m_zip, m_dest);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, kErrArchiveEntryRead);
+        EXPECT_EQ(TempFolder::Read(m_dest + "/cue.ovs"), "old");
+        EXPECT_EQ(TempFolder::ListingOf(m_dest), "cue.ovs first.txt");
+    }
 }
