@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -71,6 +72,20 @@ DOMElement* AsElement(DOMNode* node)
 }
 
 } // namespace
+
+size_t FindCharacterXmlCannotHold(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return i;
+        // U+FFFE and U+FFFF
+        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+            return i;
+    }
+    return std::string_view::npos;
+}
 
 std::string ToDisplayNewlines(std::string text)
 {
@@ -259,9 +274,23 @@ std::string DUZOBase::GetNodeText(const DOMNode* node) const
     }
 }
 
+bool DUZOBase::AcceptsText(const std::string& text) const
+{
+    const size_t at = FindCharacterXmlCannotHold(text);
+    if (at == std::string::npos)
+        return true;
+    if (m_database) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+        m_database->Refuse("The text holds a character an XML file cannot store (byte " + std::to_string(at) + ": " +
+                           code + ")");
+    }
+    return false;
+}
+
 bool DUZOBase::SetNodeText(const std::string& text, DOMNode* node)
 {
-    if (!node)
+    if (!node || !AcceptsText(text))
         return false;
     try {
         DOMText* child = FirstTextChild(node);
@@ -277,7 +306,7 @@ bool DUZOBase::SetNodeText(const std::string& text, DOMNode* node)
 
 bool DUZOBase::SetText(const std::string& text, DOMNode* node)
 {
-    if (!node || !m_database || !m_database->GetDocument())
+    if (!node || !m_database || !m_database->GetDocument() || !AcceptsText(text))
         return false;
     if (SetNodeText(text, node))
         return true;
@@ -390,7 +419,7 @@ bool DUZOBase::SetAttribute(const std::string& name, const std::string& value, c
 
 bool DUZOBase::SetAttributeOf(DOMElement* element, const std::string& name, const std::string& value)
 {
-    if (!element)
+    if (!element || !AcceptsText(value))
         return false;
     try {
         element->setAttribute(ToXml(name).c_str(), ToXml(value).c_str());
@@ -413,6 +442,8 @@ DOMElement* DUZOBase::AppendNewElement(const std::string& name, DOMNode* parent,
     if (!m_database || !m_database->GetDocument() || !IsSimpleName(name))
         return nullptr;
     if (attributeName && !IsSimpleName(*attributeName))
+        return nullptr;
+    if ((value && !AcceptsText(*value)) || (text && !AcceptsText(*text)))
         return nullptr;
     if (!parent)
         parent = m_node;

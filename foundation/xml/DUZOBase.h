@@ -13,6 +13,10 @@
 // backslash r backslash n into a line feed; writing turns carriage-return line-feed pairs into line
 // feeds. Attribute values are never converted.
 //
+// Texts that XML 1.0 cannot hold (control characters other than tab, line feed and carriage return;
+// U+FFFE, U+FFFF) are refused where they are set: the setter fails and the database keeps the reason
+// (DUZODatabase::GetLastError), so one bad value never blocks saving the document.
+//
 // No exception leaves this class: a failure of the XML library or the XPath evaluator gives the
 // operation's failure value (0, false, none or the empty text). Every set, add and remove counts one
 // modification of the database. User-interface thread only.
@@ -144,6 +148,8 @@ protected:
     void ResetCursor();
 
 private:
+    /** False (the reason kept by the database) when the text holds a character XML cannot hold. */
+    bool AcceptsText(const std::string& text) const;
     /** Sets (or creates) the attribute of the element; false for none or a refused name. */
     bool SetAttributeOf(xercesc::DOMElement* element, const std::string& name, const std::string& value);
     /** The non-empty texts of the path's nodes in document order. */
@@ -165,6 +171,8 @@ private:
 std::string ToDisplayNewlines(std::string text);
 /** Text as written into a document: carriage-return line-feed pairs become line feeds. */
 std::string ToStoredNewlines(std::string text);
+/** The byte offset of the first character XML 1.0 cannot hold (see the top of this file), or npos. */
+size_t FindCharacterXmlCannotHold(std::string_view text);
 /** False when the name holds "//", a backslash, "[", "]", "<" or ">". */
 bool IsSimpleName(std::string_view name);
 /** Text of the XML library (UTF-16) as UTF-8; a lone surrogate becomes U+FFFD. */

@@ -20,6 +20,8 @@
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -30,6 +32,14 @@ using xml_internal::ToXml;
 namespace {
 
 int g_platformUsers = 0;  // InitializeXMLPlatform calls not yet matched
+
+// Bounds for documents that come from outside. Real catalogues, projects and update lists stay far
+// below them; a file beyond one is refused at load with a parse message, so nothing later (saving,
+// merging, queries) meets a document that would exhaust the stack or the memory.
+constexpr int kMaxExpansions = 10000;                  // entity references expanded, nested ones too
+constexpr XMLSize_t kMaxEntityValueChars = 1024;       // the text one entity declares
+constexpr XMLSize_t kMaxExpandedChars = XMLSize_t(1) << 20;  // text that entities add to the document
+constexpr size_t kMaxCachedExpressions = 500;
 
 /** Makes sure the XML library is ready; the databases' own use is never released. */
 bool EnsureXMLPlatform()
@@ -61,7 +71,118 @@ private:
     }
 };
 
+/** The library's DOM parser with the bounds above: too deep a document, too long an entity, or
+    too much text from entities ends the parse through the error handler, as a malformed file does.
+    Entity references are expanded into the text around them, so every text reads whole and a saved
+    document needs no declarations. */
+class BoundedDOMParser final : public XercesDOMParser
+{
+public:
+    /** `fileBytes` bounds the attribute text a document may hold besides what entities add. */
+    void SetFileSize(uintmax_t fileBytes) { m_maxAttributeChars = XMLSize_t(fileBytes) + kMaxExpandedChars; }
+
+    void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
+                      const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
+                      const bool isRoot) override
+    {
+        if (!isEmpty && ++m_depth > kMaxXmlDepth)
+            Refuse("The document is nested more than " + std::to_string(kMaxXmlDepth) + " levels deep");
+        for (XMLSize_t i = 0; i < count; ++i)
+            if (const XMLCh* value = attributes.elementAt(i)->getValue())
+                m_attributeChars += XMLString::stringLen(value);
+        if (m_attributeChars > m_maxAttributeChars)
+            Refuse("The document's attributes hold more text than its file");
+        XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+    }
+    void endElement(const XMLElementDecl& decl, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const prefix) override
+    {
+        --m_depth;
+        XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+    }
+    void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
+    {
+        CountExpanded(length);
+        XercesDOMParser::docCharacters(chars, length, cdata);
+    }
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
+    {
+        CountExpanded(length);
+        XercesDOMParser::ignorableWhitespace(chars, length, cdata);
+    }
+    void startEntityReference(const XMLEntityDecl& decl) override
+    {
+        ++m_entityDepth;
+        XercesDOMParser::startEntityReference(decl);
+    }
+    void endEntityReference(const XMLEntityDecl& decl) override
+    {
+        --m_entityDepth;
+        XercesDOMParser::endEntityReference(decl);
+    }
+    void entityDecl(const DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) override
+    {
+        if (decl.getValueLen() > kMaxEntityValueChars)
+            Refuse("An entity declares more than " + std::to_string(kMaxEntityValueChars) + " characters");
+        XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
+    }
+
+private:
+    void CountExpanded(XMLSize_t length)
+    {
+        if (m_entityDepth > 0 && (m_expandedChars += length) > kMaxExpandedChars)
+            Refuse("Entities expand to more than " + std::to_string(kMaxExpandedChars) + " characters");
+    }
+    /** Ends the parse through the error handler, which shows the problem once. */
+    void Refuse(const std::string& problem)
+    {
+        const Locator* where = getScanner() ? getScanner()->getLocator() : nullptr;
+        ErrorHandler* handler = getErrorHandler();
+        if (!where || !handler)
+            throw std::runtime_error(problem);
+        handler->fatalError(SAXParseException(ToXml(problem).c_str(), *where));
+        throw std::runtime_error(problem);  // a handler that did not end the parse
+    }
+
+    int m_depth = 0;
+    int m_entityDepth = 0;
+    XMLSize_t m_expandedChars = 0;
+    XMLSize_t m_attributeChars = 0;
+    XMLSize_t m_maxAttributeChars = kMaxExpandedChars;
+};
+
+/** The depth of the deepest element under the node (the node itself counted), walked without
+    recursion. */
+int DepthOf(const DOMNode* node)
+{
+    int deepest = 0;
+    int depth = 1;
+    const DOMNode* at = node;
+    while (at) {
+        if (at->getNodeType() == DOMNode::ELEMENT_NODE)
+            deepest = std::max(deepest, depth);
+        if (const DOMNode* child = at->getFirstChild()) {
+            at = child;
+            ++depth;
+            continue;
+        }
+        while (at && at != node && !at->getNextSibling()) {
+            at = at->getParentNode();
+            --depth;
+        }
+        if (!at || at == node)
+            break;
+        at = at->getNextSibling();
+    }
+    return deepest;
+}
+
 } // namespace
+
+int XmlDepthOf(const DOMNode* node)
+{
+    return node ? DepthOf(node) : 0;
+}
 
 /** The parser of one database with the settings and the handler it parses with. */
 struct DUZODatabase::SParser
@@ -76,14 +197,15 @@ struct DUZODatabase::SParser
         // and entity expansion is bounded.
         parser.setLoadExternalDTD(false);
         parser.setDisableDefaultEntityResolution(true);
-        security.setEntityExpansionLimit(10000);
+        parser.setCreateEntityReferenceNodes(false);
+        security.setEntityExpansionLimit(kMaxExpansions);
         parser.setSecurityManager(&security);
         parser.setErrorHandler(&handler);
     }
 
     SecurityManager security;
     ParseErrorHandler handler;
-    XercesDOMParser parser;
+    BoundedDOMParser parser;
 };
 
 bool InitializeXMLPlatform()
@@ -158,6 +280,8 @@ bool DUZODatabase::Load(const SFileSpec& file)
         return false;
     try {
         m_parser = std::make_unique<SParser>();
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        m_parser->parser.SetFileSize(error ? 0 : size);
         const LocalFileInputSource source(ToXml(path).c_str());
         m_parser->parser.parse(source);
         m_document = m_parser->parser.getDocument();
@@ -179,45 +303,52 @@ bool DUZODatabase::Save(const SFileSpec& file)
 {
     if (m_modificationCount == m_savedCount)
         return true;
-    if (file.IsSet())
-        m_file = file;
-    if (!m_document || !m_document->getDocumentElement() || !m_file.IsSet() || m_file.IsURL())
-        return false;
-
-    std::string bytes;
     try {
-        DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-        if (!implementation)
+        if (file.IsSet())
+            m_file = file;
+        if (!m_document || !m_document->getDocumentElement() || !m_file.IsSet() || m_file.IsURL())
             return false;
-        DOMLSSerializer* serializer = implementation->createLSSerializer();
-        DOMLSOutput* output = implementation->createLSOutput();
-        DOMConfiguration* config = serializer->getDomConfig();
-        if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
-            config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-        MemBufFormatTarget target;
-        output->setByteStream(&target);
-        output->setEncoding(u"UTF-8");
-        bool written = false;
-        try {
-            written = serializer->write(m_document->getDocumentElement(), output);
-        } catch (...) {
-            written = false;
-        }
-        output->release();
-        serializer->release();
-        if (!written)
+        // The serializer walks the document recursively: a document deeper than a loaded one may be
+        // is not handed to it.
+        if (DepthOf(m_document->getDocumentElement()) > kMaxXmlDepth)
+            return Refuse("The document is nested more than " + std::to_string(kMaxXmlDepth) + " levels deep");
+        std::string bytes;
+        if (!Serialize(bytes))
             return false;
-        bytes.assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+        if (bytes.empty() || bytes.back() != '\n')
+            bytes.push_back('\n');
+        // Into a temporary file beside the target, renamed over it only when complete. Temporary
+        // files of this target that an earlier save left behind (a crash mid-save) go first.
+        const std::string target = m_file.GetDiskPath();
+        fsys::RemoveStaleTemporaries(target);
+        fsys::SReplacingFile replacing(target);
+        if (replacing.Create() != 0 || replacing.Write(bytes.data(), bytes.size()) != 0 || replacing.Commit(0644) != 0)
+            return false;
+        m_savedCount = m_modificationCount;
+        return true;
     } catch (...) {
         return false;
     }
-    if (bytes.empty() || bytes.back() != '\n')
-        bytes.push_back('\n');
-    // Into a temporary file beside the target, renamed over it only when complete.
-    fsys::SReplacingFile replacing(m_file.GetDiskPath());
-    if (replacing.Create() != 0 || replacing.Write(bytes.data(), bytes.size()) != 0 || replacing.Commit(0644) != 0)
+}
+
+bool DUZODatabase::Serialize(std::string& bytes) const
+{
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    if (!implementation)
         return false;
-    m_savedCount = m_modificationCount;
+    // Released however the write ends.
+    auto release = [](auto* object) { object->release(); };
+    std::unique_ptr<DOMLSSerializer, decltype(release)> serializer(implementation->createLSSerializer(), release);
+    std::unique_ptr<DOMLSOutput, decltype(release)> output(implementation->createLSOutput(), release);
+    DOMConfiguration* config = serializer->getDomConfig();
+    if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
+        config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    if (!serializer->write(m_document->getDocumentElement(), output.get()))
+        return false;
+    bytes.assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
     return true;
 }
 
@@ -235,6 +366,7 @@ void DUZODatabase::Close()
     m_ownsDocument = false;
     m_parser.reset();  // the parser's document goes with it
     m_expressions.clear();
+    m_expressionOrder.clear();
     m_loaded = false;
 }
 
@@ -247,5 +379,20 @@ const SXPathExpression* DUZODatabase::GetExpression(const std::string& text)
     std::unique_ptr<SXPathExpression> compiled = SXPathExpression::Compile(text, error);
     if (!compiled)
         return nullptr;
+    // The cache keeps the most recently compiled expressions; the oldest goes first.
+    if (m_expressions.size() >= kMaxCachedExpressions && !m_expressionOrder.empty()) {
+        m_expressions.erase(m_expressionOrder.front());
+        m_expressionOrder.pop_front();
+    }
+    m_expressionOrder.push_back(text);
     return m_expressions.emplace(text, std::move(compiled)).first->second.get();
+}
+
+bool DUZODatabase::Refuse(const std::string& problem)
+{
+    try {
+        m_lastError = problem;
+    } catch (...) {
+    }
+    return false;
 }

@@ -2,17 +2,21 @@
 // also a cursor (DUZOBase) on its own document node. Every XML file class of the system derives
 // from it.
 //
-// Load parses without validation, namespaces, schema or external entities; a parse problem
-// (warning, error or fatal error) is shown once through the core's message dialog with the key
-// "LIBMGR_ERR_XML_FILE_INVALID", its line and character, and leaves the database closed. Save writes
-// the document element pretty-printed, only when something changed since the last save, into a
-// temporary file in the same folder that then replaces the file: a failed save leaves the old file
-// whole and answers false. No exception leaves this class. User-interface thread only.
+// Load parses without validation, namespaces, schema or external entities; entity references are
+// expanded into the text around them. A parse problem (warning, error or fatal error) is shown once
+// through the core's message dialog with the key "LIBMGR_ERR_XML_FILE_INVALID", its line and
+// character, and leaves the database closed; so is a document nested deeper than kMaxXmlDepth, an
+// entity that declares a long text, or entities that expand to much text. Save writes the document
+// element pretty-printed, only when something changed since the last save, into a temporary file in
+// the same folder that then replaces the file (temporary files of that file left by an interrupted
+// save are removed first): a failed save leaves the old file whole and answers false. No exception
+// leaves this class. User-interface thread only.
 #pragma once
 
 #include "foundation/SFileSpec.h"
 #include "foundation/xml/DUZOBase.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +24,11 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 class SXPathExpression;
+
+/** The deepest nesting of elements a document may have (the document element is level 1). */
+constexpr int kMaxXmlDepth = 256;
+/** The depth of the deepest element under the node, the node itself counted; 0 for none. */
+int XmlDepthOf(const xercesc::DOMNode* node);
 
 class DUZODatabase : public DUZOBase
 {
@@ -58,18 +67,31 @@ public:
     xercesc::DOMDocument* GetDocument() const { return m_document; }
 
     /** The compiled expression of the text, compiled once and cached until Close; none when it is
-        malformed. */
+        malformed. The cache holds the 500 most recently compiled: a pointer stays valid until Close
+        or 500 other expressions were compiled. */
     const SXPathExpression* GetExpression(const std::string& text);
+    size_t CountCachedExpressions() const { return m_expressions.size(); }
     /** Adds one to the modification counter. */
     void CountModification() { ++m_modificationCount; }
 
+    /** Why the last refused change or save was refused (a text a person can read); empty until
+        one was. */
+    const std::string& GetLastError() const { return m_lastError; }
+    /** Keeps the problem as the last error; false. */
+    bool Refuse(const std::string& problem);
+
 private:
     struct SParser;  // the library's parser with its settings and error handler
+
+    /** The document element written as bytes; false when the library fails. */
+    bool Serialize(std::string& bytes) const;
 
     std::unique_ptr<SParser> m_parser;                            // made by Load, kept until Close
     xercesc::DOMDocument* m_document = nullptr;                   // the parser's or CreateNew's
     bool m_ownsDocument = false;                                  // true for CreateNew's document
     std::map<std::string, std::unique_ptr<SXPathExpression>> m_expressions;
+    std::deque<std::string> m_expressionOrder;                    // the cached texts, oldest first
+    std::string m_lastError;
     int32_t m_savedCount = 0;
     int32_t m_modificationCount = 0;
     bool m_loaded = false;

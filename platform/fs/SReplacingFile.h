@@ -2,7 +2,9 @@
 // file beside the target (a hidden name made from the target's, created anew with only the owner's
 // permissions, never through a symbolic link), which Commit flushes and renames onto the target.
 // Dropping the writer without a commit deletes the temporary file, so a failed or cancelled write
-// leaves the target as it was. Results are 0 or an errno value.
+// leaves the target as it was. The writer holds a lock on its temporary file while it lives, so a
+// temporary file nobody holds is known to be left over from a writer that died mid-write
+// (RemoveStaleTemporaries). Results are 0 or an errno value.
 #pragma once
 
 #include <cstddef>
@@ -42,5 +44,9 @@ private:
     std::string m_temporary;   // empty when none exists
     int m_fd = -1;
 };
+
+/** Deletes the temporary files of the target's writers that are no longer held: those a writer
+    left when its process died mid-write. The number deleted. */
+int RemoveStaleTemporaries(const std::string& target);
 
 } // namespace fsys
