@@ -538,10 +538,11 @@ void SElementBasic::WriteAtoms(SAtomParams& cursor) const
 bool SElementBasic::ReadAtoms(SAtomParams& cursor)
 {
     // The list comes from a file: a place on the time line that is not a range of sample
-    // positions, a negative duration or negative fades are refused, never used.
+    // positions, a missing or empty duration (the element would be saved empty and lost) or
+    // negative fades are refused, never used.
     const SRange range = cursor.GetRange(kAtomRange);
     const int32_t duration = cursor.GetInt(kAtomDuration);
-    if (range.first < 0 || range.last < range.first || duration < 0)
+    if (range.first < 0 || range.last < range.first || duration <= 0)
         return false;
     int32_t size = 0;
     int32_t rightFade = m_rightFade;

@@ -7,6 +7,7 @@
 #include "model/SSequence.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -111,7 +112,7 @@ void SSeqElementBlock::WriteKindAtoms(SAtomParams& cursor) const
 bool SSeqElementBlock::ReadKindAtoms(SAtomParams& cursor)
 {
     const SRange range = cursor.GetRange(kAtomSourceRange);
-    if (range.first < 0 || range.last < range.first)
+    if (range.first < 0 || range.last < range.first || range.last == std::numeric_limits<int32_t>::max())
         return false;
     m_sourceRange.Assign(range);
     // A block index that names no block a layer can hold is dropped, never used.

@@ -7,6 +7,7 @@
 #include "model/StSuspendChanges.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -238,7 +239,10 @@ bool SSeqElementFile::ReadKindAtoms(SAtomParams& cursor)
     const int32_t length = cursor.GetInt(kAtomCrossfadeLength);
     const int32_t trimStart = cursor.GetInt(kAtomTrimStart);
     const int32_t trimEnd = cursor.GetInt(kAtomTrimEnd);
-    if (point < 0 || length < 0 || trimStart < 0 || trimEnd < 0)
+    // Trims and duration together stay within a file length the time line can hold, so the
+    // arithmetic on them cannot overflow while the source is missing.
+    if (point < 0 || length < 0 || trimStart < 0 || trimEnd < 0 ||
+        int64_t(trimStart) + trimEnd + GetDuration() > std::numeric_limits<int32_t>::max())
         return false;
     if (!HasSource()) {
         // Without its file nothing can be held to the material: keep the values as they were.

@@ -206,6 +206,28 @@ TEST_F(ElementListTest, OutOfBoundsValuesAreRefusedNeverUsed)
              (void)i.AddInt(FourCC("Esrc"), 1);
              (void)i.AddInt(FourCC("Etrs"), -44100);
          }, 0},
+        {"no duration (it would be saved as an empty element and lost)",
+         [](SAtomParams& i) {
+             BlockItem(i, SRange(0, 99), SRange(0, 99));
+             i.RemoveChild(FourCC("Edur"), 1);
+         }, 0},
+        {"an empty duration",
+         [](SAtomParams& i) {
+             BlockItem(i, SRange(0, 99), SRange(0, 99));
+             i.RemoveChild(FourCC("Edur"), 1);
+             (void)i.AddInt(FourCC("Edur"), 0);
+         }, 0},
+        {"file trims no file can hold, while the file is missing",
+         [](SAtomParams& i) {
+             (void)i.AddInt(FourCC("Etyp"), int32_t(FourCC("eFIL")));
+             (void)i.AddRange(FourCC("Erng"), SRange(0, 99999));
+             (void)i.AddInt(FourCC("Edur"), 100000);
+             (void)i.AddInt(FourCC("Esrc"), 7);
+             (void)i.AddInt(FourCC("Etrs"), 2147483647);
+             (void)i.AddInt(FourCC("Etre"), 2147483647);
+         }, 0},
+        {"material ending at the last sample position",
+         [](SAtomParams& i) { BlockItem(i, SRange(0, 99), SRange(2147483547, 2147483647)); }, 0},
         {"a sound index naming no listed source",
          [](SAtomParams& i) {
              BlockItem(i, SRange(0, 99), SRange(0, 99));
@@ -233,6 +255,17 @@ TEST_F(ElementListTest, OutOfBoundsValuesAreRefusedNeverUsed)
     })));
     ASSERT_EQ(soundtrack.CountElements(), 1);
     EXPECT_EQ(static_cast<SSeqElementBlock*>(soundtrack.GetElement(1))->GetBlockIndex(), 0);
+
+    // Items that each fit, but that overlap fixing would push past the last sample position: those
+    // that would are skipped, and the sequence ends within range.
+    SAtomArray2 list;
+    for (int32_t n = 1; n <= 3; ++n)
+        BlockItem(list.Insert(n, nullptr, 0), SRange(1 << 30, (1 << 30) + 999), SRange(0, (1 << 30) - 2));
+    SSequence pushed;
+    pushed.SetComposed(true);
+    ASSERT_TRUE(pushed.ReadElementList(*list.GetContainer()->Flatten()));
+    ASSERT_EQ(pushed.CountElements(), 1);
+    EXPECT_EQ(pushed.GetElement(1)->last, 2147483646);
 
     const uint8_t garbage[] = {0, 0, 0, 9, 'l', 'i', 's', 't', 1};
     EXPECT_FALSE(soundtrack.ReadElementList(garbage));
