@@ -321,6 +321,11 @@ bool SCueInfo::Mirror(bool result, const std::function<bool(SCueInfo&)>& change)
 
 bool SCueInfo::SetKeywords(const std::vector<std::string>& words)
 {
+    // A keyword is one line of text: a list holding a line break, or a character the catalogue
+    // cannot store, is refused before anything changes.
+    for (const std::string& word : words)
+        if (word.find_first_of("\r\n") != std::string::npos || FindCharacterXmlCannotHold(word) != std::string::npos)
+            return false;
     if (!Refresh())
         return false;
     if (DOMNode* old = SelectSingleNode("Keywords"))

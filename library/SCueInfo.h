@@ -102,7 +102,8 @@ public:
     bool SetFavorite(bool favorite, bool mirrorOff = false);
     /** Stores the notes as "UserNotes" (also after they were emptied), then mirrors as SetFavorite. */
     bool SetUserNotes(const std::string& notes, bool mirrorOff = false);
-    /** Replaces "Keywords" with one "Keyword" element per word, in order. */
+    /** Replaces "Keywords" with one "Keyword" element per word, in order. False, changing nothing,
+        when a word holds a line break or a character XML cannot hold. */
     bool SetKeywords(const std::vector<std::string>& words);
     /** The cue's "LicenseAgreement", else its library's agreement. */
     std::string GetLicenseAgreement() const;

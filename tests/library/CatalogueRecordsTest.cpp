@@ -225,6 +225,12 @@ TEST_F(CatalogueRecordsTest, KeywordsAreReplacedInOrder)
     dawn.GetStringList("Keywords/Keyword", words);
     EXPECT_EQ(words, (std::vector<std::string>{"One", "Two \"quoted\""}));
     EXPECT_EQ(dawn.CountNodes("Keywords"), 1);
+    // A word with a line break (or a character XML cannot hold) is refused, and the list stays.
+    for (const char* bad : {"Three\nFour", "Three\r", "Bell\x07"}) {
+        EXPECT_FALSE(dawn.SetKeywords({"Fine", bad}));
+        dawn.GetStringList("Keywords/Keyword", words);
+        EXPECT_EQ(words, (std::vector<std::string>{"One", "Two \"quoted\""}));
+    }
     EXPECT_TRUE(dawn.SetType(kCueTypeSFX));
     EXPECT_EQ(dawn.GetAttribute("type"), "SFX");
     EXPECT_TRUE(dawn.SetType(7));
