@@ -134,7 +134,9 @@ TEST(MovieFileTest, SavedMovieReadsBackTheSameAndPlaysTheSame)
     EXPECT_EQ(back->GetIndTrack(1)->Media()->DataRef(2).FilePath(), sound);
     EXPECT_EQ(RenderAll(*movie), RenderAll(*back));
 
-    // Saving over it again goes through a new file and leaves nothing else behind.
+    // Saving over it again goes through a new file and leaves nothing else behind, not even the
+    // temporary file of an earlier save that was killed half-way.
+    folder.Write(".Project.seq.Ab12Cd", Bytes(100, 0));
     ASSERT_EQ(WriteMovieFile(*back, path), 0);
     std::unique_ptr<CMovie> again;
     ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, again), 0);

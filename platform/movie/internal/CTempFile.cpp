@@ -1,10 +1,12 @@
 #include "platform/movie/internal/CTempFile.h"
 
+#include "platform/fs/SReplacingFile.h"
 #include "platform/movie/CMovieErrors.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +17,8 @@ CTempFile::~CTempFile()
         ::close(m_fd);
     if (!m_committed && !m_path.empty())
         ::unlink(m_path.c_str());
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 void CTempFile::NoteErrno(int err)
@@ -27,7 +31,9 @@ int CTempFile::Create()
     const size_t slash = m_target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : m_target.substr(0, slash);
     const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
-    std::string pattern = folder + "/." + name + ".XXXXXX";
+    // Temporary files of this target that a save killed half-way left behind go first.
+    fsys::RemoveStaleTemporaries(m_target);
+    std::string pattern = folder + "/." + name.substr(0, 200) + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     m_fd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -39,6 +45,11 @@ int CTempFile::Create()
     }
     m_path = buffer.data();
     ::fchmod(m_fd, 0644);
+    // The mark of a live writer (see fsys::RemoveStaleTemporaries), held on a descriptor of its own
+    // so that it lasts when a muxer closes the writing one.
+    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd >= 0)
+        ::flock(m_lockFd, LOCK_EX | LOCK_NB);
     return m_fd;
 }
 

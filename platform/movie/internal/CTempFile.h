@@ -1,5 +1,7 @@
 // A private temporary file beside a target, renamed over the target when complete: a crash or a
-// failure half-way never touches the old file, and no other file's name is ever used.
+// failure half-way never touches the old file, and no other file's name is ever used. Its name and
+// lock follow fsys::SReplacingFile, so temporary files that a killed save left are removed at the
+// next save of the target.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ private:
     std::string m_target;
     std::string m_path;
     int m_fd = -1;
+    int m_lockFd = -1;  // holds the lock while the file is ours
     bool m_committed = false;
     int m_error = 0;
 };
