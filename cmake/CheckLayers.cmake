@@ -13,11 +13,11 @@ cmake_minimum_required(VERSION 3.25)
 set(tunara_layer_table
   "platform            0     base"   # SPlatformErrors.h: the error blocks of every stand-in
   "platform/fs         1     base"
-  "platform/movie      1     base"
   "platform/msi        1     base"
+  "platform/movie      2     base"   # its temporary files are the replacing file's (fs)
   "platform/registry   2     base"
   "platform/url        2     base"
-  "platform/audio      2     base"
+  "platform/audio      3     base"   # plays movies
   "foundation          10    base"
   "foundation/ui       15    ui"
   "media               20    base"
