@@ -266,7 +266,7 @@ TEST(MovieFileHostileTest, SampleTablesAreWalkedByRuns)
 TEST(MovieFileHostileTest, ADataReferenceToAPipeDoesNotStallTheReader)
 {
     TempFolder folder;
-    const std::string pipe = folder.File("pipe");
+    const std::string pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     TrackSpec t;
     t.mediaType = "text";
