@@ -76,8 +76,10 @@ bool STonvaleCore::PreDispatch(int32_t id, intptr_t parameter)
 
 void STonvaleCore::SetStatus(const std::string& text, int percent)
 {
+    if (m_splashStatus)
+        m_splashStatus(text);
     if (m_statusSink)
-        m_statusSink(text, percent);
+        m_statusSink(m_splashStatus ? nullptr : &text, percent);
 }
 
 bool STonvaleCore::ShowMessage(const std::string& key, int kind, const std::string& text1, const std::string& text2)

@@ -73,10 +73,13 @@ public:
         to the listeners. */
     bool PreDispatch(int32_t id, intptr_t parameter) override;
 
-    /** Status text: the splash window while it exists, else the timeline frame's control bar. */
+    /** Status text: the splash window while it exists, else the timeline frame's control bar; the
+        percent always goes to the bar. */
     void SetStatus(const std::string& text, int percent) override;
-    /** Where status text goes; the shell's windows set it when they exist. */
-    void SetStatusSink(std::function<void(const std::string&, int)> sink) { m_statusSink = std::move(sink); }
+    /** The timeline frame's control bar; it gets no text (null) while the splash window shows it. */
+    void SetStatusSink(std::function<void(const std::string*, int)> sink) { m_statusSink = std::move(sink); }
+    /** The splash window's status line while the window exists; an empty function when it is gone. */
+    void SetSplashStatus(std::function<void(const std::string&)> splash) { m_splashStatus = std::move(splash); }
 
     bool ShowMessage(const std::string& key, int kind, const std::string& text1, const std::string& text2) override;
     bool ShowMessageOnce(const std::string& key, int number, const std::string& text1, const std::string& text2) override;
@@ -111,7 +114,8 @@ public:
     void Shutdown();
 
 private:
-    std::function<void(const std::string&, int)> m_statusSink;
+    std::function<void(const std::string*, int)> m_statusSink;
+    std::function<void(const std::string&)> m_splashStatus;
     SMessageBoxes* m_boxes = nullptr;
     SMarkersDialogHost* m_markersDialog = nullptr;
     bool m_started = false;      // stage 2 began: the shut-down step runs at destruction

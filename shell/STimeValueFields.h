@@ -1,0 +1,58 @@
+// The time edit's rules: a time in minutes, seconds and frames ("00:00:00"), two digits each, as
+// three number fields of a multi-field text. Typing two digits in the minutes or the seconds moves
+// on to the next field; Backspace and Delete clear a field; Tab cycles; Up and Down step with
+// wrapping. Frames count at the display frame rate and never reach it (at 25 frames per second the
+// frames run 00 to 24). A time of an hour or more keeps its hours out of sight: they come back with
+// GetTime, so a dialog that shows a time and reads it back does not lose them. No Qt here; the
+// window is shell/ui/WTimeValueEditNoHours.h.
+#pragma once
+
+#include "shell/SMultiFieldText.h"
+#include "shell/WNumericField.h"
+
+#include <cstdint>
+
+class STimeValueFields
+{
+public:
+    using Key = SMultiFieldText::Key;
+    enum : int { kMinutes = 0, kSeconds = 1, kFrames = 2 };
+
+    STimeValueFields();
+
+    /** False when minutes or seconds lie outside 0..59 or the frames outside 0 up to the frame
+        rate; else shows the three values (no hours). */
+    bool SetFields(int minutes, int seconds, int frames);
+    /** Shows a time in samples (44100 per second), frames at the display frame rate. */
+    void SetTime(int32_t samples);
+    /** The time shown, in samples, with the hours of the time last set. */
+    int32_t GetTime() const;
+
+    /** A key press: the time edit's own handling, then the multi-field keys. */
+    void KeyDown(Key key);
+    /** A typed character goes to the current field. */
+    void TypeChar(char character);
+    /** A click at a character index selects the field there. */
+    void ClickAt(int characterIndex) { m_text.ClickAt(characterIndex); }
+
+    int GetValue(int field) const { return Field(field).GetValue(); }
+    int GetCurrentField() const { return m_text.GetCurrentField(); }
+    std::string GetText() const { return m_text.GetText(); }
+    SMultiFieldText::Span GetSelection() const { return m_text.GetSelection(); }
+    const SMultiFieldText& Text() const { return m_text; }
+
+private:
+    const WNumericField& Field(int index) const;
+    WNumericField& Field(int index);
+    /** The frames run from 0 to the display frame rate - 1. */
+    void FollowFrameRate();
+    void Refresh();
+
+    SMultiFieldText m_text;
+    int m_typedMinutes = 0;
+    int m_typedSeconds = 0;
+    WNumericField m_minutes{0, 59};
+    WNumericField m_seconds{0, 59};
+    WNumericField m_frames{0, 59};
+    int32_t m_hours = 0;
+};

@@ -1,0 +1,53 @@
+// The page dialog: shows a web page (a page file, or a page built into the program) modally in a
+// viewer that runs no script and loads nothing from the network. A link the user clicks is not
+// followed inside the dialog: web addresses and local files open through the desktop. Pages shown
+// here can come from update lists of the update server, so nothing in them may act on its own.
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+class QTextBrowser;
+
+class WHTMLDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    /** `isResource`: the page is one built into the program (":/pages/<page>"); else `page` is a
+        file path or a "file:" address. */
+    WHTMLDlg(const std::string& page, bool isResource, QWidget* parent = nullptr);
+
+    /** Shows the page modally: 0 when shown, -1 when the page cannot be read. */
+    int DoModal();
+    /** Loads the page without showing the dialog; false when it cannot be read. */
+    bool LoadPage();
+
+    const QUrl& Address() const { return m_address; }
+    QTextBrowser* Viewer() const { return m_viewer; }
+    /** What opens a clicked link (the desktop's launcher unless a test replaces it); true when it
+        started. */
+    void SetLinkOpener(std::function<bool(const std::string&)> opener) { m_opener = std::move(opener); }
+
+private:
+    void OpenLink(const QUrl& link);
+
+    QUrl m_address;
+    QTextBrowser* m_viewer = nullptr;
+    std::function<bool(const std::string&)> m_opener;
+};
+
+/** The page dialog for a page file, run modally over the parent (none: the stored one). True. */
+class SHTMLDlg
+{
+public:
+    explicit SHTMLDlg(std::string pageFile, QWidget* parent = nullptr)
+        : m_pageFile(std::move(pageFile)), m_parent(parent) {}
+    bool DoModal(QWidget* parent = nullptr);
+
+private:
+    std::string m_pageFile;
+    QWidget* m_parent;
+};

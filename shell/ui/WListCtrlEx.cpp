@@ -1,0 +1,131 @@
+#include "shell/ui/WListCtrlEx.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+namespace {
+
+/** Paints the sorted column's cells on the shade. */
+class WShadeDelegate final : public QStyledItemDelegate
+{
+public:
+    WShadeDelegate(const SListSortState& sort, QObject* parent) : QStyledItemDelegate(parent), m_sort(sort) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_sort.IsShaded(index.column())) {
+            const SRgb shade = m_sort.GetShade();
+            option->backgroundBrush = QColor(shade.red, shade.green, shade.blue);
+        }
+    }
+
+private:
+    const SListSortState& m_sort;
+};
+
+bool ToNumber(const QString& text, double& number)
+{
+    bool ok = false;
+    number = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+WListCtrlEx::WListCtrlEx(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setItemDelegate(new WShadeDelegate(m_sort, this));
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_sort.OnHeaderClick(column);
+        UpdateSortArrows();
+        viewport()->update();
+        emit SortChanged(m_sort.GetSortIndex(), m_sort.IsAscending());
+    });
+}
+
+SRgb WListCtrlEx::Background() const
+{
+    const QColor c = palette().color(QPalette::Base);
+    return {c.red(), c.green(), c.blue()};
+}
+
+void WListCtrlEx::SetSortArrows(bool on, int sortColumn)
+{
+    m_sort.SetSortArrows(on, sortColumn);
+    UpdateSortArrows();
+}
+
+void WListCtrlEx::SetSortColumnShading(bool on, int sortColumn)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int depth = screen ? screen->depth() : 32;
+    if (m_sort.SetSortColumnShading(on, sortColumn, Background(), depth)) {
+        UpdateSortArrows();
+        viewport()->update();
+    }
+}
+
+void WListCtrlEx::UpdateSortArrows()
+{
+    const int column = m_sort.GetSortIndex();
+    header()->setSortIndicatorShown(m_sort.ArrowFor(column) != SListSortState::Arrow::None);
+    header()->setSortIndicator(column, m_sort.IsAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void WListCtrlEx::SortByText()
+{
+    const int count = topLevelItemCount();
+    std::vector<QTreeWidgetItem*> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(topLevelItem(i));
+    const auto less = [&](int a, int b, int column) {
+        const QString left = items[static_cast<size_t>(a)]->text(column);
+        const QString right = items[static_cast<size_t>(b)]->text(column);
+        double x = 0, y = 0;
+        if (ToNumber(left, x) && ToNumber(right, y))
+            return x < y;
+        return QString::localeAwareCompare(left, right) < 0;
+    };
+    const std::vector<int> order = m_sort.Order(count, less);
+    QTreeWidgetItem* current = currentItem();
+    for (int i = count - 1; i >= 0; --i)
+        takeTopLevelItem(i);
+    for (int row : order)
+        addTopLevelItem(items[static_cast<size_t>(row)]);
+    if (current)
+        setCurrentItem(current);
+}
+
+void WListCtrlEx::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Plus && event->modifiers().testFlag(Qt::ControlModifier) &&
+        event->modifiers().testFlag(Qt::KeypadModifier)) {
+        for (int column = 0; column < columnCount(); ++column)
+            resizeColumnToContents(column);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+bool WListCtrlEx::event(QEvent* e)
+{
+    // The system's colours changed: the shade follows the new background.
+    if (e->type() == QEvent::PaletteChange && m_sort.HasShading()) {
+        m_sort.SetBackground(Background());
+        viewport()->update();
+    }
+    return QTreeWidget::event(e);
+}

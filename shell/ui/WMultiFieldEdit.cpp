@@ -1,0 +1,158 @@
+#include "shell/ui/WMultiFieldEdit.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+WMultiFieldEdit::WMultiFieldEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Read-only hides the caret; every edit comes through the field rules.
+    setReadOnly(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setDragEnabled(false);
+}
+
+bool WMultiFieldEdit::SetFormat(const std::vector<std::string>& fieldTexts, const std::vector<std::string>& separators,
+                                const std::string& prefix, const std::string& suffix)
+{
+    if (!m_fields.SetFormat(fieldTexts, separators, prefix, suffix))
+        return false;
+    Rebuild();
+    return true;
+}
+
+bool WMultiFieldEdit::SetFieldTexts(const std::vector<std::string>& texts)
+{
+    if (!m_fields.SetFieldTexts(texts))
+        return false;
+    Rebuild();
+    return true;
+}
+
+bool WMultiFieldEdit::SelectField(int index)
+{
+    if (!m_fields.SelectField(index))
+        return false;
+    Rebuild();
+    return true;
+}
+
+void WMultiFieldEdit::Rebuild()
+{
+    const SMultiFieldText& fields = Fields();
+    const QString text = QString::fromStdString(fields.GetText());
+    if (QLineEdit::text() != text)
+        setText(text);
+    const SMultiFieldText::Span span = fields.GetSelection();
+    setSelection(span.start, span.end - span.start);
+}
+
+SMultiFieldText::Key WMultiFieldEdit::KeyOf(const QKeyEvent& event)
+{
+    using Key = SMultiFieldText::Key;
+    const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    switch (event.key()) {
+    case Qt::Key_Space:
+        return Key::Space;
+    case Qt::Key_Right:
+        return Key::Right;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Delete:
+        return Key::Delete;
+    case Qt::Key_Backspace:
+        return Key::Backspace;
+    case Qt::Key_Semicolon:
+        return Key::Semicolon;
+    case Qt::Key_Period:
+        return keypad ? Key::Decimal : Key::Period;
+    case Qt::Key_Comma:
+        return keypad ? Key::Decimal : Key::Other;
+    case Qt::Key_Tab:
+        return Key::Tab;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Down:
+        return Key::Down;
+    default:
+        return Key::Other;
+    }
+}
+
+bool WMultiFieldEdit::event(QEvent* e)
+{
+    // Tab stays in the control: the dialog never sees it.
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void WMultiFieldEdit::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the dialog answers (Return, Escape) and shortcuts go on; every other key is taken here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->ignore();
+        return;
+    }
+    OnKey(KeyOf(*event));
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() < 0x7F)
+        OnChar(static_cast<char>(typed.at(0).unicode()));
+    Rebuild();
+    event->accept();
+}
+
+void WMultiFieldEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        OnClick(cursorPositionAt(event->position().toPoint()));
+    }
+    Rebuild();
+}
+
+void WMultiFieldEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void WMultiFieldEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void WMultiFieldEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    Rebuild();
+}
+
+void WMultiFieldEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    (void)event;
+}
+
+WTimeValueEditNoHours::WTimeValueEditNoHours(QWidget* parent) : WMultiFieldEdit(parent)
+{
+    setObjectName("TimeEdit");
+    Rebuild();
+}
+
+bool WTimeValueEditNoHours::SetFields(int minutes, int seconds, int frames)
+{
+    if (!m_time.SetFields(minutes, seconds, frames))
+        return false;
+    Rebuild();
+    return true;
+}
+
+void WTimeValueEditNoHours::SetTime(int32_t samples)
+{
+    m_time.SetTime(samples);
+    Rebuild();
+}

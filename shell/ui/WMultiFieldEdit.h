@@ -1,0 +1,68 @@
+// An edit line made of fixed-width fields with fixed texts between them, of which one field is
+// always selected; the caret never shows. Keys and clicks move between fields as SMultiFieldText
+// says; the window only shows the text and forwards input. WTimeValueEditNoHours is the time edit.
+#pragma once
+
+#include "shell/SMultiFieldText.h"
+#include "shell/STimeValueFields.h"
+
+#include <QLineEdit>
+
+class WMultiFieldEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit WMultiFieldEdit(QWidget* parent = nullptr);
+
+    /** See SMultiFieldText::SetFormat; the text is rebuilt. */
+    bool SetFormat(const std::vector<std::string>& fieldTexts, const std::vector<std::string>& separators,
+                   const std::string& prefix = std::string(), const std::string& suffix = std::string());
+    bool SetFieldTexts(const std::vector<std::string>& texts);
+    bool SelectField(int index);
+    int GetCurrentField() const { return Fields().GetCurrentField(); }
+
+    /** The key of a key press as the field rules name it. */
+    static SMultiFieldText::Key KeyOf(const QKeyEvent& event);
+
+protected:
+    virtual const SMultiFieldText& Fields() const { return m_fields; }
+    /** A key press; the base moves between fields. */
+    virtual void OnKey(SMultiFieldText::Key key) { m_fields.KeyDown(key); }
+    /** A typed character; ignored by the base. */
+    virtual void OnChar(char character) { (void)character; }
+    virtual void OnClick(int characterIndex) { m_fields.ClickAt(characterIndex); }
+    /** Shows the text with the current field selected. */
+    void Rebuild();
+
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    SMultiFieldText m_fields;
+};
+
+class WTimeValueEditNoHours final : public WMultiFieldEdit
+{
+    Q_OBJECT
+public:
+    explicit WTimeValueEditNoHours(QWidget* parent = nullptr);
+
+    bool SetFields(int minutes, int seconds, int frames);
+    void SetTime(int32_t samples);
+    int32_t GetTime() const { return m_time.GetTime(); }
+    const STimeValueFields& Time() const { return m_time; }
+
+protected:
+    const SMultiFieldText& Fields() const override { return m_time.Text(); }
+    void OnKey(SMultiFieldText::Key key) override { m_time.KeyDown(key); }
+    void OnChar(char character) override { m_time.TypeChar(character); }
+    void OnClick(int characterIndex) override { m_time.ClickAt(characterIndex); }
+
+private:
+    STimeValueFields m_time;
+};

@@ -1,0 +1,84 @@
+#include "shell/ui/WResizeDialog.h"
+
+#include <QResizeEvent>
+#include <QSizeGrip>
+#include <QStyle>
+
+namespace {
+SRect ToRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+} // namespace
+
+WResizeDialog::WResizeDialog(QWidget* parent) : QDialog(parent)
+{
+    setSizeGripEnabled(false);  // our own grip follows the anchor rules
+    m_grip = new QSizeGrip(this);
+    m_grip->setObjectName("SizeGrip");
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_grip->resize(extent, extent);
+    m_grip->hide();
+}
+
+SResizeAnchors::Size WResizeDialog::WindowSize(QSize client) const
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return {client.width() + std::max(frame.width(), 0), client.height() + std::max(frame.height(), 0)};
+}
+
+void WResizeDialog::InitialiseResizing(bool hasSizingFrame)
+{
+    m_anchors.Initialise(WindowSize(size()), hasSizingFrame);
+    setMinimumSize(size());
+    PlaceGrip();
+}
+
+void WResizeDialog::SetResizeDirections(bool horizontal, bool vertical)
+{
+    m_anchors.SetResizeDirections(horizontal, vertical);
+    const QSize minimum = minimumSize();
+    setMaximumSize(horizontal ? QWIDGETSIZE_MAX : minimum.width(), vertical ? QWIDGETSIZE_MAX : minimum.height());
+}
+
+int WResizeDialog::IdOf(QWidget* control)
+{
+    for (const auto& [id, widget] : m_controls)
+        if (widget == control)
+            return id;
+    const int id = m_nextId++;
+    m_controls[id] = control;
+    return id;
+}
+
+void WResizeDialog::AddAnchor(QWidget* control, int left, int top, int right, int bottom, bool excludeFromErase)
+{
+    if (!control)
+        return;
+    m_anchors.AddAnchor(IdOf(control), ToRect(control->geometry()), left, top, right, bottom, excludeFromErase);
+}
+
+void WResizeDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_anchors.IsInitialised())
+        return;
+    for (const SResizeAnchors::Move& move : m_anchors.OnSize(WindowSize(event->size())))
+        if (QWidget* control = m_controls[move.id])
+            control->setGeometry(move.rect.left, move.rect.top, move.rect.Width(), move.rect.Height());
+    PlaceGrip();
+}
+
+void WResizeDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        PlaceGrip();
+}
+
+void WResizeDialog::PlaceGrip()
+{
+    m_grip->move(width() - m_grip->width(), height() - m_grip->height());
+    m_grip->raise();
+    m_grip->setVisible(m_anchors.IsInitialised() && m_anchors.IsGripVisible(isMaximized()));
+}

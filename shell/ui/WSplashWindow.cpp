@@ -1,0 +1,179 @@
+#include "shell/ui/WSplashWindow.h"
+
+#include "foundation/SAppInfo.h"
+#include "foundation/SCore.h"
+#include "foundation/SPrefsCore.h"
+#include "library/SLibraryCore.h"
+#include "shell/SStartupSound.h"
+#include "shell/STonvaleCore.h"
+#include "shell/ui/WAppWindows.h"
+#include "shell/ui/WPictures.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+namespace {
+WSplashWindow* g_current = nullptr;
+
+const char* const kFirstNotice =
+    "This program is protected by copyright law and international treaties. Unauthorised copying or "
+    "distribution of it, or of any part of it, may result in severe civil and criminal penalties.";
+const char* const kSecondNotice = "Tonvale and Tunara are registered trademarks of Tonvale Software Inc.";
+
+QFont ArialFont(int pixels, int weight)
+{
+    QFont font("Arial");
+    font.setPixelSize(pixels);
+    font.setWeight(weight >= 700 ? QFont::ExtraBold : QFont::Normal);
+    font.setStyleStrategy(QFont::PreferOutline);
+    return font;
+}
+} // namespace
+
+WSplashWindow::WSplashWindow()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_picture(LoadPicture(223)),
+      m_firstNotice(kFirstNotice),
+      m_secondNotice(kSecondNotice),
+      m_version(QString::fromStdString(SAppInfo().GetVersionString()))
+{
+    setObjectName("SplashWindow");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(kWindowRect.size());
+    setCursor(Qt::ArrowCursor);
+}
+
+WSplashWindow::~WSplashWindow()
+{
+    m_basicTimer.stop();
+    if (g_current == this) {
+        g_current = nullptr;
+        if (auto* core = GetCoreAs<STonvaleCore>())
+            core->SetSplashStatus({});
+    }
+    m_sound.Stop();
+}
+
+WSplashWindow* WSplashWindow::Current()
+{
+    return g_current;
+}
+
+bool WSplashWindow::Show()
+{
+    m_timer.Created();
+    QWidget* owner = GetAppMainWindow();
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - rect().center());
+    show();
+    repaint();
+    if (auto* core = GetCoreAs<STonvaleCore>()) {
+        StartStartupSound(m_sound, core->GetUserPrefs().GetPlayStartupSound(), core->GetStartupMovieFile());
+        core->SetSplashStatus([this](const std::string& text) { SetStatusText(QString::fromStdString(text)); });
+    }
+    g_current = this;
+    return true;
+}
+
+void WSplashWindow::SetStatusText(const QString& text)
+{
+    m_status = text;
+    repaint(kStatusRect);
+}
+
+void WSplashWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_picture);
+    const auto centred = [&](int top, const QString& text, const QFont& font, QColor colour) {
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRect(QPoint(0, top), QPoint(kWindowRect.right(), kWindowRect.bottom())),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    };
+    const QFont large = ArialFont(50, 800);
+    const QFont medium = ArialFont(14, 400);
+    const QFont small = ArialFont(12, 400);
+    centred(8, QString::fromUtf8("Tonvale\u00AE"), large, Qt::white);
+    centred(94, QString::fromUtf8("Tunara\u00AE Pro"), large, Qt::white);
+    p.setFont(medium);
+    centred(278, m_firstNotice, medium, Qt::black);
+    centred(312, m_secondNotice, small, Qt::black);
+    p.setFont(medium);
+    p.drawText(kVersionRect, Qt::AlignHCenter | Qt::AlignTop, m_version);
+    p.drawText(kStatusRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_status);
+}
+
+void WSplashWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_basicTimer.timerId())
+        m_timer.OnTimer();
+    else
+        QWidget::timerEvent(event);
+}
+
+void WSplashWindow::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+    m_timer.OnInput();
+}
+
+void WSplashWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    QWidget::keyReleaseEvent(event);
+    m_timer.OnInput();
+}
+
+void WSplashWindow::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    m_timer.OnInput();
+}
+
+void WSplashWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    m_timer.OnInput();
+}
+
+void WSplashWindow::StartTimer(int milliseconds)
+{
+    m_basicTimer.start(milliseconds, this);
+}
+
+void WSplashWindow::StopTimer()
+{
+    m_basicTimer.stop();
+}
+
+void WSplashWindow::CaptureAndActivate()
+{
+    if (isVisible()) {
+        grabMouse();
+        activateWindow();
+    }
+}
+
+void WSplashWindow::Destroy()
+{
+    if (m_destroying)
+        return;
+    m_destroying = true;
+    releaseMouse();
+    hide();
+    if (g_current == this) {
+        g_current = nullptr;
+        if (auto* core = GetCoreAs<STonvaleCore>())
+            core->SetSplashStatus({});
+    }
+    deleteLater();
+}
