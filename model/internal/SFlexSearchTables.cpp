@@ -27,7 +27,8 @@ std::vector<int64_t> CheapestWalks(const SFlexSearchTables& t, const std::vector
     std::make_heap(heap.begin(), heap.end(), later);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
-        const auto [cost, best] = heap.back();
+        const int64_t cost = heap.back().first;  // a plain variable: lambdas below capture it
+        const int32_t best = heap.back().second;
         heap.pop_back();
         if (cost != entry[best])
             continue;  // settled already at a lower cost

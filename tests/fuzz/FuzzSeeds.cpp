@@ -1,0 +1,189 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers (the zip archives with
+// the zip library's writer, as the tests make them): run with the folder the corpora go into.
+#include "foundation/SAtomArray.h"
+#include "foundation/xml/DUZODatabase.h"
+#include "model/SSeqElementBlock.h"
+#include "model/SSequence.h"
+#include "platform/movie/CMovie.h"
+#include "platform/movie/CMovieExport.h"
+#include "platform/movie/CMovieFile.h"
+#include "platform/movie/CMovieOpen.h"
+#include "platform/movie/CSampleDescription.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+CBytes Pcm(int frames, int channels)
+{
+    CBytes pcm;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            const auto v = int16_t(std::lround(std::sin(f * 0.05 * (c + 1)) * 8000));
+            pcm.push_back(uint8_t(v));
+            pcm.push_back(uint8_t(uint16_t(v) >> 8));
+        }
+    return pcm;
+}
+
+// A movie as the program makes one: sound kept in memory, a chapter text track, a tween track,
+// edits with a gap, user data on both levels.
+std::unique_ptr<CMovie> MakeMovie(int frames)
+{
+    auto movie = std::make_unique<CMovie>(44100);
+    CTrack* sound = movie->NewTrack(0, 0, 256);
+    CMedia* media = sound->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+    const int desc = media->AddSampleDescription(MakeSoundDescription(2, 16, 44100));
+    int64_t at = 0;
+    media->AddSample(Pcm(frames, 2), 1, desc, frames, 0, &at);
+    sound->InsertMedia(0, 0, frames / 2);
+    sound->InsertMedia(frames, frames / 2, frames / 2);
+    sound->UserData().Add(MovieType("name"), {'M', 'a', 'i', 'n'});
+    CTrack* text = movie->NewTrack(0, 0, 0);
+    CMedia* textMedia = text->NewMedia(kTextMediaType, 44100, CDataRef::InMemory());
+    const int textDesc = textMedia->AddSampleDescription(MakeTextDescription());
+    textMedia->AddSample({0, 5, 'I', 'n', 't', 'r', 'o'}, frames, textDesc, 1, 0, &at);
+    text->InsertMedia(0, at, frames);
+    text->SetEnabled(false);
+    sound->AddReference(text, kChapterTrackRefType);
+    CTrack* tween = movie->NewTrack(0, 0, 0);
+    CMedia* tweenMedia = tween->NewMedia(kTweenMediaType, 44100, CDataRef::InMemory());
+    const int tweenDesc = tweenMedia->AddSampleDescription(MakePlainDescription(0, 16));
+    tweenMedia->AddSample({0, 0, 0, 1, 0, 2}, frames, tweenDesc, 1, 0, &at);
+    tween->InsertMedia(0, at, frames);
+    sound->AddReference(tween, kModifierTrackRefType);
+    movie->UserData().Add(MovieType("sVer"), {0, 2, 0, 0});
+    return movie;
+}
+
+void MovieSeeds(const fs::path& movies, const fs::path& riffs)
+{
+    for (const int frames : {64, 3000}) {
+        std::unique_ptr<CMovie> movie = MakeMovie(frames);
+        const std::string name = std::to_string(frames);
+        FlattenMovieFile(*movie, (movies / ("flat-" + name + ".mov")).string());
+        std::string wave = (riffs / ("sound-" + name + ".wav")).string();
+        ConvertMovieToFile(*movie, nullptr, wave, MovieType("WAVE"), 0, nullptr);
+    }
+    // Sound in place in a RIFF file of the same folder, referred to by its path.
+    CMovie referring(44100);
+    CTrack* track = referring.NewTrack(0, 0, 256);
+    track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+    std::unique_ptr<CMovie> source;
+    if (NewMovieFromFile((riffs / "sound-3000.wav").string(), 0, source) == 0 && source->GetIndTrack(1))
+        source->GetIndTrack(1)->InsertSegmentInto(*track, 100, 2000, 0);
+    WriteMovieFile(referring, (movies / "referring.mov").string());
+}
+
+void ElementListSeeds(const fs::path& folder)
+{
+    SSequence soundtrack;
+    soundtrack.SetComposed(true);
+    int32_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(nullptr, SRange(i * 44100, (i + 1) * 44100 - 1));
+        e->SetName("Block " + std::to_string(i));
+        e->SetLeftFade(4410);
+        e->SetRightFade(i * 1000);
+        soundtrack.InsertElement(e.release(), at);
+        at += 50000;
+    }
+    std::optional<SAtomBytes> blocks;
+    if (soundtrack.WriteElementList(blocks) == 0 && blocks)
+        WriteBytes(folder / "blocks.seqL", *blocks);
+    // A file element as the program writes one (its source by number), beside a block.
+    SAtomArray2 list;
+    SAtomParams& file = list.Insert(1, nullptr, 0);
+    (void)file.AddInt(FourCC("Etyp"), int32_t(FourCC("eFIL")));
+    (void)file.AddRange(FourCC("Erng"), SRange(0, 99999));
+    (void)file.AddInt(FourCC("Edur"), 100000);
+    (void)file.AddInt(FourCC("Esrc"), 1);
+    (void)file.AddInt(FourCC("Etrs"), 44100);
+    (void)file.AddInt(FourCC("Etre"), 22050);
+    (void)file.AddInt(FourCC("Ecrs"), 50000);
+    (void)file.AddInt(FourCC("Ecrl"), 4410);
+    if (const auto flat = list.GetContainer()->Flatten())
+        WriteBytes(folder / "file.seqL", *flat);
+}
+
+void XmlSeeds(const fs::path& blocking, const fs::path& xml)
+{
+    DUZODatabase cue;
+    cue.CreateNew("Cue");
+    DUZOBase root(&cue, cue.SelectSingleNode("Cue"));
+    root.SetAttribute("UID", "17");
+    xercesc::DOMElement* blocks = root.AddElementWithAttribute("Blocking", "slop", "88200");
+    const int32_t lengths[] = {441000, 220500, 330750, 441000};
+    const char* flags[] = {"5", "0", "0", "10"};
+    const char* follows[] = {"2", "12", "8", "0"};
+    double start = 0;
+    for (int i = 0; i < 4; ++i) {
+        DUZOBase block(&cue, root.AddElementWithAttribute("B", "n", "Block " + std::to_string(i + 1), blocks));
+        block.SetAttribute("S", std::to_string(start));
+        block.SetAttribute("L", std::to_string(lengths[i]));
+        block.AddTextElement("F", flags[i]);
+        block.AddTextElement("C", follows[i]);
+        start += lengths[i];
+    }
+    cue.Save(SFileSpec((blocking / "cue.xml").string()));
+
+    DUZODatabase catalogue;
+    catalogue.CreateNew("Libraries");
+    DUZOBase libraries(&catalogue, catalogue.SelectSingleNode("Libraries"));
+    DUZOBase library(&catalogue, libraries.AddElementWithAttribute("Library", "name", "Demo & Co"));
+    DUZOBase item(&catalogue, library.AddElementWithAttribute("Cue", "name", "Dawn"));
+    item.AddTextElement("Style", "Ambient");
+    DUZOBase words(&catalogue, item.AddElement("Keywords"));
+    words.AddTextElement("Keyword", "calm");
+    words.AddTextElement("Keyword", "quote \" and 'apostrophe'");
+    item.AddTextElement("UserNotes", "line one\r\nline two");
+    catalogue.Save(SFileSpec((xml / "catalogue.xml").string()));
+    fs::copy_file(blocking / "cue.xml", xml / "cue.xml", fs::copy_options::overwrite_existing);
+}
+
+void ZipSeeds(const fs::path& folder)
+{
+    const std::string path = (folder / "two.zip").string();
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return;
+    const std::pair<const char*, bool> entries[] = {{"Cue One.ovs", false}, {"readme.txt", true}};
+    for (const auto& [name, deflated] : entries) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, deflated ? Z_DEFLATED : 0,
+                              deflated ? Z_DEFAULT_COMPRESSION : 0, 0);
+        const std::string body = std::string("contents of ") + name + std::string(200, 'x');
+        zipWriteInFileInZip(zip, body.data(), unsigned(body.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder for the corpora>\n", argv[0]);
+        return 2;
+    }
+    const fs::path out = argv[1];
+    for (const char* name : {"movie", "riff", "element-list", "blocking", "xml", "zip"})
+        fs::create_directories(out / (std::string(name) + "-corpus"));
+    MovieSeeds(out / "movie-corpus", out / "riff-corpus");
+    ElementListSeeds(out / "element-list-corpus");
+    XmlSeeds(out / "blocking-corpus", out / "xml-corpus");
+    ZipSeeds(out / "zip-corpus");
+    return 0;
+}
