@@ -65,8 +65,10 @@ public:
             if (chunk <= 0)
                 m_flushed = true;
         }
+        // Nothing to take when the resampler could not be set up: the segment stays silent.
         const int32_t take = int32_t(std::min<int64_t>(frames, Available()));
-        std::memcpy(out, m_out.data() + m_outStart, size_t(take) * 2 * sizeof(float));
+        if (take > 0)
+            std::memcpy(out, m_out.data() + m_outStart, size_t(take) * 2 * sizeof(float));
         std::fill(out + take * 2, out + frames * 2, 0.0f);
         m_outStart += size_t(take) * 2;
         if (m_outStart > (1u << 15)) {

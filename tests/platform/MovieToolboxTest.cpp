@@ -286,6 +286,19 @@ TEST(MovieRenderTest, SoundOfAnotherRateIsResampled)
     }
 }
 
+// A rate the resampler cannot be set up for: that track is silent, the others still play, and
+// nothing is read through the resampler that was never made.
+TEST(MovieRenderTest, ATrackWhoseResamplerCannotBeSetUpIsSilent)
+{
+    CMovie movie(44100);
+    AddMemorySound(movie, 1 << 16, 1 << 30, 256, [](int64_t, int) { return int16_t(8000); });
+    AddMemorySound(movie, 100, 44100, 256, [](int64_t, int) { return int16_t(500); });
+    CMovieRenderer renderer(movie, 44100);
+    std::vector<int16_t> out(2 * 4, -1);
+    renderer.Render16(0, 4, out.data());
+    EXPECT_EQ(out, std::vector<int16_t>(2 * 4, 500));
+}
+
 // A 220.5 Hz tone, left at full and right at half amplitude: smooth enough that a resampled copy
 // can be checked against the tone itself.
 int16_t Tone(int64_t frame, int channel)
