@@ -8,14 +8,19 @@
 #include "foundation/SWaitCursor.h"
 #include "shell/STonvaleCore.h"
 #include "shell/WEventLoopPump.h"
+#include "media/SMediaLayer.h"
 #include "media/SMovie.h"
 #include "shell/ui/WFileDialogs.h"
 #include "shell/ui/WKeyStateService.h"
 #include "shell/ui/WMainFrame.h"
 #include "shell/ui/WMessageBoxes.h"
+#include "shell/ui/WPictures.h"
+#include "shell/ui/WQTProgressBox.h"
+#include "shell/ui/WSplashWindow.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -31,6 +36,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tunara Pro");
     QApplication::setOrganizationName("Tonvale Software");
+    QApplication::setWindowIcon(GetAppIcon());
 
     WEventLoopPump pump;
     SWaitCursor::SetHooks([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
@@ -41,6 +47,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     WMessageBoxes boxes;
     WFileDialogs fileDialogs;
     SetFileDialogs(&fileDialogs);
+    WQTProgressBox mediaProgress;  // the media layer's progress box for the whole run
 
     auto core = std::make_unique<STonvaleCore>();
     core->SetMessageBoxes(&boxes);
@@ -61,6 +68,9 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     } else {
         WMainFrame frame;
         LoadDrawBitmaps();
+        SetProgressTarget(&mediaProgress);
+        QPointer<WSplashWindow> splash = new WSplashWindow;
+        splash->Show();
         SInstanceServer instanceServer;
         std::unique_ptr<QSocketNotifier> handOvers;
         if (instanceServer.Listen() == 0) {
@@ -75,9 +85,12 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
             });
         }
         frame.show();
+        if (splash)
+            splash->Hide();
         if (onShown)
             QTimer::singleShot(0, &frame, [&frame, &onShown] { onShown(frame); });
         result = QApplication::exec();
+        delete splash.data();  // still waiting for its minimum time when the program ends
     }
     SetUndoManager(nullptr);
     undo.reset();

@@ -1,8 +1,11 @@
 #include "shell/ui/WListCtrlEx.h"
 
+#include "shell/ui/WPictures.h"
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStyledItemDelegate>
 
@@ -28,6 +31,54 @@ private:
     const SListSortState& m_sort;
 };
 
+/** The header with the program's own sort arrows (pictures 395 ascending, 394 descending: black
+    drawn in the grey of disabled text, white transparent) at the right of the sorted column. */
+class WSortHeader final : public QHeaderView
+{
+public:
+    WSortHeader(const SListSortState& sort, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_sort(sort)
+    {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setStretchLastSection(true);
+        setSectionsMovable(true);
+        MakeArrows();
+    }
+    void MakeArrows()
+    {
+        const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+        for (int i = 0; i < 2; ++i) {
+            QImage arrow = LoadPicture(i == 0 ? 395 : 394).convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < arrow.height(); ++y)
+                for (int x = 0; x < arrow.width(); ++x)
+                    arrow.setPixelColor(x, y, arrow.pixelColor(x, y) == Qt::white ? QColor(Qt::transparent) : grey);
+            m_arrows[i] = arrow;
+        }
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        const SListSortState::Arrow arrow = m_sort.ArrowFor(logicalIndex);
+        if (arrow == SListSortState::Arrow::None)
+            return;
+        const QImage& image = m_arrows[arrow == SListSortState::Arrow::Ascending ? 0 : 1];
+        painter->drawImage(rect.right() - image.width() - 6, rect.center().y() - image.height() / 2, image);
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::PaletteChange)
+            MakeArrows();
+        return QHeaderView::event(e);
+    }
+
+private:
+    const SListSortState& m_sort;
+    QImage m_arrows[2];
+};
+
 bool ToNumber(const QString& text, double& number)
 {
     bool ok = false;
@@ -45,6 +96,7 @@ WListCtrlEx::WListCtrlEx(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setItemDelegate(new WShadeDelegate(m_sort, this));
+    setHeader(new WSortHeader(m_sort, this));
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -79,9 +131,9 @@ void WListCtrlEx::SetSortColumnShading(bool on, int sortColumn)
 
 void WListCtrlEx::UpdateSortArrows()
 {
-    const int column = m_sort.GetSortIndex();
-    header()->setSortIndicatorShown(m_sort.ArrowFor(column) != SListSortState::Arrow::None);
-    header()->setSortIndicator(column, m_sort.IsAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // The header draws the arrows itself; its own indicator only records the state.
+    header()->setSortIndicator(m_sort.GetSortIndex(), m_sort.IsAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header()->viewport()->update();
 }
 
 void WListCtrlEx::SortByText()

@@ -1,7 +1,9 @@
 #include "shell/ui/WMessageBoxes.h"
 
+#include "shell/ui/WAppWindows.h"
+#include "shell/ui/WOneTimeQuestionDlg.h"
+
 #include <QApplication>
-#include <QCheckBox>
 #include <QMessageBox>
 
 bool WMessageBoxes::Show(const std::string& text, int kind)
@@ -21,14 +23,8 @@ bool WMessageBoxes::Show(const std::string& text, int kind)
 
 bool WMessageBoxes::ShowOnce(const std::string& text, bool& dontShowAgain)
 {
-    QMessageBox box;
-    box.setWindowTitle(QApplication::applicationName());
-    box.setText(QString::fromStdString(text));
-    box.setIcon(QMessageBox::Information);
-    box.setStandardButtons(QMessageBox::Ok);
-    auto* check = new QCheckBox("Do not show this message again", &box);
-    box.setCheckBox(check);
-    const bool ok = box.exec() == QMessageBox::Ok;
-    dontShowAgain = check->isChecked();
+    WOneTimeQuestionDlg box(QString::fromStdString(text), 64, GetAppMainWindow());
+    const bool ok = box.exec() == QDialog::Accepted;
+    dontShowAgain = box.DontShowAgain();
     return ok;
 }

@@ -1,4 +1,5 @@
-// The core's message boxes as Qt boxes with the application's title as caption and no owner.
+// The core's message boxes as Qt boxes with the application's title as caption; the one-time
+// messages in WOneTimeQuestionDlg over the main window.
 #pragma once
 
 #include "shell/STonvaleCore.h"

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 class QWidget;
-class WProgressWindow;
+#include "shell/ui/WProgressWindow.h"
 
 class WProgressBox final : public SProgressBox
 {

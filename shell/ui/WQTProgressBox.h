@@ -9,7 +9,7 @@
 #include <QPointer>
 
 class QWidget;
-class WProgressWindow;
+#include "shell/ui/WProgressWindow.h"
 
 class WQTProgressBox final : public SQTProgressBox
 {

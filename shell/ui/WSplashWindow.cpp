@@ -20,8 +20,8 @@ namespace {
 WSplashWindow* g_current = nullptr;
 
 const char* const kFirstNotice =
-    "This program is protected by copyright law and international treaties. Unauthorised copying or "
-    "distribution of it, or of any part of it, may result in severe civil and criminal penalties.";
+    "This program is protected by copyright law and international treaties. "
+    "Unauthorised copying or distribution is prohibited.";
 const char* const kSecondNotice = "Tonvale and Tunara are registered trademarks of Tonvale Software Inc.";
 
 QFont ArialFont(int pixels, int weight)

@@ -1,0 +1,140 @@
+// The page dialog (no script, links through the desktop), the resizable dialog's anchors and grip,
+// and the painted tool bar.
+#include "QtWidgetTest.h"
+
+#include "fakes/TempFolder.h"
+#include "shell/ui/WHTMLDlg.h"
+#include "shell/ui/WOrvToolBar.h"
+#include "shell/ui/WResizeDialog.h"
+
+#include <QSignalSpy>
+#include <QSizeGrip>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <string>
+#include <vector>
+
+using PageAndLayoutWidgetTest = QtWidgetTest;
+
+namespace {
+/** Clicks the first place the text shows in the viewer. */
+void ClickText(QTextBrowser& viewer, const QString& text)
+{
+    const QTextCursor found = viewer.document()->find(text);
+    ASSERT_FALSE(found.isNull()) << text.toStdString();
+    QTextCursor middle(viewer.document());
+    middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+    QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, viewer.cursorRect(middle).center());
+}
+} // namespace
+
+TEST_F(PageAndLayoutWidgetTest, PageDialogRunsNoScriptAndOpensLinksThroughTheDesktop)
+{
+    TempFolder folder;
+    const std::string page = folder.Write(
+        "update.html",
+        "<html><head><title>New Music</title><script>document.write('INJECTED');</script></head><body>"
+        "<p>Three new libraries.</p><img src=\"http://tracker.example/pixel.gif\">"
+        "<p><a href=\"https://www.tonvale.example/news\">Read more</a></p>"
+        "<p><a href=\"javascript:alert(1)\">Run me</a></p>"
+        "<p><a href=\"notes.txt\">Notes</a></p></body></html>");
+    folder.Write("notes.txt", "notes");
+    WHTMLDlg dialog(page, false);
+    std::vector<std::string> opened;
+    dialog.SetLinkOpener([&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
+    ASSERT_TRUE(dialog.LoadPage());
+    dialog.resize(500, 400);
+    dialog.show();
+    const QString text = dialog.Viewer()->toPlainText();
+    EXPECT_TRUE(text.contains("Three new libraries."));
+    EXPECT_FALSE(text.contains("INJECTED"));
+    EXPECT_FALSE(text.contains("document.write"));
+    EXPECT_EQ(dialog.windowTitle(), "New Music");
+
+    ClickText(*dialog.Viewer(), "Read more");
+    ClickText(*dialog.Viewer(), "Run me");
+    ClickText(*dialog.Viewer(), "Notes");
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://www.tonvale.example/news", folder / "notes.txt"}));
+    EXPECT_EQ(dialog.Viewer()->source(), QUrl::fromLocalFile(QString::fromStdString(page))) << "links are not followed inside";
+    EXPECT_FALSE(Grab(dialog, "page-dialog").isNull());
+
+    WHTMLDlg missing(folder / "gone.html", false);
+    EXPECT_EQ(missing.DoModal(), -1);
+}
+
+TEST_F(PageAndLayoutWidgetTest, ResizableDialogMovesAnchoredControlsAndKeepsItsMinimum)
+{
+    WResizeDialog dialog;
+    auto* stretch = new QWidget(&dialog);
+    auto* corner = new QWidget(&dialog);
+    auto* scaled = new QWidget(&dialog);
+    stretch->setGeometry(10, 10, 380, 20);
+    corner->setGeometry(300, 260, 90, 30);
+    scaled->setGeometry(100, 50, 100, 30);
+    dialog.resize(400, 300);
+    dialog.show();
+    dialog.InitialiseResizing();
+    dialog.AddAnchor(stretch, 0, 0, 1, 0);
+    dialog.AddAnchor(corner, 1, 1, 1, 1);
+    dialog.AddAnchor(scaled, 2, 0, 2, 0);
+    EXPECT_TRUE(dialog.Grip()->isVisible());
+    EXPECT_EQ(dialog.Grip()->geometry().bottomRight(), QPoint(399, 299));
+
+    dialog.resize(600, 450);
+    EXPECT_EQ(stretch->geometry(), QRect(10, 10, 580, 20));
+    EXPECT_EQ(corner->geometry(), QRect(500, 410, 90, 30));
+    // Proportions are of the dialog's window, frame included: edge / old window width x new width.
+    const int frame = dialog.frameGeometry().width() - dialog.width();
+    const auto place = [frame](int edge) {
+        return static_cast<int>(static_cast<float>(edge) / static_cast<float>(400 + frame) * static_cast<float>(600 + frame));
+    };
+    EXPECT_EQ(scaled->geometry(), QRect(QPoint(place(100), 50), QPoint(place(200) - 1, 79)));
+    EXPECT_EQ(dialog.Grip()->geometry().bottomRight(), QPoint(599, 449));
+    EXPECT_EQ(dialog.minimumSize(), QSize(400, 300));
+    dialog.resize(200, 100);
+    EXPECT_EQ(dialog.size(), QSize(400, 300)) << "never smaller than it opened";
+
+    dialog.SetResizeDirections(false, true);
+    dialog.resize(700, 500);
+    EXPECT_EQ(dialog.size(), QSize(400, 500)) << "only the height changes";
+    dialog.showMaximized();
+    QCoreApplication::processEvents();
+    if (dialog.isMaximized()) {
+        EXPECT_FALSE(dialog.Grip()->isVisible());
+    }
+    EXPECT_FALSE(Grab(dialog, "resize-dialog").isNull());
+}
+
+TEST_F(PageAndLayoutWidgetTest, ToolBarPaintsItsButtonsAndSendsCommands)
+{
+    WSeqToolBar bar;
+    ASSERT_TRUE(bar.LoadBitmaps(301, 354, 429));
+    bar.SetButtons({{1001, 0}, {1002, 1}, {0, 0}, {1003, 8}});
+    bool playEnabled = true;
+    bar.SetStateProvider([&](int command) {
+        return WOrvToolBar::State{command != 1003 || playEnabled, command == 1002};
+    });
+    bar.resize(700, bar.height());
+    bar.show();
+    QSignalSpy commands(&bar, &WOrvToolBar::CommandInvoked);
+    EXPECT_EQ(bar.ButtonRect(1).left() - bar.ButtonRect(0).left(), 32);
+    EXPECT_EQ(bar.ButtonRect(3).left() - bar.ButtonRect(1).left(), 32 + 16);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.ButtonRect(3).center());
+    EXPECT_EQ(commands.count(), 1);
+    playEnabled = false;
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.ButtonRect(3).center());
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.ButtonRect(2).center());  // a separator
+    EXPECT_EQ(commands.count(), 1);
+    ASSERT_EQ(commands.at(0).at(0).toInt(), 1003);
+
+    // The end piece sits at the right end of a wide bar.
+    const QImage shot = Grab(bar, "tool-bar");
+    WOrvBitmap end;
+    ASSERT_TRUE(end.Load(195));
+    EXPECT_EQ(shot.pixel(699, 5), end.Image().pixel(end.Width() - 1, 5));
+}

@@ -1,0 +1,88 @@
+// The splash window: its picture and status line, the core's status routed to it, a click and the
+// hide request ending it, the about dialog's picture and texts.
+#include "QtWidgetTest.h"
+
+#include "fakes/TempFolder.h"
+#include "foundation/SChanges.h"
+#include "shell/STonvaleCore.h"
+#include "shell/ui/WClickableText.h"
+#include "shell/ui/WPictures.h"
+#include "shell/ui/WSplashWindow.h"
+#include "shell/ui/WTunaraAboutDlg.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+
+using SplashWindowWidgetTest = QtWidgetTest;
+
+namespace {
+/** Whether any pixel of the rectangle differs between the two pictures. */
+bool Differs(const QImage& a, const QImage& b, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return true;
+    return false;
+}
+} // namespace
+
+TEST_F(SplashWindowWidgetTest, ShowsStatusFromTheCoreAndGoesAfterClickAndHide)
+{
+    TempRoot root;
+    MessagesShutDown = false;
+    STonvaleCore core;
+    QPointer<WSplashWindow> splash = new WSplashWindow;
+    ASSERT_TRUE(splash->Show());
+    EXPECT_EQ(WSplashWindow::Current(), splash.data());
+    EXPECT_EQ(splash->size(), QSize(450, 391));
+    const QImage before = splash->grab().toImage();
+    core.SetStatus("Opening the libraries...", 20);
+    EXPECT_EQ(splash->StatusText(), "Opening the libraries...");
+    const QImage after = Grab(*splash, "splash");
+    EXPECT_TRUE(Differs(before, after, WSplashWindow::kStatusRect));
+    EXPECT_FALSE(Differs(before, after, QRect(0, 0, 450, 300))) << "only the status line is painted again";
+
+    QTest::mouseClick(splash.data(), Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_FALSE(splash->Timer().IsTimerRunning()) << "a click ends the minimum time";
+    splash->Hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+    EXPECT_EQ(WSplashWindow::Current(), nullptr);
+    core.SetStatus("Ready", 100);  // no splash any more: nothing reaches a deleted window
+}
+
+TEST_F(SplashWindowWidgetTest, TransparentPictureLeavesWhiteParts)
+{
+    WOrvTranspBitmap picture;
+    ASSERT_TRUE(picture.Load(442));
+    QImage target(picture.Width(), picture.Height(), QImage::Format_RGB32);
+    target.fill(QColor(200, 0, 0));
+    {
+        QPainter p(&target);
+        EXPECT_TRUE(picture.DrawTransparent(p, 0, 0));
+    }
+    EXPECT_EQ(target.pixelColor(0, 0), QColor(200, 0, 0)) << "a white corner shows the target";
+    EXPECT_NE(target.pixelColor(picture.Width() / 2, picture.Height() / 2 - 10), QColor(200, 0, 0));
+    WOrvBitmap missing;
+    EXPECT_FALSE(missing.Load(99999));
+    QPainter p(&target);
+    missing.Draw(p, 0, 0);  // an empty picture copies nothing
+    EXPECT_FALSE(GetAppIcon().isNull());
+}
+
+TEST_F(SplashWindowWidgetTest, AboutDialogShowsVersionLinkAndPicture)
+{
+    WTunaraAboutDlg about;
+    about.show();
+    EXPECT_EQ(about.windowTitle(), "About Tunara Pro");
+    auto* version = about.findChild<QLabel*>("version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(version->text().startsWith("Version "));
+    EXPECT_TRUE(about.Link()->IsClickable());
+    EXPECT_TRUE(WTunaraAboutDlg::SupportAddress().endsWith("/redirect.pl?app,tnp&location,support"));
+    const QImage shot = Grab(about, "about");
+    EXPECT_NE(shot.pixelColor(9 + 48, 6 + 52), about.palette().color(QPalette::Window)) << "the picture at (9, 6)";
+}
