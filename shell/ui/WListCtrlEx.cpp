@@ -5,30 +5,58 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyledItemDelegate>
 
 namespace {
 
-/** Paints the sorted column's cells on the shade. */
-class WShadeDelegate final : public QStyledItemDelegate
+/** Paints the sorted column's cells on the shade, hot and underlined rows, and the images in the
+    label column. */
+class WRowDelegate final : public QStyledItemDelegate
 {
 public:
-    WShadeDelegate(const SListSortState& sort, QObject* parent) : QStyledItemDelegate(parent), m_sort(sort) {}
+    explicit WRowDelegate(WListCtrlEx& list) : QStyledItemDelegate(&list), m_list(list) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (m_sort.IsShaded(index.column())) {
-            const SRgb shade = m_sort.GetShade();
+        const SListSortState& sort = m_list.SortState();
+        if (sort.IsShaded(index.column())) {
+            const SRgb shade = sort.GetShade();
             option->backgroundBrush = QColor(shade.red, shade.green, shade.blue);
+        }
+        const SListRowStyle& style = m_list.RowStyle();
+        const int row = index.row();
+        const bool selected = option->state.testFlag(QStyle::State_Selected);
+        const QColor hot = option->palette.color(QPalette::Link);
+        if (style.IsUnderlined(row, selected)) {
+            option->font.setUnderline(true);
+            if (!selected)
+                option->palette.setColor(QPalette::Text, hot);
+        }
+        if (selected && row == style.GetHotItem())
+            option->palette.setColor(QPalette::Highlight, hot);
+        // The images stay in the first displayed column when column 0 was dragged away.
+        const int labelColumn = m_list.LabelColumn();
+        if (labelColumn != 0) {
+            if (index.column() == 0) {
+                option->icon = QIcon();
+                option->features &= ~QStyleOptionViewItem::HasDecoration;
+            } else if (index.column() == labelColumn) {
+                const QVariant image = index.sibling(row, 0).data(Qt::DecorationRole);
+                if (image.canConvert<QIcon>() && !image.value<QIcon>().isNull()) {
+                    option->icon = image.value<QIcon>();
+                    option->features |= QStyleOptionViewItem::HasDecoration;
+                }
+            }
         }
     }
 
 private:
-    const SListSortState& m_sort;
+    WListCtrlEx& m_list;
 };
 
 /** The header with the program's own sort arrows (pictures 395 ascending, 394 descending: black
@@ -95,7 +123,8 @@ WListCtrlEx::WListCtrlEx(QWidget* parent) : QTreeWidget(parent)
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
-    setItemDelegate(new WShadeDelegate(m_sort, this));
+    setItemDelegate(new WRowDelegate(*this));
+    setMouseTracking(true);
     setHeader(new WSortHeader(m_sort, this));
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
@@ -158,6 +187,59 @@ void WListCtrlEx::SortByText()
         addTopLevelItem(items[static_cast<size_t>(row)]);
     if (current)
         setCurrentItem(current);
+}
+
+uint32_t WListCtrlEx::SetExtendedStyles(uint32_t mask, uint32_t styles)
+{
+    const uint32_t previous = m_rowStyle.SetExtendedStyles(mask, styles);
+    viewport()->unsetCursor();
+    viewport()->update();
+    return previous;
+}
+
+bool WListCtrlEx::KeepLabelLeft(bool on)
+{
+    const bool done = m_rowStyle.KeepLabelLeft(on, m_ownerDrawn);
+    viewport()->update();
+    return done;
+}
+
+int WListCtrlEx::LabelColumn() const
+{
+    return m_rowStyle.LabelColumn(header()->logicalIndex(0));
+}
+
+void WListCtrlEx::TrackHot(const QPoint& position)
+{
+    const QModelIndex index = indexAt(position);
+    const int row = index.isValid() ? index.row() : -1;
+    bool onLabel = false;
+    bool selected = false;
+    if (row >= 0) {
+        onLabel = visualRect(model()->index(row, LabelColumn())).contains(position);
+        selected = selectionModel()->isRowSelected(row, QModelIndex());
+    }
+    if (!m_rowStyle.OnMouseMove(row, onLabel, selected))
+        return;
+    if (m_rowStyle.IsTracking()) {
+        if (m_rowStyle.ShowsHand())
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->setCursor(Qt::ArrowCursor);
+    }
+    viewport()->update();
+}
+
+void WListCtrlEx::mouseMoveEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseMoveEvent(event);
+    TrackHot(event->position().toPoint());
+}
+
+void WListCtrlEx::leaveEvent(QEvent* event)
+{
+    QTreeWidget::leaveEvent(event);
+    TrackHot(QPoint(-1, -1));
 }
 
 void WListCtrlEx::keyPressEvent(QKeyEvent* event)

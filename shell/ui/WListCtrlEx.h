@@ -2,9 +2,12 @@
 // column's cells shaded, single selection shown also without focus. A header click turns the
 // direction or sorts by another column (SListSortState); the list then tells its owner, who sorts
 // (SortByText does it for lists of plain texts). Ctrl + the numeric pad's plus sizes every column
-// to its contents.
+// to its contents. Hot rows under the mouse (SListRowStyle's extended styles) show the hand cursor
+// and the hot colour; with "keep label left" the row's images stay in the first displayed column
+// when column 0 is dragged elsewhere.
 #pragma once
 
+#include "shell/SListRowStyle.h"
 #include "shell/SListSortState.h"
 
 #include <QTreeWidget>
@@ -23,6 +26,16 @@ public:
     void SetSortColumnShading(bool on, int sortColumn = 0);
     const SListSortState& SortState() const { return m_sort; }
 
+    /** Marks the list as drawing its own rows (the lists that keep their label left). */
+    void SetOwnerDrawn(bool on) { m_ownerDrawn = on; }
+    /** See SListRowStyle::SetExtendedStyles; answers the styles stored before. */
+    uint32_t SetExtendedStyles(uint32_t mask, uint32_t styles);
+    /** False (and off) unless the list draws its own rows. */
+    bool KeepLabelLeft(bool on);
+    const SListRowStyle& RowStyle() const { return m_rowStyle; }
+    /** The column that shows the row's images now. */
+    int LabelColumn() const;
+
     /** Orders the rows by the sort column's texts (numbers by value), keeping equal rows in place. */
     void SortByText();
 
@@ -33,10 +46,16 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void UpdateSortArrows();
     SRgb Background() const;
 
+    void TrackHot(const QPoint& position);
+
     SListSortState m_sort;
+    SListRowStyle m_rowStyle;
+    bool m_ownerDrawn = false;
 };

@@ -105,6 +105,47 @@ TEST_F(FieldControlsWidgetTest, ReportListSortsByClickedHeaderAndShadesThatColum
     EXPECT_EQ(shot.pixelColor(libraryCell.right() - 4, libraryCell.center().y()), list.palette().color(QPalette::Base));
 }
 
+TEST_F(FieldControlsWidgetTest, ReportListTracksHotRowsAndKeepsImagesLeft)
+{
+    WListCtrlEx list;
+    list.setHeaderLabels({"Title", "Length"});
+    for (const char* title : {"Drive", "Anthem"}) {
+        auto* item = new QTreeWidgetItem(QStringList{title, "30"});
+        QPixmap disc(12, 12);
+        disc.fill(QColor(200, 40, 40));
+        item->setIcon(0, QIcon(disc));
+        list.addTopLevelItem(item);
+    }
+    list.resize(300, 150);
+    list.show();
+    EXPECT_FALSE(list.KeepLabelLeft(true)) << "only a list that draws its own rows";
+    list.SetOwnerDrawn(true);
+    EXPECT_TRUE(list.KeepLabelLeft(true));
+    list.SetExtendedStyles(0, SListRowStyle::kOneClickActivate | SListRowStyle::kUnderlineHot);
+
+    const QRect title = list.visualRect(list.model()->index(1, 0));
+    QTest::mouseMove(list.viewport(), title.center());
+    EXPECT_EQ(list.RowStyle().GetHotItem(), 1);
+    EXPECT_EQ(list.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(list.viewport(), list.visualRect(list.model()->index(1, 1)).center());
+    EXPECT_EQ(list.RowStyle().GetHotItem(), -1) << "off the label no row is hot";
+
+    // Column 0 dragged behind column 1: the images stay in the first displayed column.
+    list.header()->moveSection(0, 1);
+    EXPECT_EQ(list.LabelColumn(), 1);
+    const QImage shot = Grab(list, "report-list-label-left");
+    const QRect first = list.visualRect(list.model()->index(0, 1));
+    const QRect moved = list.visualRect(list.model()->index(0, 0));
+    const auto hasRed = [&](const QRect& cell) {
+        for (int x = cell.left(); x < cell.left() + 30; ++x)
+            if (const QColor c = shot.pixelColor(x, cell.center().y()); c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(hasRed(first.translated(0, list.header()->height())));
+    EXPECT_FALSE(hasRed(moved.translated(0, list.header()->height())));
+}
+
 TEST_F(FieldControlsWidgetTest, ClickableTextHoversClicksAndGrowsByItsAlignment)
 {
     QWidget parent;

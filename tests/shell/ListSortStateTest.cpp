@@ -1,4 +1,6 @@
-// The report list's sort state: header clicks, arrows, the shade of the sorted column, row order.
+// The report list's sort state (header clicks, arrows, the shade of the sorted column, row order)
+// and its row styles (extended styles, hot rows, the label kept left).
+#include "shell/SListRowStyle.h"
 #include "shell/SListSortState.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +62,52 @@ TEST(ListSortStateTest, OrderFollowsTheSortColumnAndKeepsEqualRowsInPlace)
     EXPECT_EQ(state.Order(4, less), (std::vector<int>{1, 0, 2, 3}));
     state.OnHeaderClick(1);
     EXPECT_EQ(state.Order(4, less), (std::vector<int>{3, 0, 2, 1}));
+}
+
+TEST(ListRowStyleTest, ExtendedStylesMergeByMask)
+{
+    SListRowStyle style;
+    EXPECT_EQ(style.SetExtendedStyles(0, 0x21), 0u);
+    EXPECT_EQ(style.SetExtendedStyles(0x40, 0xFFFFFFFF), 0x21u);
+    EXPECT_EQ(style.GetExtendedStyles(), 0x61u);
+    EXPECT_EQ(style.SetExtendedStyles(0x01, 0), 0x61u);
+    EXPECT_EQ(style.GetExtendedStyles(), 0x60u);
+}
+
+TEST(ListRowStyleTest, HotRowsFollowTheActivationStyle)
+{
+    struct Case { uint32_t styles; bool onLabel; bool selected; int hot; bool underlined; };
+    const Case cases[] = {
+        {SListRowStyle::kOneClickActivate, true, false, 3, false},
+        {SListRowStyle::kOneClickActivate | SListRowStyle::kUnderlineHot, true, false, 3, true},
+        {SListRowStyle::kOneClickActivate, false, false, -1, false},  // beside the label
+        {SListRowStyle::kTwoClickActivate, true, false, -1, false},   // not selected: never hot
+        {SListRowStyle::kTwoClickActivate, true, true, 3, true},
+        {SListRowStyle::kUnderlineHot, true, true, -1, false},         // underline-hot alone
+        {0, true, true, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.styles);
+        SListRowStyle style;
+        style.SetExtendedStyles(0, c.styles);
+        style.OnMouseMove(3, c.onLabel, c.selected);
+        EXPECT_EQ(style.GetHotItem(), c.hot);
+        EXPECT_EQ(style.ShowsHand(), c.hot >= 0);
+        EXPECT_EQ(style.IsUnderlined(3, c.selected), c.underlined);
+    }
+    SListRowStyle style;
+    style.SetExtendedStyles(0, SListRowStyle::kOneClickActivate);
+    EXPECT_TRUE(style.OnMouseMove(1, true, false));
+    EXPECT_FALSE(style.OnMouseMove(1, true, false)) << "the same hot row repaints nothing";
+    EXPECT_TRUE(style.OnMouseMove(-1, false, false));
+}
+
+TEST(ListRowStyleTest, KeepLabelLeftNeedsAnOwnerDrawnList)
+{
+    SListRowStyle style;
+    EXPECT_FALSE(style.KeepLabelLeft(true, false));
+    EXPECT_EQ(style.LabelColumn(2), 0);
+    EXPECT_TRUE(style.KeepLabelLeft(true, true));
+    EXPECT_EQ(style.LabelColumn(2), 2) << "column 0 dragged away: the images stay left";
+    EXPECT_EQ(style.LabelColumn(0), 0);
 }

@@ -66,6 +66,21 @@ TEST_F(SplashWindowWidgetTest, TransparentPictureLeavesWhiteParts)
     }
     EXPECT_EQ(target.pixelColor(0, 0), QColor(200, 0, 0)) << "a white corner shows the target";
     EXPECT_NE(target.pixelColor(picture.Width() / 2, picture.Height() / 2 - 10), QColor(200, 0, 0));
+    // An outline drawn twice with exclusive-or leaves the picture as it was.
+    WOrvBitmap outline;
+    ASSERT_TRUE(outline.SetSize(20, 10));
+    const QImage original = target.copy();
+    {
+        QPainter p(&target);
+        outline.DrawAt(p, 5, 5);
+    }
+    EXPECT_NE(target.pixelColor(5, 5), original.pixelColor(5, 5)) << "the frame is drawn";
+    EXPECT_EQ(target.pixelColor(10, 10), original.pixelColor(10, 10)) << "its black inside changes nothing";
+    {
+        QPainter p(&target);
+        outline.DrawAt(p, 5, 5);
+    }
+    EXPECT_EQ(target, original);
     WOrvBitmap missing;
     EXPECT_FALSE(missing.Load(99999));
     QPainter p(&target);
