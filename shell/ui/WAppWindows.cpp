@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 QWidget* GetAppMainWindow()
 {
@@ -11,4 +12,20 @@ QWidget* GetAppMainWindow()
         if (qobject_cast<QMainWindow*>(widget))
             return widget;
     return nullptr;
+}
+
+void CentreOver(QWidget& window, QWidget* owner)
+{
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        window.move(area.center() - window.rect().center());
+}
+
+SRect ToSRect(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }

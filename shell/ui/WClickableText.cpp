@@ -1,18 +1,13 @@
 #include "shell/ui/WClickableText.h"
 
+#include "shell/ui/WAppWindows.h"
+
 #include "foundation/SampleTime.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-SRect ToRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-} // namespace
 
 WClickableText::WClickableText(QWidget* parent) : QLabel(parent)
 {
@@ -76,7 +71,7 @@ void WClickableText::AdjustToText()
     const SClickableText::Align align = a.testFlag(Qt::AlignHCenter) ? SClickableText::Align::Centre
                                         : a.testFlag(Qt::AlignRight) ? SClickableText::Align::Right
                                                                      : SClickableText::Align::Left;
-    const SRect r = SClickableText::AdjustToText(ToRect(geometry()), extent.width(), extent.height(), align,
+    const SRect r = SClickableText::AdjustToText(ToSRect(geometry()), extent.width(), extent.height(), align,
                                                  a.testFlag(Qt::AlignVCenter));
     setGeometry(r.left, r.top, r.Width(), r.Height());
     setMinimumSize(extent);

@@ -5,6 +5,7 @@
 #include "media/SMovieEngine.h"
 
 #include "foundation/SCore.h"
+#include "shell/ui/WTunaraAboutDlg.h"
 
 #include <QMdiArea>
 #include <QMenuBar>
@@ -19,6 +20,8 @@ WMainFrame::WMainFrame(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_client);
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("E&xit", this, &QWidget::close);
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction("&About Tunara Pro...", this, [this] { WTunaraAboutDlg(this).exec(); });
     statusBar();
     resize(1024, 700);
     m_idleTimer = startTimer(100);

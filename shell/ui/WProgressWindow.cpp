@@ -1,13 +1,12 @@
 #include "shell/ui/WProgressWindow.h"
 
+#include "shell/ui/WAppWindows.h"
 #include "shell/ui/WPictures.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 WProgressWindow::WProgressWindow(bool subMessage)
@@ -53,13 +52,7 @@ WProgressWindow::WProgressWindow(bool subMessage)
 void WProgressWindow::ShowOver(QWidget* owner)
 {
     adjustSize();
-    QRect area;
-    if (owner && owner->isVisible())
-        area = owner->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    CentreOver(*this, owner);
     show();
     raise();
 }

@@ -1,15 +1,10 @@
 #include "shell/ui/WResizeDialog.h"
 
+#include "shell/ui/WAppWindows.h"
+
 #include <QResizeEvent>
 #include <QSizeGrip>
 #include <QStyle>
-
-namespace {
-SRect ToRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-} // namespace
 
 WResizeDialog::WResizeDialog(QWidget* parent) : QDialog(parent)
 {
@@ -55,7 +50,7 @@ void WResizeDialog::AddAnchor(QWidget* control, int left, int top, int right, in
 {
     if (!control)
         return;
-    m_anchors.AddAnchor(IdOf(control), ToRect(control->geometry()), left, top, right, bottom, excludeFromErase);
+    m_anchors.AddAnchor(IdOf(control), ToSRect(control->geometry()), left, top, right, bottom, excludeFromErase);
 }
 
 void WResizeDialog::resizeEvent(QResizeEvent* event)

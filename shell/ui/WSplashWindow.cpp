@@ -10,10 +10,8 @@
 #include "shell/ui/WPictures.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimerEvent>
 
 namespace {
@@ -66,14 +64,7 @@ WSplashWindow* WSplashWindow::Current()
 bool WSplashWindow::Show()
 {
     m_timer.Created();
-    QWidget* owner = GetAppMainWindow();
-    QRect area;
-    if (owner && owner->isVisible())
-        area = owner->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    CentreOver(*this, GetAppMainWindow());
     show();
     repaint();
     if (auto* core = GetCoreAs<STonvaleCore>()) {
