@@ -150,6 +150,9 @@ int32_t SMovieWrapper::GetSoundSamples(const SRange& range, SSoundPackage& packa
         package.Buffer().Allocate(0);
         bytes = package.Buffer().GetHandle();
     }
+    // Room for the longest pull (both margins), so that reading stretch after stretch into the same
+    // package never moves what it holds.
+    bytes->reserve(kSoundHandleHeaderSize + size_t(range.GetLength() + 2 * kMargin) * SSoundPackage::kBytesPerFrame);
     const int err = PutMovieIntoTypedHandle(*m_movie, track ? track->GetTrack() : nullptr, FourCC("snd "), *bytes,
                                             SamplesToTime(pulled.first), SamplesToTime(pulled.GetLength()), 0,
                                             exporter->GetInstance());

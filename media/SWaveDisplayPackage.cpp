@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -17,17 +18,41 @@ std::atomic<int32_t> g_liveWaveDisplays{0};
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
-// The highest and lowest value of each channel over frames [first, last] of interleaved stereo.
+// Eight samples (four frames) held in one vector register: even lanes see the first channel, odd
+// lanes the second.
+using SampleLanes = int16_t __attribute__((vector_size(16)));
+constexpr int32_t kLanes = int32_t(sizeof(SampleLanes) / sizeof(int16_t));
+
+// The highest and lowest value of each channel over frames [first, last] of interleaved stereo
+// (both start from 0).
 SFloatFrame ScanPart(const int16_t* frames, int32_t first, int32_t last)
 {
+    SampleLanes high = {};
+    SampleLanes low = {};
+    const int16_t* samples = frames + ptrdiff_t(first) * 2;
+    const int32_t count = (last - first + 1) * 2;
+    auto take = [&](const SampleLanes& v) {
+        high = v > high ? v : high;
+        low = v < low ? v : low;
+    };
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        SampleLanes v;
+        std::memcpy(&v, samples + i, sizeof v);
+        take(v);
+    }
+    if (i < count) {
+        // The last few frames, padded with silence, which changes no extreme.
+        SampleLanes v = {};
+        std::memcpy(&v, samples + i, size_t(count - i) * sizeof(int16_t));
+        take(v);
+    }
     int32_t max1 = 0, min1 = 0, max2 = 0, min2 = 0;
-    for (int32_t i = first; i <= last; ++i) {
-        const int32_t a = frames[2 * i];
-        const int32_t b = frames[2 * i + 1];
-        max1 = std::max(max1, a);
-        min1 = std::min(min1, a);
-        max2 = std::max(max2, b);
-        min2 = std::min(min2, b);
+    for (int32_t k = 0; k < kLanes; k += 2) {
+        max1 = std::max<int32_t>(max1, high[k]);
+        min1 = std::min<int32_t>(min1, low[k]);
+        max2 = std::max<int32_t>(max2, high[k + 1]);
+        min2 = std::min<int32_t>(min2, low[k + 1]);
     }
     return {float(max1) * kSampleScale, float(min1) * kSampleScale, float(max2) * kSampleScale,
             float(min2) * kSampleScale};

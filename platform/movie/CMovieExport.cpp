@@ -6,6 +6,9 @@
 #include "platform/movie/internal/CTempFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <cerrno>
 #include <cmath>
 #include <sndfile.h>
@@ -127,21 +130,31 @@ int PutMovieIntoTypedHandle(CMovie& movie, const CTrack* onlyTrack, COSType hand
     const int64_t frames = renderer.FrameAt(start + duration) - first;
     const size_t frameBytes = size_t(format.channels) * 2;
     try {
-        out.assign(kSoundHandleHeaderSize + size_t(frames) * frameBytes, 0);
+        // Every frame is written below, so only the header needs clearing (a handle reused for the
+        // next stretch is not cleared twice).
+        out.resize(kSoundHandleHeaderSize + size_t(frames) * frameBytes);
+        std::fill(out.begin(), out.begin() + kSoundHandleHeaderSize, uint8_t(0));
     } catch (const std::bad_alloc&) {
         out.clear();
         return kMovieMemFullErr;
     }
-    std::vector<int16_t> block(size_t(kBlockFrames) * 2);
+    if (format.channels == 2 && frames <= INT32_MAX &&
+        renderer.CopyFrames16(first, int32_t(frames), out.data() + kSoundHandleHeaderSize))
+        return kMovieNoErr;
+    const auto block = std::make_unique_for_overwrite<int16_t[]>(size_t(kBlockFrames) * 2);
     for (int64_t done = 0; done < frames;) {
         const int32_t n = int32_t(std::min<int64_t>(kBlockFrames, frames - done));
-        renderer.Render16(first + done, n, block.data());
-        if (format.channels == 1)
-            ToMono(block.data(), n);
         uint8_t* dst = out.data() + kSoundHandleHeaderSize + size_t(done) * frameBytes;
-        for (int32_t i = 0; i < n * format.channels; ++i) {
-            dst[2 * i] = uint8_t(block[size_t(i)]);
-            dst[2 * i + 1] = uint8_t(uint16_t(block[size_t(i)]) >> 8);
+        renderer.Render16(first + done, n, block.get());
+        if (format.channels == 1)
+            ToMono(block.get(), n);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(dst, block.get(), size_t(n) * frameBytes);
+        } else {
+            for (int32_t i = 0; i < n * format.channels; ++i) {
+                dst[2 * i] = uint8_t(block[size_t(i)]);
+                dst[2 * i + 1] = uint8_t(uint16_t(block[size_t(i)]) >> 8);
+            }
         }
         done += n;
     }

@@ -219,12 +219,93 @@ void CMovieRenderer::Render(int64_t first, int32_t frames, float* out)
     }
 }
 
+void ConvertToInt16(const float* in, size_t count, int16_t* out)
+{
+    // A plain loop over arrays the compiler turns into vector code: full scale 1.0 becomes 32768,
+    // clipped to the 16-bit range, rounded to the nearest integer with ties to even (as lrintf in
+    // the default rounding mode: adding and taking away 1.5 x 2^23 leaves the float rounded to a
+    // whole number, exactly for every value of the clipped range). Not-a-number gives 0.
+    constexpr float kRound = 12582912.0f;
+    for (size_t i = 0; i < count; ++i) {
+        float v = in[i] * 32768.0f;
+        v = v >= 32767.0f ? 32767.0f : v;
+        v = v <= -32768.0f ? -32768.0f : v;
+        v = v == v ? v : 0.0f;
+        v = (v + kRound) - kRound;
+        out[i] = int16_t(int32_t(v));
+    }
+}
+
+bool CMovieRenderer::Plain16(const TrackPlan& plan) const
+{
+    return plan.gain == 1.0f && plan.ramps.empty() && plan.mediaRate == m_rate;
+}
+
+bool CMovieRenderer::CopyTrack16(TrackPlan& plan, int64_t first, int32_t frames, uint8_t* out)
+{
+    const int64_t end = first + frames;
+    int64_t filled = first;  // output frames before this one are written
+    auto silence = [&](int64_t until) {
+        std::memset(out + (filled - first) * 4, 0, size_t(until - filled) * 4);
+        filled = until;
+    };
+    auto& segs = plan.segments;
+    auto it = std::upper_bound(segs.begin(), segs.end(), first,
+                               [](int64_t f, const Segment& s) { return f < s.endFrame; });
+    for (; it != segs.end() && it->firstFrame < end; ++it) {
+        const int64_t from = std::max(first, it->firstFrame);
+        const int64_t to = std::min(end, it->endFrame);
+        silence(from);
+        if (!plan.reader->ReadStereo16(it->mediaTime + (from - it->firstFrame), int32_t(to - from),
+                                       out + (from - first) * 4))
+            return false;
+        filled = to;
+    }
+    silence(end);
+    return true;
+}
+
+bool CMovieRenderer::CopyFrames16(int64_t first, int32_t frames, void* out)
+{
+    // One track at unit gain, at the output rate, without an envelope: its 16-bit frames are the
+    // output as they stand, so they are copied without the round trip through floats.
+    if (m_tracks.size() != 1 || frames < 0 || !Plain16(*m_tracks.front()))
+        return false;
+    return CopyTrack16(*m_tracks.front(), first, frames, static_cast<uint8_t*>(out));
+}
+
+bool CMovieRenderer::MixFrames16(int64_t first, int32_t frames, int16_t* out)
+{
+    // Tracks at unit gain, at the output rate, without envelopes, of 16-bit sound: mixing in
+    // floats adds multiples of 1/32768 exactly (far fewer than 512 tracks never round), so the
+    // integer sum, clipped, is the same output.
+    if (m_tracks.size() < 2)
+        return CopyFrames16(first, frames, out);
+    for (const auto& plan : m_tracks)
+        if (!Plain16(*plan))
+            return false;
+    const size_t count = size_t(frames) * 2;
+    m_sum.assign(count, 0);
+    m_track16.resize(count);
+    for (const auto& plan : m_tracks) {
+        if (!CopyTrack16(*plan, first, frames, reinterpret_cast<uint8_t*>(m_track16.data())))
+            return false;
+        const int16_t* samples = m_track16.data();
+        int32_t* sum = m_sum.data();
+        for (size_t i = 0; i < count; ++i)
+            sum[i] += samples[i];
+    }
+    const int32_t* sum = m_sum.data();
+    for (size_t i = 0; i < count; ++i)
+        out[i] = int16_t(sum[i] > 32767 ? 32767 : sum[i] < -32768 ? -32768 : sum[i]);
+    return true;
+}
+
 void CMovieRenderer::Render16(int64_t first, int32_t frames, int16_t* out)
 {
+    if (frames <= 0 || MixFrames16(first, frames, out))
+        return;
     m_mix.resize(size_t(frames) * 2);
     Render(first, frames, m_mix.data());
-    for (int32_t i = 0; i < frames * 2; ++i) {
-        const float v = m_mix[size_t(i)] * 32768.0f;
-        out[i] = int16_t(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : std::lrintf(v));
-    }
+    ConvertToInt16(m_mix.data(), size_t(frames) * 2, out);
 }

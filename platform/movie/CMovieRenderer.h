@@ -45,11 +45,31 @@ public:
     /** The same as 16-bit frames, clipped. */
     void Render16(int64_t first, int32_t frames, int16_t* out);
 
+    /** Render16 into 16-bit little-endian stereo frames (4 bytes each) by copying the frames of
+        the one track there is, when that gives exactly what mixing would (unit gain, no envelope,
+        the output rate, 16-bit sound); false otherwise, the output then undefined. */
+    bool CopyFrames16(int64_t first, int32_t frames, void* out);
+
 private:
     struct TrackPlan;
+    /** Whether the track's 16-bit frames enter the mix unchanged (unit gain, no envelope, the
+        output rate). */
+    bool Plain16(const TrackPlan& plan) const;
+    /** The track's frames over the output range as 16-bit little-endian stereo; false when its
+        sound is not 16-bit throughout. */
+    bool CopyTrack16(TrackPlan& plan, int64_t first, int32_t frames, uint8_t* out);
+    /** Render16 by adding 16-bit frames, when that gives exactly what mixing in floats would. */
+    bool MixFrames16(int64_t first, int32_t frames, int16_t* out);
+
     std::vector<std::unique_ptr<TrackPlan>> m_tracks;
     int32_t m_rate;
     int32_t m_movieScale;
     std::vector<float> m_scratch;
     std::vector<float> m_mix;
+    std::vector<int32_t> m_sum;      // MixFrames16's sums
+    std::vector<int16_t> m_track16;  // and one track's frames
 };
+
+/** Interleaved float samples (full scale 1.0) as 16-bit samples: clipped, rounded to the nearest
+    (ties to even); not-a-number gives 0. */
+void ConvertToInt16(const float* in, size_t count, int16_t* out);

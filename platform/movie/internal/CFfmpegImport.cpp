@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/intreadwrite.h>
 }
 
 namespace {
@@ -42,6 +43,58 @@ int64_t StreamDuration(const AVFormatContext* format, const AVStream* st, AVRati
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         return av_rescale_q(format->duration, AVRational{1, AV_TIME_BASE}, to);
     return 0;
+}
+
+// MP3 and AAC carry the encoder's delay and padding in their frames: the demuxer's duration counts
+// them, and a file without an exact table of frames (plain MP3 or ADTS AAC) only has an estimate.
+// The length of such a stream is what its decoder gives: the packets' durations less what the
+// demuxer marks to be skipped at the start and dropped at the end. (Other codecs' demuxers give
+// that length themselves.)
+bool LengthFromPackets(const AVCodecParameters* p)
+{
+    return p->codec_id == AV_CODEC_ID_MP3 || p->codec_id == AV_CODEC_ID_MP2 || p->codec_id == AV_CODEC_ID_MP1 ||
+           p->codec_id == AV_CODEC_ID_AAC;
+}
+
+// Reads every packet of a file of sound only (a movie's would mean reading all its pictures) and
+// answers the frames the decoders give for the streams LengthFromPackets names, by stream index;
+// -1 where a stream is not counted or a packet has no duration. The context is used up.
+std::vector<int64_t> CountDecodedFrames(AVFormatContext* f)
+{
+    std::vector<int64_t> frames(f->nb_streams, -1);
+    bool any = false;
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+        const AVCodecParameters* p = f->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO && !(f->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return frames;
+        const bool counted = p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0 && LengthFromPackets(p);
+        f->streams[i]->discard = counted ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        if (counted)
+            frames[i] = 0;
+        any = any || counted;
+    }
+    if (!any)
+        return frames;
+    AVPacket* packet = av_packet_alloc();
+    while (packet && av_read_frame(f, packet) >= 0) {
+        const auto i = size_t(packet->stream_index);
+        if (i < frames.size() && frames[i] >= 0) {
+            const AVStream* st = f->streams[i];
+            if (packet->duration <= 0) {
+                frames[i] = -1;  // no duration: keep the demuxer's figure
+            } else {
+                int64_t n = av_rescale_q(packet->duration, st->time_base, AVRational{1, st->codecpar->sample_rate});
+                size_t size = 0;
+                if (const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+                    skip && size >= 8)
+                    n -= int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
+                frames[i] += std::max<int64_t>(0, n);
+            }
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return frames;
 }
 
 void AddChapters(const AVFormatContext* format, CMovie& movie)
@@ -103,12 +156,13 @@ int ImportMovieWithFfmpeg(const CDataRef& ref, CMovie& movie)
             break;
         }
 
+    const std::vector<int64_t> decoded = CountDecodedFrames(f);
     int tracks = 0;
     for (unsigned i = 0; i < f->nb_streams; ++i) {
         const AVStream* st = f->streams[i];
         const AVCodecParameters* p = st->codecpar;
         if (p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0) {
-            const int64_t duration = StreamDuration(f, st, AVRational{1, p->sample_rate});
+            const int64_t duration = decoded[i] >= 0 ? decoded[i] : StreamDuration(f, st, AVRational{1, p->sample_rate});
             if (duration <= 0)
                 continue;
             CTrack* track = movie.NewTrack(0, 0, 256);

@@ -136,6 +136,17 @@ void CMediaSoundReader::ReadRun(const CSampleRun& run, int64_t position, int32_t
         std::fill(out + whole * 2, out + frames * 2, 0.0f);
         return;
     }
+    CFileReader* file = FileOf(desc);
+    m_scratch.resize(bytes);
+    const size_t got = file ? file->ReadSomeAt(run.offset + within * frameSize, m_scratch.data(), bytes) : 0;
+    const int32_t whole = int32_t(got / size_t(frameSize));
+    if (whole > 0)
+        ConvertToStereoFloat(m_scratch.data(), whole, format, out);
+    std::fill(out + whole * 2, out + frames * 2, 0.0f);
+}
+
+CFileReader* CMediaSoundReader::FileOf(size_t desc)
+{
     auto it = m_files.find(m_paths[desc]);
     if (it == m_files.end()) {
         auto file = std::make_unique<CFileReader>();
@@ -143,33 +154,91 @@ void CMediaSoundReader::ReadRun(const CSampleRun& run, int64_t position, int32_t
             file.reset();
         it = m_files.emplace(m_paths[desc], std::move(file)).first;
     }
-    m_scratch.resize(bytes);
-    const size_t got = it->second ? it->second->ReadSomeAt(run.offset + within * frameSize, m_scratch.data(), bytes) : 0;
-    const int32_t whole = int32_t(got / size_t(frameSize));
-    if (whole > 0)
-        ConvertToStereoFloat(m_scratch.data(), whole, format, out);
-    std::fill(out + whole * 2, out + frames * 2, 0.0f);
+    return it->second.get();
 }
 
-void CMediaSoundReader::Read(int64_t position, int32_t frames, float* out)
+template <class Part>
+bool CMediaSoundReader::ForEachPiece(int64_t position, int32_t frames, Part&& part) const
 {
     int32_t done = 0;
     while (done < frames) {
         const int64_t at = position + done;
         const int index = FindRun(at);
+        int32_t n;
         if (index < 0) {
             // Silence up to the next run (or the end of the request).
             auto next = std::upper_bound(m_runs.begin(), m_runs.end(), at,
                                          [](int64_t t, const CSampleRun& r) { return t < r.mediaStart; });
             const int64_t until = next == m_runs.end() ? position + frames : std::min(position + frames, next->mediaStart);
-            const int32_t n = int32_t(std::max<int64_t>(1, until - at));
-            std::fill(out + done * 2, out + (done + n) * 2, 0.0f);
-            done += n;
-            continue;
+            n = int32_t(std::max<int64_t>(1, until - at));
+        } else {
+            n = int32_t(std::min<int64_t>(frames - done, m_runs[size_t(index)].End() - at));
         }
-        const CSampleRun& run = m_runs[size_t(index)];
-        const int32_t n = int32_t(std::min<int64_t>(frames - done, run.End() - at));
-        ReadRun(run, at, n, out + done * 2);
+        if (!part(index, at, done, n))
+            return false;
         done += n;
     }
+    return true;
+}
+
+void CMediaSoundReader::Read(int64_t position, int32_t frames, float* out)
+{
+    ForEachPiece(position, frames, [&](int index, int64_t at, int32_t done, int32_t n) {
+        if (index < 0)
+            std::fill(out + done * 2, out + (done + n) * 2, 0.0f);
+        else
+            ReadRun(m_runs[size_t(index)], at, n, out + done * 2);
+        return true;
+    });
+}
+
+bool CMediaSoundReader::ReadStereo16(int64_t position, int32_t frames, void* out)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    uint8_t* bytes = static_cast<uint8_t*>(out);
+    return ForEachPiece(position, frames, [&](int index, int64_t at, int32_t done, int32_t n) {
+        if (index >= 0)
+            return ReadRun16(m_runs[size_t(index)], at, n, bytes + size_t(done) * 4);
+        std::memset(bytes + size_t(done) * 4, 0, size_t(n) * 4);
+        return true;
+    });
+}
+
+bool CMediaSoundReader::ReadRun16(const CSampleRun& run, int64_t position, int32_t frames, uint8_t* out)
+{
+    const size_t desc = size_t(run.descIndex - 1);
+    if (desc >= m_formats.size() || run.kind == CSampleRun::Kind::Decoded)
+        return false;
+    const CSoundFormat& format = m_formats[desc];
+    if (format.encoding != CSoundEncoding::SignedLE || format.bitsPerSample != 16 ||
+        (format.channels != 1 && format.channels != 2))
+        return false;
+    const int frameSize = run.frameSize > 0 ? run.frameSize : format.FrameSize();
+    if (frameSize != format.FrameSize())
+        return false;
+    const bool stereo = format.channels == 2;
+    const size_t bytes = size_t(frames) * size_t(frameSize);
+    const int64_t within = position - run.mediaStart;
+    // Stereo frames land where they belong; mono ones in the second half, to be spread out.
+    uint8_t* target = stereo ? out : out + size_t(frames) * 2;
+    size_t got = 0;
+    if (run.kind == CSampleRun::Kind::Memory) {
+        const size_t from = size_t(within) * size_t(frameSize);
+        got = run.data && run.data->size() > from ? std::min(bytes, run.data->size() - from) : 0;
+        if (got > 0)
+            std::memcpy(target, run.data->data() + from, got);
+    } else if (CFileReader* file = FileOf(desc)) {
+        got = file->ReadSomeAt(run.offset + within * frameSize, target, bytes);
+    }
+    const size_t whole = got / size_t(frameSize);
+    if (!stereo) {
+        // Forwards: frame i goes to bytes 4i..4i+3, never past the mono sample i + 1 still to read.
+        for (size_t i = 0; i < whole; ++i) {
+            std::memcpy(out + 4 * i, target + 2 * i, 2);
+            std::memcpy(out + 4 * i + 2, out + 4 * i, 2);
+        }
+    }
+    std::memset(out + whole * 4, 0, (size_t(frames) - whole) * 4);
+    return true;
 }

@@ -20,10 +20,21 @@ public:
     int32_t Rate() const { return m_rate; }
     /** Fills `frames` frames from media time `position`; silence where the media has no sound. */
     void Read(int64_t position, int32_t frames, float* out);
+    /** Fills `frames` interleaved 16-bit little-endian stereo frames (4 bytes each) the same way,
+        copying them where the media holds 16-bit little-endian frames (mono goes to both sides).
+        False (the output undefined) when some of the range holds sound of another kind. */
+    bool ReadStereo16(int64_t position, int32_t frames, void* out);
 
 private:
     int FindRun(int64_t position) const;
     void ReadRun(const CSampleRun& run, int64_t position, int32_t frames, float* out);
+    bool ReadRun16(const CSampleRun& run, int64_t position, int32_t frames, uint8_t* out);
+    /** The open reader of a description's file (none when it cannot be opened). */
+    CFileReader* FileOf(size_t desc);
+    /** Calls `part(run index or -1 for silence, position, frames)` for the pieces of a range in
+        order; stops when it answers false. */
+    template <class Part>
+    bool ForEachPiece(int64_t position, int32_t frames, Part&& part) const;
 
     int32_t m_rate;
     std::vector<CSampleRun> m_runs;

@@ -1,11 +1,12 @@
-// The waveform overview of a 60-minute source beside the time to merely decode the same file, and
-// the peaks of a 2000-pixel view at the widest and the narrowest zoom. Run by hand from a Release
-// build: tunara_wave_overview_benchmark [minutes] [folder for the generated file].
+// The waveform overview of a 60-minute source beside libsndfile reading the same file, and the peaks
+// of a 2000-pixel view at the widest and the narrowest zoom. Run by hand from a Release build:
+// tunara_wave_overview_benchmark [minutes] [folder for the generated file].
 //
-// The source is a generated 16-bit stereo sound file at 44100 Hz, opened as a movie. Decoding pulls
-// its sound in 5-second segments through the same path the overview reads (the movie's sound put
-// into memory), and libsndfile's plain read of the file is shown for reference. An overview is built
-// for ranges of at most 15 minutes, so the 60 minutes are built as four overviews.
+// The source is a generated 16-bit stereo sound file at 44100 Hz, opened as a movie. The overview
+// pulls its sound in 5-second segments (the movie's sound put into memory); libsndfile reads the
+// file in blocks of the same size. An overview is built for ranges of at most 15 minutes, so the 60
+// minutes are built as four overviews. The decode alone (the same pulls without the overview) is
+// shown too.
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"
 #include "media/SSoundPackage.h"
@@ -30,6 +31,12 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // A source sequence's reading: the movie's sound pulled into the package.
@@ -113,45 +120,78 @@ int main(int argc, char** argv)
     const int32_t length = movie.GetDuration();
     const int32_t part = SWaveDisplayPackage::kLongestRange;
 
-    // Decoding alone, through the overview's reading path, and libsndfile's plain read.
-    double decode = 0, plain = 0, build = 0;
-    int64_t checksum = 0;
-    for (int round = 0; round < 3; ++round) {
-        auto start = Clock::now();
+    // The overview build beside libsndfile's plain read of the same file, and the decode alone
+    // (the movie's sound pulled through the overview's reading path), in alternating order round
+    // after round (the file already in the page cache); medians, and the median of each round's
+    // ratio.
+    const auto decodeAlone = [&] {
         SSoundPackage package;
+        int64_t sum = 0;
         for (int32_t first = 0; first < length; first += SWaveDisplayPackage::kLoadSegmentLength) {
             const SRange segment(first, std::min(first + SWaveDisplayPackage::kLoadSegmentLength, length) - 1);
             const int32_t n = movie.GetSoundSamples(segment, package, nullptr);
-            checksum += n > 0 ? package.GetFrames()[n - 1] : 0;
+            sum += n > 0 ? package.GetFrames()[n - 1] : 0;
         }
-        const double d = Seconds(start);
-
-        start = Clock::now();
+        return sum;
+    };
+    const auto plainRead = [&] {
         SF_INFO info{};
         SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
         std::vector<int16_t> block(size_t(SWaveDisplayPackage::kLoadSegmentLength) * 2);
+        int64_t sum = 0;
         for (sf_count_t n; (n = sf_readf_short(file, block.data(), SWaveDisplayPackage::kLoadSegmentLength)) > 0;)
-            checksum += block[size_t(n - 1) * 2];
+            sum += block[size_t(n - 1) * 2];
         sf_close(file);
-        const double p = Seconds(start);
-
-        start = Clock::now();
+        return sum;
+    };
+    const auto buildOverviews = [&] {
         std::vector<std::unique_ptr<SWaveDisplayPackage>> overviews;
         MovieSound sound(movie);
         for (int32_t first = 0; first < length; first += part) {
             overviews.push_back(std::make_unique<SWaveDisplayPackage>());
             overviews.back()->Build(sound, SRange(first, std::min(first + part, length) - 1));
         }
-        const double b = Seconds(start);
-        decode = round == 0 ? d : std::min(decode, d);
-        plain = round == 0 ? p : std::min(plain, p);
-        build = round == 0 ? b : std::min(build, b);
+        return int64_t(overviews.back()->GetFrame(0).ch1Max * 1000);
+    };
+    // The overviews' own memory, allocated and filled once: on a machine where a first touch of
+    // fresh memory is slow (a virtual machine), this part of the build shows here.
+    const auto freshMemory = [&] {
+        std::vector<std::unique_ptr<SWaveDisplayPackage>> overviews;
+        for (int32_t first = 0; first < length; first += part) {
+            overviews.push_back(std::make_unique<SWaveDisplayPackage>());
+            const int32_t n = std::min(first + part, length) - first;
+            overviews.back()->Allocate(size_t(n / SWaveDisplayPackage::kSamplesPerFrame + 1));
+        }
+        return int64_t(overviews.size());
+    };
+    const int rounds = 7;
+    std::vector<double> decode, plain, build, ratio, memory;
+    int64_t checksum = plainRead();  // warms the page cache
+    for (int round = 0; round < rounds; ++round) {
+        auto timed = [&](auto&& work, std::vector<double>& into) {
+            const auto start = Clock::now();
+            checksum += work();
+            into.push_back(Seconds(start));
+        };
+        if (round % 2 == 0) {
+            timed(buildOverviews, build);
+            timed(plainRead, plain);
+        } else {
+            timed(plainRead, plain);
+            timed(buildOverviews, build);
+        }
+        ratio.push_back(build.back() / plain.back());
+        timed(decodeAlone, decode);
+        timed(freshMemory, memory);
     }
-    std::printf("%d-minute source, best of 3 (checksum %lld):\n", minutes, (long long)checksum);
-    std::printf("  decode through the movie      %8.3f s\n", decode);
-    std::printf("  overview build (%zu x 15 min)  %8.3f s   = %.2f x the decode (goal: at most 1.2)\n",
-                size_t((length + part - 1) / part), build, build / decode);
-    std::printf("  libsndfile read, for reference %7.3f s\n", plain);
+    std::printf("%d-minute source, medians of %d alternating rounds (checksum %lld):\n", minutes, rounds,
+                (long long)checksum);
+    std::printf("  overview build (%zu x 15 min)   %8.3f s\n", size_t((length + part - 1) / part), Median(build));
+    std::printf("  libsndfile read of the file    %8.3f s\n", Median(plain));
+    std::printf("  overview / libsndfile: %.2f (median of the rounds' ratios; goal: at most 2)\n", Median(ratio));
+    std::printf("  the decode alone, through the movie %8.3f s (%.2f x libsndfile)\n", Median(decode),
+                Median(decode) / Median(plain));
+    std::printf("  of the build, allocating the overviews' memory %8.3f s\n\n", Median(memory));
 
     // A 2000-pixel view of one 15-minute overview at the widest zoom (all of it) and the narrowest
     // (one sample per pixel), our columns beside a direct sum over the frames of each column.
