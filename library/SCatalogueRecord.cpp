@@ -1,11 +1,9 @@
 #include "library/SCatalogueRecord.h"
 
+#include "foundation/xml/DUZONodes.h"
 #include "library/SLibraryDatabase.h"
 
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMElement.hpp>
-
-using namespace xercesc;
+using xercesc::DOMNode;
 
 namespace {
 
@@ -22,11 +20,10 @@ std::vector<std::u16string> KeyAttributes(const std::u16string& elementName)
 bool Matches(const DOMNode* node, const std::u16string& name,
              const std::vector<std::pair<std::u16string, std::u16string>>& keys)
 {
-    if (node->getNodeType() != DOMNode::ELEMENT_NODE || name != node->getNodeName())
+    if (!xml_nodes::IsElementNamed(node, name))
         return false;
-    const auto* element = static_cast<const DOMElement*>(node);
     for (const auto& [attribute, value] : keys) {
-        if (value != element->getAttribute(attribute.c_str()))
+        if (value != xml_nodes::AttributeView(node, attribute))
             return false;
     }
     return true;
@@ -133,12 +130,13 @@ void SCatalogueRecord::LetGo()
     }
     // The chain of elements from the node up to the document element, then turned root first.
     std::vector<SStep> steps;
-    for (DOMNode* at = node; at && at->getNodeType() == DOMNode::ELEMENT_NODE; at = at->getParentNode()) {
+    for (DOMNode* at = node; xml_nodes::IsElement(at); at = xml_nodes::ParentOf(at)) {
         SStep step;
-        step.name = at->getNodeName();
+        step.name = xml_nodes::NameOf(at);
         for (const std::u16string& attribute : KeyAttributes(step.name))
-            step.keys.emplace_back(attribute, static_cast<DOMElement*>(at)->getAttribute(attribute.c_str()));
-        for (DOMNode* sibling = at->getPreviousSibling(); sibling; sibling = sibling->getPreviousSibling()) {
+            step.keys.emplace_back(attribute, xml_nodes::AttributeView(at, attribute));
+        for (DOMNode* sibling = xml_nodes::FirstChildElement(xml_nodes::ParentOf(at), step.name);
+             sibling && sibling != at; sibling = xml_nodes::NextSiblingElement(sibling, step.name)) {
             if (Matches(sibling, step.name, step.keys))
                 ++step.ordinal;
         }
@@ -159,14 +157,14 @@ void SCatalogueRecord::Forget()
 
 bool SCatalogueRecord::FindAgain()
 {
-    DOMDocument* document = m_catalogue ? m_catalogue->GetDocument() : nullptr;
-    if (!document)
+    DOMNode* at = m_catalogue ? m_catalogue->GetDocument() : nullptr;
+    if (!at)
         return false;
-    DOMNode* at = document;
     for (const SStep& step : m_lostPath) {
         int seen = 0;
         DOMNode* found = nullptr;
-        for (DOMNode* child = at->getFirstChild(); child && !found; child = child->getNextSibling()) {
+        for (DOMNode* child = xml_nodes::FirstChildElement(at, step.name); child && !found;
+             child = xml_nodes::NextSiblingElement(child, step.name)) {
             if (Matches(child, step.name, step.keys) && seen++ == step.ordinal)
                 found = child;
         }

@@ -6,12 +6,9 @@
 #include "library/SLibraryDatabase.h"
 #include "library/SLibraryFormats.h"
 #include "library/SLibraryInfo.h"
-#include "library/internal/DomText.h"
+#include "foundation/xml/DUZONodes.h"
 
 #include <functional>
-
-#include <xercesc/dom/DOMNode.hpp>
-#include <xercesc/util/XMLString.hpp>
 
 using xercesc::DOMNode;
 
@@ -66,13 +63,13 @@ void SCueInfo::OnNodeChanged()
 std::string SCueInfo::GetName() const
 {
     if (m_name.empty() && Refresh())
-        m_name = library_internal::AttributeOf(DUZOBase::GetNode(), u"name");
+        m_name = xml_nodes::AttributeText(DUZOBase::GetNode(), u"name");
     return m_name;
 }
 
 std::string SCueInfo::GetUID() const
 {
-    return Refresh() ? library_internal::AttributeOf(DUZOBase::GetNode(), u"UID") : std::string();
+    return Refresh() ? xml_nodes::AttributeText(DUZOBase::GetNode(), u"UID") : std::string();
 }
 
 DOMNode* SCueInfo::LibraryNode() const
@@ -81,19 +78,19 @@ DOMNode* SCueInfo::LibraryNode() const
         return nullptr;
     // The outermost "Library" ancestor, as the first node of "ancestor::Library" in document order.
     DOMNode* library = nullptr;
-    for (DOMNode* at = DUZOBase::GetNode(); at; at = at->getParentNode()) {
-        if (at->getNodeType() == DOMNode::ELEMENT_NODE && xercesc::XMLString::equals(at->getNodeName(), u"Library"))
+    for (DOMNode* at = DUZOBase::GetNode(); at; at = xml_nodes::ParentOf(at)) {
+        if (xml_nodes::IsElementNamed(at, u"Library"))
             library = at;
     }
     return library;
 }
 
-std::string SCueInfo::GetLibID() const { return library_internal::AttributeOf(LibraryNode(), u"LibID"); }
+std::string SCueInfo::GetLibID() const { return xml_nodes::AttributeText(LibraryNode(), u"LibID"); }
 
 std::string SCueInfo::GetLibraryName() const
 {
     if (m_libraryName.empty())
-        m_libraryName = library_internal::AttributeOf(LibraryNode(), u"name");
+        m_libraryName = xml_nodes::AttributeText(LibraryNode(), u"name");
     return m_libraryName;
 }
 
@@ -135,15 +132,14 @@ void SCueInfo::ReadLocations(int32_t locations[6]) const
     if (!Refresh() || !DUZOBase::GetNode())
         return;
     // The first element of each format name counts, as a lookup by name finds it.
-    for (DOMNode* child = DUZOBase::GetNode()->getFirstChild(); child; child = child->getNextSibling()) {
-        if (child->getNodeType() != DOMNode::ELEMENT_NODE || !xercesc::XMLString::equals(child->getNodeName(), u"Format"))
-            continue;
-        const std::string name = library_internal::AttributeOf(child, u"name");
+    for (DOMNode* child = xml_nodes::FirstChildElement(DUZOBase::GetNode(), u"Format"); child;
+         child = xml_nodes::NextSiblingElement(child, u"Format")) {
+        const std::string name = xml_nodes::AttributeText(child, u"name");
         const int32_t code = StringToFormatCode(name);
         if (FormatCodeToString(code) != name || seen[code])
             continue;
         seen[code] = true;
-        locations[code] = StringToLocationCode(library_internal::AttributeOf(child, u"location"));
+        locations[code] = StringToLocationCode(xml_nodes::AttributeText(child, u"location"));
     }
 }
 

@@ -35,6 +35,9 @@ SLibraryDatabase::SLibraryDatabase(const SFileSpec& file, const SCatalogueSwitch
     : DUZODatabase(file), m_showDuplicates(switches.showDuplicates), m_useCDWording(switches.useCDWording)
 {
     LiveDatabases().insert(this);
+    // Catalogues of large libraries hold tens of thousands of cues: browsing and searching go
+    // through indexes of the document.
+    SetUsesIndexes(true);
 }
 
 SLibraryDatabase::~SLibraryDatabase()

@@ -8,7 +8,7 @@
 #include "foundation/xpath/SXPath.h"
 #include "library/SCopyNames.h"
 #include "library/SLibraryFormats.h"
-#include "library/internal/DomText.h"
+#include "foundation/xml/DUZONodes.h"
 
 #include <algorithm>
 #include <array>
@@ -136,11 +136,34 @@ bool LocatedLocal(const SCueInfo& cue)
     return cue.GetLocationType(cue.GetBestFormat()) == kLocationLocal;
 }
 
+/** What makes a cue the better instance: its best format Local (4), on disk (2), playable (1). */
+int CueRank(const SCueInfo& cue)
+{
+    return (LocatedLocal(cue) ? 4 : 0) | (cue.IsOnDisk() ? 2 : 0) | (cue.IsPlayable() ? 1 : 0);
+}
+
+/** Whether a cue of the first rank takes the place of one of the second: it is Local and the
+    choice is not, or on disk and the choice is not, or playable and the choice is not. */
+bool IsBetterRank(int candidate, int choice)
+{
+    return (candidate & ~choice) != 0;
+}
+
 /** Whether the candidate takes the place of the current choice. */
 bool IsBetterCue(const SCueInfo& candidate, const SCueInfo& choice)
 {
-    return (LocatedLocal(candidate) && !LocatedLocal(choice)) || (candidate.IsOnDisk() && !choice.IsOnDisk()) ||
-           (candidate.IsPlayable() && !choice.IsPlayable());
+    return IsBetterRank(CueRank(candidate), CueRank(choice));
+}
+
+/** Whether UTF-16 text `a` comes before `b` in the order of code points (the order of UTF-8
+    bytes): surrogates, which stand for code points above U+FFFF, sort above every other unit. */
+bool CodePointLess(std::u16string_view a, std::u16string_view b)
+{
+    auto key = [](char16_t c) {
+        return c < 0xD800 ? c : c < 0xE000 ? char16_t(c + 0x2000) : char16_t(c - 0x800);
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char16_t x, char16_t y) { return key(x) < key(y); });
 }
 
 /** A UID that names no cue of its own: missing, or the "0" every user file carries. */
@@ -407,43 +430,48 @@ int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& ar
         return static_cast<int>(cues.size());
     }
     // One record per UID, the best of those sharing it; cues without a UID of their own all stay.
-    // Records are made only for the cues kept and for the few that share a UID.
-    // The names are read with the UIDs, while each cue's attributes are at hand.
-    struct SFound
+    // Records are made only for the cues kept and for the few that share a UID. UIDs are compared
+    // as the document holds them; names are read only for the cues kept.
+    struct SChoice
     {
         DOMNode* node;
-        std::string name;
+        int rank;  // -1 until a second cue with the UID is met
     };
-    std::unordered_map<std::string, SFound> byUID(static_cast<size_t>(count));
-    std::vector<SFound> unfolded;
+    std::unordered_map<std::u16string_view, SChoice> byUID(static_cast<size_t>(count));
+    std::vector<DOMNode*> unfolded;
     for (int i = 0; i < count; ++i) {
         DOMNode* node = GetSelectedNode(i);
-        std::string uid = library_internal::AttributeOf(node, u"UID");
-        SFound found{node, library_internal::AttributeOf(node, u"name")};
-        if (IsSharedUID(uid)) {
-            unfolded.push_back(std::move(found));
+        const std::u16string_view uid = xml_nodes::AttributeView(node, u"UID");
+        if (uid.empty() || uid == u"0") {
+            unfolded.push_back(node);
             continue;
         }
-        auto [stored, inserted] = byUID.try_emplace(std::move(uid), found);
-        if (!inserted && IsBetterCue(SCueInfo(this, node), SCueInfo(this, stored->second.node)))
-            stored->second = std::move(found);
+        auto [stored, inserted] = byUID.try_emplace(uid, SChoice{node, -1});
+        if (inserted)
+            continue;
+        SChoice& choice = stored->second;
+        if (choice.rank < 0)
+            choice.rank = CueRank(SCueInfo(this, choice.node));
+        const int rank = CueRank(SCueInfo(this, node));
+        if (IsBetterRank(rank, choice.rank))
+            choice = {node, rank};
     }
-    // Ordered by UID text, byte by byte.
-    std::vector<std::pair<std::string_view, SFound*>> ordered;
+    // Ordered by UID text, byte by byte as UTF-8, which is the order of the code points.
+    std::vector<std::pair<std::u16string_view, DOMNode*>> ordered;
     ordered.reserve(byUID.size());
-    for (auto& entry : byUID)
-        ordered.emplace_back(entry.first, &entry.second);
+    for (const auto& [uid, choice] : byUID)
+        ordered.emplace_back(uid, choice.node);
     std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const auto& a, const auto& b) { return CodePointLess(a.first, b.first); });
     cues.reserve(ordered.size() + unfolded.size());
-    auto add = [&](SFound& found) {
-        cues.emplace_back(this, found.node, GetOwner());
-        cues.back().m_name = std::move(found.name);
+    auto add = [&](DOMNode* node) {
+        cues.emplace_back(this, node, GetOwner());
+        cues.back().m_name = xml_nodes::AttributeText(node, u"name");
     };
     for (const auto& entry : ordered)
-        add(*entry.second);
-    for (SFound& found : unfolded)
-        add(found);
+        add(entry.second);
+    for (DOMNode* node : unfolded)
+        add(node);
     return static_cast<int>(cues.size());
 }
 
@@ -589,8 +617,8 @@ int SLibraryDatabase::GetIntensities(int32_t filter, const std::string& value, s
     const std::string path = BuildCategoryQuery(SCategoryList::Intensities, filter, value);
     if (filter < 0 || filter >= CategoryTemplates(SCategoryList::Intensities).second)
         return 0;
-    std::vector<std::string> texts;
-    GetStringList(path, texts);
+    std::set<std::string> texts;  // the bands seen, not how often
+    GetStringSet(path, texts);
     bool seen[kBands.size()] = {};
     for (const std::string& text : texts) {
         const std::string band = IntensityToName(LeadingNumber(text));
@@ -612,7 +640,7 @@ std::unique_ptr<SLibraryInfo> SLibraryDatabase::FindOrAddLibrary(const std::stri
         return nullptr;
     DOMNode* libraries = SelectSingleNode("/Libraries");
     if (!libraries) {
-        DOMNode* root = GetDocument()->getDocumentElement();
+        DOMNode* root = SelectSingleNode("/*");
         libraries = AddElement("Libraries", root ? root : static_cast<DOMNode*>(GetDocument()));
         if (!libraries)
             return nullptr;

@@ -124,7 +124,7 @@ bool SLibraryUserData::WriteSoundFolders()
     if (!GetDocument())
         return false;
     DOMNode* libraries = SelectSingleNode("/Libraries");
-    if (!libraries && !GetDocument()->getDocumentElement())
+    if (!libraries && !SelectSingleNode("/*"))
         libraries = AddElement("Libraries", GetDocument());
     if (!libraries)
         return false;

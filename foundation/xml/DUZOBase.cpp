@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -178,11 +180,11 @@ std::vector<DOMNode*> DUZOBase::EvaluateNodes(const std::string& path, bool cach
     try {
         if (cached) {
             const SXPathExpression* expression = m_database->GetExpression(path);
-            return expression ? expression->SelectNodes(m_node) : std::vector<DOMNode*>();
+            return expression ? expression->SelectNodes(m_node, m_database->GetIndex()) : std::vector<DOMNode*>();
         }
         std::string error;
         auto expression = SXPathExpression::Compile(path, error);
-        return expression ? expression->SelectNodes(m_node) : std::vector<DOMNode*>();
+        return expression ? expression->SelectNodes(m_node, m_database->GetIndex()) : std::vector<DOMNode*>();
     } catch (...) {
         return {};
     }
@@ -216,7 +218,7 @@ DOMNode* DUZOBase::SelectSingleNode(const std::string& path, const std::string& 
         return nullptr;
     try {
         const SXPathExpression* expression = m_database->GetExpression(ExpandPath(path, argument));
-        return expression ? expression->SelectSingleNode(m_node) : nullptr;
+        return expression ? expression->SelectSingleNode(m_node, m_database->GetIndex()) : nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -353,8 +355,20 @@ int DUZOBase::GetStringList(const std::string& path, std::vector<std::string>& l
 
 int DUZOBase::GetStringSet(const std::string& path, std::set<std::string>& set) const
 {
-    const std::vector<std::string> texts = NonEmptyTexts(path, false);
-    set = std::set<std::string>(texts.begin(), texts.end());
+    // Category lists select tens of thousands of nodes holding a few dozen texts: each distinct
+    // text is converted once.
+    set.clear();
+    std::unordered_set<std::u16string_view> seen;
+    try {
+        for (DOMNode* node : EvaluateNodes(path, false)) {
+            const DOMText* text = node ? FirstTextChild(node) : nullptr;
+            const XMLCh* data = text ? text->getData() : nullptr;
+            if (!data || !*data || !seen.insert(std::u16string_view(data)).second)
+                continue;
+            set.insert(ToDisplayNewlines(FromXml(data)));
+        }
+    } catch (...) {
+    }
     return static_cast<int>(set.size());
 }
 

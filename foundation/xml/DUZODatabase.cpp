@@ -6,6 +6,7 @@
 #include "foundation/xml/internal/XmlChars.h"
 #include "foundation/xpath/SXPath.h"
 #include "platform/fs/SReplacingFile.h"
+#include "foundation/xpath/SXPathIndex.h"
 
 #include <filesystem>
 
@@ -364,10 +365,27 @@ void DUZODatabase::Close()
     }
     m_document = nullptr;
     m_ownsDocument = false;
+    if (m_index)
+        m_index->Clear();
     m_parser.reset();  // the parser's document goes with it
     m_expressions.clear();
     m_expressionOrder.clear();
     m_loaded = false;
+}
+
+void DUZODatabase::CountModification()
+{
+    ++m_modificationCount;
+    if (m_index)
+        m_index->Clear();
+}
+
+void DUZODatabase::SetUsesIndexes(bool use)
+{
+    if (!use)
+        m_index.reset();
+    else if (!m_index)
+        m_index = std::make_unique<SXPathIndex>();
 }
 
 const SXPathExpression* DUZODatabase::GetExpression(const std::string& text)

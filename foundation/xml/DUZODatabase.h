@@ -24,6 +24,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 class SXPathExpression;
+class SXPathIndex;
 
 /** The deepest nesting of elements a document may have (the document element is level 1). */
 constexpr int kMaxXmlDepth = 256;
@@ -71,8 +72,15 @@ public:
         or 500 other expressions were compiled. */
     const SXPathExpression* GetExpression(const std::string& text);
     size_t CountCachedExpressions() const { return m_expressions.size(); }
-    /** Adds one to the modification counter. */
-    void CountModification() { ++m_modificationCount; }
+    /** Adds one to the modification counter and drops the document's indexes. */
+    void CountModification();
+
+    /** Whether lookups and selections answer absolute paths through indexes kept beside the
+        document (see SXPathIndex); off unless turned on. The indexes are dropped whenever the
+        document changes through this layer, and when it closes. */
+    void SetUsesIndexes(bool use);
+    /** The document's indexes while they are used, else none. */
+    SXPathIndex* GetIndex() const { return m_index.get(); }
 
     /** Why the last refused change or save was refused (a text a person can read); empty until
         one was. */
@@ -92,6 +100,7 @@ private:
     std::map<std::string, std::unique_ptr<SXPathExpression>> m_expressions;
     std::deque<std::string> m_expressionOrder;                    // the cached texts, oldest first
     std::string m_lastError;
+    std::unique_ptr<SXPathIndex> m_index;                         // while indexes are used
     int32_t m_savedCount = 0;
     int32_t m_modificationCount = 0;
     bool m_loaded = false;

@@ -12,7 +12,8 @@ using namespace xpath_internal;
 namespace {
 
 // Evaluates converted to `as`; false with `error` on failure. Nothing is thrown.
-bool Run(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& result, std::string& error)
+bool Run(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& result, std::string& error,
+         SXPathIndex* index = nullptr)
 {
     if (!context)
     {
@@ -21,7 +22,7 @@ bool Run(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& r
     }
     try
     {
-        Evaluate(program, context, as, result);
+        Evaluate(program, context, as, result, index);
         return true;
     }
     catch (const std::bad_alloc&)
@@ -63,10 +64,11 @@ std::unique_ptr<SXPathExpression> SXPathExpression::Compile(std::string_view tex
     return nullptr;
 }
 
-bool SXPathExpression::Evaluate(xercesc::DOMNode* context, SXPathValue& result, std::string& error) const
+bool SXPathExpression::Evaluate(xercesc::DOMNode* context, SXPathValue& result, std::string& error,
+                                SXPathIndex* index) const
 {
     SResult raw;
-    if (!Run(*m_program, context, m_program->root->type, raw, error))
+    if (!Run(*m_program, context, m_program->root->type, raw, error, index))
         return false;
     try
     {
@@ -102,22 +104,22 @@ bool SXPathExpression::Evaluate(xercesc::DOMNode* context, SXPathValue& result, 
     }
 }
 
-std::vector<xercesc::DOMNode*> SXPathExpression::SelectNodes(xercesc::DOMNode* context) const
+std::vector<xercesc::DOMNode*> SXPathExpression::SelectNodes(xercesc::DOMNode* context, SXPathIndex* index) const
 {
     SResult raw;
     std::string error;
-    if (!Run(*m_program, context, Type::NodeSet, raw, error))
+    if (!Run(*m_program, context, Type::NodeSet, raw, error, index))
         return {};
     return std::move(raw.nodes);
 }
 
-xercesc::DOMNode* SXPathExpression::SelectSingleNode(xercesc::DOMNode* context) const
+xercesc::DOMNode* SXPathExpression::SelectSingleNode(xercesc::DOMNode* context, SXPathIndex* index) const
 {
     if (!context)
         return nullptr;
     try
     {
-        return EvaluateFirst(*m_program, context);
+        return EvaluateFirst(*m_program, context, index);
     }
     catch (...)
     {

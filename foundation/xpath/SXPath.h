@@ -24,6 +24,7 @@ struct SXPathValue
     bool boolean = false;
 };
 
+class SXPathIndex;
 namespace xpath_internal { struct SProgram; }
 
 /** A compiled XPath 1.0 expression. Immutable after Compile, so one instance may be shared. */
@@ -36,13 +37,16 @@ public:
         function. */
     static std::unique_ptr<SXPathExpression> Compile(std::string_view text, std::string& error);
 
-    /** Evaluates against `context` (any node of a document). False with `error` set on failure. */
-    bool Evaluate(xercesc::DOMNode* context, SXPathValue& result, std::string& error) const;
+    /** Evaluates against `context` (any node of a document). False with `error` set on failure.
+        With `index` (the indexes of the context's document, see SXPathIndex) absolute paths are
+        answered through the indexes where they can be; the result is the same. */
+    bool Evaluate(xercesc::DOMNode* context, SXPathValue& result, std::string& error,
+                  SXPathIndex* index = nullptr) const;
     /** The selected nodes in document order; empty on error or when the result is not a node
         set. */
-    std::vector<xercesc::DOMNode*> SelectNodes(xercesc::DOMNode* context) const;
+    std::vector<xercesc::DOMNode*> SelectNodes(xercesc::DOMNode* context, SXPathIndex* index = nullptr) const;
     /** The first selected node in document order, or nullptr. */
-    xercesc::DOMNode* SelectSingleNode(xercesc::DOMNode* context) const;
+    xercesc::DOMNode* SelectSingleNode(xercesc::DOMNode* context, SXPathIndex* index = nullptr) const;
     /** The result converted as by string(); empty on error. */
     std::string EvaluateString(xercesc::DOMNode* context) const;
     /** The result converted as by number(); NaN on error. */

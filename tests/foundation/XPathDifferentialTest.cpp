@@ -65,9 +65,11 @@ class XPathDifferentialTest : public ::testing::Test
 protected:
     void SetUp() override { UseXerces(); }
 
-    // Runs every expression of the group from every context in both evaluators.
+    // Runs every expression of the group from every context in both evaluators; ours also through
+    // indexes of the document (which answer the absolute paths they can), with the same outcome.
     static void RunGroup(const Group& group)
     {
+        SXPathIndex index;
         XercesDoc ours(group.xml);
         LibxmlDoc oracle(group.xml);
         ASSERT_TRUE(ours.Ok()) << group.name;
@@ -88,6 +90,10 @@ protected:
                     << group.name << ": " << expression << "\n  context: " << selector
                     << "\n  ours:    " << Describe(mine) << (error.empty() ? "" : " (" + error + ")")
                     << "\n  libxml2: " << Describe(theirs);
+                const Outcome indexed = RunOurs(ourContext, expression, nullptr, &index);
+                EXPECT_TRUE(SameOutcome(indexed, theirs))
+                    << group.name << ": " << expression << " through the indexes\n  context: " << selector
+                    << "\n  ours:    " << Describe(indexed) << "\n  libxml2: " << Describe(theirs);
                 // The single-node lookup stops early where it can; it must still find the first.
                 if (theirs.kind == Outcome::Kind::NodeSet)
                 {
@@ -95,6 +101,9 @@ protected:
                     xercesc::DOMNode* first = compiled ? compiled->SelectSingleNode(ourContext) : nullptr;
                     EXPECT_EQ(first ? Signature(first) : "none", theirs.nodes.empty() ? "none" : theirs.nodes[0])
                         << group.name << ": first node of " << expression << " from " << selector;
+                    first = compiled ? compiled->SelectSingleNode(ourContext, &index) : nullptr;
+                    EXPECT_EQ(first ? Signature(first) : "none", theirs.nodes.empty() ? "none" : theirs.nodes[0])
+                        << group.name << ": first node of " << expression << " from " << selector << " (indexes)";
                 }
             }
         }
@@ -354,6 +363,7 @@ TEST_F(XPathDifferentialTest, NamespacedDocumentReadWithNamespaceProcessing)
     XercesDoc ours(xml, true);
     LibxmlDoc oracle(xml);
     ASSERT_TRUE(ours.Ok() && oracle.Ok());
+    SXPathIndex index;
     for (const char* e : {"/*", "//*", "count(//*)", "//@*", "name(/*)", "local-name(/*)", "namespace-uri(/*)",
                           "name(//*[2])", "local-name(//*[2])", "namespace-uri(//*[2])", "name(//@*[1])",
                           "local-name(//@*[1])", "namespace-uri(//@*[1])", "namespace-uri(//@*[2])", "//r", "//a",
@@ -363,6 +373,7 @@ TEST_F(XPathDifferentialTest, NamespacedDocumentReadWithNamespaceProcessing)
         const Outcome theirs = RunOracle(oracle.Doc(), reinterpret_cast<xmlNodePtr>(oracle.Doc()), e);
         EXPECT_TRUE(SameOutcome(mine, theirs)) << e << "\n  ours:    " << Describe(mine)
                                                << "\n  libxml2: " << Describe(theirs);
+        EXPECT_TRUE(SameOutcome(RunOurs(ours.Doc(), e, nullptr, &index), theirs)) << e << " through the indexes";
     }
 }
 

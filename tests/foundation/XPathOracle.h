@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/xpath/SXPath.h"
+#include "foundation/xpath/SXPathIndex.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -250,13 +251,14 @@ inline bool SameOutcome(const Outcome& a, const Outcome& b)
     return false;
 }
 
-inline Outcome RunOurs(xercesc::DOMNode* context, const std::string& expression, std::string* error = nullptr)
+inline Outcome RunOurs(xercesc::DOMNode* context, const std::string& expression, std::string* error = nullptr,
+                       SXPathIndex* index = nullptr)
 {
     Outcome o;
     std::string message;
     auto compiled = SXPathExpression::Compile(expression, message);
     SXPathValue value;
-    if (!compiled || !compiled->Evaluate(context, value, message))
+    if (!compiled || !compiled->Evaluate(context, value, message, index))
     {
         if (error)
             *error = message;

@@ -70,8 +70,9 @@ TEST(SoundImportTest, CompressedSoundIsAsLongAsItsDecodedSound)
         const int64_t ours = movie->Duration();
         EXPECT_LE(ours, theirFrames);
         EXPECT_GE(ours, theirFrames - c.padding);
-        if (c.padding == 0)
+        if (c.padding == 0) {
             EXPECT_EQ(ours, theirFrames);
+        }
 
         CMovieRenderer renderer(*movie, 44100);
         std::vector<float> samples(size_t(ours) * 2);

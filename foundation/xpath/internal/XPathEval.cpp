@@ -9,7 +9,9 @@
 // without namespace processing a name test matches the qualified name.
 #include "foundation/xpath/internal/XPathEval.h"
 
+#include "foundation/xpath/internal/XPathIndex.h"
 #include "foundation/xpath/internal/XPathText.h"
+#include "foundation/xpath/SXPathIndex.h"
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -715,20 +717,6 @@ private:
     bool (*m_call)(void*, DOMNode*);
 };
 
-bool CompareNumbers(Op op, double x, double y)
-{
-    switch (op)
-    {
-    case Op::Eq: return x == y;
-    case Op::Ne: return x != y;
-    case Op::Lt: return x < y;
-    case Op::Le: return x <= y;
-    case Op::Gt: return x > y;
-    case Op::Ge: return x >= y;
-    default: return false;
-    }
-}
-
 Op Mirror(Op op)
 {
     switch (op)
@@ -752,13 +740,14 @@ bool LangMatches(std::u16string_view lang, std::u16string_view wanted)
     return lang.size() == wanted.size() || lang[wanted.size()] == u'-';
 }
 
-class Evaluator
+class Evaluator final : public IndexHost
 {
 public:
     bool busy = false;
 
-    void Run(const SProgram& program, DOMNode* context, Type as, SResult& out)
+    void Run(const SProgram& program, DOMNode* context, Type as, SResult& out, SIndexData* index)
     {
+        m_index = index;
         m_nodesTop = 0;
         m_stringsTop = 0;
         const Expr* root = program.root;
@@ -779,8 +768,9 @@ public:
         }
     }
 
-    DOMNode* RunFirst(const SProgram& program, DOMNode* context)
+    DOMNode* RunFirst(const SProgram& program, DOMNode* context, SIndexData* index)
     {
+        m_index = index;
         m_nodesTop = 0;
         m_stringsTop = 0;
         if (program.root->type != Type::NodeSet)
@@ -908,10 +898,60 @@ private:
         m_sorter.Sort(out);
     }
 
+    // --- what the indexes ask --------------------------------------------------------------
+
+    bool Test(const Expr* predicate, DOMNode* node) override
+    {
+        return Boolean(predicate, Ctx{node, 1, 1});
+    }
+
+    void StepNodes(const Step& step, DOMNode* node, NodeVec& out) override
+    {
+        if (step.axis == Axis::Attribute && step.test == TestKind::Name)
+        {
+            if (DOMNode* a = NamedAttribute(step, node))
+                out.push_back(a);
+            return;
+        }
+        WalkStep(step, node, [&](DOMNode* m) {
+            out.push_back(m);
+            return true;
+        });
+    }
+
+    void Descendants(const Step& step, DOMNode* root, NodeVec& out) override
+    {
+        Walk(Axis::Descendant, root, [&](DOMNode* m, Kind k) {
+            if (TestNode(step, m, k))
+                out.push_back(m);
+            return true;
+        });
+    }
+
+    bool AnyNested(const NodeVec& nodes) override
+    {
+        return HasNested(nodes);
+    }
+
+    std::u16string_view StringValue(DOMNode* node, std::u16string& buffer) override
+    {
+        std::u16string_view v;
+        if (DirectValue(node, v))
+            return v;
+        AppendStringValue(node, buffer);
+        return buffer;
+    }
+
+    // Whether the path is answered by the indexes.
+    bool UsesIndex(const Expr* e) const
+    {
+        return m_index && e->op == Op::Path && e->start == PathStart::Root && IsIndexablePath(e);
+    }
+
     // Visits the nodes of a node-set expression in document order, each once.
     bool Each(const Expr* e, const Ctx& c, Visitor f)
     {
-        if (e->op == Op::Path && e->streamable)
+        if (e->op == Op::Path && e->streamable && !UsesIndex(e))
         {
             DOMNode* start = e->start == PathStart::Root ? RootOf(c.node) : c.node;
             return Stream(e, 0, start, f);
@@ -959,6 +999,8 @@ private:
 
     void PathNodes(const Expr* e, const Ctx& c, NodeVec& out)
     {
+        if (UsesIndex(e) && SelectIndexed(*m_index, e, RootOf(c.node), *this, out))
+            return;
         NodesLease first(*this);
         NodesLease second(*this);
         NodeVec* current = &first.v;
@@ -1563,6 +1605,7 @@ private:
         }
     }
 
+    SIndexData* m_index = nullptr;  // the document's indexes, or none
     std::vector<std::unique_ptr<NodeVec>> m_nodes;
     size_t m_nodesTop = 0;
     std::vector<std::unique_ptr<std::u16string>> m_strings;
@@ -1595,14 +1638,16 @@ auto WithEvaluator(Work&& work)
 
 } // namespace
 
-void Evaluate(const SProgram& program, DOMNode* context, Type as, SResult& out)
+void Evaluate(const SProgram& program, DOMNode* context, Type as, SResult& out, SXPathIndex* index)
 {
-    WithEvaluator([&](Evaluator& e) { e.Run(program, context, as, out); });
+    SIndexData* data = index ? &index->Data() : nullptr;
+    WithEvaluator([&](Evaluator& e) { e.Run(program, context, as, out, data); });
 }
 
-DOMNode* EvaluateFirst(const SProgram& program, DOMNode* context)
+DOMNode* EvaluateFirst(const SProgram& program, DOMNode* context, SXPathIndex* index)
 {
-    return WithEvaluator([&](Evaluator& e) { return e.RunFirst(program, context); });
+    SIndexData* data = index ? &index->Data() : nullptr;
+    return WithEvaluator([&](Evaluator& e) { return e.RunFirst(program, context, data); });
 }
 
 } // namespace xpath_internal

@@ -5,6 +5,8 @@
 
 #include <xercesc/dom/DOMNode.hpp>
 
+class SXPathIndex;
+
 namespace xpath_internal {
 
 using NodeVec = std::vector<xercesc::DOMNode*>;
@@ -20,10 +22,12 @@ struct SResult
 
 /** Evaluates `program` with `context` as the context node (position 1 of 1), converted to `as`
     as by string(), number() or boolean(); `as` NodeSet gives an empty set for an expression of
-    another type. Throws nothing but std::bad_alloc. */
-void Evaluate(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& out);
+    another type. Absolute paths the document's indexes can answer are answered through them when
+    `index` is given. Throws nothing but std::bad_alloc. */
+void Evaluate(const SProgram& program, xercesc::DOMNode* context, Type as, SResult& out,
+              SXPathIndex* index = nullptr);
 /** The first node in document order that `program` selects from `context`, or none (also for an
     expression of another type). Stops early where the steps allow. */
-xercesc::DOMNode* EvaluateFirst(const SProgram& program, xercesc::DOMNode* context);
+xercesc::DOMNode* EvaluateFirst(const SProgram& program, xercesc::DOMNode* context, SXPathIndex* index = nullptr);
 
 } // namespace xpath_internal

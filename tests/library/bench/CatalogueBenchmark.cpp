@@ -1,12 +1,18 @@
-// The catalogue on a generated music library of 200 libraries of 100 cues: opening it, every browse
-// mode of the category tree (first-level values, second-level values, the cues of a first-level
-// and of a second-level node, and every cue of the scope) and free-text searches of one to three
-// words. Each of our operations (records, folding and sets included) is timed beside libxml2
-// evaluating the same XPath text on the same document, and beside our evaluator alone. Run by hand,
-// from a Release build; prints one table. The median of several runs is shown.
+// The catalogue of a generated music library (100 cues per library): opening it beside libxml2's
+// parse of the same file, peak memory beside xmllint reading it, and every browse step of the
+// category tree (first-level values, second-level values, the cues of a first-level and of a
+// second-level node, every cue of the scope) and free-text searches of one to three words. Each
+// of our operations (records, folding and sets included) is timed beside our evaluator on the
+// XPath text it evaluates, with and without the indexes, and libxml2 on the same text. Run by hand
+// from a Release build, once per size:
+//   tunara_catalogue_benchmark [libraries, 200: 20,000 cues] [only the queries whose name holds this]
+// Timings are medians of repetitions in turning order (each contender first in turn). Opening is
+// timed in fresh processes, as at start-up, and again in this one.
 #include "fakes/FakeMessageDialog.h"
 #include "fakes/TempFolder.h"
 #include "foundation/xpath/SXPath.h"
+#include "foundation/xpath/SXPathIndex.h"
+#include "library/GeneratedCatalogue.h"
 #include "library/SLibraryDatabase.h"
 
 #include <libxml/parser.h>
@@ -15,133 +21,85 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern "C" char** environ;
 
 namespace {
 
-/** A small deterministic generator, so every run measures the same catalogue. */
-class Random
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point since)
 {
-public:
-    uint32_t Next()
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return m_state >> 8;
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-    template <class T>
-    const T& Pick(const std::vector<T>& items) { return items[static_cast<size_t>(Below(static_cast<int>(items.size())))]; }
-
-private:
-    uint32_t m_state = 20240611u;
-};
-
-const std::vector<std::string> kStyles = {"Action", "Ambient", "Blues", "Classical", "Comedy", "Country", "Drama",
-                                          "Electronic", "Jazz", "Latin", "Rock", "World"};
-const std::vector<std::string> kKeywords = {
-    "Adventure", "Anthem", "Bright", "Busy", "Calm", "Celebration", "Chase", "City", "Corporate", "Dark",
-    "Dreamy", "Driving", "Epic", "Fast", "Festive", "Funky", "Gentle", "Happy", "Heroic", "Hopeful",
-    "Lonely", "Mystery", "Nature", "Night", "Nostalgic", "Ocean", "Playful", "Pulse", "Quirky", "Rain",
-    "Romantic", "Sad", "Sport", "Suspense", "Tension", "Travel", "Triumph", "Urban", "Warm", "Winter"};
-const std::vector<std::string> kInstruments = {"Bass", "Brass", "Cello", "Choir", "Drums", "Flute", "Guitar", "Harp",
-                                               "Organ", "Percussion", "Piano", "Strings", "Synth", "Violin", "Woodwinds"};
-const std::vector<std::string> kWords = {
-    "light", "shadow", "morning", "evening", "river", "mountain", "street", "crowd", "quiet", "loud", "slow",
-    "rising", "falling", "theme", "motif", "groove", "swell", "sting", "build", "release", "underscore",
-    "pulse", "city", "night", "harbour", "desert", "forest", "snow", "summer", "café", "piano-led", "bold",
-    "soft", "driving", "open", "closing", "tail", "bumper", "loop", "stinger", "journey", "home", "road"};
-
-std::string Escape(std::string text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-/** The catalogue: every library with its CD label, formats and blocking file; every cue with one or
-    two formats in every kind of location, categories, a description, and now and then a favourite,
-    notes, a shared UID or no UID. */
-std::string MakeCatalogue(int libraries, int cuesPerLibrary)
+double Median(std::vector<double> values)
 {
-    Random random;
-    const char* statuses[] = {"44k", "48k", "22k", "Undefined", "48k"};
-    const char* locations[] = {"Local", "CD", "CD", "CDMount", "None", "Local", "CD"};
-    std::vector<std::string> uids;
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Libraries>\n";
-    for (int l = 0; l < libraries; ++l) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Library %03d", l);
-        xml += std::string("<Library name=\"") + name + "\" LibID=\"L" + std::to_string(l) + "\" status=\"" +
-               statuses[l % 5] + "\" version=\"1\">\n";
-        xml += "<Description>A library of " + random.Pick(kStyles) + " music</Description>\n";
-        xml += "<CDVolumeName>LIB" + std::to_string(l) + "</CDVolumeName>\n";
-        xml += "<Formats name=\"lib" + std::to_string(l) + "-44\">44k</Formats><Formats name=\"lib" + std::to_string(l) +
-               "-48\">48k</Formats>\n<BlockFile name=\"lib" + std::to_string(l) + "\"/>\n";
-        for (int c = 0; c < cuesPerLibrary; ++c) {
-            std::string uid;
-            const int roll = random.Below(100);
-            if (roll < 8 && !uids.empty())
-                uid = random.Pick(uids);  // the same cue in another library
-            else if (roll >= 98)
-                uid = "";                 // no UID
-            else
-                uids.push_back(uid = "U" + std::to_string(l * 1000 + c));
-            const std::string file = "c" + std::to_string(l) + "-" + std::to_string(c);
-            xml += "<Cue" + (uid.empty() ? std::string() : " UID=\"" + uid + "\"") + " name=\"" +
-                   Escape(random.Pick(kWords) + " " + random.Pick(kWords) + " " + std::to_string(c)) + "\" type=\"" +
-                   (random.Below(10) == 0 ? "SFX" : "Music") + "\"" + (random.Below(20) == 0 ? " favorite=\"Yes\"" : "") +
-                   (random.Below(5) == 0 ? " active=\"Yes\"" : "") + ">\n";
-            const int formats = 1 + random.Below(2);
-            for (int f = 0; f < formats; ++f) {
-                const char* format = f == 0 ? (l % 2 ? "48k" : "44k") : "22k";
-                xml += std::string("<Format name=\"") + format + "\" location=\"" + locations[random.Below(7)] + "\">" +
-                       "<FilePath>/music/" + file + ".ovs</FilePath><CDPath>LIB" + std::to_string(l) + ":Cues:" + file +
-                       "</CDPath><Filename>" + file + "</Filename></Format>\n";
-            }
-            if (random.Below(5) == 0)
-                xml += "<Format name=\"Streaming\" location=\"Internet\"><FilePath>http://example.invalid/" + file +
-                       ".mp3</FilePath></Format>\n";
-            xml += "<Style>" + random.Pick(kStyles) + "</Style><Intensity>" + std::to_string(1 + random.Below(1000)) +
-                   "</Intensity><Tempo>" + std::to_string(40 + random.Below(160)) + "</Tempo><GroupType>Full</GroupType>\n";
-            xml += "<Keywords>";
-            for (int k = 2 + random.Below(3); k > 0; --k)
-                xml += "<Keyword>" + random.Pick(kKeywords) + "</Keyword>";
-            xml += "</Keywords>\n<Instruments>";
-            for (int k = 1 + random.Below(3); k > 0; --k)
-                xml += "<Instrument>" + random.Pick(kInstruments) + "</Instrument>";
-            xml += "</Instruments>\n<Description>";
-            for (int w = 6 + random.Below(5); w > 0; --w)
-                xml += random.Pick(kWords) + (w > 1 ? " " : "");
-            xml += "</Description>\n";
-            if (random.Below(30) == 0)
-                xml += "<UserNotes>" + random.Pick(kWords) + " for the trailer</UserNotes>\n";
-            xml += "</Cue>\n";
-        }
-        xml += "</Library>\n";
-    }
-    return xml + "</Libraries>\n";
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-/** The median time of the runs in milliseconds. */
-double Median(int runs, const std::function<void()>& work)
+/** Runs the contenders `rounds` times in turning order; the median milliseconds of each. */
+std::vector<double> Alternating(int rounds, const std::vector<std::function<void()>>& contenders)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    std::vector<std::vector<double>> times(contenders.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < contenders.size(); ++k) {
+            const size_t which = (size_t(round) + k) % contenders.size();
+            const auto start = Clock::now();
+            contenders[which]();
+            times[which].push_back(Milliseconds(start));
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<double> medians;
+    for (const std::vector<double>& t : times)
+        medians.push_back(Median(t));
+    return medians;
+}
+
+/** Runs a program to its end: false unless it succeeds. Its standard output (when asked for) and
+    its peak resident memory in kB. */
+bool RunChild(const std::vector<std::string>& args, std::string* output, long& peak)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(pipeFds[0]);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    peak = usage.ru_maxrss;
+    if (output)
+        *output = text;
+    return true;
 }
 
 struct Row
@@ -150,7 +108,8 @@ struct Row
     int results = 0;
     int nodes = 0;
     double ours = 0;
-    double evaluator = 0;
+    double indexed = 0;
+    double plain = 0;
     double theirs = 0;
 };
 
@@ -162,50 +121,63 @@ public:
     {
     }
 
-    /** Times the operation beside both evaluators on the XPath text it evaluates. */
+    /** Times the operation beside our evaluator (with and without the indexes) and libxml2 on
+        the XPath text it evaluates, and checks that all three select the same nodes. */
     void Measure(const std::string& name, const std::string& path, const std::function<int()>& operation)
     {
         if (name.find(m_only) == std::string::npos)
             return;
         Row row;
         row.name = name;
-        row.ours = Median(kRuns, [&] { row.results = operation(); });
         std::string error;
         const std::unique_ptr<SXPathExpression> ours = SXPathExpression::Compile(path, error);
         xmlXPathCompExprPtr theirs = xmlXPathCompile(reinterpret_cast<const xmlChar*>(path.c_str()));
         if (!ours || !theirs) {
-            std::printf("%-40s does not compile: %s\n", name.c_str(), path.c_str());
+            std::printf("%-44s does not compile: %s\n", name.c_str(), path.c_str());
             return;
         }
-        row.evaluator = Median(kRuns, [&] { ours->SelectNodes(m_db.GetDocument()); });
         xmlXPathContextPtr context = xmlXPathNewContext(m_doc);
-        row.theirs = Median(kRuns, [&] {
-            context->node = reinterpret_cast<xmlNodePtr>(m_doc);
-            xmlXPathObjectPtr result = xmlXPathCompiledEval(theirs, context);
-            row.nodes = result && result->nodesetval ? result->nodesetval->nodeNr : 0;
-            xmlXPathFreeObject(result);
-        });
+        SXPathIndex* index = m_db.GetIndex();
+        size_t indexedNodes = 0, plainNodes = 0;
+        const std::vector<double> times = Alternating(kRuns, {
+            [&] { row.results = operation(); },
+            [&] { indexedNodes = ours->SelectNodes(m_db.GetDocument(), index).size(); },
+            [&] { plainNodes = ours->SelectNodes(m_db.GetDocument()).size(); },
+            [&] {
+                context->node = reinterpret_cast<xmlNodePtr>(m_doc);
+                xmlXPathObjectPtr result = xmlXPathCompiledEval(theirs, context);
+                row.nodes = result && result->nodesetval ? result->nodesetval->nodeNr : 0;
+                xmlXPathFreeObject(result);
+            }});
+        row.ours = times[0];
+        row.indexed = times[1];
+        row.plain = times[2];
+        row.theirs = times[3];
         xmlXPathFreeContext(context);
         xmlXPathFreeCompExpr(theirs);
-        const int oursNodes = static_cast<int>(ours->SelectNodes(m_db.GetDocument()).size());
-        if (oursNodes != row.nodes)
-            std::printf("%-40s selects %d nodes, libxml2 %d\n", name.c_str(), oursNodes, row.nodes);
+        if (int(indexedNodes) != row.nodes || int(plainNodes) != row.nodes) {
+            std::printf("%-44s selects %zu nodes with the indexes, %zu without, libxml2 %d\n", name.c_str(),
+                        indexedNodes, plainNodes, row.nodes);
+            ++m_mismatches;
+        }
         m_rows.push_back(row);
     }
 
-    void Print() const
+    void Print(int cues) const
     {
-        std::printf("\n%-44s %7s %7s %10s %10s %10s %7s\n", "query", "results", "nodes", "ours ms", "xpath ms",
-                    "libxml2 ms", "ratio");
-        double worst = 0, worstRatio = 0;
+        std::printf("\n%-44s %7s %7s %9s %9s %9s %10s\n", "query (milliseconds)", "results", "nodes", "ours",
+                    "indexed", "no index", "libxml2");
+        double slowest = 0;
+        int fast = 0;
+        const double goal = cues <= 20000 ? 20 : 50;
         for (const Row& row : m_rows) {
-            const double ratio = row.theirs > 0 ? row.ours / row.theirs : 0;
-            std::printf("%-44s %7d %7d %10.3f %10.3f %10.3f %7.2f\n", row.name.c_str(), row.results, row.nodes, row.ours,
-                        row.evaluator, row.theirs, ratio);
-            worst = std::max(worst, row.ours);
-            worstRatio = std::max(worstRatio, ratio);
+            std::printf("%-44s %7d %7d %9.3f %9.3f %9.3f %10.3f\n", row.name.c_str(), row.results, row.nodes, row.ours,
+                        row.indexed, row.plain, row.theirs);
+            slowest = std::max(slowest, row.ours);
+            fast += row.ours < goal ? 1 : 0;
         }
-        std::printf("\nslowest query %.3f ms; highest ratio to libxml2 %.2f\n", worst, worstRatio);
+        std::printf("\n%d of %zu queries under %.0f ms (goal at %d cues: all); slowest %.3f ms; %d selections differ\n",
+                    fast, m_rows.size(), goal, cues, slowest, m_mismatches);
     }
 
 private:
@@ -214,32 +186,104 @@ private:
     xmlDocPtr m_doc;
     std::string m_only;  // only the queries whose name holds this text
     std::vector<Row> m_rows;
+    int m_mismatches = 0;
 };
+
+/** Opens the catalogue (ours) or parses it (libxml2), prints the milliseconds that took and ends:
+    the child processes that show opening as at start-up, and whose peak memory is measured. */
+int OpenOnly(bool ours, const char* path)
+{
+    FakeDialogCore core;
+    SLibraryDatabase db(SFileSpec(), SCatalogueSwitches{});
+    xmlDocPtr doc = nullptr;
+    const auto start = Clock::now();
+    const bool opened = ours ? db.Load(SFileSpec(path)) : (doc = xmlReadFile(path, nullptr, XML_PARSE_NONET)) != nullptr;
+    std::printf("%.3f\n", Milliseconds(start));
+    xmlFreeDoc(doc);
+    return opened ? 0 : 1;
+}
 
 } // namespace
 
-/** An argument limits the run to the queries whose name holds it ("mode 4", "search"). */
 int main(int argc, char** argv)
 {
+    if (argc == 3 && (std::strcmp(argv[1], "--open") == 0 || std::strcmp(argv[1], "--parse") == 0))
+        return OpenOnly(std::strcmp(argv[1], "--open") == 0, argv[2]);
+    const int libraries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const std::string only = argc > 2 ? argv[2] : "";
+    const int cues = libraries * 100;
     TempFolder folder;
     FakeDialogCore core;
-    const std::string path = folder.Write("Compiled Libraries.TXL", MakeCatalogue(200, 100));
-    std::printf("catalogue: 200 libraries of 100 cues, %.1f MB\n", static_cast<double>(TempFolder::Read(path).size()) / 1e6);
+    const std::string path = folder.Write("Compiled Libraries.TXL", catalogue_test::MakeCatalogue(libraries, 100));
+    std::printf("catalogue: %d libraries of 100 cues (%d cues), %.1f MB\n", libraries, cues,
+                static_cast<double>(TempFolder::Read(path).size()) / 1e6);
 
+    // Opening in a fresh process, as at start-up, in alternating rounds: our open beside libxml2's
+    // parse alone (its free not timed), with each process's peak memory; and xmllint reading the
+    // file, for its peak memory.
+    std::vector<double> oursOpen, theirOpen, openRatio, memoryRatio;
+    long oursPeak = 0, theirPeak = 0, lintPeak = 0;
+    if (!RunChild({"xmllint", "--noout", path}, nullptr, lintPeak))
+        std::printf("xmllint could not be run\n");
+    for (int round = 0; round < 5; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const bool ours = (round + k) % 2 == 0;
+            std::string said;
+            long peak = 0;
+            if (!RunChild({argv[0], ours ? "--open" : "--parse", path}, &said, peak)) {
+                std::printf("opening failed\n");
+                return 1;
+            }
+            (ours ? oursOpen : theirOpen).push_back(std::atof(said.c_str()));
+            (ours ? oursPeak : theirPeak) = peak;
+        }
+        openRatio.push_back(oursOpen.back() / theirOpen.back());
+    }
+    std::printf("opening in a fresh process: ours %.1f ms, libxml2 parse %.1f ms: %.2f (median of the rounds' ratios;"
+                " goal: at most 3)\n", Median(oursOpen), Median(theirOpen), Median(openRatio));
+    std::printf("peak memory: ours %.1f MB, xmllint --noout %.1f MB: %.2f (goal: at most 1.2); libxml2 parse %.1f MB\n",
+                double(oursPeak) / 1024, double(lintPeak) / 1024, double(oursPeak) / double(lintPeak),
+                double(theirPeak) / 1024);
+
+    // Opening again in this process (its allocator warm), both sides alike.
     SLibraryDatabase db(SFileSpec(), SCatalogueSwitches{});
-    const double open = Median(5, [&] { db.Load(SFileSpec(path)); });
     xmlDocPtr doc = nullptr;
-    const double parse = Median(5, [&] {
-        if (doc)
-            xmlFreeDoc(doc);
-        doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
-    });
-    std::printf("opening the catalogue: ours %.1f ms, libxml2 parse %.1f ms\n", open, parse);
+    std::vector<double> oursAgain, theirAgain, againRatio;
+    for (int round = 0; round < 5; ++round) {
+        auto timeOurs = [&] {
+            db.Close();
+            const auto start = Clock::now();
+            db.Load(SFileSpec(path));
+            oursAgain.push_back(Milliseconds(start));
+        };
+        auto timeTheirs = [&] {
+            if (doc)
+                xmlFreeDoc(doc);
+            const auto start = Clock::now();
+            doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+            theirAgain.push_back(Milliseconds(start));
+        };
+        if (round % 2 == 0) {
+            timeOurs();
+            timeTheirs();
+        } else {
+            timeTheirs();
+            timeOurs();
+        }
+        againRatio.push_back(oursAgain.back() / theirAgain.back());
+    }
+    std::printf("opening again in this process: ours %.1f ms, libxml2 parse %.1f ms: %.2f\n", Median(oursAgain),
+                Median(theirAgain), Median(againRatio));
     if (!db.IsLoaded() || !doc)
         return 1;
 
-    Bench bench(db, doc, argc > 1 ? argv[1] : "");
+    // The first query after opening builds the indexes it needs.
     std::vector<SNodeData> nodes;
+    auto start = Clock::now();
+    db.GetChildNodes(nullptr, nodes, true);
+    std::printf("first query after opening (the cues' indexes built): %.1f ms\n", Milliseconds(start));
+
+    Bench bench(db, doc, only);
     bench.Measure("every cue of the scope", db.GetChildNodesQuery(nullptr, true),
                   [&] { return db.GetChildNodes(nullptr, nodes, true); });
     std::vector<SCueInfo> everyCue;
@@ -247,7 +291,6 @@ int main(int argc, char** argv)
                   [&] { return db.QueryCues(kCueQueryInScope, {}, everyCue); });
     bench.Measure("every cue of the scope (nodes)", db.GetChildNodesQuery(nullptr, true),
                   [&] { return db.SelectNodes(db.GetChildNodesQuery(nullptr, true)); });
-    const std::string only = argc > 1 ? argv[1] : "";
     for (int32_t mode = 1; mode <= 22 && (only.empty() || only.find("mode") != std::string::npos); ++mode) {
         db.SetBrowseMode(mode);
         const std::string m = "mode " + std::to_string(mode) + ": ";
@@ -268,16 +311,21 @@ int main(int argc, char** argv)
         bench.Measure(m + "cues of " + first.label + "/" + second.label, db.GetChildNodesQuery(&second, true),
                       [&] { return db.GetChildNodes(&second, nodes, true); });
     }
+    start = Clock::now();
+    std::vector<SCueInfo> found;
+    db.QueryCues(kCueQueryText, {"morning"}, found);
+    std::printf("first text search (the characters of the cues' texts summed up): %.1f ms\n", Milliseconds(start));
     const std::vector<std::vector<std::string>> searches = {
         {"night"}, {"café"}, {"rain's"}, {"city", "night"}, {"soft", "light", "theme"}, {"PULSE", "driving", "road"}};
-    std::vector<SCueInfo> cues;
     for (const std::vector<std::string>& words : searches) {
         std::string name = "search:";
         for (const std::string& word : words)
             name += " " + word;
-        bench.Measure(name, db.BuildCueQuery(kCueQueryText, words), [&] { return db.QueryCues(kCueQueryText, words, cues); });
+        bench.Measure(name, db.BuildCueQuery(kCueQueryText, words),
+                      [&] { return db.QueryCues(kCueQueryText, words, found); });
     }
-    bench.Print();
+    bench.Print(cues);
+    std::printf("the indexes hold %.1f MB\n", double(db.GetIndex()->MemoryUse()) / 1e6);
     xmlFreeDoc(doc);
     return 0;
 }

@@ -1,0 +1,40 @@
+// Indexes over one document that let the XPath evaluator answer location paths from the root
+// without walking the document again: the nodes of each path of child steps (the cues of every
+// library, their formats, their attributes), string values by value, values as numbers, and a
+// summary of the characters of each node's text for contains(). Every query keeps its exact XPath
+// meaning: the indexes answer only the steps and predicates whose meaning they hold (child and
+// attribute steps by name, and/or/not, comparisons with constants, contains() with a constant);
+// anything else is evaluated node by node, and a path they cannot take is evaluated as without
+// them.
+//
+// What is indexed is built the first time a query needs it and kept until Clear. The indexes know
+// nothing of changes to the document: whoever changes it clears them (the XML layer does, on every
+// change it makes). User-interface thread only.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace xpath_internal { class SIndexData; }
+
+class SXPathIndex
+{
+public:
+    SXPathIndex();
+    ~SXPathIndex();
+    SXPathIndex(const SXPathIndex&) = delete;
+    SXPathIndex& operator=(const SXPathIndex&) = delete;
+
+    /** Drops everything indexed (the document changed, or is going). */
+    void Clear();
+    /** True when nothing is indexed. */
+    bool IsEmpty() const;
+    /** The memory the indexes hold, roughly, in bytes. */
+    size_t MemoryUse() const;
+
+    /** The indexed data, for the evaluator. */
+    xpath_internal::SIndexData& Data();
+
+private:
+    std::unique_ptr<xpath_internal::SIndexData> m_data;
+};

@@ -1,0 +1,603 @@
+#include "foundation/xpath/internal/XPathIndex.h"
+
+#include "foundation/xpath/SXPathIndex.h"
+#include "foundation/xpath/internal/XPathText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace xpath_internal {
+
+// --- bit sets --------------------------------------------------------------------------------
+
+SBits::SBits(size_t size, bool all) : m_size(size), m_words((size + 63) / 64, all ? ~uint64_t(0) : 0)
+{
+    if (all && (size & 63))
+        m_words.back() = (uint64_t(1) << (size & 63)) - 1;
+}
+
+void SBits::SetRange(size_t from, size_t to)
+{
+    for (; from < to && (from & 63); ++from)
+        Set(from);
+    for (; from + 64 <= to; from += 64)
+        m_words[from >> 6] = ~uint64_t(0);
+    for (; from < to; ++from)
+        Set(from);
+}
+
+bool SBits::None() const
+{
+    return std::all_of(m_words.begin(), m_words.end(), [](uint64_t w) { return w == 0; });
+}
+
+SBits& SBits::operator&=(const SBits& other)
+{
+    for (size_t w = 0; w < m_words.size(); ++w)
+        m_words[w] &= other.m_words[w];
+    return *this;
+}
+
+SBits& SBits::operator|=(const SBits& other)
+{
+    for (size_t w = 0; w < m_words.size(); ++w)
+        m_words[w] |= other.m_words[w];
+    return *this;
+}
+
+SBits& SBits::Remove(const SBits& other)
+{
+    for (size_t w = 0; w < m_words.size(); ++w)
+        m_words[w] &= ~other.m_words[w];
+    return *this;
+}
+
+bool CompareNumbers(Op op, double x, double y)
+{
+    switch (op)
+    {
+    case Op::Eq: return x == y;
+    case Op::Ne: return x != y;
+    case Op::Lt: return x < y;
+    case Op::Le: return x <= y;
+    case Op::Gt: return x > y;
+    case Op::Ge: return x >= y;
+    default: return false;
+    }
+}
+
+namespace {
+
+// --- levels ----------------------------------------------------------------------------------
+
+std::u16string LevelKey(const Step& step)
+{
+    const bool attribute = step.axis == Axis::Attribute;
+    if (step.test == TestKind::AnyName)
+        return attribute ? u"@*" : u"*";
+    return (attribute ? u"@" : u"e") + step.name;
+}
+
+// A step the levels hold: a child or attribute step by name or any name.
+bool IsLevelStep(const Step& step)
+{
+    return (step.axis == Axis::Child || step.axis == Axis::Attribute)
+        && (step.test == TestKind::Name || step.test == TestKind::AnyName);
+}
+
+bool AllInline(const Step& step)
+{
+    return step.inlinePredicates == step.predicates.size();
+}
+
+// "." : the context node itself.
+bool IsSelf(const Expr* e)
+{
+    return e->op == Op::Path && e->start == PathStart::Context && e->steps.size() == 1
+        && e->steps[0].axis == Axis::Self && e->steps[0].test == TestKind::AnyNode && e->steps[0].predicates.empty();
+}
+
+// A relative path of level steps whose predicates need no position.
+bool IsLevelPath(const Expr* e)
+{
+    if (e->op != Op::Path || e->start != PathStart::Context || e->steps.empty())
+        return false;
+    return std::all_of(e->steps.begin(), e->steps.end(), [](const Step& s) { return IsLevelStep(s) && AllInline(s); });
+}
+
+// A constant operand of a comparison: a string literal, or a number (possibly negated).
+bool ConstantOf(const Expr* e, double& number, const std::u16string*& text)
+{
+    text = nullptr;
+    if (e->op == Op::Literal)
+    {
+        text = &e->literal;
+        number = ParseNumber(e->literal);
+        return true;
+    }
+    if (e->op == Op::NumberLiteral)
+    {
+        number = e->number;
+        return true;
+    }
+    if (e->op == Op::Neg && e->a->op == Op::NumberLiteral)
+    {
+        number = -e->a->number;
+        return true;
+    }
+    return false;
+}
+
+Op Mirrored(Op op)
+{
+    switch (op)
+    {
+    case Op::Lt: return Op::Gt;
+    case Op::Le: return Op::Ge;
+    case Op::Gt: return Op::Lt;
+    case Op::Ge: return Op::Le;
+    default: return op;
+    }
+}
+
+// The pair of characters at a text position, as one of 128 bits.
+inline void AddPair(SPairMask& mask, char16_t a, char16_t b)
+{
+    const uint32_t h = (uint32_t(a) * 0x9E3779B1u ^ uint32_t(b) * 0x85EBCA77u) >> 25;  // 0..127
+    (h < 64 ? mask.low : mask.high) |= uint64_t(1) << (h & 63);
+}
+
+// The text through a translate() table (empty: unchanged), as translate() makes it.
+void ApplyTable(const std::vector<uint32_t>& table, std::u16string_view text, std::u16string& out)
+{
+    out.clear();
+    for (char16_t c : text)
+    {
+        const uint32_t to = c < table.size() ? table[c] : kTranslateKeep;
+        if (to == kTranslateKeep)
+            out += c;
+        else if (to != kTranslateDrop)
+            out += static_cast<char16_t>(to);
+    }
+}
+
+SPairMask PairsOf(std::u16string_view text)
+{
+    SPairMask mask;
+    for (size_t i = 1; i < text.size(); ++i)
+        AddPair(mask, text[i - 1], text[i]);
+    return mask;
+}
+
+// Evaluates predicates over levels. See the top of XPathIndex.h.
+class LevelEvaluator
+{
+public:
+    LevelEvaluator(SIndexData& index, IndexHost& host) : m_index(index), m_host(host) {}
+
+    // The nodes of `level` in `only` that pass every predicate of the step.
+    SBits Predicates(SLevel& level, const Step& step, SBits only)
+    {
+        for (const Expr* p : step.predicates)
+        {
+            if (only.None())
+                break;
+            only = Predicate(level, p, only);
+        }
+        return only;
+    }
+
+    // The nodes of a level below whose parents (in the level above it) are in `only`.
+    SBits Down(const SLevel& sub, const SBits& only)
+    {
+        SBits bits(sub.nodes.size());
+        only.ForEach([&](size_t p) { bits.SetRange(sub.start[p], sub.start[p + 1]); });
+        return bits;
+    }
+
+    // The owners in `level` of the nodes set in `bits` of a level some steps below it.
+    SBits Up(SLevel& level, SLevel* from, SBits bits)
+    {
+        while (from != &level)
+        {
+            SBits owners(from->up->nodes.size());
+            bits.ForEach([&](size_t i) { owners.Set(from->parent[i]); });
+            bits = std::move(owners);
+            from = from->up;
+        }
+        return bits;
+    }
+
+    // Goes down a relative level path from the nodes of `only`: the nodes reached (with their
+    // steps' predicates passed) on the last level, which `last` receives.
+    SBits Walk(SLevel& level, const Expr* path, const SBits& only, SLevel*& last)
+    {
+        SLevel* at = &level;
+        SBits bits = only;
+        for (const Step& step : path->steps)
+        {
+            SLevel& sub = m_index.Below(*at, step, m_host);
+            bits = Predicates(sub, step, Down(sub, bits));
+            at = &sub;
+        }
+        last = at;
+        return bits;
+    }
+
+    SBits Predicate(SLevel& level, const Expr* p, const SBits& only)
+    {
+        switch (p->op)
+        {
+        case Op::And:
+        {
+            const bool swap = !Indexed(p->a) && Indexed(p->b);
+            const SBits first = Predicate(level, swap ? p->b : p->a, only);
+            if (first.None())
+                return first;
+            return Predicate(level, swap ? p->a : p->b, first);
+        }
+        case Op::Or:
+        {
+            SBits either = Predicate(level, p->a, only);
+            SBits rest = only;
+            rest.Remove(either);
+            if (!rest.None())
+                either |= Predicate(level, p->b, rest);
+            return either;
+        }
+        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
+        {
+            SBits result;
+            if (Comparison(level, p, only, result))
+                return result;
+            break;
+        }
+        case Op::Call:
+            switch (p->func)
+            {
+            case Func::True: return only;
+            case Func::False: return SBits(only.Size());
+            case Func::Not:
+            {
+                SBits result = only;
+                result.Remove(Predicate(level, p->args[0], only));
+                return result;
+            }
+            case Func::Boolean:
+                return Predicate(level, p->args[0], only);
+            case Func::Contains:
+                return Contains(level, p, only);
+            default:
+                break;
+            }
+            break;
+        case Op::Path:
+            if (IsLevelPath(p))
+            {
+                SLevel* last = nullptr;
+                SBits reached = Walk(level, p, only, last);
+                return Up(level, last, std::move(reached));
+            }
+            break;
+        default:
+            break;
+        }
+        return NodeByNode(level, p, only);
+    }
+
+private:
+    // Whether the index answers the expression without asking node by node (roughly).
+    static bool Indexed(const Expr* e)
+    {
+        switch (e->op)
+        {
+        case Op::And: case Op::Or: return Indexed(e->a) && Indexed(e->b);
+        case Op::Path: return IsLevelPath(e);
+        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
+            return IsLevelPath(e->a) || IsLevelPath(e->b);
+        default: return false;
+        }
+    }
+
+    SBits NodeByNode(SLevel& level, const Expr* p, const SBits& only)
+    {
+        SBits result(only.Size());
+        only.ForEach([&](size_t i) {
+            if (m_host.Test(p, level.nodes[i]))
+                result.Set(i);
+        });
+        return result;
+    }
+
+    // A level path compared with a constant.
+    bool Comparison(SLevel& level, const Expr* p, const SBits& only, SBits& result)
+    {
+        Op op = p->op;
+        const Expr* path = p->a;
+        const Expr* constant = p->b;
+        if (!IsLevelPath(path))
+        {
+            std::swap(path, constant);
+            op = Mirrored(op);
+        }
+        double number = 0;
+        const std::u16string* text = nullptr;
+        if (!IsLevelPath(path) || !ConstantOf(constant, number, text))
+            return false;
+        SLevel* last = nullptr;
+        SBits reached = Walk(level, path, only, last);
+        SBits match(last->nodes.size());
+        if ((op == Op::Eq || op == Op::Ne) && text)
+        {
+            // Compared as strings: the nodes of the value, or all but those.
+            Values(*last);
+            SBits equal(last->nodes.size());
+            if (auto it = last->values.find(std::u16string_view(*text)); it != last->values.end())
+                for (uint32_t k = it->second.first; k < it->second.second; ++k)
+                    equal.Set(last->valueNodes[k]);
+            if (op == Op::Eq)
+                match = std::move(equal);
+            else
+                match = SBits(last->nodes.size(), true).Remove(equal);
+        }
+        else
+        {
+            const std::vector<double>& numbers = Numbers(*last);
+            reached.ForEach([&](size_t i) {
+                if (CompareNumbers(op, numbers[i], number))
+                    match.Set(i);
+            });
+        }
+        reached &= match;
+        result = Up(level, last, std::move(reached));
+        return true;
+    }
+
+    // contains(S, "text") with S the node's own string-value, through a constant translate()
+    // table or not: only nodes whose text holds every pair of characters of "text" can pass.
+    SBits Contains(SLevel& level, const Expr* p, const SBits& only)
+    {
+        const Expr* text = p->args[0];
+        const Expr* part = p->args[1];
+        static const std::vector<uint32_t> kNoTable;
+        const std::vector<uint32_t>* table = nullptr;
+        if (IsSelf(text) || (text->op == Op::Call && text->func == Func::String && text->args.empty()))
+            table = &kNoTable;
+        else if (text->op == Op::Call && text->func == Func::Translate && !text->translateTable.empty()
+                 && IsSelf(text->args[0]))
+            table = &text->translateTable;
+        if (!table || part->op != Op::Literal || part->literal.size() < 2)
+            return NodeByNode(level, p, only);
+        const std::vector<SPairMask>& masks = Pairs(level, *table);
+        const SPairMask wanted = PairsOf(part->literal);
+        SBits candidates(only.Size());
+        only.ForEach([&](size_t i) {
+            if (masks[i].Holds(wanted))
+                candidates.Set(i);
+        });
+        return NodeByNode(level, p, candidates);
+    }
+
+    void Values(SLevel& level)
+    {
+        if (level.valuesBuilt)
+            return;
+        // Each node's value numbered in order of first sight, then the nodes grouped by value.
+        std::vector<uint32_t> slotOf(level.nodes.size());
+        std::vector<uint32_t> counts;
+        std::u16string buffer;
+        std::unordered_map<std::u16string_view, uint32_t> slots;
+        std::vector<std::u16string_view> keys;
+        for (size_t i = 0; i < level.nodes.size(); ++i)
+        {
+            buffer.clear();
+            std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
+            auto found = slots.find(value);
+            if (found == slots.end())
+            {
+                if (value.data() == buffer.data())
+                    value = level.ownedValues.emplace_back(buffer);
+                found = slots.emplace(value, uint32_t(counts.size())).first;
+                keys.push_back(value);
+                counts.push_back(0);
+            }
+            slotOf[i] = found->second;
+            ++counts[found->second];
+        }
+        std::vector<uint32_t> next(counts.size() + 1, 0);
+        for (size_t s = 0; s < counts.size(); ++s)
+            next[s + 1] = next[s] + counts[s];
+        level.values.reserve(keys.size());
+        for (size_t s = 0; s < keys.size(); ++s)
+            level.values.emplace(keys[s], std::make_pair(next[s], next[s + 1]));
+        level.valueNodes.resize(level.nodes.size());
+        for (size_t i = 0; i < level.nodes.size(); ++i)
+            level.valueNodes[next[slotOf[i]]++] = uint32_t(i);
+        level.valuesBuilt = true;
+    }
+
+    const std::vector<double>& Numbers(SLevel& level)
+    {
+        if (!level.numbersBuilt)
+        {
+            std::u16string buffer;
+            level.numbers.resize(level.nodes.size());
+            for (size_t i = 0; i < level.nodes.size(); ++i)
+            {
+                buffer.clear();
+                level.numbers[i] = ParseNumber(m_host.StringValue(level.nodes[i], buffer));
+            }
+            level.numbersBuilt = true;
+        }
+        return level.numbers;
+    }
+
+    const std::vector<SPairMask>& Pairs(SLevel& level, const std::vector<uint32_t>& table)
+    {
+        auto found = level.pairs.find(table);
+        if (found != level.pairs.end())
+            return found->second;
+        std::vector<SPairMask> masks(level.nodes.size());
+        std::u16string buffer, translated;
+        for (size_t i = 0; i < level.nodes.size(); ++i)
+        {
+            buffer.clear();
+            const std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
+            if (table.empty())
+            {
+                masks[i] = PairsOf(value);
+                continue;
+            }
+            ApplyTable(table, value, translated);
+            masks[i] = PairsOf(translated);
+        }
+        return level.pairs.emplace(table, std::move(masks)).first->second;
+    }
+
+    SIndexData& m_index;
+    IndexHost& m_host;
+};
+
+} // namespace
+
+// --- the index -------------------------------------------------------------------------------
+
+size_t SLevel::MemoryUse() const
+{
+    size_t bytes = sizeof(*this) + nodes.capacity() * sizeof(DOMNode*) + parent.capacity() * 4 + start.capacity() * 4
+        + valueNodes.capacity() * 4 + values.size() * 48 + numbers.capacity() * sizeof(double);
+    for (const std::u16string& s : ownedValues)
+        bytes += sizeof(s) + s.capacity() * 2;
+    for (const auto& [table, masks] : pairs)
+        bytes += table.capacity() * 4 + masks.capacity() * sizeof(SPairMask);
+    for (const auto& [key, level] : below)
+        bytes += level->MemoryUse();
+    return bytes;
+}
+
+SLevel& SIndexData::Top(DOMNode* root)
+{
+    if (root != m_root || !m_top)
+    {
+        Clear();
+        m_root = root;
+        m_top = std::make_unique<SLevel>();
+        m_top->nodes.push_back(root);
+    }
+    return *m_top;
+}
+
+SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
+{
+    std::unique_ptr<SLevel>& sub = level.below[LevelKey(step)];
+    if (sub)
+        return *sub;
+    sub = std::make_unique<SLevel>();
+    sub->up = &level;
+    sub->start.reserve(level.nodes.size() + 1);
+    for (size_t p = 0; p < level.nodes.size(); ++p)
+    {
+        sub->start.push_back(uint32_t(sub->nodes.size()));
+        host.StepNodes(step, level.nodes[p], sub->nodes);
+        sub->parent.resize(sub->nodes.size(), uint32_t(p));
+    }
+    sub->start.push_back(uint32_t(sub->nodes.size()));
+    return *sub;
+}
+
+SLevel& SIndexData::Descendants(const Step& step, IndexHost& host)
+{
+    std::unique_ptr<SLevel>& level = m_descendants[LevelKey(step)];
+    if (!level)
+    {
+        level = std::make_unique<SLevel>();
+        host.Descendants(step, m_root, level->nodes);
+        level->nested = host.AnyNested(level->nodes);
+    }
+    return *level;
+}
+
+void SIndexData::Clear()
+{
+    m_top.reset();
+    m_descendants.clear();
+    m_root = nullptr;
+}
+
+size_t SIndexData::MemoryUse() const
+{
+    size_t bytes = m_top ? m_top->MemoryUse() : 0;
+    for (const auto& [key, level] : m_descendants)
+        bytes += level->MemoryUse();
+    return bytes;
+}
+
+bool IsIndexablePath(const Expr* path)
+{
+    if (path->op != Op::Path || path->start != PathStart::Root || path->steps.empty())
+        return false;
+    for (size_t i = 0; i < path->steps.size(); ++i)
+    {
+        const Step& s = path->steps[i];
+        const bool descendants = i == 0 && s.axis == Axis::Descendant && s.test == TestKind::Name;
+        if (!(descendants || IsLevelStep(s)) || !AllInline(s))
+            return false;
+    }
+    return true;
+}
+
+bool SelectIndexed(SIndexData& index, const Expr* path, DOMNode* root, IndexHost& host, std::vector<DOMNode*>& out)
+{
+    LevelEvaluator levels(index, host);
+    SLevel* level = &index.Top(root);
+    SBits bits(1, true);
+    size_t i = 0;
+    if (path->steps[0].axis == Axis::Descendant)
+    {
+        const Step& first = path->steps[0];
+        level = &index.Descendants(first, host);
+        // The children of nodes that nest are not in document order when taken parent by parent.
+        if (level->nested && path->steps.size() > 1)
+            return false;
+        bits = levels.Predicates(*level, first, SBits(level->nodes.size(), true));
+        i = 1;
+    }
+    for (; i < path->steps.size() && !bits.None(); ++i)
+    {
+        const Step& step = path->steps[i];
+        SLevel& sub = index.Below(*level, step, host);
+        bits = levels.Predicates(sub, step, levels.Down(sub, bits));
+        level = &sub;
+    }
+    if (i == path->steps.size())
+        bits.ForEach([&](size_t k) { out.push_back(level->nodes[k]); });
+    return true;
+}
+
+} // namespace xpath_internal
+
+// --- SXPathIndex -----------------------------------------------------------------------------
+
+SXPathIndex::SXPathIndex() : m_data(std::make_unique<xpath_internal::SIndexData>()) {}
+
+SXPathIndex::~SXPathIndex() = default;
+
+void SXPathIndex::Clear()
+{
+    m_data->Clear();
+}
+
+bool SXPathIndex::IsEmpty() const
+{
+    return m_data->IsEmpty();
+}
+
+size_t SXPathIndex::MemoryUse() const
+{
+    return m_data->MemoryUse();
+}
+
+xpath_internal::SIndexData& SXPathIndex::Data()
+{
+    return *m_data;
+}

@@ -1,0 +1,136 @@
+// The indexes of SXPathIndex and the evaluation of location paths through them.
+//
+// A level holds the nodes of one path of child (or attribute) steps by name from the root, in
+// document order, each with the index of its parent in the level above; the children of a node of
+// the level above lie together. Predicates are evaluated over a level as bit sets: and, or and not
+// combine sets, a relative path of such steps goes down the levels and its result goes back up to
+// the owners, comparisons with a constant use the level's values, and anything else asks the
+// evaluator node by node (only for the nodes still in question).
+#pragma once
+
+#include "foundation/xpath/internal/XPathTree.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <xercesc/dom/DOMNode.hpp>
+
+namespace xpath_internal {
+
+using xercesc::DOMNode;
+
+/** What the indexes ask of the evaluator. */
+class IndexHost
+{
+public:
+    /** The predicate's boolean value for the node (position 1 of 1). */
+    virtual bool Test(const Expr* predicate, DOMNode* node) = 0;
+    /** Appends the nodes a child or attribute step selects from the node, predicates left out. */
+    virtual void StepNodes(const Step& step, DOMNode* node, std::vector<DOMNode*>& out) = 0;
+    /** Appends the descendants of the root that a child step's test selects, in document order. */
+    virtual void Descendants(const Step& step, DOMNode* root, std::vector<DOMNode*>& out) = 0;
+    /** Whether some node of a set in document order lies inside another's subtree. */
+    virtual bool AnyNested(const std::vector<DOMNode*>& nodes) = 0;
+    /** The node's string-value: a view of the DOM's own text, or of `buffer` filled with it. */
+    virtual std::u16string_view StringValue(DOMNode* node, std::u16string& buffer) = 0;
+
+protected:
+    ~IndexHost() = default;
+};
+
+/** A set of the nodes of a level, one bit each. */
+class SBits
+{
+public:
+    SBits() = default;
+    explicit SBits(size_t size, bool all = false);
+    size_t Size() const { return m_size; }
+    bool Test(size_t i) const { return (m_words[i >> 6] >> (i & 63)) & 1; }
+    void Set(size_t i) { m_words[i >> 6] |= uint64_t(1) << (i & 63); }
+    void SetRange(size_t from, size_t to);
+    bool None() const;
+    SBits& operator&=(const SBits& other);
+    SBits& operator|=(const SBits& other);
+    /** Keeps the bits that are not set in `other`. */
+    SBits& Remove(const SBits& other);
+    template <class F>
+    void ForEach(F&& f) const
+    {
+        for (size_t w = 0; w < m_words.size(); ++w)
+            for (uint64_t bits = m_words[w]; bits; bits &= bits - 1)
+                f((w << 6) | size_t(__builtin_ctzll(bits)));
+    }
+
+private:
+    size_t m_size = 0;
+    std::vector<uint64_t> m_words;
+};
+
+/** 128 bits of the pairs of adjacent characters a text holds (by a hash). */
+struct SPairMask
+{
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool Holds(const SPairMask& m) const { return (low & m.low) == m.low && (high & m.high) == m.high; }
+};
+
+struct SLevel
+{
+    SLevel* up = nullptr;
+    bool nested = false;            // some node lies inside another (only "//name" levels)
+    std::vector<DOMNode*> nodes;
+    std::vector<uint32_t> parent;   // each node's owner in `up` (empty for the top and for "//name")
+    std::vector<uint32_t> start;    // the nodes of up's node p are [start[p], start[p + 1])
+    std::map<std::u16string, std::unique_ptr<SLevel>> below;  // "e" name, "*", "@" name, "@*"
+
+    // String values: the nodes of each value, together in `valueNodes`.
+    bool valuesBuilt = false;
+    std::unordered_map<std::u16string_view, std::pair<uint32_t, uint32_t>> values;
+    std::vector<uint32_t> valueNodes;
+    std::deque<std::u16string> ownedValues;  // values that are no single DOM string
+    // Numbers (NaN for text that is no number).
+    bool numbersBuilt = false;
+    std::vector<double> numbers;
+    // Character pairs of each node's text after a translate() table (empty: no translate).
+    std::map<std::vector<uint32_t>, std::vector<SPairMask>> pairs;
+
+    size_t MemoryUse() const;
+};
+
+class SIndexData
+{
+public:
+    /** The levels of the document the root belongs to; any other document's are dropped first. */
+    SLevel& Top(DOMNode* root);
+    SLevel& Below(SLevel& level, const Step& step, IndexHost& host);
+    /** The elements a child step's test selects anywhere below the top ("//name"). */
+    SLevel& Descendants(const Step& step, IndexHost& host);
+    void Clear();
+    bool IsEmpty() const { return !m_top; }
+    size_t MemoryUse() const;
+
+private:
+    DOMNode* m_root = nullptr;
+    std::unique_ptr<SLevel> m_top;
+    std::map<std::u16string, std::unique_ptr<SLevel>> m_descendants;
+};
+
+/** Whether the indexes can answer the path: from the root, every step a child or attribute step
+    by name (or any name), whose predicates need neither position nor size; a first "//name"
+    allowed. */
+bool IsIndexablePath(const Expr* path);
+/** Appends the nodes of an indexable path from the root, in document order; false (nothing
+    appended) when the path's levels do not keep document order (steps below a "//name" whose nodes
+    nest), and it is to be evaluated without the indexes. */
+bool SelectIndexed(SIndexData& index, const Expr* path, DOMNode* root, IndexHost& host, std::vector<DOMNode*>& out);
+
+/** The comparison of two numbers as XPath makes it. */
+bool CompareNumbers(Op op, double x, double y);
+
+} // namespace xpath_internal

@@ -1,0 +1,121 @@
+// The XPath indexes: absolute paths answered through them select what libxml2 selects on the cases
+// the indexes take apart (values of several text nodes, numbers that are not, inequality over
+// several nodes, attributes of any name, "//name", contains() with short or odd literals), a path
+// they cannot take is evaluated as without them, and a document changed through the XML layer is
+// queried afresh.
+#include "XPathOracle.h"
+
+#include "fakes/FakeMessageDialog.h"
+#include "fakes/TempFolder.h"
+#include "foundation/xml/DUZODatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace xpathtest;
+
+const char* const kXml = R"(<?xml version="1.0"?>
+<r xmlns:p="urn:p">
+  <e a="1" b="x" xmlns:q="urn:q">a<![CDATA[b]]></e>
+  <e a="2">ab</e>
+  <e a="1"><i>a</i>b</e>
+  <n> 7 </n><n>2</n><n>x</n><n></n><n>-1.5</n><n>2.0</n>
+  <c><k>a</k><k>b</k></c>
+  <c><k>a</k></c>
+  <c/>
+  <deep><g><name v="1">Night</name></g><name v="2">day</name></deep>
+  <name v="3">NIGHTS</name>
+  <t>caf&#xE9; 😀 x</t>
+</r>
+)";
+
+TEST(XPathIndexTest, IndexedPathsSelectWhatTheReferenceSelects)
+{
+    UseXerces();
+    XercesDoc ours(kXml);
+    LibxmlDoc oracle(kXml);
+    ASSERT_TRUE(ours.Ok() && oracle.Ok());
+    SXPathIndex index;
+    const char* const expressions[] = {
+        // String values of several text nodes, of elements and CDATA.
+        "/r/e[. = \"ab\"]", "/r/e[. != \"ab\"]", "/r/e[\"ab\" = .]", "/r/e[i = \"a\"]", "/r/e[@a = \"1\"]/@b",
+        // Numbers: blanks, text that is no number, both sides of the comparison, string constants.
+        "/r/n[. > 2]", "/r/n[. >= \"2\"]", "/r/n[-1 < .]", "/r/n[. = 2]", "/r/n[. != 2]", "/r/n[. <= -1.5]",
+        "count(/r/n[. = 2])", "sum(/r/n[. > 0])",
+        // Inequality over several nodes: some node differs.
+        "/r/c[k != \"a\"]", "/r/c[k = \"a\"]", "/r/c[not(k)]", "/r/c[k = \"a\" and k = \"b\"]", "/r/c[k = \"b\" or not(k)]",
+        "/r/c[k[. = \"b\"]]", "/r/c[boolean(k) and true()]", "/r/c[false() or k]",
+        // Attributes of any name; namespace declarations are none.
+        "/r/e/@*", "/r/e[@* = \"x\"]", "/r/@*", "/r/e/@xmlns:q", "/r/e[@b]",
+        // "//name" at every depth, then steps below it.
+        "//name", "//name[@v = \"2\"]", "//name/@v", "//g/name", "//k[. = \"a\"]",
+        // contains() through translate() and without, with literals of every length.
+        "//name[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
+        "//name[contains(., \"igh\")]", "//name[contains(., \"N\")]", "//name[contains(., \"\")]",
+        "/r/t[contains(., \"é 😀\")]", "/r/t[contains(string(), \"café\")]", "/r/*[contains(., \"ab\")]",
+        // Paths the indexes leave alone.
+        "/r/n[2]", "/r/n[last()]", "/r/c[k][1]", "/r//k", "/r/c/k[. = \"a\"]/..", "/r/n | /r/c", "/r/e[../n = 7]",
+        "/r/c[count(k) = 2]", "/r/*[self::n or self::c]",
+    };
+    for (const char* expression : expressions) {
+        const Outcome theirs = RunOracle(oracle.Doc(), reinterpret_cast<xmlNodePtr>(oracle.Doc()), expression);
+        for (int pass = 0; pass < 2; ++pass) {  // indexes built, then used again
+            const Outcome mine = RunOurs(ours.Doc(), expression, nullptr, &index);
+            EXPECT_TRUE(SameOutcome(mine, theirs)) << expression << "\n  ours:    " << Describe(mine)
+                                                   << "\n  libxml2: " << Describe(theirs);
+        }
+    }
+    EXPECT_FALSE(index.IsEmpty());
+    EXPECT_GT(index.MemoryUse(), 0u);
+
+    // The same indexes asked about another document answer for that one.
+    XercesDoc other("<r><n>2</n></r>");
+    std::string error;
+    const auto twos = SXPathExpression::Compile("/r/n[. = 2]", error);
+    ASSERT_TRUE(twos);
+    EXPECT_EQ(twos->SelectNodes(other.Doc(), &index).size(), 1u);
+    EXPECT_EQ(twos->SelectNodes(ours.Doc(), &index).size(), 2u);
+}
+
+TEST(XPathIndexTest, ChangesThroughTheXmlLayerAreSeenByTheNextQuery)
+{
+    FakeDialogCore core;
+    TempFolder folder;
+    DUZODatabase db;
+    db.SetUsesIndexes(true);
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("d.xml", "<r><c k=\"a\"><s>x</s></c><c k=\"b\"/></r>"))));
+    auto keys = [&](const std::string& path) {
+        std::vector<std::string> found;
+        db.GetAttributeList("k", path, found);
+        std::string joined;
+        for (const std::string& k : found)
+            joined += k;
+        return joined;
+    };
+    ASSERT_EQ(keys("/r/c[s = \"x\"]"), "a");
+    ASSERT_FALSE(db.GetIndex()->IsEmpty());
+
+    xercesc::DOMNode* second = db.SelectSingleNode("/r/c[@k = \"b\"]");
+    ASSERT_TRUE(second);
+    db.AddTextElement("s", "x", second);
+    EXPECT_TRUE(db.GetIndex()->IsEmpty()) << "a change drops the indexes";
+    EXPECT_EQ(keys("/r/c[s = \"x\"]"), "ab");
+    DUZOBase(&db, second).SetAttribute("k", "z");
+    EXPECT_EQ(keys("/r/c[s = \"x\"]"), "az");
+    db.SetString("y", "/r/c[@k = \"a\"]/s");
+    EXPECT_EQ(keys("/r/c[s = \"x\"]"), "z");
+    db.RemoveNode(db.SelectSingleNode("/r/c[@k = \"z\"]"));
+    EXPECT_EQ(keys("/r/c"), "a");
+    db.AddElementWithAttribute("c", "k", "n", db.SelectSingleNode("/r"));
+    EXPECT_EQ(keys("/r/c[not(s)]"), "n");
+
+    // A document loaded again is indexed afresh.
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("e.xml", "<r><c k=\"q\"><s>x</s></c></r>"))));
+    EXPECT_EQ(keys("/r/c[s = \"x\"]"), "q");
+    db.SetUsesIndexes(false);
+    EXPECT_EQ(db.GetIndex(), nullptr);
+    EXPECT_EQ(keys("/r/c[s = \"x\"]"), "q");
+}
+
+} // namespace
