@@ -56,16 +56,16 @@ TEST(SoundImportTest, CompressedSoundIsAsLongAsItsDecodedSound)
         SCOPED_TRACE(c.file);
         std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", source};
         command.insert(command.end(), c.encoder.begin(), c.encoder.end());
-        command.push_back(folder.File(c.file));
+        command.push_back(folder / c.file);
         if (RunProgram(command) != 0) {
             ADD_FAILURE() << "ffmpeg cannot write " << c.file;
             continue;
         }
-        const std::vector<float> theirs = DecodedByFfmpeg(folder.File(c.file));
+        const std::vector<float> theirs = DecodedByFfmpeg(folder / c.file);
         const auto theirFrames = int64_t(theirs.size() / 2);
 
         std::unique_ptr<CMovie> movie;
-        ASSERT_EQ(NewMovieFromFile(folder.File(c.file), kNewMovieActive, movie), 0);
+        ASSERT_EQ(NewMovieFromFile(folder / c.file, kNewMovieActive, movie), 0);
         ASSERT_EQ(movie->TimeScale(), 44100);
         const int64_t ours = movie->Duration();
         EXPECT_LE(ours, theirFrames);
