@@ -135,21 +135,20 @@ bool SSequence::ReadElementList(std::span<const uint8_t> bytes)
     SAtomArray2 list;
     list.Attach(container.get(), false);
     const SAtomType sourceAtom = FourCC("Esrc");
-    // Overlaps are fixed by moving elements later, so after every insertion the sequence ends no
-    // later than the latest start plus all lengths together: an item that would take that past the
-    // last sample position a time can name is skipped, and the arithmetic that follows stays in range.
+    // Overlaps are fixed by moving elements later: an element placed at t lands at or after t, no
+    // later than the sequence's end, and pushes the elements after it by at most its own length. So
+    // the sequence ends no later than max(end, t) plus that length: an item that would take it past
+    // the last sample position a time can name is skipped, and the arithmetic that follows stays in
+    // range. Items that already lie one after another (as written) are all read.
     constexpr int64_t kLastEnd = std::numeric_limits<int32_t>::max();
-    int64_t latestStart = 0;
-    int64_t lengths = GetCount() > 0 ? int64_t(GetAt(GetCount())->last) + 1 : 0;
     for (int32_t i = 1; i <= list.GetCount(); ++i) {
         SAtomParams& item = list.SelectAt(i);
         std::unique_ptr<SElementBasic> e = SElementBasic::CreateByType(uint32_t(item.GetInt(FourCC("Etyp"))));
         if (!e || !e->ReadAtoms(item))
             continue;  // a kind the factory does not make, or values out of bounds
-        if (std::max<int64_t>(latestStart, e->first) + lengths + e->GetDuration() > kLastEnd)
+        const int64_t end = GetCount() > 0 ? int64_t(GetAt(GetCount())->last) + 1 : 0;
+        if (std::max<int64_t>(end, e->first) + e->GetDuration() > kLastEnd)
             continue;
-        latestStart = std::max<int64_t>(latestStart, e->first);
-        lengths += e->GetDuration();
         int32_t size = 0;
         const bool namesSource = item.GetChildData(sourceAtom, 1, size) != nullptr;
         if (!e->GetSource() && !namesSource && e->GetTypeCode() != SElementBasic::kTypeFlex) {

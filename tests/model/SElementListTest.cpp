@@ -267,6 +267,26 @@ TEST_F(ElementListTest, OutOfBoundsValuesAreRefusedNeverUsed)
     ASSERT_EQ(pushed.CountElements(), 1);
     EXPECT_EQ(pushed.GetElement(1)->last, 2147483646);
 
+    // Items one after another that reach past the middle of the range push nothing: all are read,
+    // and the list written from them reads back whole (none vanishes at the next save).
+    SAtomArray2 along;
+    const SRange places[] = {{0, 44099}, {44100, 44100 + (1 << 30) - 1}, {44100 + (1 << 30), 88199 + (1 << 30)}};
+    for (int32_t n = 1; n <= 3; ++n)
+        BlockItem(along.Insert(n, nullptr, 0), places[n - 1], SRange(0, places[n - 1].GetLength() - 1));
+    SSequence read;
+    read.SetComposed(true);
+    ASSERT_TRUE(read.ReadElementList(*along.GetContainer()->Flatten()));
+    ASSERT_EQ(read.CountElements(), 3);
+    std::optional<SAtomBytes> written;
+    ASSERT_EQ(read.WriteElementList(written), 0);
+    ASSERT_TRUE(written);
+    SSequence again;
+    again.SetComposed(true);
+    ASSERT_TRUE(again.ReadElementList(*written));
+    ASSERT_EQ(again.CountElements(), 3);
+    EXPECT_EQ(again.GetElement(3)->first, places[2].first);
+    EXPECT_EQ(again.GetElement(3)->last, places[2].last);
+
     const uint8_t garbage[] = {0, 0, 0, 9, 'l', 'i', 's', 't', 1};
     EXPECT_FALSE(soundtrack.ReadElementList(garbage));
     EXPECT_EQ(soundtrack.CountElements(), 1);
