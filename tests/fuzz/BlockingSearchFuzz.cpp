@@ -12,9 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Every clock read moves a millisecond: a search's time budget becomes a bound on its steps.
+    // Every clock read moves one tick: a search's time budget becomes a bound on its clock checks,
+    // between which it walks at most one path down (a real search spends its whole budget, seconds,
+    // on a layer without an answer; a fuzzed one must end well within a second).
     FakeClockService clock;
-    clock.stepPerRead = 1;
+    clock.stepPerRead = 17;
     StFakeClock installed(clock);
 
     DUZODatabase db;
