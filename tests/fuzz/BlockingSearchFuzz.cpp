@@ -2,22 +2,43 @@
 // variation search: any bytes either fail to load or give a layer (or none), and searches over it
 // end within their budget with a path of the layer's blocks.
 #include "FuzzInput.h"
-#include "fakes/FakeClockService.h"
-
 #include "foundation/xml/DUZODatabase.h"
 #include "model/IGOR.h"
 #include "model/SFlexLayer.h"
 
+#include "foundation/SClockService.h"
+
+#include <chrono>
 #include <cstdlib>
+
+namespace {
+
+// A search spends its whole budget, some seconds, on a layer without an answer, and it reads the
+// clock only between paths. This clock runs fifty times faster than real time and moves a tick at
+// every read as well, so a fuzzed search ends within a tenth of a second however its steps fall.
+class FastClock final : public SClockService
+{
+public:
+    uint32_t Milliseconds() override
+    {
+        const auto real = std::chrono::steady_clock::now() - m_start;
+        m_reads += 17;
+        return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count() * 50) + m_reads;
+    }
+    bool IsKeyDown(Key) override { return false; }
+    void Sleep(uint32_t) override {}
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    uint32_t m_reads = 0;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Every clock read moves one tick: a search's time budget becomes a bound on its clock checks,
-    // between which it walks at most one path down (a real search spends its whole budget, seconds,
-    // on a layer without an answer; a fuzzed one must end well within a second).
-    FakeClockService clock;
-    clock.stepPerRead = 17;
-    StFakeClock installed(clock);
+    static FastClock clock;
+    SetClockService(&clock);
 
     DUZODatabase db;
     if (!db.Load(SFileSpec(fuzz::AsNamedFile(data, size, "blocking.xml"))))
