@@ -42,6 +42,15 @@ public:
         is displaced (keep label left on and column 0 not shown first). */
     int LabelColumn(int firstDisplayedColumn) const;
 
+    /** Column sizing (Ctrl + the numeric pad's plus, a double click on a divider) follows the label
+        rule below only while the label is kept left and column 0 is not shown first. */
+    bool SizesByLabelRule(int firstDisplayedColumn) const { return LabelColumn(firstDisplayedColumn) != 0; }
+    /** The first displayed column, showing column 0's images and label: its largest text, the
+        label's offset in the cell, 2 and 6 pixels. */
+    static int FirstColumnWidth(int largestText, int labelOffset) { return largestText + labelOffset + 2 + 6; }
+    /** Column 0 wherever it stands: its largest text and 6 pixels on each side. */
+    static int Column0Width(int largestText) { return largestText + 6 + 6; }
+
 private:
     uint32_t m_styles = 0;
     int m_hot = -1;

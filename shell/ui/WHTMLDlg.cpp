@@ -1,7 +1,9 @@
 #include "shell/ui/WHTMLDlg.h"
 
 #include "platform/fs/SLauncher.h"
+#include "shell/SClickableText.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+/** The program's own pages are built in under ":/pages/": "res://<program>/<page>" names one. */
+QString BuiltInPagePath(const QUrl& address)
+{
+    return QStringLiteral("qrc:/pages/") + address.fileName();
+}
 
 /** A browser that reads only the page's own folder (or the program's pages): no network, no
     script (the viewer has no script engine), no following of links by itself. */
@@ -19,6 +27,8 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override
     {
+        if (name.scheme() == "res")
+            return QTextBrowser::loadResource(type, QUrl(BuiltInPagePath(name)));
         if (name.isLocalFile() || name.scheme() == "qrc" || name.scheme().isEmpty())
             return QTextBrowser::loadResource(type, name);
         return QVariant();  // nothing from the network
@@ -38,7 +48,8 @@ WHTMLDlg::WHTMLDlg(const std::string& page, bool isResource, QWidget* parent)
     setObjectName("PageDialog");
     const QString text = QString::fromStdString(page);
     if (isResource)
-        m_address = QUrl(QStringLiteral("qrc:/pages/") + text);
+        m_address = QUrl(QString::fromStdString(
+            ResourcePageAddress(QCoreApplication::applicationFilePath().toStdString(), page)));
     else if (text.startsWith("file:", Qt::CaseInsensitive))
         m_address = QUrl(text);
     else
@@ -59,7 +70,7 @@ WHTMLDlg::WHTMLDlg(const std::string& page, bool isResource, QWidget* parent)
 
 bool WHTMLDlg::LoadPage()
 {
-    const QString path = m_address.scheme() == "qrc" ? ":" + m_address.path() : m_address.toLocalFile();
+    const QString path = m_address.scheme() == "res" ? ":/pages/" + m_address.fileName() : m_address.toLocalFile();
     if (path.isEmpty() || !QFile::exists(path))
         return false;
     m_viewer->setSource(m_address, QTextDocument::HtmlResource);

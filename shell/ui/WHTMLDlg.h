@@ -16,8 +16,8 @@ class WHTMLDlg final : public QDialog
 {
     Q_OBJECT
 public:
-    /** `isResource`: the page is one built into the program (":/pages/<page>"); else `page` is a
-        file path or a "file:" address. */
+    /** `isResource`: the page is one built into the program, addressed "res://<program file>/<page>"
+        and read from ":/pages/<page>"; else `page` is a file path or a "file:" address. */
     WHTMLDlg(const std::string& page, bool isResource, QWidget* parent = nullptr);
 
     /** Shows the page modally: 0 when shown, -1 when the page cannot be read. */

@@ -2,7 +2,10 @@
 
 #include "shell/ui/WPictures.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
+#include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -128,6 +131,8 @@ WListCtrlEx::WListCtrlEx(QWidget* parent) : QTreeWidget(parent)
     setHeader(new WSortHeader(m_sort, this));
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
+    // After the view's own sizing to contents, which the label rule may replace.
+    connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) { SizeColumn(column); });
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sort.OnHeaderClick(column);
         UpdateSortArrows();
@@ -209,6 +214,26 @@ int WListCtrlEx::LabelColumn() const
     return m_rowStyle.LabelColumn(header()->logicalIndex(0));
 }
 
+void WListCtrlEx::SizeColumn(int column)
+{
+    const int first = header()->logicalIndex(0);
+    if (!m_rowStyle.SizesByLabelRule(first) || (column != first && column != 0)) {
+        resizeColumnToContents(column);
+        return;
+    }
+    int largest = 0;
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        largest = std::max(largest, fontMetrics().horizontalAdvance(topLevelItem(row)->text(column)));
+    if (column == 0) {
+        setColumnWidth(0, SListRowStyle::Column0Width(largest));
+        return;
+    }
+    // The label starts after the images drawn at the cell's left.
+    const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const int labelOffset = topLevelItemCount() > 0 && !topLevelItem(0)->icon(0).isNull() ? icon + 4 : 0;
+    setColumnWidth(column, SListRowStyle::FirstColumnWidth(largest, labelOffset));
+}
+
 void WListCtrlEx::TrackHot(const QPoint& position)
 {
     const QModelIndex index = indexAt(position);
@@ -247,7 +272,7 @@ void WListCtrlEx::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Plus && event->modifiers().testFlag(Qt::ControlModifier) &&
         event->modifiers().testFlag(Qt::KeypadModifier)) {
         for (int column = 0; column < columnCount(); ++column)
-            resizeColumnToContents(column);
+            SizeColumn(column);
         event->accept();
         return;
     }

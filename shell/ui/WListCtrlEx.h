@@ -2,7 +2,7 @@
 // column's cells shaded, single selection shown also without focus. A header click turns the
 // direction or sorts by another column (SListSortState); the list then tells its owner, who sorts
 // (SortByText does it for lists of plain texts). Ctrl + the numeric pad's plus sizes every column
-// to its contents. Hot rows under the mouse (SListRowStyle's extended styles) show the hand cursor
+// to its contents, as a double click on a column's divider sizes that column. Hot rows under the mouse (SListRowStyle's extended styles) show the hand cursor
 // and the hot colour; with "keep label left" the row's images stay in the first displayed column
 // when column 0 is dragged elsewhere.
 #pragma once
@@ -54,6 +54,8 @@ private:
     SRgb Background() const;
 
     void TrackHot(const QPoint& position);
+    /** Sizes a column to its contents, by the label rule while the label is kept left. */
+    void SizeColumn(int column);
 
     SListSortState m_sort;
     SListRowStyle m_rowStyle;

@@ -108,15 +108,15 @@ TEST_F(FieldControlsWidgetTest, ReportListSortsByClickedHeaderAndShadesThatColum
 TEST_F(FieldControlsWidgetTest, ReportListTracksHotRowsAndKeepsImagesLeft)
 {
     WListCtrlEx list;
-    list.setHeaderLabels({"Title", "Length"});
+    list.setHeaderLabels({"Title", "Length", "Library"});
     for (const char* title : {"Drive", "Anthem"}) {
-        auto* item = new QTreeWidgetItem(QStringList{title, "30"});
+        auto* item = new QTreeWidgetItem(QStringList{title, "30", "Urban"});
         QPixmap disc(12, 12);
         disc.fill(QColor(200, 40, 40));
         item->setIcon(0, QIcon(disc));
         list.addTopLevelItem(item);
     }
-    list.resize(300, 150);
+    list.resize(360, 150);
     list.show();
     EXPECT_FALSE(list.KeepLabelLeft(true)) << "only a list that draws its own rows";
     list.SetOwnerDrawn(true);
@@ -144,6 +144,11 @@ TEST_F(FieldControlsWidgetTest, ReportListTracksHotRowsAndKeepsImagesLeft)
     };
     EXPECT_TRUE(hasRed(first.translated(0, list.header()->height())));
     EXPECT_FALSE(hasRed(moved.translated(0, list.header()->height())));
+
+    // Ctrl + the numeric pad's plus sizes column 0 to its longest text and 6 pixels each side.
+    QTest::keyClick(&list, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(list.columnWidth(0), list.fontMetrics().horizontalAdvance("Anthem") + 12);
+    EXPECT_GT(list.columnWidth(1), list.fontMetrics().horizontalAdvance("30") + 8) << "room for the images";
 }
 
 TEST_F(FieldControlsWidgetTest, ClickableTextHoversClicksAndGrowsByItsAlignment)

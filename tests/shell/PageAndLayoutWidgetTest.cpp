@@ -65,6 +65,9 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogRunsNoScriptAndOpensLinksThroughTheDes
 
     WHTMLDlg missing(folder / "gone.html", false);
     EXPECT_EQ(missing.DoModal(), -1);
+    WHTMLDlg builtIn("welcome.html", true);
+    EXPECT_EQ(builtIn.Address().toString(), "res://" + QCoreApplication::applicationFilePath() + "/welcome.html");
+    EXPECT_FALSE(builtIn.LoadPage()) << "the program carries no such page";
 }
 
 TEST_F(PageAndLayoutWidgetTest, ResizableDialogMovesAnchoredControlsAndKeepsItsMinimum)

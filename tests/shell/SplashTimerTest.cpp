@@ -1,5 +1,10 @@
-// When the splash window goes: the three-second minimum, Shift keeping it, input ending the wait.
+// When the splash window goes (the three-second minimum, Shift keeping it, input ending the wait),
+// and when its start-up sound plays.
 #include "shell/SSplashTimer.h"
+#include "shell/SStartupSound.h"
+
+#include "fakes/TempFolder.h"
+#include "media/SMovie.h"
 
 #include "fakes/FakeClockService.h"
 
@@ -105,4 +110,15 @@ TEST_F(SplashTimerTest, ClickBeforeHideStopsTheWaitAndClickAfterHideEndsIt)
     EXPECT_EQ(second.destroyedAt, 1000u);
     second.timer.OnInput();  // a late event on a gone window changes nothing
     second.timer.Hide();
+}
+
+TEST(StartupSoundTest, OpensNothingUnlessWantedAndStaysSilentWithoutAFile)
+{
+    TempFolder folder;
+    const std::string present = folder.Write("Startup.mov", "not a movie at all");
+    SMovie movie;
+    EXPECT_FALSE(StartStartupSound(movie, false, SFileSpec(present)));
+    EXPECT_EQ(movie.GetMovie(), nullptr) << "the preference is off: no movie is opened";
+    EXPECT_FALSE(StartStartupSound(movie, true, SFileSpec(folder / "missing.mov")));
+    EXPECT_EQ(movie.GetMovie(), nullptr);
 }
