@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -38,6 +40,50 @@ QPolygon LinePixels(QPoint a, QPoint b)
         }
     }
     return points;
+}
+
+// A filled rectangle with rounded corners (corner x corner ellipses, smaller in a smaller box) as
+// rows of pixels: the rows of the corners one by one, the rows between them as one rectangle; with
+// outline only the one-pixel rim of that area. Much cheaper than a path for the many small boxes of
+// the timeline.
+void FillRoundedRows(QPainter& painter, const QRect& box, int corner, const QColor& colour, bool outline = false)
+{
+    const int rx = std::min(corner / 2, box.width() / 2);
+    const int ry = std::min(corner / 2, box.height() / 2);
+    auto inset = [&](int row) {  // row: 0 is the outermost row of a corner
+        if (row >= ry)
+            return 0;
+        const double dy = (ry - row - 0.5) / ry;
+        return int(std::lround(rx * (1.0 - std::sqrt(std::max(0.0, 1.0 - dy * dy)))));
+    };
+    auto row = [&](int y, int in, int rim) {  // rim: the pixels kept at each end, or all
+        const int width = box.width() - 2 * in;
+        if (width <= 0)
+            return;
+        if (rim * 2 >= width) {
+            painter.fillRect(QRect(box.left() + in, y, width, 1), colour);
+            return;
+        }
+        painter.fillRect(QRect(box.left() + in, y, rim, 1), colour);
+        painter.fillRect(QRect(box.right() - in - rim + 1, y, rim, 1), colour);
+    };
+    for (int r = 0; r < ry; ++r) {
+        const int in = inset(r);
+        // A rim row reaches inward to where the row outside it began, so the outline is closed.
+        const int rim = !outline || r == 0 ? box.width() : std::max(1, inset(r - 1) - in);
+        row(box.top() + r, in, rim);
+        if (box.bottom() - r > box.top() + r)
+            row(box.bottom() - r, in, rim);
+    }
+    if (box.height() <= 2 * ry)
+        return;
+    const QRect middle(box.left(), box.top() + ry, box.width(), box.height() - 2 * ry);
+    if (!outline || box.width() <= 2) {
+        painter.fillRect(middle, colour);
+        return;
+    }
+    painter.fillRect(QRect(middle.left(), middle.top(), 1, middle.height()), colour);
+    painter.fillRect(QRect(middle.right(), middle.top(), 1, middle.height()), colour);
 }
 
 // The four 1-pixel sides just inside a rectangle, each pixel in exactly one of them.
@@ -129,6 +175,7 @@ const QImage& GetOpaqueIconStrip()
 
 WPainterDrawContext::WPainterDrawContext(QPainter& painter) : m_painter(painter), m_font(painter.font())
 {
+    m_batch.reserve(2048);
 }
 
 void WPainterDrawContext::SetPen(SColor colour, bool inverting)
@@ -142,6 +189,28 @@ void WPainterDrawContext::SetTextColor(SColor colour)
     m_textColour = ToQt(colour);
 }
 
+WPainterDrawContext::~WPainterDrawContext()
+{
+    Flush();
+}
+
+void WPainterDrawContext::Flush()
+{
+    if (m_batch.size() < 4) {
+        for (const QRect& line : m_batch)
+            m_painter.fillRect(line, m_batchColour);
+    } else {
+        const QPen pen = m_painter.pen();
+        const QBrush brush = m_painter.brush();
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(m_batchColour);
+        m_painter.drawRects(m_batch.constData(), int(m_batch.size()));
+        m_painter.setPen(pen);
+        m_painter.setBrush(brush);
+    }
+    m_batch.clear();
+}
+
 void WPainterDrawContext::MoveTo(int x, int y)
 {
     m_position = QPoint(x, y);
@@ -149,8 +218,21 @@ void WPainterDrawContext::MoveTo(int x, int y)
 
 void WPainterDrawContext::LineTo(int x, int y)
 {
-    const QPolygon pixels = LinePixels(m_position, QPoint(x, y));
+    const QPoint from = m_position;
     m_position = QPoint(x, y);
+    // Upright and level lines are rectangles one pixel wide, filled in batches (waveforms, grids).
+    if (!m_inverting && (from.x() == x || from.y() == y)) {
+        if (from != m_position) {
+            if (m_penColour != m_batchColour)
+                Flush();
+            m_batchColour = m_penColour;
+            m_batch.append(from.x() == x ? QRect(x, std::min(from.y(), y + 1), 1, std::abs(y - from.y()))
+                                         : QRect(std::min(from.x(), x + 1), y, std::abs(x - from.x()), 1));
+        }
+        return;
+    }
+    Flush();
+    const QPolygon pixels = LinePixels(from, QPoint(x, y));
     if (pixels.isEmpty())
         return;
     m_painter.save();
@@ -171,6 +253,7 @@ void WPainterDrawContext::SetFont(const std::string& face, int pixelHeight)
 
 void WPainterDrawContext::DrawText(const std::string& text, const SRect& rect, Align align)
 {
+    Flush();
     const QRect box = ToQt(rect);
     if (box.width() <= 0 || box.height() <= 0)
         return;
@@ -185,6 +268,7 @@ void WPainterDrawContext::DrawText(const std::string& text, const SRect& rect, A
 
 void WPainterDrawContext::FillRect(const SRect& rect, SColor colour)
 {
+    Flush();
     const QRect box = ToQt(rect);
     if (box.width() > 0 && box.height() > 0)
         m_painter.fillRect(box, ToQt(colour));
@@ -192,28 +276,34 @@ void WPainterDrawContext::FillRect(const SRect& rect, SColor colour)
 
 void WPainterDrawContext::RoundRect(const SRect& rect, int corner, SColor colour, int penWidth)
 {
+    Flush();
     const QRect box = ToQt(rect);
     if (box.width() <= 1 || box.height() <= 1)
         return;
+    if (penWidth <= 1) {
+        FillRoundedRows(m_painter, box, corner, ToQt(colour), penWidth == 1);
+        return;
+    }
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    const int width = penWidth > 0 ? penWidth : 1;
-    m_painter.setPen(QPen(ToQt(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    m_painter.setBrush(penWidth > 0 ? QBrush(Qt::NoBrush) : QBrush(ToQt(colour)));
+    m_painter.setPen(QPen(ToQt(colour), penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    m_painter.setBrush(Qt::NoBrush);
     // The outline's centre runs half a pen inside the box so that it covers left..right-1.
-    const qreal inset = width / 2.0;
+    const qreal inset = penWidth / 2.0;
     m_painter.drawRoundedRect(QRectF(box).adjusted(inset, inset, -inset, -inset), corner / 2.0, corner / 2.0);
     m_painter.restore();
 }
 
 void WPainterDrawContext::FrameRect(const SRect& rect, SColor colour)
 {
+    Flush();
     for (const QRect& side : FrameSides(rect))
         m_painter.fillRect(side, ToQt(colour));
 }
 
 void WPainterDrawContext::InvertFrame(const SRect& rect)
 {
+    Flush();
     m_painter.save();
     m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     for (const QRect& side : FrameSides(rect))
@@ -223,6 +313,7 @@ void WPainterDrawContext::InvertFrame(const SRect& rect)
 
 void WPainterDrawContext::DrawStripCell(int sx, int sy, const SRect& rect, bool transparent)
 {
+    Flush();
     if (LoadDrawBitmaps() != 0)
         return;
     const QRect box = ToQt(rect);

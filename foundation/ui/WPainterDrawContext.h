@@ -1,7 +1,9 @@
 // The drawing helpers' context over a QPainter (a widget's paint event, or a QImage in tests), and
 // the shared icon strip the helpers copy cells from. Make one for a paint pass and install it with
 // SCrossDrawingMagic. The painter must paint on a raster device: inverting drawing uses the raster
-// operations. User-interface thread only.
+// operations. Upright and level lines of one colour are drawn in batches: everything drawn is on
+// the device once the context is destroyed (before its painter) or flushed. User-interface thread
+// only.
 #pragma once
 
 #include "foundation/SDrawing.h"
@@ -9,6 +11,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QPoint>
 
 class QPainter;
@@ -18,6 +22,13 @@ class WPainterDrawContext : public SDrawContext
 public:
     /** Draws through the painter (not owned), which must outlive the context. */
     explicit WPainterDrawContext(QPainter& painter);
+    /** Draws what is still batched. */
+    ~WPainterDrawContext() override;
+    WPainterDrawContext(const WPainterDrawContext&) = delete;
+    WPainterDrawContext& operator=(const WPainterDrawContext&) = delete;
+
+    /** Draws the batched lines now. */
+    void Flush();
 
     void SetPen(SColor colour, bool inverting) override;
     void SetTextColor(SColor colour) override;
@@ -35,6 +46,8 @@ public:
 
 private:
     QPainter& m_painter;
+    QList<QRect> m_batch;     // upright and level lines of m_batchColour not drawn yet
+    QColor m_batchColour;
     QPoint m_position;
     QColor m_penColour{1, 1, 1};
     bool m_inverting = false;
