@@ -3,6 +3,7 @@
 #include "foundation/CUndoManager.h"
 #include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
+#include "foundation/STruncate.h"
 #include "foundation/SampleTime.h"
 #include "media/SMovieWrapper.h"
 #include "media/STrack.h"
@@ -20,17 +21,6 @@ constexpr SAtomType kAtomStartValue = FourCC("Msvl");
 constexpr SAtomType kAtomEndValue = FourCC("Mevl");
 constexpr SAtomType kAtomName = FourCC("Mnam");
 
-/** A real value as an integer, cut toward zero and held within 32 bits (not a number gives 0). */
-int32_t TruncateValue(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
-}
 
 } // namespace
 
@@ -237,7 +227,7 @@ int32_t SMarkers::ValueAt(int32_t time) const
     // there; nothing divides by zero.
     if (tb <= ta)
         return lb;
-    return TruncateValue(la + double(lb - la) / double(int64_t(tb) - ta) * double(int64_t(time) - ta));
+    return TruncateToInt32(la + double(lb - la) / double(int64_t(tb) - ta) * double(int64_t(time) - ta));
 }
 
 int32_t SMarkers::NextPointValue(int32_t& time) const
@@ -308,7 +298,7 @@ void SMarkers::AddMarkerUndoable(uint32_t type, int32_t time, double value)
     // A marker where one starts already, or at 0, adds nothing: no undo step either.
     if (NearestMarkerTime(time) == time)
         return;
-    const int32_t level = TruncateValue(value);
+    const int32_t level = TruncateToInt32(value);
     RegisterAction(1, type, time, level);
     if (SMarkerType* entry = SetMarker(type, time, nullptr))
         entry->SetValues(level, -1);
@@ -319,7 +309,7 @@ void SMarkers::MoveMarkerUndoable(int32_t index, int32_t time, double value)
     if (!IsValidIndex(index))
         return;
     SMarkerType& entry = SelectEntry(index);
-    const int32_t level = TruncateValue(value);
+    const int32_t level = TruncateToInt32(value);
     RegisterAction(2, entry.GetType(), time, level);
     SelectEntry(index).SetValues(level, -1);
     SetSelectedTime(time);

@@ -1,37 +1,20 @@
 #include "model/SSequenceClip.h"
 
 #include "foundation/SCore.h"
+#include "foundation/SLiveTokens.h"
 
-#include <unordered_map>
-
-namespace {
-
-std::unordered_map<uint32_t, SSequenceClip*>& LiveClips()
+SSequenceClip::SSequenceClip() : m_token(SLiveTokens<SSequenceClip>::Add(this))
 {
-    static std::unordered_map<uint32_t, SSequenceClip*> clips;
-    return clips;
-}
-
-uint32_t g_nextToken = 1;
-
-} // namespace
-
-SSequenceClip::SSequenceClip() : m_token(g_nextToken++)
-{
-    if (g_nextToken == 0)
-        g_nextToken = 1;
-    LiveClips()[m_token] = this;
 }
 
 SSequenceClip::~SSequenceClip()
 {
-    LiveClips().erase(m_token);
+    SLiveTokens<SSequenceClip>::Remove(m_token);
 }
 
 SSequenceClip* SSequenceClip::FromDragValue(uint32_t value)
 {
-    const auto found = LiveClips().find(value);
-    return found == LiveClips().end() ? nullptr : found->second;
+    return SLiveTokens<SSequenceClip>::Find(value);
 }
 
 int32_t SSequenceClip::DoDrag()

@@ -1,22 +1,8 @@
 #include "timeline/SScale.h"
 
+#include "foundation/STruncate.h"
+
 #include <cmath>
-#include <limits>
-
-namespace {
-
-int32_t ClampToInt32(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);  // cut toward zero
-}
-
-} // namespace
 
 SScale::SScale()
 {
@@ -135,12 +121,12 @@ bool SScale::IsMajorTick(double t) const
 
 int32_t SScale::XToTime(int32_t x) const
 {
-    return ClampToInt32(double(x) * m_samplesPerPixel);
+    return TruncateToInt32(double(x) * m_samplesPerPixel);
 }
 
 int32_t SScale::TimeToX(int32_t t) const
 {
-    return ClampToInt32(double(t) / m_samplesPerPixel);
+    return TruncateToInt32(double(t) / m_samplesPerPixel);
 }
 
 float SScale::SamplesToSeconds(int32_t samples)

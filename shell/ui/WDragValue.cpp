@@ -6,11 +6,6 @@
 #include <QMimeData>
 #include <QWidget>
 
-QString DragValueMimeType(uint32_t clipboardFormat)
-{
-    return QStringLiteral("application/x-tunara-drag-%1").arg(clipboardFormat, 4, 16, QLatin1Char('0'));
-}
-
 int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

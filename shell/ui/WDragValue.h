@@ -3,12 +3,10 @@
 // only from a drag of this process (QDropEvent::source() is set).
 #pragma once
 
-#include <QString>
+#include "timeline/ui/WDragValue.h"  // the MIME type the timeline's drop target reads
 
 #include <cstdint>
 
-/** The MIME type that carries values of the private clipboard format. */
-QString DragValueMimeType(uint32_t clipboardFormat);
 /** Runs a modal drag of the value (4 bytes, the machine's byte order) with copy and move allowed.
     The drop effect: 1 copy, 2 move, 0 none (also without a running application). */
 int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat);
