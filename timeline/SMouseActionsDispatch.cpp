@@ -86,6 +86,9 @@ void SMouseActionsDispatch::ForgetTarget(const SMouseActions* target)
 
 void SMouseActionsDispatch::EndTarget()
 {
+    // A drag in progress ends as a release first: its target must hear the end of it.
+    if (m_buttonDown)
+        CancelTrack();
     if (m_target && (m_flags & kMouseHover)) {
         if (RectContains(m_hotRect, m_lastPoint))
             m_target->Hover(SPoint{-1, -1}, kHoverLeft);

@@ -65,7 +65,13 @@ void SStripIndi::Draw(int32_t x0, int32_t x1, const SRect&)
     int32_t yPrev = ValueToY(GetBaseValue());
     int32_t xPrev = TimeToX(0);
     const int32_t count = GetItemCount();
-    for (int32_t i = 1; i <= count; ++i) {
+    // Only the items near the area: from the last one before it (its line may cross the area).
+    const int32_t start = std::max(1, FindItemFrom(XToTime(std::max(0, x0 - 100))) - 1);
+    if (start > 1 && SelectItem(start)) {
+        xPrev = TimeToX(GetIndicatorTime());
+        yPrev = ValueToY(GetIndicatorValue());
+    }
+    for (int32_t i = start; i <= count; ++i) {
         if (!SelectItem(i) || GetIndicatorTime() == -1)
             continue;
         const int32_t time = GetIndicatorTime();
@@ -74,7 +80,7 @@ void SStripIndi::Draw(int32_t x0, int32_t x1, const SRect&)
         if (DrawsConnectingLines()) {
             const int32_t y = ValueToY(value);
             DrawSetPen(11, 0);
-            if (std::max(xPrev, x) >= x0 && std::min(xPrev, x) <= x1) {
+            if (std::max(xPrev, x) >= x0 && std::min(xPrev, x) <= x1 && !(xPrev == x && yPrev == y)) {
                 DrawMoveTo(xPrev, yPrev);
                 DrawLineTo(x, y);
             }
@@ -85,6 +91,8 @@ void SStripIndi::Draw(int32_t x0, int32_t x1, const SRect&)
             xPrev = x;
             yPrev = y;
         }
+        if (x - 20 > x1)
+            break;  // this one and the ones after it lie right of the area
         if (Reaches(x, x0, x1))
             DrawItem(time, value);
     }

@@ -69,6 +69,8 @@ public:
     virtual int32_t GetItemCount() { return 1; }
     /** Loads item i (1-based) into the indicator; the indicator is the one item here. */
     virtual bool SelectItem(int32_t) { return true; }
+    /** The first item at or after the time (items are in time order); 1 here. */
+    virtual int32_t FindItemFrom(int32_t) { return 1; }
     virtual bool DrawsConnectingLines() { return false; }
     virtual void DrawItem(int32_t time, float value);
     /** The shape of the indicator's kind with its hot point at (x, y), cut at the strip's bottom. */

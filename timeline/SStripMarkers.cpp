@@ -59,6 +59,11 @@ bool SStripMarkers::SelectItem(int32_t i)
     return true;
 }
 
+int32_t SStripMarkers::FindItemFrom(int32_t time)
+{
+    return m_list ? m_list->FindKeyPosition(time) : 1;
+}
+
 std::string SStripMarkers::FormatValue(int32_t, float)
 {
     std::string name;

@@ -32,6 +32,7 @@ public:
     bool ShapesFollowValue() override;
     int32_t GetItemCount() override;
     bool SelectItem(int32_t i) override;
+    int32_t FindItemFrom(int32_t time) override;
     void OnItemAction(int32_t i, int32_t code, int32_t time, float value) override;
     /** The selected item's name; empty without one. */
     std::string FormatValue(int32_t time, float value) override;

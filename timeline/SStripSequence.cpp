@@ -79,16 +79,28 @@ void SStripSequence::DrawBackground(int32_t x0, int32_t x1, const SRect& fullRec
 
 void SStripSequence::Draw(int32_t x0, int32_t x1, const SRect& innerRect)
 {
+    DrawElements(x0, x1, innerRect);
+    SStripIndi::Draw(x0, x1, innerRect);
+}
+
+void SStripSequence::DrawElements(int32_t x0, int32_t x1, const SRect& innerRect)
+{
     SSequence* sequence = GetSequence();
     if (!sequence)
         return;
     const SRect clip{x0, innerRect.top, x1, innerRect.bottom};
     const int32_t duration = sequence->GetDuration();
+    const int32_t count = sequence->CountElements();
+    // The elements are in time order: walk them from the first one that reaches the area.
+    int32_t i = sequence->IndexAtTime(XToTime(x0));
     int32_t x = x0;
     while (x <= x1) {
         const int32_t t = XToTime(x);
+        while (i <= count && sequence->GetElement(i)->last < t)
+            ++i;
+        SElementBasic* element = i <= count ? sequence->GetElement(i) : nullptr;
         int32_t right = 0;
-        if (SElementBasic* element = sequence->GetElementAt(t)) {
+        if (element && element->first <= t) {
             const SRect rect = GetRangeRect(*element);
             DrawElement(*element, rect, clip);
             right = rect.right;
@@ -103,7 +115,6 @@ void SStripSequence::Draw(int32_t x0, int32_t x1, const SRect& innerRect)
         }
         x = std::max(right + 2, x + 1);
     }
-    SStripIndi::Draw(x0, x1, innerRect);
 }
 
 void SStripSequence::DrawElement(SElementBasic& element, const SRect& rect, const SRect&)
@@ -204,12 +215,12 @@ void SStripSequence::ClickElement(SElementBasic& element, SPoint point, int32_t 
         if (modifiers & kModCtrl)
             ;
         else if (modifiers & kModAlt)
-            document->DoCommand(kCmdFadeOptions, 0, 0);
+            document->DoCommand(kCmdFadeOptions, {}, 0);
         else
-            document->DoCommand(kCmdPlaySelection, 0, 0);
+            document->DoCommand(kCmdPlaySelection, {}, 0);
     } else if (code == kClickSingle) {
         if (modifiers & kModCtrl)
-            document->DoCommand(kCmdSplit, 0, t);
+            document->DoCommand(kCmdSplit, {}, t);
         else if (modifiers & kModShift)
             changed = sequence->SelectPosition(t, true, true);
         else if (modifiers & kModAlt)
@@ -235,10 +246,10 @@ void SStripSequence::ClickGap(SPoint point, int32_t code)
         RedrawSelf();
     const int32_t modifiers = GetDispatch() ? GetDispatch()->GetModifiers() : 0;
     if (code == kClickTriple) {
-        document->DoCommand(kCmdSelectAll, 0, -1);
+        document->DoCommand(kCmdSelectAll, {}, -1);
     } else if (code == kClickDouble && (modifiers & kModCtrl)) {
         document->SetPlayheadFromPoint(document->GetPreviousSnapPoint(XToTime(point.x)));
-        document->DoCommand(kCmdMusicFinder, 0, -1);
+        document->DoCommand(kCmdMusicFinder, {}, -1);
     }
 }
 
@@ -278,7 +289,7 @@ bool SStripSequence::Drag(SPoint point, int32_t code)
         case kDragReleaseAway: {
             dispatch->Hide();
             ClearStatus();
-            const intptr_t argument = reinterpret_cast<intptr_t>(element);
+            const SCommandObject argument(element);
             if (!left) {
                 document->DoCommand(kCmdMoveEnd, argument, placed - element->GetEnd());
                 break;
@@ -349,7 +360,7 @@ void SStripSequence::Drop(SPoint point, uint32_t kind, uint32_t data)
         DropClip(data, t);
     } else if (kind == kDropSource) {
         if (SSequence* source = SourceFromDragValue(data))
-            document->DoCommand(kCmdDropSource, reinterpret_cast<intptr_t>(source), t);
+            document->DoCommand(kCmdDropSource, SCommandObject(source), t);
     }
     RedrawSelf();
 }
@@ -361,7 +372,7 @@ void SStripSequence::DropClip(uint32_t data, int32_t t)
     if (!clip || !clip->GetSource())
         return;
     if (clip->GetSource() == GetSequence()) {
-        document->DoCommand(kCmdDropClip, reinterpret_cast<intptr_t>(clip), t);
+        document->DoCommand(kCmdDropClip, SCommandObject(clip), t);
         return;
     }
     // Blocks dragged from a source (the Blocks window) are copied, whatever the keys: the drop
@@ -373,7 +384,7 @@ void SStripSequence::DropClip(uint32_t data, int32_t t)
     copy->Select(SRange(copy->GetElement(1)->first, copy->GetLastTime()), false, false);
     SSequenceClip local;
     local.SetSource(copy.get());
-    document->DoCommand(kCmdDropClip, reinterpret_cast<intptr_t>(&local), t);
+    document->DoCommand(kCmdDropClip, SCommandObject(&local), t);
 }
 
 // --- SStripWave --------------------------------------------------------------------------------------
@@ -388,11 +399,27 @@ SStripWave::SStripWave(bool first)
         SetBits(kWaveFirstChannel, true);
 }
 
+void SStripWave::Draw(int32_t x0, int32_t x1, const SRect& innerRect)
+{
+    for (Pass pass : {Pass::Columns, Pass::CentreLines, Pass::EdgeLines}) {
+        m_pass = pass;
+        DrawElements(x0, x1, innerRect);
+    }
+    SStripIndi::Draw(x0, x1, innerRect);
+}
+
 void SStripWave::DrawElement(SElementBasic& element, const SRect& rect, const SRect& clip)
 {
-    const int32_t x0 = std::max(rect.left, clip.left);
-    const int32_t x1 = std::min(rect.right, clip.right);
-    if (SWaveDisplayPackage* overview = element.GetWaveDisplay()) {
+    switch (m_pass) {
+    case Pass::Columns: {
+        SWaveDisplayPackage* overview = element.GetWaveDisplay();
+        if (!overview) {
+            if (!element.IsRebuildPending())
+                element.RequestRebuild();
+            return;
+        }
+        const int32_t x0 = std::max(rect.left, clip.left);
+        const int32_t x1 = std::min(rect.right, clip.right);
         const SStripPane* pane = GetOwner();
         const double samplesPerPixel = pane ? pane->GetSamplesPerPixel() : 1.0;
         const auto offset = int32_t(std::max(0.0, std::trunc((XToTime(x0) - element.first) / samplesPerPixel)));
@@ -404,14 +431,19 @@ void SStripWave::DrawElement(SElementBasic& element, const SRect& rect, const SR
             DrawMoveTo(x, ValueToY(first ? peak.ch1Min : peak.ch2Min));
             DrawLineTo(x, ValueToY(first ? peak.ch1Max : peak.ch2Max) - 1);
         }
-    } else if (!element.IsRebuildPending()) {
-        element.RequestRebuild();
+        break;
     }
-    const int32_t centre = ValueToY(0.0f);
-    DrawSetPen(10, 0);
-    DrawMoveTo(rect.left, centre);
-    DrawLineTo(rect.right, centre);
-    DrawSetPen(2, 0);
-    DrawMoveTo(rect.right, rect.top + 3);
-    DrawLineTo(rect.right, rect.bottom - 3);
+    case Pass::CentreLines: {
+        const int32_t centre = ValueToY(0.0f);
+        DrawSetPen(10, 0);
+        DrawMoveTo(rect.left, centre);
+        DrawLineTo(rect.right, centre);
+        break;
+    }
+    case Pass::EdgeLines:
+        DrawSetPen(2, 0);
+        DrawMoveTo(rect.right, rect.top + 3);
+        DrawLineTo(rect.right, rect.bottom - 3);
+        break;
+    }
 }

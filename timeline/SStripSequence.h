@@ -79,6 +79,8 @@ public:
     bool AcceptsDrop(uint32_t) override { return true; }
 
 protected:
+    /** DrawElement or DrawGap for everything between x0 and x1, in time order. */
+    void DrawElements(int32_t x0, int32_t x1, const SRect& innerRect);
     SSequence* GetSequence() const;
     bool IsBlockingDocument() const;
     /** Handle widths: (10, 20, 10) in the timeline document, (0, 10, 10) in the blocking one. */
@@ -101,6 +103,14 @@ public:
     /** first: the first waveform strip (first channel). */
     explicit SStripWave(bool first);
 
-    /** The element's overview column by column, the centre line and the right edge line. */
+    /** The elements' overviews column by column, then their centre lines, then their right edge
+        lines (each a pass over the elements, so that each colour is drawn at once), then the
+        playhead. */
+    void Draw(int32_t x0, int32_t x1, const SRect& innerRect) override;
+    /** The part of the element the present pass draws. */
     void DrawElement(SElementBasic& element, const SRect& rect, const SRect& clip) override;
+
+private:
+    enum class Pass { Columns, CentreLines, EdgeLines };
+    Pass m_pass = Pass::Columns;
 };

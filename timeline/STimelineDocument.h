@@ -1,13 +1,13 @@
 // What the timeline's strips ask of the sequence document they show: its sequence, marker lists,
-// grid and lengths, the playhead and locator, snapping, the command codes and one undo group.
-// The sequence document implements it; tests give a recording one.
+// grid and length, the playhead and locator, snapping, the command codes and one undo group. The
+// names and arguments are the sequence document's own; the timeline's document
+// (SSequenceDocumentWithTimeline) implements it by handing each call to its sequence document, and
+// tests give a recording one.
 #pragma once
 
-#include <cstdint>
+#include "model/SSequenceDocument.h"
 
-class SGrid;
-class SMarkers;
-class SSequence;
+#include <cstdint>
 
 class STimelineDocument
 {
@@ -18,9 +18,7 @@ public:
     virtual SSequence* GetSequence() const = 0;
     /** True for the blocking document. */
     virtual bool IsBlocking() const = 0;
-    /** The stored length in samples. */
-    virtual int32_t GetStoredLength() const = 0;
-    /** The length the timeline shows: the larger of the reference video and the sequence. */
+    /** The length the timeline shows (and the ruler's band covers). */
     virtual int32_t GetDisplayLength() const = 0;
     virtual SMarkers& GetMarkers() = 0;
     virtual SMarkers& GetVolumePoints() = 0;
@@ -40,14 +38,13 @@ public:
     virtual void SetLocatorAtPlayhead() = 0;
     /** The nearest earlier marker, element edge, grid line or locator. */
     virtual int32_t GetPreviousSnapPoint(int32_t t) = 0;
-    /** True while the document's movie plays. */
+    /** True while the document's movie (or its controller) plays. */
     virtual bool IsPlaying() = 0;
-    /** The insert-location indicators follow the selection. */
+    /** The insert-location indicators follow the playhead. */
     virtual void UpdateViewsSelection() = 0;
 
-    /** Runs a command code; time -1 means the playhead. The argument names an element, a clip
-        or a source by address. */
-    virtual bool DoCommand(int32_t code, intptr_t argument, int32_t time) = 0;
+    /** Runs a command code on the object; time -1 means the playhead. */
+    virtual bool DoCommand(int32_t code, SCommandObject object, int32_t time) = 0;
     /** Commands sent between opening and closing form one undoable step; groups nest. */
     virtual void OpenUndoGroup() = 0;
     virtual void CloseUndoGroup() = 0;

@@ -38,14 +38,14 @@ void STimelineStripTNP::CreateStrips()
     m_waveSecond = std::make_unique<SStripWave>(false);
     m_volume = std::make_unique<SStripVolume>();
 
-    m_ruler->SetRedrawMask(kViewRuler);
-    m_markers->SetRedrawMask(kViewMarkers);
-    m_locate->SetRedrawMask(kViewLocate);
-    m_sequence->SetRedrawMask(kViewSequence);
-    m_waveFirst->SetRedrawMask(kViewWaves);
-    m_waveSecond->SetRedrawMask(kViewWaves);
-    m_volume->SetRedrawMask(kViewVolume);
-    m_grid->SetRedrawMask(kViewGrid);
+    m_ruler->SetRedrawMask(kMaskRuler);
+    m_markers->SetRedrawMask(kMaskMarkers);
+    m_locate->SetRedrawMask(kMaskLocate);
+    m_sequence->SetRedrawMask(kMaskSequence);
+    m_waveFirst->SetRedrawMask(kMaskWaves);
+    m_waveSecond->SetRedrawMask(kMaskWaves);
+    m_volume->SetRedrawMask(kMaskVolume);
+    m_grid->SetRedrawMask(kMaskGrid);
 
     SetLimits(100.0, 40000.0);
     SetZoomPercent(60);
@@ -102,15 +102,15 @@ void STimelineStripTNP::AttachStrips(STimelineDocument* document)
 void STimelineStripTNP::UpdateViews(int32_t mask, int32_t time)
 {
     if (const STimelineDocument* document = GetDocument())
-        m_ruler->SetEndMark(document->GetStoredLength() - 1);
+        m_ruler->SetEndMark(document->GetDisplayLength() - 1);
     RedrawMask(mask);
-    if (mask & kViewPlayhead) {
+    if (mask & kMaskPlayhead) {
         for (SStripIndi* strip : {static_cast<SStripIndi*>(m_locate.get()), static_cast<SStripIndi*>(m_sequence.get()),
                                   static_cast<SStripIndi*>(m_waveFirst.get()),
                                   static_cast<SStripIndi*>(m_waveSecond.get())})
             strip->SetIndicator(time, 0.0f);
     }
-    if (mask & kViewInsertLocation) {
+    if (mask & kMaskInsertLocation) {
         m_insertUpper->SetIndicator(time, 0.0f);
         m_insertLower->SetIndicator(time, 0.0f);
     }

@@ -19,15 +19,15 @@
 /** Redraw mask bits of the view updates. */
 enum : int32_t
 {
-    kViewSequence = 1,
-    kViewWaves = 2,
-    kViewMarkers = 4,
-    kViewVolume = 8,
-    kViewGrid = 16,
-    kViewRuler = 32,
-    kViewLocate = 64,
-    kViewPlayhead = 256,
-    kViewInsertLocation = 512,
+    kMaskSequence = 1,
+    kMaskWaves = 2,
+    kMaskMarkers = 4,
+    kMaskVolume = 8,
+    kMaskGrid = 16,
+    kMaskRuler = 32,
+    kMaskLocate = 64,
+    kMaskPlayhead = 256,
+    kMaskInsertLocation = 512,
 };
 
 class STimelineStripTNP : public SStripPane, public SSeqDocWrapper
@@ -55,7 +55,7 @@ public:
 
     /** Gives the document, its marker lists and its grid to the strips. */
     void AttachStrips(STimelineDocument* document);
-    /** The ruler's end mark from the stored length, the masked strips redrawn, and with 256 the
+    /** The ruler's end mark from the document's length, the masked strips redrawn, and with 256 the
         playhead indicators, with 512 the insert-location indicators moved to the time. */
     void UpdateViews(int32_t mask, int32_t time);
     /** 22050 when coarse (or Shift is held), else one frame at the display frame rate (at least

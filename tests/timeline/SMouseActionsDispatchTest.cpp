@@ -181,6 +181,14 @@ TEST(SMouseActionsDispatchTest, ReleaseIsReportedEvenRightAfterTheDragStart)
     EXPECT_TRUE(bulk);
     f.dispatch.CancelTrack();  // the window lost the mouse
     EXPECT_FALSE(bulk);
+
+    // Another strip becomes the target in the middle of a drag: the drag ends first.
+    f.dispatch.BeginTrack({100, 50}, kModLeftButton, 100);
+    f.dispatch.TrackMove({120, 50}, 0);
+    EXPECT_TRUE(bulk);
+    RecordingTarget other(kMouseHover);
+    f.dispatch.SetTarget(&other);
+    EXPECT_FALSE(bulk);
 }
 
 TEST(SMouseActionsDispatchTest, StopTrackingOrPressEndingFlagReportsNoRelease)

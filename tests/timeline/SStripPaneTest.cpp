@@ -67,15 +67,15 @@ TEST(SStripPaneTest, NeighboursShareALineAndHiddenStripsAreNeverHit)
 TEST(SStripPaneTest, RedrawsByMaskAndMovesThePlayheadIndicators)
 {
     TimelineFixture f;
-    f.document.storedLength = 441000;
-    f.pane.UpdateViews(kViewMarkers | kViewVolume, 0);
+    f.document.displayLength = 441000;
+    f.pane.UpdateViews(kMaskMarkers | kMaskVolume, 0);
     ASSERT_EQ(f.window.invalidated.size(), 2u);
     EXPECT_EQ(f.window.invalidated[0].top, f.pane.GetMarkersStrip().GetTop());
     EXPECT_EQ(f.window.invalidated[1].top, f.pane.GetVolumeStrip().GetTop());
     EXPECT_EQ(f.pane.GetRuler().GetEndMark(), 440999);
 
     f.window.invalidated.clear();
-    f.pane.UpdateViews(kViewPlayhead, 64840);  // x 10 at 60 %
+    f.pane.UpdateViews(kMaskPlayhead, 64840);  // x 10 at 60 %
     EXPECT_EQ(f.pane.GetLocateStrip().GetIndicatorTime(), 64840);
     EXPECT_EQ(f.pane.GetSequenceStrip().GetIndicatorTime(), 64840);
     EXPECT_EQ(f.pane.GetFirstWave().GetIndicatorTime(), 64840);
@@ -87,9 +87,9 @@ TEST(SStripPaneTest, RedrawsByMaskAndMovesThePlayheadIndicators)
     EXPECT_EQ(f.window.invalidated.size(), 4u);
 
     f.window.invalidated.clear();
-    f.pane.UpdateViews(kViewPlayhead, 64840);  // the same time again: nothing to paint
+    f.pane.UpdateViews(kMaskPlayhead, 64840);  // the same time again: nothing to paint
     EXPECT_TRUE(f.window.invalidated.empty());
-    f.pane.UpdateViews(kViewInsertLocation, 5000);
+    f.pane.UpdateViews(kMaskInsertLocation, 5000);
     EXPECT_EQ(f.pane.GetUpperInsert().GetIndicatorTime(), 5000);
     EXPECT_EQ(f.pane.GetLowerInsert().GetIndicatorTime(), 5000);
 }
@@ -101,9 +101,9 @@ TEST(SStripPaneTest, TotalLengthIsAtLeastFifteenSeconds)
     EXPECT_EQ(pane.GetZoomPercent(), 60);
     EXPECT_EQ(pane.GetSamplesPerPixel(), 6484.0);
     TimelineFixture f;
-    f.document.storedLength = 1000;
+    f.document.displayLength = 1000;
     EXPECT_EQ(f.pane.GetTotalLength(), 661500.0);
-    f.document.storedLength = 10000000;
+    f.document.displayLength = 10000000;
     EXPECT_EQ(f.pane.GetTotalLength(), 10000000.0);
     TimelineFixture blocking(true);
     EXPECT_EQ(blocking.pane.GetZoomPercent(), 80);

@@ -254,10 +254,10 @@ TEST(SStripSequenceTest, BlocksDroppedFromASourceAreCopied)
     dragged.SetSource(blocks.get());
 
     SSequenceClip* dropped = nullptr;
-    f.document.onCommand = [&](int32_t code, intptr_t argument, int32_t) {
+    f.document.onCommand = [&](int32_t code, const SCommandObject& object, int32_t) {
         if (code != 9313)
             return;
-        dropped = reinterpret_cast<SSequenceClip*>(argument);
+        dropped = object.Clip();
         dropped->Cut();  // what the document does with a plain drop
         ASSERT_NE(dropped->GetCopy(), nullptr);
         EXPECT_EQ(dropped->GetCopy()->CountElements(), 1);

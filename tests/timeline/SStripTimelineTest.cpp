@@ -48,7 +48,7 @@ TEST(SStripTimelineTest, BandRunsToTheEndMarkUnlessThePaneIsDisabled)
 {
     TimelineFixture f;
     f.pane.SetSamplesPerPixel(100.0);
-    f.document.storedLength = 20001;
+    f.document.displayLength = 20001;
     f.pane.UpdateViews(0, 0);  // end mark 20000: x 200
     auto calls = f.Paint(SRect{0, 0, 400, 22});
     EXPECT_TRUE(HasCall(calls, "round (-5,0-200,21) 8 43/73/161 0"));

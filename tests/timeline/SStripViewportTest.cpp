@@ -13,7 +13,7 @@ struct ViewFixture
 {
     ViewFixture()
     {
-        document.storedLength = 26460000;
+        document.displayLength = 26460000;
         pane.BuildTimelineSet();
         pane.AttachStrips(&document);
         view.SetClientSize(1000, 400);

@@ -32,8 +32,7 @@ public:
 
     SSequence* GetSequence() const override { return hasSequence ? sequence.get() : nullptr; }
     bool IsBlocking() const override { return blocking; }
-    int32_t GetStoredLength() const override { return storedLength; }
-    int32_t GetDisplayLength() const override { return std::max(storedLength, sequence->GetDuration()); }
+    int32_t GetDisplayLength() const override { return std::max(displayLength, sequence->GetDuration()); }
     SMarkers& GetMarkers() override { return markers; }
     SMarkers& GetVolumePoints() override { return volumePoints; }
     SGrid& GetGrid() override { return grid; }
@@ -68,22 +67,25 @@ public:
     bool IsPlaying() override { return playing; }
     void UpdateViewsSelection() override { log.push_back("UpdateViewsSelection"); }
 
-    bool DoCommand(int32_t code, intptr_t argument, int32_t time) override
+    bool DoCommand(int32_t code, SCommandObject object, int32_t time) override
     {
-        std::string arg = std::to_string(argument);
+        const void* named = object.Element() ? static_cast<const void*>(object.Element())
+                            : object.Clip()  ? static_cast<const void*>(object.Clip())
+                                             : static_cast<const void*>(object.Source());
+        std::string arg = named ? "?" : std::to_string(object.GetValue());
         for (const auto& [name, value] : names)
-            if (value == argument && argument != 0)
+            if (named && value == named)
                 arg = name;
         log.push_back("DoCommand " + std::to_string(code) + " " + arg + " " + std::to_string(time));
         if (onCommand)
-            onCommand(code, argument, time);
+            onCommand(code, object, time);
         return true;
     }
     void OpenUndoGroup() override { log.push_back("OpenUndoGroup"); }
     void CloseUndoGroup() override { log.push_back("CloseUndoGroup"); }
 
     /** Shows an argument by name in the log. */
-    void Name(const std::string& name, const void* object) { names.emplace_back(name, reinterpret_cast<intptr_t>(object)); }
+    void Name(const std::string& name, const void* object) { names.emplace_back(name, object); }
 
     std::unique_ptr<SSequence> sequence = std::make_unique<SSequence>();
     SMarkers markers;
@@ -92,13 +94,13 @@ public:
     bool hasSequence = true;
     bool blocking = false;
     bool playing = false;
-    int32_t storedLength = 0;
+    int32_t displayLength = 0;
     int32_t soundtrackVolume = 100;
     int32_t playhead = 0;
     int32_t locator = -1;
     std::vector<std::string> log;
-    std::vector<std::pair<std::string, intptr_t>> names;
-    std::function<void(int32_t, intptr_t, int32_t)> onCommand;
+    std::vector<std::pair<std::string, const void*>> names;
+    std::function<void(int32_t, const SCommandObject&, int32_t)> onCommand;
 };
 
 /** A window of a given client size, scrolled to a position, that records what a pane asks. */

@@ -40,7 +40,7 @@ protected:
         AddBlock(*document.sequence, source.get(), 40000, 10000, 30000, "B");
         AddBlock(*document.sequence, source.get(), 70000, 20000, 40000, "C");
         document.Name("A", a);
-        document.storedLength = 1000000;
+        document.displayLength = 1000000;
         const std::string verse = "Verse";
         document.markers.SetMarker(SMarkerType::kUserMarker, 20000, &verse);
         document.volumePoints.AddMarkerUndoable(0x766F6C55, 60000, 200.0);
