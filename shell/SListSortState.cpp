@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <numeric>
 
-SRgb ShadeColour(SRgb background)
+SColor ShadeColour(SColor background)
 {
     if (background.red >= 241 && background.green >= 241 && background.blue >= 241)
-        return {background.red - 8, background.green - 8, background.blue - 8};
-    const auto raise = [](int c) { return c < 232 ? c + c / 10 : 255; };
+        return {static_cast<uint8_t>(background.red - 8), static_cast<uint8_t>(background.green - 8),
+                static_cast<uint8_t>(background.blue - 8)};
+    const auto raise = [](uint8_t c) { return static_cast<uint8_t>(c < 232 ? c + c / 10 : 255); };
     return {raise(background.red), raise(background.green), raise(background.blue)};
 }
 
@@ -19,7 +20,7 @@ void SListSortState::SetSortArrows(bool on, int sortColumn)
         m_sortColumn = sortColumn;
 }
 
-bool SListSortState::SetSortColumnShading(bool on, int sortColumn, SRgb background, int screenDepth)
+bool SListSortState::SetSortColumnShading(bool on, int sortColumn, SColor background, int screenDepth)
 {
     if (on == m_shading && (sortColumn == 0 || sortColumn == m_sortColumn))
         return false;
@@ -35,7 +36,7 @@ bool SListSortState::SetSortColumnShading(bool on, int sortColumn, SRgb backgrou
     return true;
 }
 
-void SListSortState::SetBackground(SRgb background)
+void SListSortState::SetBackground(SColor background)
 {
     m_background = background;
     m_shade = ShadeColour(background);

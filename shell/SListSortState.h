@@ -4,23 +4,16 @@
 // that column ascending. No Qt here; the list is shell/ui/WListCtrlEx.h.
 #pragma once
 
+#include "foundation/SDrawing.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-/** A colour of 8-bit red, green and blue. */
-struct SRgb
-{
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const SRgb&) const = default;
-};
-
 /** The shade of a sorted column over the list's background: a light background (every component
     241 or more) is darkened by 8; otherwise each component below 232 is raised by a tenth and each
     from 232 up becomes 255. */
-SRgb ShadeColour(SRgb background);
+SColor ShadeColour(SColor background);
 
 class SListSortState
 {
@@ -33,9 +26,9 @@ public:
     /** Shading of the sorted column on or off, needing a screen of more than 8 bits per pixel (on
         fewer the call does nothing); the shade follows the background when turned on. A sort column
         other than 0 is taken. False when nothing changed. */
-    bool SetSortColumnShading(bool on, int sortColumn, SRgb background, int screenDepth);
+    bool SetSortColumnShading(bool on, int sortColumn, SColor background, int screenDepth);
     /** The background changed (system colours): the shade follows it. */
-    void SetBackground(SRgb background);
+    void SetBackground(SColor background);
     /** A click on the header of a column (index from 0). */
     void OnHeaderClick(int column);
 
@@ -50,8 +43,8 @@ public:
     /** True when the column is drawn in the shade colour. */
     bool IsShaded(int column) const { return m_shading && column == GetSortIndex(); }
     /** The cell background of a column. */
-    SRgb BackgroundFor(int column) const { return IsShaded(column) ? m_shade : m_background; }
-    SRgb GetShade() const { return m_shade; }
+    SColor BackgroundFor(int column) const { return IsShaded(column) ? m_shade : m_background; }
+    SColor GetShade() const { return m_shade; }
 
     /** Rows 0..count-1 ordered by the sort column and direction; `less` compares two rows in a
         column. Equal rows keep their order. */
@@ -61,6 +54,6 @@ private:
     int m_sortColumn = 1;
     bool m_arrows = false;
     bool m_shading = false;
-    SRgb m_background{255, 255, 255};
-    SRgb m_shade{247, 247, 247};
+    SColor m_background{255, 255, 255};
+    SColor m_shade{247, 247, 247};
 };

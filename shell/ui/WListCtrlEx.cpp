@@ -28,7 +28,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const SListSortState& sort = m_list.SortState();
         if (sort.IsShaded(index.column())) {
-            const SRgb shade = sort.GetShade();
+            const SColor shade = sort.GetShade();
             option->backgroundBrush = QColor(shade.red, shade.green, shade.blue);
         }
         const SListRowStyle& style = m_list.RowStyle();
@@ -141,10 +141,10 @@ WListCtrlEx::WListCtrlEx(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
-SRgb WListCtrlEx::Background() const
+SColor WListCtrlEx::Background() const
 {
     const QColor c = palette().color(QPalette::Base);
-    return {c.red(), c.green(), c.blue()};
+    return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
 void WListCtrlEx::SetSortArrows(bool on, int sortColumn)

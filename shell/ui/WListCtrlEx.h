@@ -51,7 +51,7 @@ protected:
 
 private:
     void UpdateSortArrows();
-    SRgb Background() const;
+    SColor Background() const;
 
     void TrackHot(const QPoint& position);
     /** Sizes a column to its contents, by the label rule while the label is kept left. */

@@ -100,7 +100,7 @@ TEST_F(FieldControlsWidgetTest, ReportListSortsByClickedHeaderAndShadesThatColum
     const QImage shot = list.viewport()->grab().toImage();
     const QRect lengthCell = list.visualRect(list.model()->index(0, 1));
     const QRect libraryCell = list.visualRect(list.model()->index(0, 2));
-    const SRgb shade = list.SortState().GetShade();
+    const SColor shade = list.SortState().GetShade();
     EXPECT_EQ(shot.pixelColor(lengthCell.right() - 4, lengthCell.center().y()), QColor(shade.red, shade.green, shade.blue));
     EXPECT_EQ(shot.pixelColor(libraryCell.right() - 4, libraryCell.center().y()), list.palette().color(QPalette::Base));
 }

@@ -10,13 +10,13 @@
 
 TEST(ListSortStateTest, ShadeFollowsTheBackground)
 {
-    struct Case { SRgb background; SRgb shade; };
+    struct Case { SColor background; SColor shade; };
     const Case cases[] = {{{255, 255, 255}, {247, 247, 247}}, {{250, 250, 250}, {242, 242, 242}},
                           {{200, 100, 0}, {220, 110, 0}},    {{241, 241, 240}, {255, 255, 255}},
                           {{232, 231, 10}, {255, 254, 11}}};
     for (const Case& c : cases)
         EXPECT_EQ(ShadeColour(c.background), c.shade)
-            << c.background.red << "," << c.background.green << "," << c.background.blue;
+            << int(c.background.red) << "," << int(c.background.green) << "," << int(c.background.blue);
 }
 
 TEST(ListSortStateTest, HeaderClicksTurnTheDirectionAndMoveArrowAndShade)
@@ -35,8 +35,8 @@ TEST(ListSortStateTest, HeaderClicksTurnTheDirectionAndMoveArrowAndShade)
         EXPECT_EQ(state.ArrowFor(column), SListSortState::Arrow::None);
     EXPECT_TRUE(state.IsShaded(2));
     EXPECT_FALSE(state.IsShaded(0));
-    EXPECT_EQ(state.BackgroundFor(2), (SRgb{247, 247, 247}));
-    EXPECT_EQ(state.BackgroundFor(1), (SRgb{255, 255, 255}));
+    EXPECT_EQ(state.BackgroundFor(2), (SColor{247, 247, 247}));
+    EXPECT_EQ(state.BackgroundFor(1), (SColor{255, 255, 255}));
 }
 
 TEST(ListSortStateTest, ShadingNeedsMoreThan256Colours)
