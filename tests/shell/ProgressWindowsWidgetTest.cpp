@@ -46,10 +46,12 @@ TEST_F(ProgressWindowsWidgetTest, GeneralBoxDisablesItsParentAndTakesACancelClic
     EXPECT_EQ(box.Window(), nullptr);
     EXPECT_TRUE(main.isEnabled());
 
-    WProgressBox noCancel(&main, false);
+    WProgressBox noCancel(nullptr, false);  // no parent given: the main window is the one disabled
     noCancel.Show();
     EXPECT_FALSE(noCancel.Window()->CancelButton()->isVisible());
+    EXPECT_FALSE(main.isEnabled());
     noCancel.Close();
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST_F(ProgressWindowsWidgetTest, MediaBoxFollowsTheMainWindowAndSurvivesItsEnd)
