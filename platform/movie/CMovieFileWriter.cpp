@@ -71,6 +71,14 @@ void PutMatrix(CBytes& out)
         Put32(out, v);
 }
 
+// A media header's graphics mode (dither copy) and its operation colour (mid grey).
+void PutGraphicsMode(CBytes& out)
+{
+    Put16(out, 0x40);
+    for (int i = 0; i < 3; ++i)
+        Put16(out, 0x8000);
+}
+
 // Bytes to place in the new file's 'mdat': from memory, or copied from a file.
 struct Piece
 {
@@ -453,19 +461,13 @@ void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut&
     } else if (media.Type() == kVideoMediaType) {
         const size_t a = w.Begin(MovieType("vmhd"));
         w.FullHeader(0, 1);
-        Put16(w.out, 0x40);
-        Put16(w.out, 0x8000);
-        Put16(w.out, 0x8000);
-        Put16(w.out, 0x8000);
+        PutGraphicsMode(w.out);
         w.End(a);
     } else {
         const size_t gmhd = w.Begin(MovieType("gmhd"));
         const size_t gmin = w.Begin(MovieType("gmin"));
         w.FullHeader(0, 0);
-        Put16(w.out, 0x40);
-        Put16(w.out, 0x8000);
-        Put16(w.out, 0x8000);
-        Put16(w.out, 0x8000);
+        PutGraphicsMode(w.out);
         Put32(w.out, 0);
         w.End(gmin);
         if (media.Type() == kTextMediaType) {
