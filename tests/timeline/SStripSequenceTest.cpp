@@ -125,6 +125,25 @@ TEST(SStripSequenceTest, HandleDragsTrimThroughCommandPairsInOneUndoGroup)
     }
 }
 
+TEST(SStripSequenceTest, DragsReachPastPanePixel30000)
+{
+    // Element D at x 40000..40299, the view scrolled to it: handle drags and rubber bands are
+    // neither clamped at nor cancelled by a fixed pane pixel.
+    SequenceFixture f;
+    SSeqElementBlock* d = AddBlock(*f.document.sequence, f.source.get(), 4000000, 30000, 0, "D");
+    f.document.Name("D", d);
+    f.window.visible = SRect{39500, 0, 40500, 600};
+    f.DragThrough({40295, f.y}, {{40315, f.y}, {40350, f.y}});
+    EXPECT_EQ(f.Commands(), (Log{"DoCommand 9317 D 5000"}));
+
+    f.pane.MouseDown({40400, f.y}, kModLeftButton, 9000);
+    f.pane.MouseMove({40450, f.y}, kModLeftButton);
+    ASSERT_TRUE(f.pane.IsShown());
+    EXPECT_EQ(f.pane.GetOutline().right, 40451);
+    f.pane.MouseUp({40450, f.y}, 0);
+    EXPECT_FALSE(f.pane.IsShown());
+}
+
 TEST(SStripSequenceTest, HandleDragShowsTheNewExtentAsAnOutline)
 {
     SequenceFixture f;

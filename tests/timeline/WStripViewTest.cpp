@@ -1,19 +1,28 @@
-// The strip view offscreen: it shows a sample project, a user drags an element's right handle and
-// the document gets the trim; a grab shows the strips; drops of this program's drags reach the
-// sequence strip and drops of foreign data do not; scrolling moves the view.
+// The strip view offscreen on a sample project (two sound files, three blocks, a marker and a volume
+// point, saved and opened again as the program does): a user drags an element with the mouse and
+// the project's document moves it; a handle drag trims it as one undoable step; a grab shows the
+// strips with the sound's waveform; drops of this program's drags reach the sequence and drops of
+// foreign data do not; scrolling moves the view and paints only what came into sight.
 #include "TimelineFakes.h"
 
+#include "fakes/FakeClockService.h"
+#include "foundation/CUndoManager.h"
+#include "model/SequenceManagerFixtures.h"
+#include "timeline/SSeqDocPackage.h"
 #include "timeline/ui/WDragValue.h"
 #include "timeline/ui/WStripView.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QImage>
+#include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -28,38 +37,126 @@ QApplication& App()
     return *app;
 }
 
-/** A project of three blocks (A at x 100..399, B at 400..499, C at 700..899 at 100 samples per
-    pixel), a marker and a volume point, in a 1000 x 440 view. */
+/** Data as the program's drag source offers one value in a format. */
+std::unique_ptr<QMimeData> ValueData(uint32_t value, uint32_t format)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(DragValueMimeType(format), QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
+    return data;
+}
+
+/** A program core with the sequence manager and the media layer; a drag of a value runs `onDrag`
+    (where the test drops it) in place of the modal drag. */
+class ProjectCore : public ManagerCore, public SMarkersDialogHost, public SDragValueHost
+{
+public:
+    ProjectCore()
+    {
+        Provide<SMarkersDialogHost>(*this);
+        Provide<SDragValueHost>(*this);
+    }
+    bool RunMarkersDialog(SMarkers&) override { return false; }
+    int32_t DoDragValue(uint32_t value, uint32_t format) override
+    {
+        ++drags;
+        return onDrag ? onDrag(value, format) : 0;
+    }
+
+    int drags = 0;
+    std::function<int32_t(uint32_t, uint32_t)> onDrag;
+};
+
+/** A stereo sound that swings between +-0.8 (the second channel +-0.4) every 10 samples: every
+    column of its overview reaches both peaks. */
+std::string WriteLoudSound(const TempFolder& folder, const std::string& name, int64_t frames)
+{
+    return folder.Write(name, movietest::Wave(44100, 2, movietest::Pcm16(frames, [](int64_t f, int channel) {
+        const int16_t level = (f / 10) % 2 ? 26214 : -26214;
+        return int16_t(channel == 0 ? level : level / 2);
+    })));
+}
+
+/** Saves the sample project: A (Drums 0..29999) at 10000, B (Pads 0..9999) at 40000, C (Drums
+    30000..49999) at 70000, the marker "Verse" at 20000 and a volume point of 200 at 60000. */
+SFileSpec SaveSampleProject(const TempFolder& folder, ProjectCore& core)
+{
+    namespace fs = std::filesystem;
+    const std::string drums = WriteLoudSound(folder, "Sounds/Drums.wav", 200000);
+    const std::string pads = WriteLoudSound(folder, "Sounds/Pads.wav", 100000);
+    const SFileSpec project(folder / "Projects/Sample.SEQ");
+    fs::create_directories(folder / "Projects");
+    SSequenceDocument document;
+    document.CreateSequence();
+    SSequence* a = nullptr;
+    SSequence* b = nullptr;
+    EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(drums), SSequence::kListed, a), 0);
+    EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(pads), SSequence::kListed, b), 0);
+    if (!a || !b)
+        return project;
+    SSequence& track = *document.GetSequence();
+    AddBlock(track, a, 10000, 30000, 0, "A");
+    AddBlock(track, b, 40000, 10000, 0, "B");
+    AddBlock(track, a, 70000, 20000, 30000, "C");
+    const std::string verse = "Verse";
+    document.GetMarkers().SetMarker(SMarkerType::kUserMarker, 20000, &verse);
+    document.GetVolumePoints().AddMarkerUndoable(SMarkerType::kUserMarker, 60000, 200);
+    EXPECT_EQ(document.SaveProject(project, true), 0);
+    return project;
+}
+
+/** The sample project opened in a project's documents and shown in a 1000 x 440 strip view at 100
+    samples per pixel (A at x 100..399, B at 400..499, C at 700..899). */
 class WStripViewTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         App();
-        a = AddBlock(*document.sequence, source.get(), 10000, 30000, 0, "A");
-        AddBlock(*document.sequence, source.get(), 40000, 10000, 30000, "B");
-        AddBlock(*document.sequence, source.get(), 70000, 20000, 40000, "C");
-        document.Name("A", a);
-        document.displayLength = 1000000;
-        const std::string verse = "Verse";
-        document.markers.SetMarker(SMarkerType::kUserMarker, 20000, &verse);
-        document.volumePoints.AddMarkerUndoable(0x766F6C55, 60000, 200.0);
-        pane.BuildTimelineSet();
-        pane.AttachStrips(&document);
+        SetUndoManager(&undo);
+        const SFileSpec project = SaveSampleProject(folder, core);
+        package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{});
+        SSequenceDocumentWithTimeline& document = Document();
+        undo.Register(document.GetUndoOwner(), 5, nullptr);
+        ASSERT_EQ(document.OpenProject(project), 0);
+        ASSERT_EQ(Track().CountElements(), 3);
+        package->SetEditMode(SSeqDocPackage::kModeTimeline);
+        core.DispatchAll();
         view = std::make_unique<WStripView>();
         view->resize(1000, 440);
-        view->SetStripPane(&pane, true);
+        view->SetStripPane(&Strips(), true);
         view->SetZoomPercent(100);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        core.DispatchAll();  // the overviews the first paint asked for
     }
 
-    void TearDown() override { view.reset(); }
+    void TearDown() override
+    {
+        view.reset();
+        undo.Unregister(Document().GetUndoOwner());
+        package.reset();
+        SetUndoManager(nullptr);
+    }
+
+    SSequenceDocumentWithTimeline& Document() { return package->GetTimelineDocument(); }
+    STimelineStripTNP& Strips() { return Document().GetTimelineStrip(); }
+    SSequence& Track() { return *Document().GetSequence(); }
+
+    /** The elements as "name first..last", in order. */
+    std::vector<std::string> Elements()
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 1; i <= Track().CountElements(); ++i) {
+            const SElementBasic* e = Track().GetElement(i);
+            out.push_back(e->GetName() + " " + std::to_string(e->first) + ".." + std::to_string(e->last));
+        }
+        return out;
+    }
 
     /** The point of the viewport at the time, in the middle of the strip (or at y). */
-    QPoint At(int32_t time, const SStrip& strip, int32_t y = -1) const
+    QPoint At(int32_t time, const SStrip& strip, int32_t y = -1)
     {
-        return view->ToView(SPoint{pane.TimeToX(time), y >= 0 ? y : strip.GetTop() + strip.GetHeight() / 2});
+        return view->ToView(SPoint{Strips().TimeToX(time), y >= 0 ? y : strip.GetTop() + strip.GetHeight() / 2});
     }
 
     /** The colour a grab of the whole view shows at a viewport point. */
@@ -68,103 +165,172 @@ protected:
         return grab.pixelColor(view->viewport()->mapTo(view.get(), viewportPoint));
     }
 
-    TimelineTestCore core;
-    RecordingDocument document;
-    std::unique_ptr<SSequence> source = MakeSource(2000000);
-    SSeqElementBlock* a = nullptr;
-    STimelineStripTNP pane;
+    /** A grab of the view once the overviews its painting asked for are built. */
+    QImage Grab()
+    {
+        (void)view->grab();
+        core.DispatchAll();
+        return view->grab().toImage();
+    }
+
+    /** A press at `from`, moves through the points, a release at the last. */
+    void MouseDrag(QPoint from, const std::vector<QPoint>& through)
+    {
+        QWidget* viewport = view->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        for (QPoint p : through)
+            QTest::mouseMove(viewport, p);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, through.back());
+    }
+
+    TempFolder folder;
+    ProjectCore core;
+    MediaLayerOn media;
+    CUndoManager undo;
+    std::unique_ptr<SSeqDocPackage> package;
     std::unique_ptr<WStripView> view;
 };
 
-/** Data as the shell's drag source offers one value in a format. */
-std::unique_ptr<QMimeData> ValueData(uint32_t value, uint32_t format)
-{
-    auto data = std::make_unique<QMimeData>();
-    data->setData(DragValueMimeType(format), QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
-    return data;
-}
-
-/** Drag events sent straight to the widget: no drag of this program runs. */
-void SendDrop(QWidget* target, QPoint at, const QMimeData* data)
-{
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
 } // namespace
 
-TEST_F(WStripViewTest, DraggingAnElementsRightHandleTrimsItAndTheGrabShowsTheStrips)
+TEST_F(WStripViewTest, DraggingAnElementWithTheMouseMovesItInTheDocument)
+{
+    const SStripSequence& strip = Strips().GetSequenceStrip();
+    const QPoint body = At(25000, strip);
+    const QPoint target = At(95000, strip);  // in the gap after C
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, body);  // selects A
+    ASSERT_EQ(Track().GetSelection(), SRange(10000, 39999));
+
+    // The program's drag runs modally; here the user lets go over the view at the target.
+    core.onDrag = [&](uint32_t value, uint32_t format) {
+        const auto data = ValueData(value, format);
+        EXPECT_EQ(view->DragOverData(data.get(), true, target, false), SStripViewport::DropEffect::Move);
+        EXPECT_TRUE(view->DropData(data.get(), true, target));
+        return 2;  // moved
+    };
+    const QPoint grab = body + QPoint(10, 0);  // away from the click: no double click
+    MouseDrag(grab, {grab + QPoint(20, 0), target});
+    EXPECT_EQ(core.drags, 1);
+
+    // The drop (9313) took A's material out of its place and put it at the target, one undo step.
+    EXPECT_EQ(Elements(), (std::vector<std::string>{"B 40000..49999", "C 70000..89999", "A 95000..124999"}));
+    EXPECT_EQ(undo.Find(Document().GetUndoOwner())->GetUndoCount(), 1);
+    const QImage image = Grab();
+    EXPECT_EQ(Pixel(image, At(25000, strip)), QColor(Qt::white)) << "A's old place shows a gap";
+    EXPECT_NE(Pixel(image, target), QColor(Qt::white)) << "A shows at its new place";
+    undo.Undo(Document().GetUndoOwner(), 1, false);
+    EXPECT_EQ(Elements(), (std::vector<std::string>{"A 10000..39999", "B 40000..49999", "C 70000..89999"}));
+}
+
+TEST_F(WStripViewTest, HandleDragsTrimAnElementAndTheGrabShowsTheStrips)
 {
     QWidget* viewport = view->viewport();
-    const SStripSequence& strip = pane.GetSequenceStrip();
-    const QPoint handle = At(40000 - 500, strip);   // 5 pixels inside A's right edge
-    const QPoint target = At(40000 + 20000, strip);  // 200 pixels further right
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, handle);
-    QTest::mouseMove(viewport, handle + QPoint(30, 0));
-    QTest::mouseMove(viewport, target);
+    const SStripSequence& strip = Strips().GetSequenceStrip();
+    // C's right handle into the gap after it: the new extent shows as an inverted outline.
+    const QPoint right = At(90000 - 500, strip);
+    const QPoint end = At(95000, strip);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, right);
+    QTest::mouseMove(viewport, right + QPoint(20, 0));
+    QTest::mouseMove(viewport, end);
     const QImage during = view->grab().toImage();
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, target);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+    const int32_t top = strip.GetInnerRect().top - view->GetScrollY();
+    EXPECT_EQ(Pixel(during, QPoint(end.x() - 10, top)), QColor(Qt::black));
+    EXPECT_EQ(Pixel(during, QPoint(end.x() - 10, top + 1)), QColor(Qt::white));
+    EXPECT_EQ(Elements()[2], "C 70000..94999");
 
-    EXPECT_TRUE(HasCall(document.log, "DoCommand 9317 A 20000"));
-    EXPECT_TRUE(HasCall(document.log, "SetLocatorAtPlayhead"));
-    // While dragging, the outline of the new extent is drawn inverted over the white gap.
-    EXPECT_EQ(Pixel(during, target), QColor(Qt::black));
-    EXPECT_EQ(Pixel(during, target - QPoint(1, 0)), QColor(Qt::white));
+    // Its left handle to the right: a resize and a move (9317, 9316) that keep the end, one step.
+    const QPoint left = At(70000 + 300, strip);
+    MouseDrag(left, {left + QPoint(20, 0), At(75000, strip)});
+    EXPECT_EQ(Elements()[2], "C 75000..94999");
+    EXPECT_EQ(undo.Find(Document().GetUndoOwner())->GetUndoCount(), 2);
+    undo.Undo(Document().GetUndoOwner(), 1, false);
+    EXPECT_EQ(Elements()[2], "C 70000..94999");
 
-    const QImage image = view->grab().toImage();
-    const SStripTimeline& ruler = pane.GetRuler();
-    EXPECT_EQ(Pixel(image, At(60000, ruler, 2)), QColor(90, 110, 185));  // the ruler
-    EXPECT_EQ(Pixel(image, At(5000, strip)), QColor(Qt::white));          // a gap
-    EXPECT_NE(Pixel(image, At(25000, strip)), QColor(Qt::white));         // element A
-    EXPECT_EQ(Pixel(image, target), QColor(Qt::white));                   // no outline left
-    const SStripWave& wave = pane.GetFirstWave();
-    EXPECT_EQ(Pixel(image, At(25000, wave, wave.ValueToY(0.0f))), QColor(255, 10, 10));  // A's centre line
+    const QImage image = Grab();
+    const SStripTimeline& ruler = Strips().GetRuler();
+    EXPECT_EQ(Pixel(image, At(60000, ruler, ruler.GetTop() + 2)), QColor(43, 73, 161));   // the band to the end
+    EXPECT_EQ(Pixel(image, At(97000, ruler, ruler.GetTop() + 2)), QColor(90, 110, 185));  // past the end
+    EXPECT_EQ(Pixel(image, At(5000, strip)), QColor(Qt::white));                          // a gap
+    EXPECT_NE(Pixel(image, At(25000, strip)), QColor(Qt::white));                         // element A
+    EXPECT_EQ(Pixel(image, end + QPoint(5, 0)), QColor(Qt::white));                       // no outline left
+    // The waveform strips show each channel's peaks in blue around the red centre line.
+    const SStripWave& first = Strips().GetFirstWave();
+    EXPECT_EQ(Pixel(image, At(25000, first, first.ValueToY(0.0f))), QColor(255, 10, 10));
+    EXPECT_EQ(Pixel(image, At(25000, first, first.ValueToY(0.75f))), QColor(10, 10, 255));
+    EXPECT_EQ(Pixel(image, At(25000, first, first.ValueToY(0.85f))), QColor(Qt::white));
+    EXPECT_EQ(Pixel(image, At(5000, first, first.ValueToY(0.5f))), QColor(Qt::white));
+    const SStripWave& second = Strips().GetSecondWave();
+    EXPECT_EQ(Pixel(image, At(25000, second, second.ValueToY(-0.35f))), QColor(10, 10, 255));
+    EXPECT_EQ(Pixel(image, At(25000, second, second.ValueToY(-0.45f))), QColor(Qt::white));
 }
 
 TEST_F(WStripViewTest, DropsOfThisProgramsDragsReachTheSequenceAndForeignDataIsRefused)
 {
-    document.sequence->Select(SRange(10000, 39999), false, false);
+    SSequence& track = Track();
+    track.Select(SRange(40000, 49999), false, false);  // B
     SSequenceClip clip;
-    clip.SetSource(document.sequence.get());
-    document.Name("clip", &clip);
-    const QPoint at = At(95000, pane.GetSequenceStrip());
-
+    clip.SetSource(&track);
+    const QPoint at = At(150000, Strips().GetSequenceStrip());
     const auto data = ValueData(clip.GetDragValue(), SSequenceClip::kDragFormat);
-    // A drag of this program (the drop event names its source; offscreen Qt runs no real drag).
-    EXPECT_EQ(view->DragOverData(data.get(), true, at, false), SStripViewport::DropEffect::Move);
-    EXPECT_EQ(view->DragOverData(data.get(), true, at, true), SStripViewport::DropEffect::Copy);
-    EXPECT_TRUE(view->DropData(data.get(), true, at));
-    EXPECT_TRUE(HasCall(document.log, "DoCommand 9313 clip 95000"));
 
     // The same bytes from another program: the drop events have no source, so they name nothing.
-    document.log.clear();
-    SendDrop(view->viewport(), at, data.get());
-    EXPECT_TRUE(document.log.empty());
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
     const auto wrongSize = std::make_unique<QMimeData>();
     wrongSize->setData(DragValueMimeType(SSequenceClip::kDragFormat), QByteArray(8, '\1'));
     EXPECT_FALSE(view->DropData(wrongSize.get(), true, at));
 
     // The blocking mode accepts no drops.
-    view->SetStripPane(&pane, false);
+    view->SetStripPane(&Strips(), false);
     EXPECT_EQ(view->DragOverData(data.get(), true, at, false), SStripViewport::DropEffect::None);
     EXPECT_FALSE(view->DropData(data.get(), true, at));
-    EXPECT_FALSE(HasCall(document.log, "DoCommand"));
+    EXPECT_EQ(Elements(), (std::vector<std::string>{"A 10000..39999", "B 40000..49999", "C 70000..89999"}));
+
+    // A drag of this program with Control held: B stays and a copy lands at the drop.
+    FakeClockService keys;
+    StFakeClock installed(keys);
+    keys.down.insert(SClockService::Key::Ctrl);
+    view->SetStripPane(&Strips(), true);
+    EXPECT_EQ(view->DragOverData(data.get(), true, at, true), SStripViewport::DropEffect::Copy);
+    EXPECT_TRUE(view->DropData(data.get(), true, at));
+    EXPECT_EQ(Elements(), (std::vector<std::string>{"A 10000..39999", "B 40000..49999", "C 70000..89999",
+                                                    "B 150000..159999"}));
 }
 
-TEST_F(WStripViewTest, ScrollBarsFollowTheScaleAndDisabledRulerTurnsGrey)
+TEST_F(WStripViewTest, ScrollingPaintsOnlyWhatCameIntoSight)
 {
     QScrollBar* bar = view->horizontalScrollBar();
     EXPECT_EQ(bar->maximum(), view->GetMaxScrollX());
-    EXPECT_EQ(view->GetMaxScrollX(), 10000);  // 1000000 samples at 100 per pixel
     bar->setValue(300);
     EXPECT_EQ(view->GetScrollX(), 300);
-    EXPECT_EQ(pane.GetVisibleRect().left, 300);
+    EXPECT_EQ(Strips().GetVisibleRect().left, 300);
+
+    struct PaintedRegions : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    } spy;
+    QCoreApplication::processEvents();
+    view->viewport()->installEventFilter(&spy);
+    bar->setValue(400);
+    QCoreApplication::processEvents();
+    const int width = view->viewport()->width();
+    EXPECT_EQ(spy.painted, QRegion(width - 100, 0, 100, view->viewport()->height()));
+    view->viewport()->removeEventFilter(&spy);
+
     view->ScrollToTime(450000, SStripViewport::kCentre);
     EXPECT_EQ(bar->value(), 4500 - view->GetClientWidth() / 2);
 
     view->setEnabled(false);
     const QImage image = view->grab().toImage();
-    EXPECT_EQ(Pixel(image, QPoint(600, pane.GetRuler().GetTop() + 2)), QColor(170, 170, 170));
+    EXPECT_EQ(Pixel(image, QPoint(600, Strips().GetRuler().GetTop() + 2)), QColor(170, 170, 170));
 }

@@ -1,11 +1,14 @@
-// Run by hand, from a Release build: painting the whole timeline strip set of a 60-minute soundtrack
-// (1000 elements with waveform overviews, 200 markers, 200 volume points) into a 1920 x 600 image,
-// at the widest zoom, a middle zoom and the narrowest, and the part a scroll of 100 pixels exposes.
-// Our goal: every repaint below 4 ms at the median (a quarter of a 60 Hz frame); a scroll repaints
-// only the 100 pixels that came into sight.
+// Run by hand, from a Release build: painting the whole timeline strip set of a project's document
+// (a 60-minute soundtrack of 1000 elements with waveform overviews, 200 markers, 200 volume points)
+// into a 1920 x 600 image, at the widest zoom, a middle zoom and the narrowest, and the part a
+// scroll of 100 pixels exposes. Our goal: every repaint below 4 ms at the median (a quarter of a
+// 60 Hz frame); a scroll repaints only the 100 pixels that came into sight. The table at the end
+// sets our medians beside the goal.
 #include "../TimelineFakes.h"
 
 #include "foundation/ui/WPainterDrawContext.h"
+#include "media/SMediaLayer.h"
+#include "timeline/SSeqDocPackage.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -24,31 +28,63 @@ constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 600;
 constexpr int32_t kMinutes60 = 158760000;
 constexpr int32_t kElements = 1000;
+constexpr double kGoalMs = 4.0;
 
-/** The project, built once. */
+/** A source whose sound rises and falls in saw teeth of varying height, so that every waveform
+    column has a line of its own length. */
+class ToneMovie : public FakeMovie
+{
+public:
+    explicit ToneMovie(int32_t duration) : FakeMovie(duration), m_duration(duration) {}
+
+    int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override
+    {
+        if (!range.IsValid() || range.first >= m_duration)
+            return 0;
+        const int32_t n = std::min(range.GetLength(), m_duration - range.first);
+        auto* bytes = new SHandleBytes(size_t(n) * 4);
+        auto* frames = reinterpret_cast<int16_t*>(bytes->data());
+        for (int32_t i = 0; i < n; ++i) {
+            const int64_t t = int64_t(range.first) + i;
+            const int32_t height = 2000 + int32_t((t / 44100) % 15) * 2000;
+            const int32_t saw = int32_t(t % 400) * height / 200 - height;
+            frames[2 * i] = int16_t(saw);
+            frames[2 * i + 1] = int16_t(-saw / 2);
+        }
+        package.Buffer().SetHandle(bytes, true);
+        package.SetByteOffset(0);
+        package.SetFrameCount(n);
+        return n;
+    }
+
+private:
+    int32_t m_duration;
+};
+
+/** The project's documents with their strips, built once. */
 struct Project
 {
     Project()
     {
-        document.displayLength = kMinutes60;
-        document.sequence->SetMovie(std::make_unique<FakeMovie>(kMinutes60));
+        source->SetMovie(std::make_unique<ToneMovie>(kMinutes60));
+        SSequence& track = *document.GetSequence();
         const int32_t length = kMinutes60 / kElements;
         for (int32_t i = 0; i < kElements; ++i) {
-            SSeqElementBlock* e = AddBlock(*document.sequence, source.get(), i * length, length, 0,
+            SSeqElementBlock* e = AddBlock(track, source.get(), i * length, length, (i % 7) * 44100,
                                            "Block " + std::to_string(i + 1));
             e->RebuildWaveDisplay();
         }
         for (int32_t i = 1; i <= 200; ++i) {
             const std::string name = "Marker " + std::to_string(i);
-            document.markers.SetMarker(SMarkerType::kUserMarker, i * (kMinutes60 / 201), &name);
-            document.volumePoints.AddMarkerUndoable(0x766F6C55, i * (kMinutes60 / 201) + 1000, double(i % 5) * 100.0);
+            document.GetMarkers().SetMarker(SMarkerType::kUserMarker, i * (kMinutes60 / 201), &name);
+            document.GetVolumePoints().AddMarkerUndoable(SMarkerType::kUserMarker, i * (kMinutes60 / 201) + 1000,
+                                                         double(i % 5) * 100.0);
         }
         window.visible = SRect{0, 0, kWidth, kHeight};
-        pane.GetDrawPass().SetWindow(&window);
-        pane.BuildTimelineSet();
-        pane.AttachStrips(&document);
-        pane.FitAndLayout(kHeight);
-        pane.UpdateViews(kMaskPlayhead | kMaskInsertLocation, kMinutes60 / 3);
+        strips.GetDrawPass().SetWindow(&window);
+        strips.FitAndLayout(kHeight);
+        document.SetPlayhead(kMinutes60 / 3, false, false);
+        document.UpdateViewsSelection();
     }
 
     /** Paints the pane rectangle (scrolled to x) into the image. */
@@ -59,14 +95,15 @@ struct Project
         painter.translate(-scrollX, 0);
         WPainterDrawContext context(painter);
         SCrossDrawingMagic current(&context);
-        pane.Paint(rect);
+        strips.Paint(rect);
     }
 
-    TestCore core;
-    RecordingDocument document;
+    TimelineTestCore core;
+    SSeqDocPackage package{SSeqDocPackage::Display{}};
+    SSequenceDocumentWithTimeline& document = package.GetTimelineDocument();
+    STimelineStripTNP& strips = document.GetTimelineStrip();
     std::unique_ptr<SSequence> source = MakeSource(kMinutes60);
     FakeStripWindow window;
-    STimelineStripTNP pane;
 };
 
 Project& TheProject()
@@ -75,29 +112,24 @@ Project& TheProject()
     return *project;
 }
 
-double Fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 /** Zoom percent; the view scrolled to the middle of the soundtrack. */
 void BM_PaintWholeView(benchmark::State& state)
 {
     Project& project = TheProject();
-    project.pane.SetZoomPercent(int32_t(state.range(0)));
-    const int32_t scrollX = std::max(0, project.pane.TimeToX(kMinutes60 / 2) - kWidth / 2);
+    project.strips.SetZoomPercent(int32_t(state.range(0)));
+    const int32_t scrollX = std::max(0, project.strips.TimeToX(kMinutes60 / 2) - kWidth / 2);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state)
         project.Paint(image, scrollX, SRect{scrollX, 0, scrollX + kWidth, kHeight});
-    state.counters["samples/pixel"] = project.pane.GetSamplesPerPixel();
+    state.counters["samples/pixel"] = project.strips.GetSamplesPerPixel();
 }
 
 /** A scroll by 100 pixels to the right: what stayed in sight moves, the new 100 pixels are painted. */
 void BM_PaintScrollBy100(benchmark::State& state)
 {
     Project& project = TheProject();
-    project.pane.SetZoomPercent(int32_t(state.range(0)));
-    int32_t scrollX = std::max(0, project.pane.TimeToX(kMinutes60 / 2) - kWidth / 2);
+    project.strips.SetZoomPercent(int32_t(state.range(0)));
+    int32_t scrollX = std::max(0, project.strips.TimeToX(kMinutes60 / 2) - kWidth / 2);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     project.Paint(image, scrollX, SRect{scrollX, 0, scrollX + kWidth, kHeight});
     for (auto _ : state) {
@@ -110,8 +142,22 @@ void BM_PaintScrollBy100(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_PaintWholeView)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PaintScrollBy100)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintWholeView)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintScrollBy100)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+/** The console report, keeping every median for the closing table. */
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.str()] = run.GetAdjustedRealTime();  // in the benchmark's unit, ms
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
 
 } // namespace
 
@@ -120,21 +166,34 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     (void)LoadDrawBitmaps();
+    // The media layer runs as in the program, which stops it before it ends.
+    struct MediaLayer
+    {
+        MediaLayer() { StartQuickTime(false, 0, false); }
+        ~MediaLayer() { StopQuickTime(); }
+    } media;
     // "--paints=N,percent": only N paints of the whole view at that zoom (for instruction counts).
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--paints=", 9) == 0) {
             int count = 0, percent = 0;
             std::sscanf(argv[i] + 9, "%d,%d", &count, &percent);
             Project& project = TheProject();
-            project.pane.SetZoomPercent(percent);
+            project.strips.SetZoomPercent(percent);
             QImage image(kWidth, kHeight, QImage::Format_RGB32);
             for (int n = 0; n < count; ++n)
                 project.Paint(image, 0, SRect{0, 0, kWidth, kHeight});
             return 0;
         }
     benchmark::Initialize(&argc, argv);
-    std::printf("Goal: every repaint below 4 ms at the median (a quarter of a 60 Hz frame).\n");
-    benchmark::RunSpecifiedBenchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("\n%-34s %12s %12s\n", "repaint (zoom percent)", "ours, median", "goal");
+    bool met = true;
+    for (const auto& [name, ms] : reporter.medians) {
+        std::printf("%-34s %9.3f ms %9s %.0f ms\n", name.c_str(), ms, "<", kGoalMs);
+        met = met && ms < kGoalMs;
+    }
+    std::printf("%s\n", met ? "Every repaint meets the goal." : "Some repaint misses the goal.");
     return 0;
 }
