@@ -334,3 +334,19 @@ TEST_F(WStripViewTest, ScrollingPaintsOnlyWhatCameIntoSight)
     const QImage image = view->grab().toImage();
     EXPECT_EQ(Pixel(image, QPoint(600, Strips().GetRuler().GetTop() + 2)), QColor(170, 170, 170));
 }
+
+TEST_F(WStripViewTest, ControlDragOnTheRulerZoomsOutAndTheBarsAndZoomControlFollow)
+{
+    std::vector<int32_t> told;
+    view->SetZoomHandler([&](int32_t percent) { told.push_back(percent); });
+    const QPoint from = At(20000, Strips().GetRuler());
+    QWidget* viewport = view->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, from);
+    QTest::mouseMove(viewport, from + QPoint(30, 0));
+    QTest::mouseMove(viewport, from + QPoint(60, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, from + QPoint(60, 0));
+    EXPECT_EQ(view->GetZoomPercent(), 90);
+    EXPECT_EQ(told, (std::vector<int32_t>{90}));
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), view->GetMaxScrollX());
+    EXPECT_EQ(view->GetMaxScrollX(), int32_t(Strips().GetTotalLength() / Strips().GetSamplesPerPixel()));
+}

@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -182,6 +184,26 @@ int main(int argc, char** argv)
             QImage image(kWidth, kHeight, QImage::Format_RGB32);
             for (int n = 0; n < count; ++n)
                 project.Paint(image, 0, SRect{0, 0, kWidth, kHeight});
+            return 0;
+        }
+    // "--strips=percent": the time of painting each strip alone at that zoom (median of 200).
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--strips=", 9) == 0) {
+            Project& project = TheProject();
+            project.strips.SetZoomPercent(std::atoi(argv[i] + 9));
+            const int32_t scrollX = std::max(0, project.strips.TimeToX(kMinutes60 / 2) - kWidth / 2);
+            QImage image(kWidth, kHeight, QImage::Format_RGB32);
+            for (SStrip* strip : project.strips.GetStrips()) {
+                const SRect rect{scrollX, strip->GetTop(), scrollX + kWidth, strip->GetTop() + strip->GetHeight()};
+                std::vector<double> times;
+                for (int n = 0; n < 200; ++n) {
+                    const auto start = std::chrono::steady_clock::now();
+                    project.Paint(image, scrollX, rect);
+                    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                }
+                std::nth_element(times.begin(), times.begin() + 100, times.end());
+                std::printf("strip at y %3d, %3d high: %.3f ms\n", strip->GetTop(), strip->GetHeight(), times[100]);
+            }
             return 0;
         }
     benchmark::Initialize(&argc, argv);
