@@ -66,10 +66,11 @@ function(tunara_add_tests label)
 endfunction()
 
 # tunara_add_benchmark(<name> SOURCES <files...> LINK <targets...>)
-# Benchmarks are built with the tests and run by hand; they are never timed tests.
+# Benchmarks are built with the tests (unless TUNARA_BUILD_BENCHMARKS is off) and run by hand; they
+# are never timed tests.
 function(tunara_add_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
-  if(NOT TARGET benchmark::benchmark)
+  if(NOT TUNARA_BUILD_BENCHMARKS OR NOT TARGET benchmark::benchmark)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
