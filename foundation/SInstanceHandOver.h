@@ -13,12 +13,13 @@
 #include <vector>
 
 enum : int {
-    kErrInstanceRunning = kErrInstanceFirst,  // another instance already listens
-    kErrInstanceNone,                         // no instance runs
-    kErrInstanceUnsafeFolder,                 // the runtime folder is not this user's alone
-    kErrInstanceSocket,                       // the socket could not be made or used
-    kErrInstanceRefused,                      // the other end is another user or did not answer
+    kErrInstanceRunning = kErrInstanceFirst,           // another instance already listens
+    kErrInstanceNone = kErrInstanceFirst - 1,          // no instance runs
+    kErrInstanceUnsafeFolder = kErrInstanceFirst - 2,  // the runtime folder is not this user's alone
+    kErrInstanceSocket = kErrInstanceFirst - 3,        // the socket could not be made or used
+    kErrInstanceRefused = kErrInstanceFirst - 4,       // the other end is another user or did not answer
 };
+static_assert(IsInErrorBlock(kErrInstanceRefused, kErrInstanceFirst));
 
 /** The socket of the running instance: "tunara-pro.socket" in $XDG_RUNTIME_DIR (TUNARA_ROOT/run when
     that variable is set; a private folder under /tmp when neither is). Empty (and the reason in

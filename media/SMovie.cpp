@@ -11,6 +11,7 @@
 #include "platform/movie/CMovieExport.h"
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieOpen.h"
+#include "platform/SPlatformErrors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,7 +121,7 @@ int16_t SMovie::OpenFromFile(const SFileSpec& spec, bool active)
         err = NewMovieFromDataRef(CDataRef::ForFile(spec.GetDiskPath()), flags, movie);
     }
     if (err != 0)
-        return int16_t(std::clamp(err, int(INT16_MIN), int(INT16_MAX)));
+        return ToShortCode(err);
     TakeMovie(movie.release(), true);
     m_name = spec.GetName();
     return 0;

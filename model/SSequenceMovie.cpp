@@ -4,6 +4,7 @@
 #include "foundation/SFourCharCode.h"
 #include "media/SMovieEngine.h"
 #include "media/STrack.h"
+#include "platform/SPlatformErrors.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ int16_t SMovieWrapperBuild::InsertSound(const SSegmentClip& clip, int32_t time, 
     const int result = movieClip.InsertSoundInto(m_target, time, track);
     if (movieClip.GetTargetTrackId() > 0)
         track = movieClip.GetTargetTrackId();
-    return int16_t(result);
+    return ToShortCode(result);
 }
 
 int16_t SMovieWrapperBuild::SetVolumeRamp(int32_t track, const SRange& range, int16_t from, int16_t to)
@@ -68,5 +69,5 @@ int16_t SMovieWrapperBuild::SetVolumeRamp(int32_t track, const SRange& range, in
     CTrack* target = movie && track > 0 ? movie->GetTrack(uint32_t(track)) : nullptr;
     if (!target)
         return 1;
-    return int16_t(STrackSound(target).SetVolumeRamp(range, from, to));
+    return ToShortCode(STrackSound(target).SetVolumeRamp(range, from, to));
 }

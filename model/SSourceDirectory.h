@@ -10,6 +10,7 @@
 enum : int {
     kErrElementSourceUnlisted = kErrModelFirst,  // an element's source is not among the listed sources
 };
+static_assert(IsInErrorBlock(kErrElementSourceUnlisted, kErrModelFirst));
 
 class SSequence;
 

@@ -20,6 +20,7 @@ enum : int {
     kErrAudioInit = kErrAudioFirst,       // the audio system could not be started
     kErrAudioOpen = kErrAudioFirst - 1,   // no output device could be opened in the wanted format
 };
+static_assert(IsInErrorBlock(kErrAudioOpen, kErrAudioFirst));
 
 /** Fills `count` interleaved stereo frames (2 x count values) at `out`. */
 using CAudioPull = std::function<void(int16_t* out, int32_t count)>;

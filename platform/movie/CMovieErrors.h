@@ -26,3 +26,4 @@ enum : int {
     kErrMovieDecode = kErrMovieFirst - 5,      // compressed sound could not be decoded
     kErrMovieNoComponent = kErrMovieFirst - 6, // no such component, or no open instance
 };
+static_assert(IsInErrorBlock(kErrMovieNoComponent, kErrMovieFirst));

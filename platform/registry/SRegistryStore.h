@@ -19,13 +19,14 @@
 namespace registry {
 
 enum : int {
-    kErrRegistryKeyOpen = kErrRegistryFirst,  // the key does not exist and could not be made
-    kErrRegistryWrite,                        // the hive could not be saved
-    kErrRegistryNotFound,                     // no such key or value
-    kErrRegistryKind,                         // the value is of another kind than asked for
-    kErrRegistryBadName,                      // an empty value name
-    kErrRegistryMoreData,                     // the caller's buffer is too small for the value
+    kErrRegistryKeyOpen = kErrRegistryFirst,       // the key does not exist and could not be made
+    kErrRegistryWrite = kErrRegistryFirst - 1,     // the hive could not be saved
+    kErrRegistryNotFound = kErrRegistryFirst - 2,  // no such key or value
+    kErrRegistryKind = kErrRegistryFirst - 3,      // the value is of another kind than asked for
+    kErrRegistryBadName = kErrRegistryFirst - 4,   // an empty value name
+    kErrRegistryMoreData = kErrRegistryFirst - 5,  // the caller's buffer is too small for the value
 };
+static_assert(IsInErrorBlock(kErrRegistryMoreData, kErrRegistryFirst));
 
 enum class SHive { CurrentUser, LocalMachine };
 

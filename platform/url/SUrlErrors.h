@@ -5,16 +5,17 @@
 #include "platform/SPlatformErrors.h"
 
 enum : int {
-    kErrUrlBadAddress = kErrNetFirst,  // neither a local path nor an http or https address
-    kErrUrlFileOpen,                   // a local file could not be opened or created
-    kErrUrlFileRead,                   // a local file ended early or could not be read
-    kErrUrlFileWrite,                  // a local file could not be written or put in place
-    kErrUrlHttpStatus,                 // the web server answered with an error status
-    kErrUrlTls,                        // the server's certificate could not be verified
-    kErrUrlTimeout,                    // no connection, or the transfer stalled, within the limits
-    kErrUrlRedirects,                  // more redirects than allowed, or to a refused scheme
-    kErrUrlNoLength,                   // the server did not say how long the data is
-    kErrUrlTooLarge,                   // the data is longer than the allowed maximum
-    kErrUrlTransfer,                   // the connection failed or ended before all data came
-    kErrUrlNotSequential,              // a web address was read at another offset than the next byte
+    kErrUrlBadAddress = kErrNetFirst,          // neither a local path nor an http or https address
+    kErrUrlFileOpen = kErrNetFirst - 1,        // a local file could not be opened or created
+    kErrUrlFileRead = kErrNetFirst - 2,        // a local file ended early or could not be read
+    kErrUrlFileWrite = kErrNetFirst - 3,       // a local file could not be written or put in place
+    kErrUrlHttpStatus = kErrNetFirst - 4,      // the web server answered with an error status
+    kErrUrlTls = kErrNetFirst - 5,             // the server's certificate could not be verified
+    kErrUrlTimeout = kErrNetFirst - 6,         // no connection, or the transfer stalled, within the limits
+    kErrUrlRedirects = kErrNetFirst - 7,       // more redirects than allowed, or to a refused scheme
+    kErrUrlNoLength = kErrNetFirst - 8,        // the server did not say how long the data is
+    kErrUrlTooLarge = kErrNetFirst - 9,        // the data is longer than the allowed maximum
+    kErrUrlTransfer = kErrNetFirst - 10,       // the connection failed or ended before all data came
+    kErrUrlNotSequential = kErrNetFirst - 11,  // a web address was read at another offset than the next byte
 };
+static_assert(IsInErrorBlock(kErrUrlNotSequential, kErrNetFirst));
