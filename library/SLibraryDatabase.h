@@ -33,6 +33,7 @@ struct SCatalogueSwitches
     static SCatalogueSwitches FromAppDefaults(const SFileSpec& file = SFileSpec());
 };
 
+class SCueTable;
 class SLibraryDatabase : public DUZODatabase
 {
 public:
@@ -169,6 +170,9 @@ private:
     /** A record of the first node of the path, or none. */
     template <class Record>
     std::unique_ptr<Record> FirstRecord(const std::string& path);
+    /** The UIDs and names of the catalogue's cues, kept beside the document's indexes; none
+        without indexes. */
+    const SCueTable* CueTable();
     /** Fills a text set from the category list with its filter. */
     int CategorySet(SCategoryList list, int32_t filter, const std::string& value, std::set<std::string>& texts);
 

@@ -6,6 +6,7 @@
 
 #include "foundation/STextFormat.h"
 #include "foundation/xpath/SXPath.h"
+#include "foundation/xpath/SXPathIndex.h"
 #include "library/SCopyNames.h"
 #include "library/SLibraryFormats.h"
 #include "foundation/xml/DUZONodes.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 
@@ -155,17 +157,6 @@ bool IsBetterCue(const SCueInfo& candidate, const SCueInfo& choice)
     return IsBetterRank(CueRank(candidate), CueRank(choice));
 }
 
-/** Whether UTF-16 text `a` comes before `b` in the order of code points (the order of UTF-8
-    bytes): surrogates, which stand for code points above U+FFFF, sort above every other unit. */
-bool CodePointLess(std::u16string_view a, std::u16string_view b)
-{
-    auto key = [](char16_t c) {
-        return c < 0xD800 ? c : c < 0xE000 ? char16_t(c + 0x2000) : char16_t(c - 0x800);
-    };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char16_t x, char16_t y) { return key(x) < key(y); });
-}
-
 /** A UID that names no cue of its own: missing, or the "0" every user file carries. */
 bool IsSharedUID(const std::string& uid)
 {
@@ -217,6 +208,57 @@ std::pair<const char* const*, int32_t> CategoryTemplates(SCategoryList list)
 }
 
 } // namespace
+
+/** What the folding of cues reads of each cue of the catalogue: its UID and name as UTF-8, the
+    place of its UID in the order of all UIDs (code points), and its rank once needed (all of it
+    read from the document). Built from the document once and kept
+    beside its indexes, so it is dropped whenever the document changes or closes. */
+class SCueTable final : public SIndexAttachment
+{
+public:
+    static constexpr uint32_t kUnordered = UINT32_MAX;
+    struct SRow
+    {
+        std::string uid;
+        std::string name;
+        uint32_t order = kUnordered;  // equal UIDs have equal places
+        mutable int rank = -1;        // the cue's rank (CueRank) once it was needed
+    };
+
+    SCueTable(const DOMNode* document, const std::vector<DOMNode*>& cues) : m_document(document)
+    {
+        m_rows.reserve(cues.size());
+        for (DOMNode* cue : cues)
+            m_rows.try_emplace(cue, SRow{xml_nodes::AttributeText(cue, u"UID"), xml_nodes::AttributeText(cue, u"name")});
+        std::vector<SRow*> byUID;
+        byUID.reserve(m_rows.size());
+        for (auto& [node, row] : m_rows)
+            byUID.push_back(&row);
+        // UTF-8 bytes sort as code points do.
+        std::sort(byUID.begin(), byUID.end(), [](const SRow* a, const SRow* b) { return a->uid < b->uid; });
+        for (size_t i = 0; i < byUID.size(); ++i) {
+            if (i > 0 && byUID[i]->uid != byUID[i - 1]->uid)
+                ++m_orders;
+            byUID[i]->order = m_orders;
+        }
+        m_orders += byUID.empty() ? 0 : 1;
+    }
+
+    const DOMNode* Document() const { return m_document; }
+    /** How many distinct UIDs the table holds (places 0 to this one less). */
+    uint32_t CountOrders() const { return m_orders; }
+    /** The cue's row; none for a node the table does not hold. */
+    const SRow* Find(const DOMNode* node) const
+    {
+        const auto found = m_rows.find(node);
+        return found == m_rows.end() ? nullptr : &found->second;
+    }
+
+private:
+    const DOMNode* m_document;
+    std::unordered_map<const DOMNode*, SRow> m_rows;
+    uint32_t m_orders = 0;
+};
 
 std::string IntensityToName(int32_t intensity)
 {
@@ -430,49 +472,98 @@ int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& ar
         return static_cast<int>(cues.size());
     }
     // One record per UID, the best of those sharing it; cues without a UID of their own all stay.
-    // Records are made only for the cues kept and for the few that share a UID. UIDs are compared
-    // as the document holds them; names are read only for the cues kept.
+    // Records are made only for the cues kept and for the few that share a UID. Each cue's UID and
+    // name come from the table of the catalogue's cues (read from the document for a cue it does
+    // not hold).
+    const SCueTable* table = CueTable();
+    std::deque<SCueTable::SRow> unlisted;
+    auto rowOf = [&](DOMNode* node) -> const SCueTable::SRow* {
+        if (const SCueTable::SRow* row = table ? table->Find(node) : nullptr)
+            return row;
+        return &unlisted.emplace_back(SCueTable::SRow{xml_nodes::AttributeText(node, u"UID"), xml_nodes::AttributeText(node, u"name")});
+    };
     struct SChoice
     {
         DOMNode* node;
+        const SCueTable::SRow* row;
         int rank;  // -1 until a second cue with the UID is met
     };
-    std::unordered_map<std::u16string_view, SChoice> byUID(static_cast<size_t>(count));
-    std::vector<DOMNode*> unfolded;
+    // The choice of each UID: by its place in the table, or by its text for a cue the table does
+    // not hold.
+    std::vector<SChoice> byPlace(table ? table->CountOrders() : 0, SChoice{nullptr, nullptr, -1});
+    std::unordered_map<std::string_view, SChoice> byText;
+    std::vector<std::pair<DOMNode*, const SCueTable::SRow*>> unfolded;
     for (int i = 0; i < count; ++i) {
         DOMNode* node = GetSelectedNode(i);
-        const std::u16string_view uid = xml_nodes::AttributeView(node, u"UID");
-        if (uid.empty() || uid == u"0") {
-            unfolded.push_back(node);
+        const SCueTable::SRow* row = rowOf(node);
+        if (IsSharedUID(row->uid)) {
+            unfolded.emplace_back(node, row);
             continue;
         }
-        auto [stored, inserted] = byUID.try_emplace(uid, SChoice{node, -1});
-        if (inserted)
-            continue;
-        SChoice& choice = stored->second;
-        if (choice.rank < 0)
-            choice.rank = CueRank(SCueInfo(this, choice.node));
-        const int rank = CueRank(SCueInfo(this, node));
-        if (IsBetterRank(rank, choice.rank))
-            choice = {node, rank};
+        auto rankOf = [this](DOMNode* cue, const SCueTable::SRow* of) {
+            if (of->rank < 0)
+                of->rank = CueRank(SCueInfo(this, cue));
+            return of->rank;
+        };
+        SChoice* choice = nullptr;
+        if (row->order != SCueTable::kUnordered) {
+            choice = &byPlace[row->order];
+            if (!choice->node) {
+                *choice = {node, row, -1};
+                continue;
+            }
+        } else {
+            auto [stored, inserted] = byText.try_emplace(row->uid, SChoice{node, row, -1});
+            if (inserted)
+                continue;
+            choice = &stored->second;
+        }
+        if (choice->rank < 0)
+            choice->rank = rankOf(choice->node, choice->row);
+        const int rank = rankOf(node, row);
+        if (IsBetterRank(rank, choice->rank))
+            *choice = {node, row, rank};
     }
-    // Ordered by UID text, byte by byte as UTF-8, which is the order of the code points.
-    std::vector<std::pair<std::u16string_view, DOMNode*>> ordered;
-    ordered.reserve(byUID.size());
-    for (const auto& [uid, choice] : byUID)
-        ordered.emplace_back(uid, choice.node);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return CodePointLess(a.first, b.first); });
+    // Ordered by UID text, byte by byte as UTF-8, which is the order of the code points: the
+    // table's places follow that order; cues it does not hold are sorted in by their texts.
+    std::vector<const SChoice*> ordered;
+    for (const SChoice& choice : byPlace) {
+        if (choice.node)
+            ordered.push_back(&choice);
+    }
+    if (!byText.empty()) {
+        for (const auto& entry : byText)
+            ordered.push_back(&entry.second);
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const SChoice* a, const SChoice* b) { return a->row->uid < b->row->uid; });
+    }
     cues.reserve(ordered.size() + unfolded.size());
-    auto add = [&](DOMNode* node) {
+    auto add = [&](DOMNode* node, const SCueTable::SRow* row) {
         cues.emplace_back(this, node, GetOwner());
-        cues.back().m_name = xml_nodes::AttributeText(node, u"name");
+        cues.back().m_name = row->name;
     };
-    for (const auto& entry : ordered)
-        add(entry.second);
-    for (DOMNode* node : unfolded)
-        add(node);
+    for (const SChoice* choice : ordered)
+        add(choice->node, choice->row);
+    for (const auto& [node, row] : unfolded)
+        add(node, row);
     return static_cast<int>(cues.size());
+}
+
+const SCueTable* SLibraryDatabase::CueTable()
+{
+    SXPathIndex* index = GetIndex();
+    DOMNode* document = GetDocument();
+    if (!index || !document)
+        return nullptr;
+    if (const auto* table = dynamic_cast<const SCueTable*>(index->GetAttachment()); table && table->Document() == document)
+        return table;
+    const SXPathExpression* cues = GetExpression("/Libraries/Library/Cue");
+    if (!cues)
+        return nullptr;
+    auto table = std::make_unique<SCueTable>(document, cues->SelectNodes(document, index));
+    const SCueTable* kept = table.get();
+    index->SetAttachment(std::move(table));
+    return kept;
 }
 
 int SLibraryDatabase::QueryCuesBy(int32_t kind, const std::string& text, std::vector<SCueInfo>& cues)

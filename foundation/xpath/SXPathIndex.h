@@ -17,6 +17,14 @@
 
 namespace xpath_internal { class SIndexData; }
 
+/** Data a user of the indexes derives from the document and keeps beside them: dropped with them
+    whenever the document changes or closes. */
+class SIndexAttachment
+{
+public:
+    virtual ~SIndexAttachment() = default;
+};
+
 class SXPathIndex
 {
 public:
@@ -25,16 +33,21 @@ public:
     SXPathIndex(const SXPathIndex&) = delete;
     SXPathIndex& operator=(const SXPathIndex&) = delete;
 
-    /** Drops everything indexed (the document changed, or is going). */
+    /** Drops everything indexed and the attachment (the document changed, or is going). */
     void Clear();
     /** True when nothing is indexed. */
     bool IsEmpty() const;
     /** The memory the indexes hold, roughly, in bytes. */
     size_t MemoryUse() const;
 
+    /** The attachment kept until the next Clear; none when there is none. */
+    SIndexAttachment* GetAttachment() const { return m_attachment.get(); }
+    void SetAttachment(std::unique_ptr<SIndexAttachment> attachment) { m_attachment = std::move(attachment); }
+
     /** The indexed data, for the evaluator. */
     xpath_internal::SIndexData& Data();
 
 private:
     std::unique_ptr<xpath_internal::SIndexData> m_data;
+    std::unique_ptr<SIndexAttachment> m_attachment;
 };

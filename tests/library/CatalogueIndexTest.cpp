@@ -1,7 +1,8 @@
 // The catalogue's indexes change no answer: on generated catalogues, every query kind of every scope
 // and query type, every category list with every filter, every library scope, free-text searches
 // and every browse step of the category tree select the same nodes, records and labels with the
-// indexes as without them; also after the catalogue was changed through the XML layer.
+// indexes as without them; also after the catalogue was changed through the XML layer (what the
+// folding of cues keeps beside the indexes included).
 #include "library/GeneratedCatalogue.h"
 
 #include "fakes/FakeMessageDialog.h"
@@ -146,6 +147,12 @@ TEST_F(CatalogueIndexTest, BrowsingGivesTheSameWithAndWithoutIndexesAlsoAfterCha
         m_db.AddTextElementAt("Keyword", "Night", "/Libraries/Library[4]/Cue[2]/Keywords");
         m_db.RemoveNode(m_db.SelectSingleNode("/Libraries/Library[5]/Cue[7]"));
         m_db.SetString("700", "/Libraries/Library[1]/Cue[9]/Intensity");
+        // What the folding of cues keeps of each cue: a UID now shared (the better instance
+        // changing with the locations), a new name.
+        m_db.SetAttribute("UID", m_db.GetAttribute("UID", "/Libraries/Library[1]/Cue[2]"), "/Libraries/Library[3]/Cue[4]");
+        m_db.SetAttribute("location", "None", "/Libraries/Library[1]/Cue[2]/Format[1]");
+        m_db.SetAttribute("location", "Local", "/Libraries/Library[3]/Cue[4]/Format[1]");
+        m_db.SetAttribute("name", "renamed cue", "/Libraries/Library[2]/Cue[6]");
     }
 }
 

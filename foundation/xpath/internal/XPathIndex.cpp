@@ -585,11 +585,12 @@ SXPathIndex::~SXPathIndex() = default;
 void SXPathIndex::Clear()
 {
     m_data->Clear();
+    m_attachment.reset();
 }
 
 bool SXPathIndex::IsEmpty() const
 {
-    return m_data->IsEmpty();
+    return m_data->IsEmpty() && !m_attachment;
 }
 
 size_t SXPathIndex::MemoryUse() const
