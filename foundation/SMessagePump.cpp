@@ -29,3 +29,16 @@ bool PumpMessages(uint32_t limitMilliseconds)
             return true;
     }
 }
+
+bool PumpMessagesExceptTimer(uint32_t deadline)
+{
+    if (!g_pump)
+        return false;
+    SClockService& clock = GetClockService();
+    for (;;) {
+        if (!g_pump->DispatchOneExceptTimer())
+            return false;
+        if (deadline != 0 && clock.Milliseconds() > deadline)
+            return true;
+    }
+}

@@ -12,6 +12,8 @@ public:
     virtual ~SMessagePump() = default;
     /** Dispatches one pending window event; false when none was pending. */
     virtual bool DispatchOne() = 0;
+    /** The same, except that timer events are taken and dropped, never dispatched. */
+    virtual bool DispatchOneExceptTimer() = 0;
 };
 
 /** Installs the pump (not owned); none removes it. */
@@ -22,3 +24,7 @@ SMessagePump* GetMessagePump();
     until more than the limit has passed since the call began (clock service). Returns the result of
     the last look at the queue: true when an event was still being taken when the time ran out. */
 bool PumpMessages(uint32_t limitMilliseconds);
+/** Dispatches pending window events except timer events, which are dropped (the main window's
+    deferred idle work must not run meanwhile), until none is left or, with a deadline (clock
+    service milliseconds, 0 = none), until the clock has passed it. The result of the last look. */
+bool PumpMessagesExceptTimer(uint32_t deadline);

@@ -28,6 +28,8 @@
 #include <vector>
 
 class SDocumentDialogs;
+class SExportSettings;
+class SQTExportComponent;
 class SLocator;
 class SElementBasic;
 class SMovieController;
@@ -121,8 +123,8 @@ public:
     virtual int32_t GetNudgeAmount(bool forward, bool half);
     /** 0 here: nothing snaps. */
     virtual int32_t GetSnapDistance() const { return 0; }
-    /** The export of the document (command 1100); nothing here. */
-    virtual void RunExport() {}
+    /** The export of the document (command 1100): Export. */
+    virtual void RunExport() { Export(); }
 
     // --- playhead and locator --------------------------------------------------------------------
     /** The playhead: read again from the play movie while it plays or when it moved, except within
@@ -264,6 +266,29 @@ public:
     /** Pastes the reference video's tracks (tagged, its sound at the movie audio volume) into
         the movie when the media layer opened the video. */
     void AddReferenceVideo(SMovieWrapper& movie);
+
+    // --- export (SExportDocument.cpp) --------------------------------------------------------------
+    /** The name of a whole-soundtrack file: the sequence's name, else the reference video's title,
+        else the first element's name; cleaned to a plain file name. */
+    std::string FullExportName();
+    /** The name of a segment from the user's naming template: the source and block names of the
+        element at `first`, its start and length in minutes, seconds and frames. */
+    std::string SegmentExportName(int32_t first, int32_t length);
+    /** What the export dialog says the settings will write. */
+    std::string DescribeExport(const SExportSettings& settings);
+    /** The whole export: the dialog, the plan, every file, the movie, the hand-off to the host. */
+    void Export();
+    /** Writes the soundtrack's range as a WAV file named after `file` (none: the temporary
+        folder with the name), never over an existing file; `file` becomes the file written, which
+        joins the exported-file list. 0, or the code of building or saving (-128: cancelled). */
+    int SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
+                       SQTExportComponent* component);
+    /** Joins the reference video (opened by the media layer) and the soundtrack file into a new
+        movie the user names; failures are reported with 'exMS'. 0, -128 or the failure's code. */
+    int ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced);
+    /** Joins a reference video the media layer leaves to the stand-in player with the soundtrack
+        file into a new file of the video's type; true when it was written whole. */
+    bool ExportDirectShowMovie(const SFileSpec& video, const SFileSpec& soundtrack);
 
     // --- project files ---------------------------------------------------------------------------
     /** Saves the document as a project (a movie file whose user data hold the model); the file

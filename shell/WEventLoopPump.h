@@ -17,4 +17,5 @@ public:
     WEventLoopPump& operator=(const WEventLoopPump&) = delete;
 
     bool DispatchOne() override;
+    bool DispatchOneExceptTimer() override;
 };

@@ -344,12 +344,24 @@ class ScriptedPump : public SMessagePump
 public:
     int pending = 0;
     int dispatched = 0;
-    bool DispatchOne() override
+    std::string timers;       // per pending event from the front: 'T' a timer event, else another
+    std::string handled;      // the events dispatched, in order
+    bool DispatchOne() override { return Take(true); }
+    bool DispatchOneExceptTimer() override { return Take(false); }
+
+private:
+    bool Take(bool timersToo)
     {
         if (pending == 0)
             return false;
         --pending;
-        ++dispatched;
+        const char kind = timers.empty() ? 'W' : timers[0];
+        if (!timers.empty())
+            timers.erase(0, 1);
+        if (kind != 'T' || timersToo) {
+            ++dispatched;
+            handled += kind;
+        }
         return true;
     }
 };
@@ -372,6 +384,29 @@ TEST(PumpMessagesTest, DrainsOrStopsAtTheTimeLimit)
     clock.stepPerRead = 100;  // every look at the clock is 100 ms later
     EXPECT_TRUE(PumpMessages(250));
     EXPECT_EQ(pump.dispatched, 3);
+    SetMessagePump(nullptr);
+}
+
+TEST(PumpMessagesTest, TimerEventsAreDroppedUntilTheDeadline)
+{
+    EXPECT_FALSE(PumpMessagesExceptTimer(0));
+
+    FakeClockService clock;
+    StFakeClock installClock(clock);
+    ScriptedPump pump;
+    SetMessagePump(&pump);
+    pump.pending = 5;
+    pump.timers = "WTWTW";
+    EXPECT_FALSE(PumpMessagesExceptTimer(0));
+    EXPECT_EQ(pump.handled, "WWW");  // both timer events taken, neither dispatched
+
+    // A deadline in clock milliseconds: it stops once the clock has passed it.
+    pump.pending = 100;
+    pump.handled.clear();
+    clock.stepPerRead = 100;
+    const uint32_t deadline = clock.Milliseconds() + 250;
+    EXPECT_TRUE(PumpMessagesExceptTimer(deadline));
+    EXPECT_EQ(pump.handled, "WWW");
     SetMessagePump(nullptr);
 }
 

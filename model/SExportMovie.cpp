@@ -1,0 +1,107 @@
+// Joining the reference video and an exported soundtrack into a new movie file: the picture is
+// copied as it is, the new soundtrack (with the video's own sound at the movie audio volume) is the
+// sound. The join runs while the progress box shows how far it got; its cancel button aborts it.
+#include "model/SSequenceDocument.h"
+
+#include "foundation/SCore.h"
+#include "foundation/SFileChooser.h"
+#include "foundation/SFourCharCode.h"
+#include "foundation/SMessageDialogBase.h"
+#include "foundation/SMessagePump.h"
+#include "foundation/STextFormat.h"
+#include "media/SMediaLayer.h"
+#include "media/SQTProgressBoxBase.h"
+#include "media/WMediaMultiplexer.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t kContextMovie = FourCC("exMS");
+constexpr uint32_t kContextNoEditing = FourCC("NoDX");
+constexpr uint32_t kContextJoin = FourCC("NoSC");
+constexpr int kErrNoEditingServices = 206;
+constexpr int kErrJoinFailed = 207;
+
+/** Runs the render to its end with its progress in the media layer's progress box, whose cancel
+    aborts it. 0 when the file was written whole, -128 when cancelled, else the failure's code. */
+int WaitForMultiplexer(WMediaMultiplexer& mux, const std::string& title)
+{
+    SQTProgressBoxBase* box = GetProgressTarget();
+    if (box)
+        box->ProgressOpen(title);
+    int result = 0;
+    for (;;) {
+        if (mux.CheckCompletion()) {
+            result = mux.Succeeded() ? 0 : mux.GetResult();
+            break;
+        }
+        if (box && !box->ProgressPercent(int(mux.GetProgress() * 100))) {
+            mux.Abort();
+            result = -128;
+            break;
+        }
+        PumpMessages(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (box)
+        box->ProgressClose();
+    return result;
+}
+
+/** Adds the video at the level and the soundtrack, and renders into the target: 0, -128, or the
+    failure's code (-1 when the render could not start). */
+int JoinVideoAndSoundtrack(const SFileSpec& video, double level, const SFileSpec& soundtrack, const SFileSpec& target)
+{
+    WMediaMultiplexer mux;
+    if (!mux.AddVideo(video.GetDiskPath(), level, 0.0) || !mux.AddAudio(soundtrack.GetDiskPath(), 1.0, 0.0) ||
+        !mux.RenderToFile(target.GetFullPath(), false))
+        return -1;
+    return WaitForMultiplexer(mux, FormatText("Saving %1...", {target.GetName()}));
+}
+
+} // namespace
+
+int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced)
+{
+    if (!m_reference.hasVideo || !m_reference.mediaLayer)
+        return -1;
+    // Suggested beside the reference video (a temporary folder would be no place to keep it).
+    const uint32_t type = advanced ? 0 : FourCC("MooV");
+    SFileSpec target(m_referenceFile.GetFolderPath() + FullExportName());
+    SetMovieFileExtension(target, type);
+    target.MakeUniqueName();
+    if (!AskSaveFile(target, type))
+        return -128;
+    int code = JoinVideoAndSoundtrack(m_referenceFile, m_movieAudioVolume * 0.01, soundtrack, target);
+    if (code != 0 && code != -128) {
+        code = code == -1 ? kErrJoinFailed : code;
+        HandOff<SMessageDialogBase>().ShowError(code, kContextMovie);
+    }
+    return code;
+}
+
+bool SSequenceDocument::ExportDirectShowMovie(const SFileSpec& video, const SFileSpec& soundtrack)
+{
+    if (!m_reference.usable)
+        return false;
+    if (!WMediaMultiplexer::IsAvailable()) {
+        HandOff<SMessageDialogBase>().ShowError(kErrNoEditingServices, kContextNoEditing);
+        return false;
+    }
+    SFileSpec suggested(video.GetFolderPath() + FullExportName() + "." + video.GetExtension());
+    suggested.MakeUniqueName();
+    SFileChooser chooser;
+    const SFileSpec target = chooser.SaveFile(nullptr, suggested, 0, "Save the Movie");
+    if (!target.IsSet())
+        return false;
+    if (target.IsReadOnly()) {
+        HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_SAVE_FILE", kMessageInformation, std::string(), std::string());
+        return false;
+    }
+    const int code = JoinVideoAndSoundtrack(video, m_movieAudioVolume * 0.01, soundtrack, target);
+    if (code != 0 && code != -128)
+        HandOff<SMessageDialogBase>().ShowError(kErrJoinFailed, kContextJoin);
+    return code == 0;
+}

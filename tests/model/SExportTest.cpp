@@ -1,0 +1,439 @@
+// Export planning and execution: names from the template, the items of each way of cutting, the
+// dialog's description, and real WAV files written and read back.
+#include "ModelTestFixtures.h"
+#include "SequenceManagerFixtures.h"
+
+#include "fakes/MovieProbe.h"
+#include "fakes/ScriptedFileDialogs.h"
+#include "foundation/SFourCharCode.h"
+#include "foundation/SampleTime.h"
+#include "model/SExport.h"
+#include "model/SExportHost.h"
+#include "model/SSequenceDocument.h"
+#include "platform/movie/CMovieRenderer.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptedExportHost : public SExportHost
+{
+public:
+    int RunExportDialog(SSequenceDocument&, SExportSettings& settings) override
+    {
+        ++dialogs;
+        settings = chosen;
+        return answer;
+    }
+    void InsertExportedFilesIntoHost(const SExportSettings&, const std::vector<SFileSpec>& files) override
+    {
+        handedOver.push_back({});
+        for (const SFileSpec& f : files)
+            handedOver.back().push_back(f.GetName());
+    }
+
+    SExportSettings chosen;
+    int answer = kExport;
+    int dialogs = 0;
+    std::vector<std::vector<std::string>> handedOver;  // the names of each hand-off
+};
+
+struct ExportCore : ManagerCore
+{
+    ExportCore() { Provide<SExportHost>(host); }
+    ScriptedExportHost host;
+};
+
+/** A document over a new soundtrack, with the program's message texts. */
+class ExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(media.started);
+        core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+        doc.CreateSequence();
+        DisplayFrameRate = 30;
+    }
+    void TearDown() override { DisplayFrameRate = kDefaultFrameRate; }
+
+    SSequence& Sequence() { return *doc.GetSequence(); }
+    /** A source of the generated sound file (frames at 44100). */
+    SSequence* Open(const std::string& name, int64_t frames)
+    {
+        SSequence* source = nullptr;
+        EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, name, frames)), SSequence::kListed,
+                                                source),
+                  0);
+        return source;
+    }
+    std::vector<std::pair<std::string, SRange>> Plan(int32_t segmenting)
+    {
+        SExportJob job(doc);
+        job.BuildItems(segmenting);
+        std::vector<std::pair<std::string, SRange>> plan;
+        for (const SExportItem& item : job.Items())
+            plan.emplace_back(item.name, item.range);
+        return plan;
+    }
+
+    /** The soundtrack's range as the movie toolbox renders it at the rate, 16-bit stereo. */
+    std::vector<int16_t> Rendered(const SRange& range, int32_t rate)
+    {
+        SMovieEdit movie;
+        movie.CreateEmptyMovie();
+        EXPECT_EQ(doc.BuildSoundtrackMovie(movie), 0);
+        EXPECT_EQ(movie.TrimToRange(range), 0);
+        CMovieRenderer renderer(*movie.GetMovie(), rate);
+        const int64_t frames = renderer.FrameAt(movie.GetDuration());
+        std::vector<int16_t> out(size_t(frames) * 2);
+        renderer.Render16(0, int32_t(frames), out.data());
+        return out;
+    }
+
+    ExportCore core;
+    MediaLayerOn media;
+    TempFolder folder;
+    SSequenceDocument doc;
+};
+
+int32_t At(int32_t minutes, int32_t seconds, int32_t frames30)
+{
+    return minutes * kSamplesPerMinute + seconds * kSamplesPerSecond + frames30 * 1470;
+}
+
+TEST(ExportNamingTest, TemplatesFillTheirTokens)
+{
+    struct Case
+    {
+        const char* templateText;
+        const char* source;
+        const char* block;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"", "Drive", "Verse", "Drive - Verse [01;02;15]"},
+             Case{"#sn_#bn", "Drive", "Verse", "Drive_Verse"},
+             Case{"#Sn_#SN", "Drive", "Verse", "#Sn_Drive"},           // mixed case stays
+             Case{"#SN", "", "Verse", "Source Name"},
+             Case{"#BN", "Drive", "", "Block Name"},
+             Case{"#SN", "#BN", "Verse", "Verse"},                    // a later token in a value is filled too
+             Case{"#DM#DS#DF", "a", "b", "000304"},
+             Case{"[#SM;#sm]", "a", "b", "[01;01]"},
+         }) {
+        SCOPED_TRACE(c.templateText);
+        SExportNaming naming(c.templateText);
+        naming.SetSourceName(c.source);
+        naming.SetBlockName(c.block);
+        naming.SetStart(1, 2, 15);
+        naming.SetDuration(0, 3, 4);
+        EXPECT_EQ(BuildExportName(naming), c.expected);
+    }
+    EXPECT_EQ(BuildExportName(SExportNaming("x"), "#BN!"), "Block Name!");  // the override wins
+    EXPECT_TRUE(SExportNaming::IsValidTemplate("#SN - #BN"));
+    for (const char* bad : {"a/b", "a\\b", "a:b", "a*", "a?", "\"a\"", "<a>", "a|b"})
+        EXPECT_FALSE(SExportNaming::IsValidTemplate(bad)) << bad;
+    EXPECT_EQ(CleanExportFileName("Take 1.5"), "Take 1_5");
+    EXPECT_EQ(CleanExportFileName("../AC/DC: \"Live\"\n"), "___AC_DC_ _Live__");
+}
+
+TEST_F(ExportTest, SegmentNamesComeFromTheElementAndStayPlainFileNames)
+{
+    SSequence* source = Open("a.wav", 441000);
+    Sequence().SetName("Main Title");
+    AddBlock(Sequence(), source, At(1, 2, 15), 88200, 0, "Verse");
+    AddBlock(Sequence(), source, kSamplesPerHour + At(2, 0, 0), 44100, 0, "");
+    AddBlock(Sequence(), source, At(5, 0, 0), 44100, 0, "Bridge 2.5/../x:y");
+
+    // A block without an adaptive layer has no source name; an unnamed one takes the sequence's.
+    EXPECT_EQ(doc.SegmentExportName(At(1, 2, 15), 88200), "Source Name - Verse [01;02;15]");
+    EXPECT_EQ(doc.SegmentExportName(kSamplesPerHour + At(2, 0, 0), 44100), "Source Name - Main Title [02;00;00]");
+    EXPECT_EQ(doc.SegmentExportName(At(5, 0, 0), 44100), "Source Name - Bridge 2_5____x_y [05;00;00]");
+
+    // Frames never reach the frame rate: at 24 frames per second 44088 samples would be frame 24.
+    DisplayFrameRate = 24;
+    EXPECT_EQ(doc.SegmentExportName(At(1, 2, 15), 44099), "Source Name - Verse [01;02;12]");
+    SExportNaming naming;
+    EXPECT_EQ(BuildExportName(naming, "#DF"), "00");
+    core.GetUserPrefs().SetExportNameTemplate("#DS;#DF");
+    EXPECT_EQ(doc.SegmentExportName(At(1, 2, 15), 44099), "00;23");
+}
+
+TEST_F(ExportTest, FullNameFallsBackToTheVideoThenTheFirstElement)
+{
+    SSequence* source = Open("a.wav", 44100);
+    AddBlock(Sequence(), source, 0, 44100, 0, "Opening v1.2");
+    EXPECT_EQ(doc.FullExportName(), "Opening v1_2");
+    const SFileSpec avi(folder / "Holiday.Clip.avi");
+    ASSERT_EQ(doc.ImportMovie(&avi), 0);
+    EXPECT_EQ(doc.FullExportName(), "Holiday_Clip");
+    Sequence().SetName("Final: Cut");
+    EXPECT_EQ(doc.FullExportName(), "Final_ Cut");
+}
+
+TEST_F(ExportTest, ItemsOfEachWayOfCutting)
+{
+    SSequence* source = Open("a.wav", 441000);
+    AddBlock(Sequence(), source, 0, 1000, 0, "A");
+    AddBlock(Sequence(), source, 1000, 2000, 0, "B");     // touches A
+    AddBlock(Sequence(), source, 3001, 500, 0, "C");      // one sample of silence before it
+    const int32_t length = Sequence().GetDuration();
+    ASSERT_EQ(length, 3501);
+
+    // The whole soundtrack, exactly: not one sample more.
+    auto full = Plan(SExportSettings::kFull);
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(full[0].second.first, 0);
+    EXPECT_EQ(full[0].second.last, length - 1);
+
+    auto blocks = Plan(SExportSettings::kAtBlocks);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[2].second.first, 3001);
+    EXPECT_EQ(blocks[2].second.last, 3500);
+    EXPECT_EQ(blocks[1].first, "Source Name - B [00;00;00]");
+
+    auto silence = Plan(SExportSettings::kAtSilence);
+    ASSERT_EQ(silence.size(), 2u);
+    EXPECT_EQ(silence[0].second.first, 0);
+    EXPECT_EQ(silence[0].second.last, 2999);
+    EXPECT_EQ(silence[1].second.first, 3001);
+    EXPECT_EQ(silence[1].second.last, 3500);
+
+    // A selection gives a file only when longer than a tenth of a second.
+    Sequence().Select(SRange(100, 100 + 4410 - 1), false, false);
+    EXPECT_TRUE(Plan(SExportSettings::kSelection).empty());
+    Sequence().Select(SRange(100, 100 + 4411 - 1), false, false);
+    auto selection = Plan(SExportSettings::kSelection);
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0].second.GetLength(), 4411);
+}
+
+TEST_F(ExportTest, DescriptionFollowsTheSettings)
+{
+    SSequence* source = Open("a.wav", 441000);
+    AddBlock(Sequence(), source, 0, 44100, 0, "A");
+    SExportSettings settings;
+    settings.quality = SExportSettings::kQuality48k;
+    const std::string hint = GetMessageText("EXPORT_PRESS_ADVANCED_MESSAGE");
+    ASSERT_FALSE(hint.empty());
+
+    EXPECT_EQ(doc.DescribeExport(settings),
+              "The complete soundtrack will be exported as one file: 48k Wave.\n" + hint);
+
+    settings.kind = SExportSettings::kSegments;
+    settings.segmenting = SExportSettings::kSelection;
+    EXPECT_EQ(doc.DescribeExport(settings), "No files will be created with the current settings");
+    settings.segmenting = SExportSettings::kAtBlocks;
+    EXPECT_EQ(doc.DescribeExport(settings),
+              "One file will be exported as 48k Wave:\nSource Name - A [00;00;00] (00:01:00)\n" + hint);
+    AddBlock(Sequence(), source, 44100, 88200, 0, "B");
+    settings.quality = SExportSettings::kQuality22k;
+    EXPECT_EQ(doc.DescribeExport(settings),
+              "2 files will be exported, each as 22k Wave:\nSource Name - A [00;00;00] (00:01:00)\n"
+              "Source Name - B [00;01;00] (00:02:00)\n" + hint);
+
+    settings.kind = SExportSettings::kMovieAndSoundtrack;
+    const SFileSpec avi(folder / "clip.avi");
+    ASSERT_EQ(doc.ImportMovie(&avi), 0);
+    EXPECT_EQ(doc.DescribeExport(settings),
+              "The soundtrack will be exported together with the movie Windows media compatible as 22k AVI.");
+}
+
+/** The frames of a WAV file and its format. */
+struct WaveRead
+{
+    int rate = 0;
+    int channels = 0;
+    int format = 0;
+    std::vector<int16_t> frames;
+};
+
+WaveRead ReadWave(const std::string& path)
+{
+    WaveRead w;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return w;
+    w.rate = info.samplerate;
+    w.channels = info.channels;
+    w.format = info.format;
+    w.frames.resize(size_t(info.frames) * size_t(info.channels));
+    sf_readf_short(file, w.frames.data(), info.frames);
+    sf_close(file);
+    return w;
+}
+
+std::vector<std::string> FilesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ExportTest, BlocksGoIntoOneChosenFolderAndASecondExportGetsNumberedNames)
+{
+    SSequence* a = Open("a.wav", 200000);
+    SSequence* b = Open("b.wav", 200000);
+    AddBlock(Sequence(), a, 0, 30000, 0, "One");
+    AddBlock(Sequence(), b, 30000, 20000, 5000, "Two");
+    AddBlock(Sequence(), a, 60000, 10000, 1000, "Three");
+    const std::string out = folder / "out";
+    fs::create_directories(out);
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(out);
+    dialogs.Answer(out);
+    core.host.chosen.kind = SExportSettings::kSegments;
+    core.host.chosen.segmenting = SExportSettings::kAtBlocks;
+    core.host.chosen.quality = SExportSettings::kQuality48k;
+
+    doc.DoCommand(1100);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, SFileDialogRequest::kFolder);
+    EXPECT_EQ(dialogs.requests[0].title, "Select a folder to save the sound file(s):");
+    const std::vector<std::string> first = {"Source Name - One [00;00;00].wav", "Source Name - Three [00;01;10].wav",
+                                            "Source Name - Two [00;00;20].wav"};
+    EXPECT_EQ(FilesIn(out), first);
+    ASSERT_EQ(core.host.handedOver.size(), 1u);
+    EXPECT_EQ(core.host.handedOver[0].size(), 3u);
+    EXPECT_TRUE(doc.GetExportFiles().empty());
+
+    // Each file holds its block, rendered at 48000 Hz, sample for sample.
+    for (const SElementBasic* e : {Sequence().GetElement(1), Sequence().GetElement(2), Sequence().GetElement(3)}) {
+        const std::string name = doc.SegmentExportName(e->first, e->GetLength());
+        SCOPED_TRACE(name);
+        const WaveRead w = ReadWave(out + "/" + name + ".wav");
+        EXPECT_EQ(w.rate, 48000);
+        EXPECT_EQ(w.channels, 2);
+        EXPECT_EQ(w.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        EXPECT_EQ(w.frames, Rendered(*e, 48000));
+    }
+
+    doc.DoCommand(1100);
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    std::vector<std::string> both = first;
+    for (const std::string& name : first)
+        both.push_back(name.substr(0, name.size() - 4) + "(1).wav");
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FilesIn(out), both);
+}
+
+TEST_F(ExportTest, OneSegmentOrAnAdvancedExportAsksForEachFile)
+{
+    SSequence* a = Open("a.wav", 200000);
+    AddBlock(Sequence(), a, 0, 30000, 0, "One");
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(folder / "mine.wav");
+    core.host.chosen.kind = SExportSettings::kSegments;
+    core.host.chosen.segmenting = SExportSettings::kAtBlocks;
+    core.host.chosen.quality = SExportSettings::kQuality22k;
+    doc.Export();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, SFileDialogRequest::kSave);
+    const WaveRead w = ReadWave(folder / "mine.wav");
+    EXPECT_EQ(w.rate, 22050);
+    EXPECT_EQ(w.frames.size(), size_t(15000) * 2);
+    EXPECT_EQ(core.host.handedOver, (std::vector<std::vector<std::string>>{{"mine.wav"}}));
+
+    // A cancelled dialog ends quietly: nothing written, nothing reported, an empty hand-off.
+    doc.Export();
+    EXPECT_TRUE(core.shown.empty());
+    ASSERT_EQ(core.host.handedOver.size(), 2u);
+    EXPECT_TRUE(core.host.handedOver[1].empty());
+
+    // Cancel in the export dialog: nothing at all.
+    core.host.answer = SExportHost::kCancel;
+    doc.Export();
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(core.host.handedOver.size(), 2u);
+}
+
+TEST_F(ExportTest, AFailedItemIsReportedAndStopsTheExport)
+{
+    SSequence* a = Open("a.wav", 200000);
+    AddBlock(Sequence(), a, 0, 30000, 0, "One");
+    AddBlock(Sequence(), a, 30000, 30000, 0, "Two");
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(folder / "no such folder");
+    core.host.chosen.kind = SExportSettings::kSegments;
+    core.host.chosen.segmenting = SExportSettings::kAtBlocks;
+    doc.Export();
+    ASSERT_EQ(core.shown.size(), 1u);
+    EXPECT_NE(core.shown[0].text1.find("exPc"), std::string::npos);
+    EXPECT_TRUE(core.host.handedOver.empty());
+    EXPECT_FALSE(fs::exists(folder / "no such folder"));
+}
+
+/** Files named "Temporary Soundtrack..." in the program's private temporary folder. */
+std::vector<std::string> TemporarySoundtracks()
+{
+    SFileSpec probe;
+    if (probe.SetToTempFile("probe") != 0)
+        return {"no temporary folder"};
+    std::vector<std::string> found;
+    for (const std::string& name : FilesIn(probe.GetFolderPath()))
+        if (name.rfind("Temporary Soundtrack", 0) == 0)
+            found.push_back(name);
+    fs::remove(probe.GetFullPath());
+    return found;
+}
+
+TEST_F(ExportTest, MovieAndSoundtrackJoinsTheVideoWithTheNewSound)
+{
+    if (!movietest::HaveProgram("ffmpeg") || !movietest::HaveProgram("ffprobe"))
+        GTEST_SKIP() << "no ffmpeg";
+    SSequence* a = Open("a.wav", 200000);
+    AddBlock(Sequence(), a, 0, 150000, 0, "One");  // longer than the video
+    core.host.chosen.kind = SExportSettings::kMovieAndSoundtrack;
+    ScriptedFileDialogs dialogs;
+
+    struct Case
+    {
+        const char* reference;
+        const char* sound;
+        const char* output;
+        const char* dialogTitle;
+    };
+    // A movie the media layer opens, and one it leaves to the stand-in player.
+    for (const Case& c : {Case{"ref.mp4", "aac", "joined.mov", "Save the MOV"},
+                          Case{"ref.avi", "pcm_s16le", "joined.avi", "Save the Movie"}}) {
+        SCOPED_TRACE(c.reference);
+        const SFileSpec video(folder / c.reference);
+        ASSERT_TRUE(movieprobe::MakeVideo(video.GetFullPath(), 2, c.sound));
+        doc.ClearVideo();
+        ASSERT_EQ(doc.ImportMovie(&video), 0);
+        doc.SetMovieAudioVolume(0);
+        dialogs.requests.clear();
+        dialogs.Answer(folder / c.output);
+        doc.Export();
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.requests[0].title, c.dialogTitle);
+        EXPECT_TRUE(core.shown.empty()) << core.shown[0].text1;
+        const std::string out = folder / c.output;
+        EXPECT_EQ(movieprobe::Streams(out), "mpeg4,video\npcm_s16le,audio\n");
+        EXPECT_EQ(movieprobe::PicturePackets(out), movieprobe::PicturePackets(video.GetFullPath()));
+        // The soundtrack alone (the video's sound at 0 %), cut to the video's 2 seconds.
+        const std::string pcm = movieprobe::Pcm(out);
+        ASSERT_EQ(pcm.size(), size_t(88200) * 4);
+        const std::vector<int16_t> soundtrack = Rendered(SRange(0, 88199), 44100);
+        EXPECT_EQ(pcm.compare(0, pcm.size(), reinterpret_cast<const char*>(soundtrack.data()), soundtrack.size() * 2), 0);
+        EXPECT_TRUE(TemporarySoundtracks().empty());
+        EXPECT_TRUE(core.host.handedOver.back().empty());  // the movie is not handed to the host
+    }
+
+    // A cancelled save dialog: no movie, no message, no temporary file.
+    dialogs.Answer("");
+    doc.Export();
+    EXPECT_FALSE(fs::exists(folder / "joined(1).avi"));
+    EXPECT_TRUE(core.shown.empty());
+    EXPECT_TRUE(TemporarySoundtracks().empty());
+}
+
+} // namespace
