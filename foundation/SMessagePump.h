@@ -12,8 +12,9 @@ public:
     virtual ~SMessagePump() = default;
     /** Dispatches one pending window event; false when none was pending. */
     virtual bool DispatchOne() = 0;
-    /** The same, except that timer events are taken and dropped, never dispatched. */
-    virtual bool DispatchOneExceptTimer() = 0;
+    /** The same, except that timer events are taken and dropped, never dispatched. A pump over a
+        queue without timer events dispatches as DispatchOne. */
+    virtual bool DispatchOneExceptTimer() { return DispatchOne(); }
 };
 
 /** Installs the pump (not owned); none removes it. */

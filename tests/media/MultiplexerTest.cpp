@@ -51,6 +51,30 @@ protected:
                               &out);
         return std::atof(out.c_str());
     }
+    /** Joins the video (its sound at the level) with the sounds into the file; whether it worked. */
+    bool Join(const std::string& video, double level, const std::vector<std::pair<std::string, double>>& sounds,
+              const std::string& name)
+    {
+        WMediaMultiplexer mux;
+        if (!mux.AddVideo(video, level, 0.0))
+            return false;
+        for (const auto& [path, soundLevel] : sounds)
+            if (!mux.AddAudio(path, soundLevel, 0.0))
+                return false;
+        if (!mux.RenderToFile(folder / name, false))
+            return false;
+        Wait(mux);
+        return mux.Succeeded();
+    }
+    /** "rate,channels" of the first sound stream. */
+    static std::string SoundFormat(const std::string& path)
+    {
+        std::string out;
+        movietest::RunProgram({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                               "stream=sample_rate,channels", "-of", "csv=p=0", path},
+                              &out);
+        return out;
+    }
     /** Runs a started render to its end. */
     static void Wait(WMediaMultiplexer& mux)
     {
@@ -109,22 +133,12 @@ TEST_F(MultiplexerTest, SoundLevelsAndAShortSoundtrack)
 
     // Level 0: the video's own sound stays out, the soundtrack comes through unchanged and ends
     // early, while the picture keeps its length.
-    WMediaMultiplexer quiet;
-    ASSERT_TRUE(quiet.AddVideo(video, 0.0, 0.0));
-    ASSERT_TRUE(quiet.AddAudio(sound, 1.0, 0.0));
-    ASSERT_TRUE(quiet.RenderToFile(folder / "quiet.mov", false));
-    Wait(quiet);
-    ASSERT_TRUE(quiet.Succeeded());
+    ASSERT_TRUE(Join(video, 0.0, {{sound, 1.0}}, "quiet.mov"));
     EXPECT_EQ(Pcm(folder / "quiet.mov"), Pcm(sound));
     EXPECT_NEAR(Duration(folder / "quiet.mov", "v"), 2.0, 0.05);
 
     // Another level mixes the video's sound in.
-    WMediaMultiplexer mixed;
-    ASSERT_TRUE(mixed.AddVideo(video, 0.5, 0.0));
-    ASSERT_TRUE(mixed.AddAudio(sound, 1.0, 0.0));
-    ASSERT_TRUE(mixed.RenderToFile(folder / "mixed.mov", false));
-    Wait(mixed);
-    ASSERT_TRUE(mixed.Succeeded());
+    ASSERT_TRUE(Join(video, 0.5, {{sound, 1.0}}, "mixed.mov"));
     const std::string pcm = Pcm(folder / "mixed.mov");
     EXPECT_EQ(pcm.size(), size_t(88200) * 4);  // the video's sound runs to its end
     EXPECT_NE(pcm.substr(0, 1000), Pcm(sound).substr(0, 1000));
@@ -133,29 +147,11 @@ TEST_F(MultiplexerTest, SoundLevelsAndAShortSoundtrack)
 TEST_F(MultiplexerTest, FormatsOfTwoSoundsTakeTheLargerAndLowRatesRiseTo11025)
 {
     const std::string video = Video("clip.mp4", 1, true);
-    WMediaMultiplexer mux;
-    ASSERT_TRUE(mux.AddVideo(video, 1.0, 0.0));  // no sound of its own: nothing to mix
-    ASSERT_TRUE(mux.AddAudio(Sound("low.wav", 1.0, 8000, 1), 1.0, 0.0));
-    ASSERT_TRUE(mux.RenderToFile(folder / "low.mov", false));
-    Wait(mux);
-    ASSERT_TRUE(mux.Succeeded());
-    std::string out;
-    movietest::RunProgram({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
-                           "stream=sample_rate,channels", "-of", "csv=p=0", folder / "low.mov"},
-                          &out);
-    EXPECT_EQ(out, "11025,1\n");
-
-    WMediaMultiplexer two;
-    ASSERT_TRUE(two.AddVideo(video, 0.0, 0.0));
-    ASSERT_TRUE(two.AddAudio(Sound("a.wav", 1.0, 22050, 2), 1.0, 0.0));
-    ASSERT_TRUE(two.AddAudio(Sound("b.wav", 1.0, 48000, 1), 0.5, 0.0));
-    ASSERT_TRUE(two.RenderToFile(folder / "two.mov", false));
-    Wait(two);
-    ASSERT_TRUE(two.Succeeded());
-    movietest::RunProgram({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
-                           "stream=sample_rate,channels", "-of", "csv=p=0", folder / "two.mov"},
-                          &out);
-    EXPECT_EQ(out, "48000,2\n");
+    // No sound of its own: nothing of the video to mix.
+    ASSERT_TRUE(Join(video, 1.0, {{Sound("low.wav", 1.0, 8000, 1), 1.0}}, "low.mov"));
+    EXPECT_EQ(SoundFormat(folder / "low.mov"), "11025,1\n");
+    ASSERT_TRUE(Join(video, 0.0, {{Sound("a.wav", 1.0, 22050, 2), 1.0}, {Sound("b.wav", 1.0, 48000, 1), 0.5}}, "two.mov"));
+    EXPECT_EQ(SoundFormat(folder / "two.mov"), "48000,2\n");
 }
 
 TEST_F(MultiplexerTest, RefusalsFailuresAndAbortsLeaveNoFile)
