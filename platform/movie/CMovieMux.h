@@ -24,6 +24,7 @@ enum : int {
     kErrMuxContainer = kErrMovieFirst - 22,      // no container for the output, or it refuses the picture
     kErrMuxFailed = kErrMovieFirst - 23,         // reading, decoding, encoding or writing failed
 };
+static_assert(IsInErrorBlock(kErrMuxFailed, kErrMovieFirst));
 
 /** What a file holds, as the multiplexer sees it. */
 struct CMediaStreamInfo
