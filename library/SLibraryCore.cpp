@@ -5,6 +5,7 @@
 #include "foundation/xml/DUZODatabase.h"
 #include "library/SLibraryManager.h"
 #include "library/SLibraryUserData.h"
+#include "platform/fs/SFileSystem.h"
 
 namespace {
 
@@ -69,6 +70,45 @@ bool SLibraryCore::OpenDatabases()
     if (!m_manager->Load(InFolder(folder, "Compiled Libraries.TXL")) && !m_manager->RebuildDatabase())
         return false;
     return true;
+}
+
+int SLibraryCore::InstallDemoLibrary()
+{
+    const char* const kFolder = "Demo Library";
+    const SFileSpec program = m_locations.GetLocation(kLocProgramFolder);
+    std::vector<fsys::SFolderEntry> entries;
+    if (!program.IsSet() || !fsys::ListFolder(program.GetFolderPath() + kFolder, entries))
+        return 0;
+    const std::string source = program.GetFolderPath() + kFolder + "/";
+    struct Target
+    {
+        const char* extension;
+        SFileSpec folder;
+        const char* below;
+    };
+    const Target targets[] = {
+        {".OVX", m_locations.GetLocation(kLocLibraries), ""},
+        {".BLX", m_locations.GetLocation(kLocEncoding), ""},
+        {".OVS", m_locations.GetLocation(kLocSoundFiles), kFolder},
+    };
+    int copied = 0;
+    for (const fsys::SFolderEntry& entry : entries) {
+        const size_t dot = entry.name.rfind('.');
+        if (entry.kind != fsys::SKind::kFile || dot == std::string::npos)
+            continue;
+        for (const Target& target : targets) {
+            if (!target.folder.IsSet() || !fsys::EqualNoCase(entry.name.substr(dot), target.extension))
+                continue;
+            const std::string folder = target.folder.GetFolderPath() + target.below;
+            const std::string to = (folder.back() == '/' ? folder : folder + "/") + entry.name;
+            if (fsys::KindOf(to) != fsys::SKind::kMissing)
+                continue;
+            if (fsys::MakeFolders(folder) != 0 || fsys::CopyFile(source + entry.name, to) != 0)
+                return -1;
+            ++copied;
+        }
+    }
+    return copied;
 }
 
 SFileSpec SLibraryCore::GetStartupMovieFile() const

@@ -34,6 +34,12 @@ public:
         sound folder becomes the user's sound folder, and the working catalogue is loaded or, when
         that fails, rebuilt. False when the master is missing or the rebuild fails. */
     bool OpenDatabases();
+    /** Lays the library shipped in the program folder's "Demo Library" where a rebuild of the
+        catalogue finds it: its description files (".OVX") into the libraries folder, its blocking
+        files (".BLX") into the blocking folder and its sound files (".OVS") into "Demo Library" of
+        the data root's sound folder. Files already in place are kept. The number of files copied,
+        or -1 when a copy failed (the files copied before stay). */
+    int InstallDemoLibrary();
     /** "Startup.mov" in the program folder, whether or not it exists. */
     void GetStartupMovieFile(SFileSpec& file) const;
     SFileSpec GetStartupMovieFile() const;

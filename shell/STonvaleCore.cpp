@@ -53,11 +53,14 @@ int STonvaleCore::StartStage2()
 bool STonvaleCore::StartStage3()
 {
     SetStatus("Initializing...", 0);
-    // The installer's job on other systems: the libraries folder gets the shipped master catalogue.
+    // The installer's job on other systems: the libraries folder gets the shipped master catalogue
+    // and, on that first start, the demo library, so the first catalogue is built with it.
     const std::string master = GetLocation(kLocLibraries).GetFullPath() + "/" + kMasterCatalogueName;
     const std::string shipped = GetLocation(kLocProgramFolder).GetFullPath() + "/" + kMasterCatalogueName;
-    if (fsys::KindOf(master) == fsys::SKind::kMissing && fsys::KindOf(shipped) == fsys::SKind::kFile)
+    if (fsys::KindOf(master) == fsys::SKind::kMissing && fsys::KindOf(shipped) == fsys::SKind::kFile) {
+        InstallDemoLibrary();
         fsys::CopyFile(shipped, master);
+    }
     if (!OpenDatabases()) {
         ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());
         return false;
