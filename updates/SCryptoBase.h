@@ -24,6 +24,12 @@ namespace CryptoPP {
 class SymmetricCipher;
 }
 
+/** The bytes in the encrypted format, with the built-in key: for lists kept only in memory. */
+std::string EncryptWithBuiltInKey(const std::string& plain);
+/** The plain bytes of the encrypted format, with the built-in key (the padding stripped); false for
+    a length that is not a multiple of 16. */
+bool DecryptWithBuiltInKey(const std::string& encrypted, std::string& plain);
+
 class SCryptoBase : public SFileProcessor
 {
 public:

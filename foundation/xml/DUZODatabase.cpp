@@ -16,6 +16,7 @@
 #include <xercesc/dom/DOMLSOutput.hpp>
 #include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -280,10 +281,35 @@ bool DUZODatabase::Load(const SFileSpec& file)
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return false;
     try {
-        m_parser = std::make_unique<SParser>();
         const uintmax_t size = std::filesystem::file_size(path, error);
-        m_parser->parser.SetFileSize(error ? 0 : size);
         const LocalFileInputSource source(ToXml(path).c_str());
+        return Parse(source, error ? 0 : size);
+    } catch (...) {
+        Close();
+        return false;
+    }
+}
+
+bool DUZODatabase::LoadFromText(const std::string& text, const SFileSpec& file)
+{
+    Close();
+    if (file.IsSet())
+        m_file = file;
+    try {
+        const auto systemId = ToXml(m_file.GetFullPath());
+        const MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), systemId.c_str());
+        return Parse(source, text.size());
+    } catch (...) {
+        Close();
+        return false;
+    }
+}
+
+bool DUZODatabase::Parse(const InputSource& source, uintmax_t size)
+{
+    try {
+        m_parser = std::make_unique<SParser>();
+        m_parser->parser.SetFileSize(size);
         m_parser->parser.parse(source);
         m_document = m_parser->parser.getDocument();
         m_ownsDocument = false;
@@ -330,6 +356,24 @@ bool DUZODatabase::Save(const SFileSpec& file)
     } catch (...) {
         return false;
     }
+}
+
+bool DUZODatabase::WriteToText(std::string& text) const
+{
+    text.clear();
+    try {
+        if (!m_document || !m_document->getDocumentElement() || DepthOf(m_document->getDocumentElement()) > kMaxXmlDepth ||
+            !Serialize(text)) {
+            text.clear();
+            return false;
+        }
+    } catch (...) {
+        text.clear();
+        return false;
+    }
+    if (text.empty() || text.back() != '\n')
+        text.push_back('\n');
+    return true;
 }
 
 bool DUZODatabase::Serialize(std::string& bytes) const

@@ -22,6 +22,7 @@
 #include <string>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/sax/InputSource.hpp>
 
 class SXPathExpression;
 class SXPathIndex;
@@ -51,10 +52,18 @@ public:
         nothing, when the file does not exist; false after the parse-problem message when it is
         malformed. On success the cursor is on the document node. */
     virtual bool Load(const SFileSpec& file = SFileSpec());
+    /** Parses the text as Load parses a file; a file given becomes the database's file (and names
+        the text in a parse problem). For documents that exist in memory only (decrypted lists). */
+    bool LoadFromText(const std::string& text, const SFileSpec& file = SFileSpec());
     /** Writes the document when it changed since the last save (true without writing otherwise).
         A file given replaces the database's file. False when there is no document or no file, or
         when the write or the replacement fails; the old file is then left as it was. */
     virtual bool Save(const SFileSpec& file = SFileSpec());
+    /** The document as Save writes it (UTF-8, ending in a line feed), whether or not it changed;
+        false, with the text empty, when there is no document or it cannot be written. */
+    bool WriteToText(std::string& text) const;
+    /** The document counts as saved: Save writes nothing until it changes again. */
+    void MarkSaved() { m_savedCount = m_modificationCount; }
     /** Drops the document, the parser and the compiled expressions. The counters stay. */
     virtual void Close();
     /** Empty here; derived databases drop their own caches. */
@@ -93,6 +102,8 @@ private:
 
     /** The document element written as bytes; false when the library fails. */
     bool Serialize(std::string& bytes) const;
+    /** Parses the input (of that many bytes) into the document; on failure the database is closed. */
+    bool Parse(const xercesc::InputSource& source, uintmax_t size);
 
     std::unique_ptr<SParser> m_parser;                            // made by Load, kept until Close
     xercesc::DOMDocument* m_document = nullptr;                   // the parser's or CreateNew's
