@@ -72,6 +72,7 @@
     <Message name="UPDMGR_REQUEST_UPDATE_NOW">You last checked for updates on %s. Check for new music and updates now?</Message>
     <Message name="UPDMGR_REQUEST_UPDATE_NOW_FIRSTTIME">#PRODUCT# has not checked for new music and updates yet. Check now?</Message>
     <Message name="UPDMGR_RESTART_RECOMMENDED">Please quit and restart #PRODUCT# to finish installing the updates.</Message>
+    <Message name="UPDMGR_OPEN_DELIVERED_PROJECT">An update delivered the project "%s" (%s). Open it now?</Message>
     <Message name="MPMGR_OUT_OF_DISK_SPACE">There is not enough free space on "%s" to copy the library's sound files.</Message>
     <Message name="MF_ACTION_BUTTON_COPY_CUE">Copy to Disk</Message>
     <Message name="MF_ALL_WITH_COUNT_LABEL">All (%s)</Message>
