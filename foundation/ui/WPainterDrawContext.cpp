@@ -1,13 +1,31 @@
 #include "foundation/ui/WPainterDrawContext.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+/** Laid-out texts by font and text: labels are drawn again at every repaint. */
+const QStaticText& LaidOutText(const QString& text, const QFont& font, const QString& fontKey)
+{
+    constexpr qsizetype kMostTexts = 4096;
+    static QHash<QString, QStaticText> texts;
+    const QString key = fontKey + QChar(0x1F) + text;
+    if (const auto found = texts.constFind(key); found != texts.constEnd())
+        return *found;
+    if (texts.size() >= kMostTexts)
+        texts.clear();
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return *texts.insert(key, laidOut);
+}
 
 QColor ToQt(SColor c)
 {
@@ -173,7 +191,8 @@ const QImage& GetOpaqueIconStrip()
     return g_opaqueStrip;
 }
 
-WPainterDrawContext::WPainterDrawContext(QPainter& painter) : m_painter(painter), m_font(painter.font())
+WPainterDrawContext::WPainterDrawContext(QPainter& painter)
+    : m_painter(painter), m_font(painter.font()), m_fontKey(m_font.key())
 {
     m_batch.reserve(2048);
 }
@@ -249,6 +268,7 @@ void WPainterDrawContext::SetFont(const std::string& face, int pixelHeight)
     m_font = QFont(QString::fromStdString(face));
     if (pixelHeight > 0)
         m_font.setPixelSize(pixelHeight);
+    m_fontKey = m_font.key();
 }
 
 void WPainterDrawContext::DrawText(const std::string& text, const SRect& rect, Align align)
@@ -257,12 +277,28 @@ void WPainterDrawContext::DrawText(const std::string& text, const SRect& rect, A
     const QRect box = ToQt(rect);
     if (box.width() <= 0 || box.height() <= 0)
         return;
+    const QString string = QString::fromStdString(text);
+    const QStaticText& laidOut = LaidOutText(string, m_font, m_fontKey);
+    const QSizeF size = laidOut.size();
+    if (m_painter.transform().type() <= QTransform::TxTranslate && size.width() <= box.width() &&
+        size.height() <= box.height()) {
+        // It fits: drawn from its layout, with nothing to cut.
+        const qreal x = align == Align::Left    ? box.left()
+                        : align == Align::Right ? box.left() + box.width() - size.width()
+                                                : box.left() + (box.width() - size.width()) / 2;
+        m_painter.save();
+        m_painter.setFont(m_font);
+        m_painter.setPen(m_textColour);
+        m_painter.drawStaticText(QPointF(x, box.top()), laidOut);
+        m_painter.restore();
+        return;
+    }
     const int horizontal = align == Align::Left ? Qt::AlignLeft : align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
     m_painter.save();
     m_painter.setClipRect(box, Qt::IntersectClip);
     m_painter.setFont(m_font);
     m_painter.setPen(m_textColour);
-    m_painter.drawText(box, horizontal | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
+    m_painter.drawText(box, horizontal | Qt::AlignTop | Qt::TextSingleLine, string);
     m_painter.restore();
 }
 

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QRect>
 #include <QPoint>
+#include <QString>
 
 class QPainter;
 
@@ -53,6 +54,7 @@ private:
     bool m_inverting = false;
     QColor m_textColour{0, 0, 0};
     QFont m_font;
+    QString m_fontKey;        // the font's key, for the laid-out texts
 };
 
 /** Makes the icon strip (bitmap 136) when it is not made yet: 0, or -192 when it cannot be made. */

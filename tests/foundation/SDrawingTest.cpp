@@ -218,3 +218,45 @@ TEST(DrawingTest, RoundRectFillsOrOnlyOutlines)
     EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));   // rounded corner
     EXPECT_EQ(image.pixelColor(15, 70), QColor(255, 255, 255));
 }
+
+TEST(DrawingTest, TextStaysInItsBoxOnTheSideItIsAlignedTo)
+{
+    static int argc = 1;
+    static char name[] = "tunara_foundation_tests";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication* app = new QGuiApplication(argc, argv);  // text needs the fonts
+        (void)app;
+    }
+    Canvas canvas;
+    DrawSetFont(11);
+    DrawSingleLineText("ii", SRect{0, 0, 40, 14}, 0);           // left
+    DrawSingleLineText("ii", SRect{0, 20, 40, 34}, 65535);      // right
+    DrawSingleLineText("ii", SRect{0, 40, 40, 54}, 0);          // left again, laid out before
+    DrawSingleLineText("WWWWWWWW", SRect{5, 60, 25, 74}, 0);   // too wide: cut at the box
+    QImage& image = canvas.Finish();
+
+    // The columns with ink in rows top..bottom - 1, as (first, last); (-1, -1) for none.
+    const auto inked = [&](int top, int bottom) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = top; y < bottom; ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+        return std::pair{first, last};
+    };
+    const auto left = inked(0, 20);
+    const auto right = inked(20, 40);
+    ASSERT_GE(left.first, 0);
+    ASSERT_GE(right.first, 0);
+    EXPECT_LT(left.first, 4);
+    EXPECT_GT(right.second, 35);
+    EXPECT_LT(right.second, 40);
+    EXPECT_EQ(inked(40, 60), left);
+    const auto cut = inked(60, 80);
+    EXPECT_GE(cut.first, 5);
+    EXPECT_LE(cut.second, 24);
+}

@@ -155,10 +155,10 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();  // in the benchmark's unit, ms
+                medians[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};  // ms
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    std::map<std::string, std::pair<double, double>> medians;  // wall clock, processor
 };
 
 } // namespace
@@ -193,8 +193,12 @@ int main(int argc, char** argv)
             project.strips.SetZoomPercent(std::atoi(argv[i] + 9));
             const int32_t scrollX = std::max(0, project.strips.TimeToX(kMinutes60 / 2) - kWidth / 2);
             QImage image(kWidth, kHeight, QImage::Format_RGB32);
-            for (SStrip* strip : project.strips.GetStrips()) {
-                const SRect rect{scrollX, strip->GetTop(), scrollX + kWidth, strip->GetTop() + strip->GetHeight()};
+            std::vector<SRect> rects{SRect{scrollX, 0, scrollX + kWidth, kHeight}};  // the whole view first
+            for (SStrip* strip : project.strips.GetStrips())
+                rects.push_back(SRect{scrollX, strip->GetTop() + 1, scrollX + kWidth,
+                                      strip->GetTop() + strip->GetHeight() - 1});  // not the shared lines
+            rects.push_back(rects.front());
+            for (const SRect& rect : rects) {
                 std::vector<double> times;
                 for (int n = 0; n < 200; ++n) {
                     const auto start = std::chrono::steady_clock::now();
@@ -202,7 +206,7 @@ int main(int argc, char** argv)
                     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
                 }
                 std::nth_element(times.begin(), times.begin() + 100, times.end());
-                std::printf("strip at y %3d, %3d high: %.3f ms\n", strip->GetTop(), strip->GetHeight(), times[100]);
+                std::printf("y %3d..%3d: %.3f ms\n", rect.top, rect.bottom, times[100]);
             }
             return 0;
         }
@@ -210,11 +214,11 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-34s %12s %12s\n", "repaint (zoom percent)", "ours, median", "goal");
+    std::printf("\n%-34s %18s %18s %10s\n", "repaint (zoom percent)", "ours, median wall", "ours, median CPU", "goal");
     bool met = true;
-    for (const auto& [name, ms] : reporter.medians) {
-        std::printf("%-34s %9.3f ms %9s %.0f ms\n", name.c_str(), ms, "<", kGoalMs);
-        met = met && ms < kGoalMs;
+    for (const auto& [name, times] : reporter.medians) {
+        std::printf("%-34s %15.3f ms %15.3f ms %7s %.0f ms\n", name.c_str(), times.first, times.second, "<", kGoalMs);
+        met = met && times.first < kGoalMs;
     }
     std::printf("%s\n", met ? "Every repaint meets the goal." : "Some repaint misses the goal.");
     return 0;
