@@ -7,6 +7,7 @@
 #include "media/SMediaLayer.h"
 #include "platform/fs/SFileSystem.h"
 #include "shell/ui/WDragValue.h"
+#include "shell/ui/WHTMLDlg.h"
 
 namespace {
 const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
@@ -17,7 +18,9 @@ const char* const kMasterCatalogueName = "Master Libraries.TXL";
 STonvaleCore::STonvaleCore()
     : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
       SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
-      SSequenceManagerCore({*this, *this, *this, *this, *this})
+      SUpdateCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
+      SSequenceManagerCore({*this, *this, *this, *this, *this}),
+      m_updateWindows([](const std::string& page, void* parent) { SHTMLDlg(page).DoModal(static_cast<QWidget*>(parent)); })
 {
     ProvideAll(*this, STonvaleHandOffs{});
     SetCore(this);
@@ -65,6 +68,7 @@ bool STonvaleCore::StartStage3()
         ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());
         return false;
     }
+    CreateManager(GetLibraryManager(), &m_updateWindows);
     SPrefsUser& user = GetUserPrefs();
     if (user.GetExportNameTemplate().empty())
         user.SetExportNameTemplate(kDefaultExportNameTemplate);
@@ -128,7 +132,8 @@ SCueInfo STonvaleCore::GetBestInstanceOfCue(const SCueInfo& cue)
 
 void STonvaleCore::OpenUpdatePackage(const SFileSpec& package)
 {
-    (void)package;
+    if (SUpdateManager* updates = GetUpdateManager())
+        updates->OpenUpdatePackage(package, nullptr);
 }
 
 bool STonvaleCore::RunMarkersDialog(SMarkers& list)
@@ -146,6 +151,8 @@ void STonvaleCore::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // The update manager writes the installed update version into the App record saved next.
+    DeleteManager();
     // A record that was never loaded is not written over the stored one.
     if (m_prefsLoaded)
         SaveApp();

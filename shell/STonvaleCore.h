@@ -18,6 +18,8 @@
 #include "model/SFlexsManagerCore.h"
 #include "model/SMarkersDialogHost.h"
 #include "model/SSequenceManagerCore.h"
+#include "updates/manager/SUpdateManager.h"
+#include "updates/ui/WUpdateDlg.h"
 
 #include <functional>
 #include <string>
@@ -51,6 +53,7 @@ class STonvaleCore : public SCore,
                      public SUpdatePackageHost,
                      public SMovieEngineCore,
                      public SLibraryCore,
+                     public SUpdateCore,
                      public SSequenceManagerCore
 {
 public:
@@ -65,8 +68,8 @@ public:
         ends start-up (201 when the media layer does not start). */
     int StartStage2();
     /** Stage 3: the library catalogue (the shipped master catalogue is laid into the libraries
-        folder when that has none), the default export name template and the Startup and User
-        records. False when the catalogue cannot be opened (the user is told). */
+        folder when that has none), the update manager, the default export name template and the
+        Startup and User records. False when the catalogue cannot be opened (the user is told). */
     bool StartStage3();
 
     /** Consumes 10015 (the element rebuilds) and 10019 (the object commits); every other id goes
@@ -97,7 +100,7 @@ public:
     bool LocateCueFile(const SCueInfo& cue, SFileSpec& file) override;
     std::unique_ptr<SBlockingInfo> GetCueBlocking(const SCueInfo& cue) override;
     SCueInfo GetBestInstanceOfCue(const SCueInfo& cue) override;
-    /** There is no update system to take a package yet: nothing happens. */
+    /** The update manager adds the package to its list and shows the updates dialog. */
     void OpenUpdatePackage(const SFileSpec& package) override;
 
     // --- what the windows show -------------------------------------------------------------------
@@ -108,8 +111,8 @@ public:
     /** A modal drag of the value in the private format (DoDragValue of the shell's controls). */
     int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat) override;
 
-    /** The core's shut-down step at exit, in this order: saves the App record (only when stage 2
-        loaded it), deletes the movie engine's controllers, closes every source, stops change
+    /** The core's shut-down step at exit, in this order: deletes the update manager, saves the App
+        record (only when stage 2 loaded it), deletes the movie engine's controllers, closes every source, stops change
         messages for good (MessagesShutDown), stops the media layer and clears the core accessor. */
     void Shutdown();
 
@@ -118,6 +121,7 @@ private:
     std::function<void(const std::string&)> m_splashStatus;
     SMessageBoxes* m_boxes = nullptr;
     SMarkersDialogHost* m_markersDialog = nullptr;
+    WUpdateWindows m_updateWindows;  // the updates dialog, and delivered pages in the page dialog
     bool m_started = false;      // stage 2 began: the shut-down step runs at destruction
     bool m_prefsLoaded = false;  // the preference records were loaded: the App record may be saved
     bool m_shutDown = false;
