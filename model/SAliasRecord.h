@@ -33,12 +33,12 @@ struct SAliasRecord
     bool FromBytes(std::span<const uint8_t> bytes);
 };
 
-/** The alias record of the file, flattened (the caller keeps it); none for an unset spec. */
+/** The alias record of the file, flattened (the caller keeps it); none for an unset file. */
 std::optional<SAtomBytes> MakeAlias(const SFileSpec& file);
 /** Resolves an alias without asking anyone: the stored path when the file is there, else the same
-    path below the root of a mounted volume of the stored label. 0 with the file found; -43 with the
-    spec naming the stored path when the file is nowhere (a missing file's record still names it);
-    -50 (the spec unchanged) for bytes that are no alias record. */
+    path below the root of a mounted volume of the stored label. 0 with the file found; -43 with
+    `file` naming the stored path when the file is nowhere (a missing file's record still names it);
+    -50 (`file` unchanged) for bytes that are no alias record. */
 int SetFromAlias(SFileSpec& file, std::span<const uint8_t> alias);
 
 /** Finds a file that a stored reference points to and that is no longer where it was. */
