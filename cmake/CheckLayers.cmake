@@ -18,6 +18,7 @@ set(tunara_layer_table
   "platform/registry   2     base"
   "platform/url        2     base"
   "platform/audio      3     base"   # plays movies
+  "platform/cd         4     base"   # previews through the sound output
   "foundation          10    base"
   "foundation/ui       15    ui"
   "media               20    base"

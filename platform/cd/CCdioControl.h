@@ -1,0 +1,82 @@
+// The CD-reading control over libcdio: the system's CD drives, then the BIN/CUE disc images given
+// to it, each as one drive. Extraction reads through cdio-paranoia (careful reads verify and repair,
+// plain reads take the sectors as they come); the preview reads the track on a handle of its own
+// and feeds the installed sound output.
+#pragma once
+
+#include "platform/cd/CCdControl.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _CdIo;
+
+class CCdioControl final : public CCdControl
+{
+public:
+    /** Sectors read per Pump: about two seconds of sound. */
+    static constexpr int32_t kChunkSectors = 150;
+
+    /** The drives: the system's CD devices (with `withDevices`), then the images (".cue" files). */
+    explicit CCdioControl(std::vector<std::string> images = {}, bool withDevices = true);
+    ~CCdioControl() override;
+    CCdioControl(const CCdioControl&) = delete;
+    CCdioControl& operator=(const CCdioControl&) = delete;
+
+    /** The images named by the environment variable TUNARA_CD_IMAGES (paths separated by ':'). */
+    static std::vector<std::string> ImagesFromEnvironment();
+
+    int16_t DriveCount() override;
+    std::string DriveName(int16_t drive) override;
+    std::string DriveDescription(int16_t drive) override;
+    bool SelectDrive(int16_t drive) override;
+    bool IsReady() override;
+    bool IsDiscPresent() override;
+    int16_t TrackCount() override;
+    int32_t TrackLength(int16_t track) override;
+    int32_t TrackStart(int16_t track) override;
+    bool IsAudioTrack(int16_t track) override;
+
+    bool Play(int16_t track) override;
+    bool Stop() override;
+
+    bool HasCarefulReads() override;
+    void SetReadMode(int16_t mode) override;
+    bool Extract(int16_t track, const std::string& path) override;
+    void Abort() override;
+    bool IsExtracting() const override { return m_extraction != nullptr; }
+    void Pump() override;
+
+    int32_t ErrorNumber() override { return m_error; }
+    std::string ErrorText() override { return m_errorText; }
+
+    struct Extraction;
+    struct Preview;
+
+private:
+    struct Drive
+    {
+        std::string path;
+        bool image = false;
+    };
+
+    void CloseDisc();
+    void SetError(int32_t code);
+    /** The disc's own number of the track, 0 when the disc has no such track. */
+    int DiscTrack(int16_t track) const;
+    /** Ends the extraction (the file kept only when committed) and reports the end. */
+    void Finish();
+    void Report(int32_t status, int32_t sector);
+
+    std::vector<Drive> m_drives;
+    int m_selected = -1;
+    _CdIo* m_cdio = nullptr;
+    int m_firstTrack = 0;
+    int m_trackCount = 0;
+    int16_t m_readMode = kCdReadCareful;
+    int32_t m_error = 0;
+    std::string m_errorText;
+    std::unique_ptr<Extraction> m_extraction;
+    std::unique_ptr<Preview> m_preview;
+};

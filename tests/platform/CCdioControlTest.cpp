@@ -1,0 +1,273 @@
+#include "platform/audio/CAudioOutput.h"
+#include "platform/cd/CCdioControl.h"
+
+#include "fakes/CdImage.h"
+#include "fakes/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Track 1 audio of 750 sectors, track 2 data, track 3 audio of 38 sectors.
+const CdImage kMixedDisc({{true, 750}, {false, 160}, {true, 38}});
+
+struct Event
+{
+    int32_t status;
+    int32_t sector;
+};
+
+class RecordingEvents final : public CCdEvents
+{
+public:
+    void OnCdProgress(int32_t status, int32_t sector) override { events.push_back({status, sector}); }
+    void OnCdEnded() override { ++ended; }
+
+    std::vector<Event> events;
+    int ended = 0;
+};
+
+std::string WavOf(const std::vector<uint8_t>& pcm)
+{
+    std::string wav(44, '\0');
+    const auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav[at + i] = char(value >> (8 * i));
+    };
+    std::memcpy(wav.data(), "RIFF", 4);
+    put(4, uint32_t(36 + pcm.size()), 4);
+    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 2, 2);
+    put(24, 44100, 4);
+    put(28, 176400, 4);
+    put(32, 4, 2);
+    put(34, 16, 2);
+    std::memcpy(wav.data() + 36, "data", 4);
+    put(40, uint32_t(pcm.size()), 4);
+    return wav + std::string(pcm.begin(), pcm.end());
+}
+
+/** Pumps until the extraction ends; the number of pumps. */
+int PumpToEnd(CCdControl& control)
+{
+    int pumps = 0;
+    while (control.IsExtracting() && pumps < 100000) {
+        control.Pump();
+        ++pumps;
+    }
+    return pumps;
+}
+
+class CCdioControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { control.SetEvents(&recorded); }
+
+    TempFolder folder;
+    std::string cue = kMixedDisc.Write(folder.Path());
+    CCdioControl control{{cue}, false};
+    RecordingEvents recorded;
+};
+
+} // namespace
+
+TEST(CCdioControlDrivesTest, ImagesFollowTheDevicesAndDescribeThemselves)
+{
+    TempFolder folder;
+    const std::string cue = kMixedDisc.Write(folder.Path());
+    CCdioControl control({cue, folder / "missing.cue"}, false);
+    ASSERT_EQ(control.DriveCount(), 2);
+    EXPECT_EQ(control.DriveName(0), cue);
+    EXPECT_EQ(control.DriveDescription(0), "Disc image");
+    EXPECT_EQ(control.DriveName(2), "");
+    EXPECT_FALSE(control.SelectDrive(2));
+
+    EXPECT_FALSE(control.SelectDrive(1));  // a missing image is a drive without a disc
+    EXPECT_FALSE(control.IsReady());
+    EXPECT_FALSE(control.IsDiscPresent());
+    EXPECT_EQ(control.TrackCount(), 0);
+    EXPECT_FALSE(control.Extract(1, folder / "x.wav"));
+    EXPECT_EQ(control.ErrorNumber(), kErrCdNoDisc);
+
+    ::setenv("TUNARA_CD_IMAGES", ("/a.cue::" + cue).c_str(), 1);
+    EXPECT_EQ(CCdioControl::ImagesFromEnvironment(), (std::vector<std::string>{"/a.cue", cue}));
+    ::unsetenv("TUNARA_CD_IMAGES");
+    EXPECT_TRUE(CCdioControl::ImagesFromEnvironment().empty());
+}
+
+TEST_F(CCdioControlTest, ListsTracksWithLengthsStartsAndKinds)
+{
+    CCdioControl& images = control;
+    ASSERT_TRUE(images.SelectDrive(0));
+    EXPECT_TRUE(images.IsReady());
+    EXPECT_TRUE(images.IsDiscPresent());
+    EXPECT_FALSE(images.HasCarefulReads());
+    ASSERT_EQ(images.TrackCount(), 3);
+    EXPECT_EQ(images.TrackLength(1), 750);
+    EXPECT_EQ(images.TrackLength(3), 38);
+    EXPECT_EQ(images.TrackStart(1), 0);
+    EXPECT_EQ(images.TrackStart(3), kMixedDisc.TrackStart(2));
+    EXPECT_TRUE(images.IsAudioTrack(1));
+    EXPECT_FALSE(images.IsAudioTrack(2));
+    EXPECT_TRUE(images.IsAudioTrack(3));
+    for (int16_t outside : {0, 4, -1}) {
+        EXPECT_FALSE(images.IsAudioTrack(outside));
+        EXPECT_EQ(images.TrackLength(outside), 0);
+        EXPECT_EQ(images.TrackStart(outside), -1);
+    }
+}
+
+// The WAV holds the header and the track's bytes exactly, in either read mode; progress runs
+// forward and the end reports the sector after the last one.
+TEST_F(CCdioControlTest, ExtractsATrackByteExact)
+{
+    ASSERT_TRUE(control.SelectDrive(0));
+    for (int16_t mode : {kCdReadPlain, kCdReadCareful}) {
+        SCOPED_TRACE(mode);
+        recorded = {};
+        const std::string wav = folder / ("track1-" + std::to_string(mode) + ".wav");
+        control.SetReadMode(mode);
+        ASSERT_TRUE(control.Extract(1, wav));
+        EXPECT_TRUE(control.IsExtracting());
+        EXPECT_FALSE(control.SelectDrive(0));  // not while extracting
+        EXPECT_EQ(PumpToEnd(control), 5);       // 750 sectors in chunks of 150
+        EXPECT_EQ(recorded.ended, 1);
+        ASSERT_EQ(recorded.events.size(), 5u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_TRUE(IsCdProgressStatus(recorded.events[i].status));
+            EXPECT_NE(recorded.events[i].status, kCdStatusFinished);
+            EXPECT_EQ(recorded.events[i].sector, int32_t(150 * (i + 1)));
+        }
+        EXPECT_EQ(recorded.events.back().status, kCdStatusFinished);
+        EXPECT_EQ(recorded.events.back().sector, 750);
+        EXPECT_EQ(control.ErrorNumber(), 0);
+        EXPECT_TRUE(TempFolder::Read(wav) == WavOf(kMixedDisc.TrackBytes(0)));
+    }
+    // A short track after a data track: one chunk, its end the image's last sector plus one.
+    recorded = {};
+    ASSERT_TRUE(control.Extract(3, folder / "track3.wav"));
+    EXPECT_EQ(PumpToEnd(control), 1);
+    ASSERT_EQ(recorded.events.size(), 1u);
+    EXPECT_EQ(recorded.events[0].sector, kMixedDisc.TrackStart(2) + 38);
+    EXPECT_TRUE(TempFolder::Read(folder / "track3.wav") == WavOf(kMixedDisc.TrackBytes(2)));
+    EXPECT_EQ(folder.Listing(), "disc.bin disc.cue track1-0.wav track1-3.wav track3.wav");
+}
+
+// An aborted extraction ends at the next chunk and leaves the destination as it was: absent, or
+// the file the user agreed to replace.
+TEST_F(CCdioControlTest, AbortLeavesNoPartialFile)
+{
+    ASSERT_TRUE(control.SelectDrive(0));
+    const std::string kept = folder.Write("kept.wav", "old sound");
+    for (const std::string& wav : {folder / "new.wav", kept}) {
+        recorded = {};
+        ASSERT_TRUE(control.Extract(1, wav));
+        control.Pump();
+        control.Abort();
+        control.Pump();
+        EXPECT_FALSE(control.IsExtracting());
+        EXPECT_EQ(recorded.ended, 1);
+        EXPECT_EQ(recorded.events.size(), 1u);
+    }
+    EXPECT_EQ(folder.Listing(), "disc.bin disc.cue kept.wav");
+    EXPECT_EQ(TempFolder::Read(kept), "old sound");
+
+    // Destroying the control mid-extraction deletes the unfinished file too.
+    {
+        CCdioControl dropped({cue}, false);
+        ASSERT_TRUE(dropped.SelectDrive(0));
+        ASSERT_TRUE(dropped.Extract(1, folder / "dropped.wav"));
+        dropped.Pump();
+    }
+    EXPECT_EQ(folder.Listing(), "disc.bin disc.cue kept.wav");
+}
+
+TEST_F(CCdioControlTest, FailuresReportAnErrorAndLeaveNoFile)
+{
+    ASSERT_TRUE(control.SelectDrive(0));
+
+    EXPECT_FALSE(control.Extract(2, folder / "data.wav"));  // a data track
+    EXPECT_EQ(control.ErrorNumber(), kErrCdNoSuchTrack);
+    EXPECT_FALSE(control.ErrorText().empty());
+
+    const std::string locked = folder.MakeFolder("locked");
+    ::chmod(locked.c_str(), 0500);
+    if (::access(locked.c_str(), W_OK) != 0) {  // root writes anyway
+        EXPECT_FALSE(control.Extract(1, locked + "/t.wav"));
+        EXPECT_EQ(control.ErrorNumber(), kErrCdWrite);
+    }
+    EXPECT_FALSE(control.IsExtracting());
+
+    // The file system refuses the file's growth half-way (a file size limit, as a full disk would).
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 300 * CdImage::kSectorBytes;
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ASSERT_TRUE(control.Extract(1, folder / "full.wav"));
+    PumpToEnd(control);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(recorded.ended, 1);
+    ASSERT_EQ(recorded.events.size(), 2u);  // the first chunk went in, the second did not
+    EXPECT_EQ(recorded.events.back().status, kCdStatusWriteError);
+    EXPECT_EQ(recorded.events.back().sector, 150);
+    EXPECT_EQ(control.ErrorNumber(), kErrCdWrite);
+    EXPECT_EQ(folder.Listing(), "disc.bin disc.cue locked");
+
+    // The image lacks the end of track 1's sound. Plain reads stop with an error event and the end;
+    // careful reads patch what they cannot read, finish, and report it.
+    std::filesystem::resize_file(folder / "disc.bin", 600 * CdImage::kSectorBytes);
+    ASSERT_TRUE(control.SelectDrive(0));
+    recorded = {};
+    control.SetReadMode(kCdReadPlain);
+    ASSERT_TRUE(control.Extract(1, folder / "cut.wav"));
+    PumpToEnd(control);
+    EXPECT_EQ(recorded.ended, 1);
+    ASSERT_FALSE(recorded.events.empty());
+    EXPECT_EQ(recorded.events.back().status, kCdStatusReadError);
+    EXPECT_EQ(control.ErrorNumber(), kErrCdRead);
+    EXPECT_FALSE(std::filesystem::exists(folder / "cut.wav"));
+
+    recorded = {};
+    control.SetReadMode(kCdReadCareful);
+    ASSERT_TRUE(control.Extract(1, folder / "patched.wav"));
+    PumpToEnd(control);
+    EXPECT_EQ(recorded.ended, 1);
+    ASSERT_GE(recorded.events.size(), 2u);
+    EXPECT_EQ(recorded.events.back().status, kCdStatusFinished);
+    EXPECT_EQ(control.ErrorNumber(), kErrCdSkipped);
+    EXPECT_EQ(TempFolder::Read(folder / "patched.wav").size(), 44u + 750 * 2352);
+    EXPECT_EQ(TempFolder::ListingOf(locked), "");
+}
+
+// The preview plays the track's sound through the output, then silence; Stop stops the output.
+TEST_F(CCdioControlTest, PreviewFeedsTheSoundOutput)
+{
+    CVirtualAudioOutput output;
+    StAudioOutput installed(output);
+    output.keepTaken = true;
+    ASSERT_TRUE(control.SelectDrive(0));
+    EXPECT_FALSE(control.Play(2));
+    EXPECT_FALSE(output.IsRunning());
+    ASSERT_TRUE(control.Play(3));
+    EXPECT_TRUE(output.IsRunning());
+    output.Advance(38 * 588 + 100);
+    const std::vector<uint8_t> bytes = kMixedDisc.TrackBytes(2);
+    ASSERT_EQ(output.taken.size(), size_t(38 * 588 + 100) * 2);
+    EXPECT_EQ(std::memcmp(output.taken.data(), bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(output.taken.back(), 0);
+    EXPECT_TRUE(control.Stop());
+    EXPECT_FALSE(output.IsRunning());
+    EXPECT_FALSE(control.Stop());
+}
