@@ -5,26 +5,64 @@
 #include "media/SMovieEngine.h"
 
 #include "foundation/SCore.h"
-#include "shell/ui/WTunaraAboutDlg.h"
+#include "foundation/SFourCharCode.h"
+#include "foundation/SInternet.h"
+#include "shell/SShowHelp.h"
+#include "shell/ui/WCommandActions.h"
+#include "shell/ui/WWindowOpeners.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QTimerEvent>
+
+namespace {
+const char* const kWindowKindProperty = "tunaraWindowKind";
+}
 
 WMainFrame::WMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("MainFrame");
-    setWindowTitle("Tunara Pro - Untitled");
+    setWindowTitle("Tunara Pro");
     m_client = new QMdiArea(this);
+    m_client->setObjectName("MdiClient");
     setCentralWidget(m_client);
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("E&xit", this, &QWidget::close);
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction("&About Tunara Pro...", this, [this] { WTunaraAboutDlg(this).exec(); });
-    statusBar();
+    m_actions = new WCommandActions(m_router, *this);
+    m_actions->BuildMainMenu(*menuBar());
+    m_router.Handle(kCmdExit, [this] { close(); });
+    for (AppCommandId id : {kCmdHelp, kCmdHelpKey, kCmdHelpShiftKey})
+        m_router.Handle(id, [] {
+            SInternet internet;
+            ShowHelp(0, internet);
+        });
+    m_router.Handle(kCmdWeb, [] {
+        SInternet internet;
+        ShowHelp(FourCC("onln"), internet);
+    });
+    m_router.Handle(kCmdRebuildDatabase, [this] {
+        if (auto* library = GetCoreAs<SLibraryCore>())
+            if (SLibraryManager* manager = library->GetLibraryManager())
+                manager->RebuildDatabase(this);
+    });
+    RegisterWindowOpeners(m_router, *this);
+    m_actions->UpdateStates();
     resize(1024, 700);
     m_idleTimer = startTimer(100);
+}
+
+WMainFrame::~WMainFrame() = default;
+
+void WMainFrame::SetWindowKind(QMdiSubWindow& child, EAppWindow kind)
+{
+    child.setProperty(kWindowKindProperty, int(kind));
+}
+
+EAppWindow WMainFrame::ActiveWindow()
+{
+    QMdiSubWindow* child = m_client->currentSubWindow();
+    if (!child || !child->isVisible())
+        return EAppWindow::kNone;
+    return EAppWindow(child->property(kWindowKindProperty).toInt());
 }
 
 void WMainFrame::timerEvent(QTimerEvent* event)
@@ -42,6 +80,9 @@ void WMainFrame::timerEvent(QTimerEvent* event)
         engine->TaskSourceMovies();
         engine->IdleControllers();
     }
+    if (m_tickHook)
+        m_tickHook();
+    m_actions->UpdateStates();
     // Every second a look at the mount table: discs that arrived bring their libraries online,
     // discs that left take theirs offline.
     if (++m_ticks % kVolumeCheckTicks == 0) {

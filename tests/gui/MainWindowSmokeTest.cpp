@@ -42,7 +42,7 @@ TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(title.startsWith("Tunara Pro -"));
+    EXPECT_TRUE(title.startsWith("Tunara Pro"));
     EXPECT_EQ(GetCore(), nullptr);
 }
 

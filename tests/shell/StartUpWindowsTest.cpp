@@ -32,7 +32,8 @@ TEST(StartUpWindowsTest, SplashAndMediaProgressBoxServeTheRunningProgram)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(splashWaiting) << "shown at start-up, asked to hide, waiting for its three seconds";
     EXPECT_TRUE(progressTarget);
-    EXPECT_EQ(helpItems, QStringList{"&About Tunara Pro..."});
+    EXPECT_EQ(helpItems, (QStringList{"Tunara Pro &Help\tF1", "Tunara Pro &Web", "", "Rebuild Tonvale Database",
+                                     "Library Update Check...", "", "&About Tunara Pro..."}));
     EXPECT_EQ(WSplashWindow::Current(), nullptr) << "gone with the program";
     EXPECT_EQ(GetProgressTarget(), nullptr);
 }

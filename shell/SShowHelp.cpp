@@ -1,0 +1,35 @@
+#include "shell/SShowHelp.h"
+
+#include "foundation/SCore.h"
+#include "foundation/SFourCharCode.h"
+#include "foundation/SInternet.h"
+#include "foundation/SLocationCore.h"
+#include "foundation/SMessageDialogBase.h"
+
+namespace {
+const char* const kHelpPage = "TunaraPro.html";
+constexpr int kErrNoHelp = 208;
+}
+
+std::string MakerWebAddress()
+{
+    return "https://www.tonvale.example/tunara";
+}
+
+bool ShowHelp(uint32_t code, SInternetBase& internet)
+{
+    if (code == FourCC("onln")) {
+        internet.OpenURL(MakerWebAddress());
+        return true;
+    }
+    auto* locations = GetCoreAs<SLocationCore>();
+    SFileSpec page = locations ? locations->GetLocation(kLocDocumentation) : SFileSpec();
+    if (page.IsSet())
+        page.AppendSubFolder(kHelpPage, false);
+    if (!page.IsSet() || !page.Exists()) {
+        HandOff<SMessageDialogBase>().ShowError(kErrNoHelp, FourCC("NoHe"));
+        return false;
+    }
+    internet.OpenURL(page.GetURL());
+    return true;
+}

@@ -1,0 +1,31 @@
+#include "shell/ui/WWindowOpeners.h"
+
+#include "foundation/SCore.h"
+#include "shell/SCommandRouter.h"
+#include "shell/ui/WTunaraAboutDlg.h"
+#include "updates/manager/SUpdateManager.h"
+
+#include <QWidget>
+
+namespace {
+
+SUpdateManager* Updates()
+{
+    auto* core = GetCoreAs<SUpdateCore>();
+    return core ? core->GetUpdateManager() : nullptr;
+}
+
+} // namespace
+
+void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
+{
+    QWidget* parent = &mainWindow;
+    router.Handle(kCmdAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
+    router.Handle(kCmdUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(parent); });
+}
+
+void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow)
+{
+    (void)dialogs;
+    (void)mainWindow;
+}

@@ -1,0 +1,43 @@
+// Where the program's windows and dialogs are hooked to what opens them: the menu commands that
+// open a window (one line each in RegisterWindowOpeners) and the dialogs a sequence document runs
+// while it executes a command (one line each in RegisterDocumentDialogs).
+#pragma once
+
+#include "model/SDocumentDialogs.h"
+
+#include <functional>
+
+class SCommandRouter;
+class QWidget;
+
+/** The dialogs of the sequence documents, each forwarded to the window that implements it; a
+    dialog nobody registered answers as cancelled. */
+class WDocumentDialogs : public SDocumentDialogs
+{
+public:
+    std::function<bool(const std::string&, int32_t&)> goTo;
+    std::function<bool(SSequenceDocument&, SElementBasic&)> blockProperties;
+    std::function<bool(SSequenceDocument&, SCueInfo&)> searchWizard;
+    std::function<bool(SSequenceDocument&, SCueInfo&, bool)> musicFinder;
+    std::function<int()> askReplaceMovie;
+
+    bool RunGoTo(const std::string& prompt, int32_t& time) override { return goTo && goTo(prompt, time); }
+    bool RunBlockProperties(SSequenceDocument& document, SElementBasic& element) override
+    {
+        return blockProperties && blockProperties(document, element);
+    }
+    bool RunSearchWizard(SSequenceDocument& document, SCueInfo& cue) override
+    {
+        return searchWizard && searchWizard(document, cue);
+    }
+    bool RunMusicFinder(SSequenceDocument& document, SCueInfo& cue, bool pickForPlaceholder) override
+    {
+        return musicFinder && musicFinder(document, cue, pickForPlaceholder);
+    }
+    int AskReplaceMovie() override { return askReplaceMovie ? askReplaceMovie() : kCancelReplace; }
+};
+
+/** The commands that open a window or dialog, with the main window as their parent. */
+void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow);
+/** The dialogs the sequence documents run. */
+void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow);
