@@ -1,0 +1,122 @@
+// The cue list's rows: pictures by where a cue lies, sorting by each column without regard to case
+// with ties by name, header clicks that keep the selected cue, and the column widths.
+#include "CatalogueFixture.h"
+
+#include "library/SCueList.h"
+
+using namespace catalogue_test;
+
+namespace {
+
+const char* const kListCatalogue = R"(<Libraries>
+  <Library name="beta" LibID="B" status="44k">
+    <Cue name="delta" UID="1"><Format name="44k" location="Local"/><GroupType>Loop</GroupType><Intensity>500</Intensity></Cue>
+    <Cue name="Alpha" UID="2"><Format name="44k" location="CDMount"/><GroupType>full</GroupType><Intensity>500</Intensity></Cue>
+    <Cue name="Écho" UID="3"><Format name="44k" location="CD"/><GroupType>Full</GroupType><Intensity>100</Intensity></Cue>
+  </Library>
+  <Library name="Alpha" LibID="A" status="22k">
+    <Cue name="charlie" UID="4"><Format name="44k" location="CD"/><GroupType>Sting</GroupType><Intensity>900</Intensity></Cue>
+    <Cue name="Bravo" UID="5"><Format name="Streaming" location="Internet"/><GroupType>Full</GroupType></Cue>
+    <Cue name="Foxtrot" UID="6"><Format name="44k" location="None"/><GroupType>Full</GroupType><Intensity>700</Intensity></Cue>
+  </Library>
+</Libraries>)";
+
+class CueListTest : public CatalogueTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        Open(kListCatalogue);
+        db->QueryCues(kCueQueryAll, {}, cues);
+        list.SetCues(&cues);
+    }
+    std::string Column(int column) const
+    {
+        std::string text;
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            text += (row ? "," : "") + list.GetText(row, column);
+        return text;
+    }
+    std::vector<SCueInfo> cues;
+    SCueList list;
+};
+
+} // namespace
+
+TEST_F(CueListTest, EachRowShowsWhereItsCueCanBeHad)
+{
+    // Local 1, mounted disc 2 (on disk), absent disc of the installed format 3 (playable),
+    // internet 5 (available), absent disc of a format not installed and nowhere 6.
+    const std::map<std::string, int> expected = {{"delta", 1}, {"Alpha", 2}, {"Écho", 3}, {"charlie", 6},
+                                                 {"Bravo", 5}, {"Foxtrot", 6}};
+    ASSERT_EQ(list.GetRowCount(), 6);
+    for (int row = 0; row < list.GetRowCount(); ++row)
+        EXPECT_EQ(list.GetImage(row), expected.at(list.GetText(row, kCueColumnTitle))) << list.GetText(row, 0);
+    EXPECT_EQ(list.GetImage(6), 0);
+    EXPECT_EQ(list.GetCueAt(-1), nullptr);
+    EXPECT_EQ(list.GetText(0, kCueColumnIntensity), IntensityToName(500));
+}
+
+TEST_F(CueListTest, SortsEveryColumnBothWaysWithoutRegardToCaseAndTiesByName)
+{
+    const struct
+    {
+        int column;
+        std::string ascending;  // titles in row order
+    } cases[] = {
+        {kCueColumnTitle, "Alpha,Bravo,charlie,delta,Écho,Foxtrot"},
+        {kCueColumnLibrary, "Bravo,charlie,Foxtrot,Alpha,delta,Écho"},
+        {kCueColumnType, "Alpha,Bravo,Écho,Foxtrot,delta,charlie"},
+        {kCueColumnIntensity, "Bravo,Écho,Alpha,delta,Foxtrot,charlie"},
+    };
+    for (const auto& c : cases) {
+        list.ClickHeader(c.column, -1);
+        if (!list.IsAscending())
+            list.ClickHeader(c.column, -1);
+        EXPECT_EQ(Column(kCueColumnTitle), c.ascending) << c.column;
+        list.ClickHeader(c.column, -1);
+        EXPECT_FALSE(list.IsAscending());
+        std::string reversed;
+        for (int row = list.GetRowCount() - 1; row >= 0; --row)
+            reversed += list.GetText(row, kCueColumnTitle) + (row ? "," : "");
+        EXPECT_EQ(reversed, c.ascending) << c.column << " descending";
+    }
+}
+
+TEST_F(CueListTest, HeaderClicksKeepTheSelectedCueAndLookupsFindRows)
+{
+    EXPECT_EQ(list.GetSortColumn(), 1);
+    const int delta = list.FindRowByName("delta");
+    ASSERT_EQ(delta, 3);
+    EXPECT_EQ(list.ClickHeader(kCueColumnTitle, delta), 2);  // descending: delta is third
+    EXPECT_EQ(list.GetSortColumn(), -1);
+    EXPECT_EQ(list.GetText(2, kCueColumnTitle), "delta");
+    EXPECT_EQ(list.ClickHeader(kCueColumnIntensity, -1), -1);  // no selection stays none
+    EXPECT_EQ(list.GetSortColumn(), 4);
+
+    EXPECT_EQ(list.FindRowByName("DELTA"), -1);  // exact names only
+    EXPECT_EQ(list.GetText(list.FindRowOfCue(Cue("Alpha", "charlie")), kCueColumnLibrary), "Alpha");
+    EXPECT_EQ(list.FindRowOfCue(SCueInfo()), -1);
+    EXPECT_EQ(list.RowOfIndex(99), -1);
+
+    // A vector refilled to the same size is sorted afresh; an empty one lists nothing.
+    list.ClickHeader(kCueColumnTitle, -1);
+    std::reverse(cues.begin(), cues.end());
+    list.Refresh();
+    EXPECT_EQ(Column(kCueColumnTitle), "Alpha,Bravo,charlie,delta,Écho,Foxtrot");
+    cues.clear();
+    list.Refresh();
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.ClickHeader(kCueColumnType, 0), -1);
+}
+
+TEST(CueListColumns, TitlesAndSharesOfTheWidth)
+{
+    EXPECT_EQ(SCueList::ColumnTitle(kCueColumnLibrary, false), "Library");
+    EXPECT_EQ(SCueList::ColumnTitle(kCueColumnLibrary, true), "CD");
+    EXPECT_EQ(SCueList::ColumnWidths(504, 0), (std::vector<int>{165, 135, 100, 100}));
+    EXPECT_EQ(SCueList::ColumnWidths(520, 16), (std::vector<int>{165, 135, 100, 100}));
+    EXPECT_EQ(SCueList::ColumnWidths(2, 16), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(FoldForSort("ÉCHO Zed Æsir ß ×"), "echo zed aesir ss ×");
+}
