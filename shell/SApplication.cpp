@@ -1,0 +1,366 @@
+#include "shell/SApplication.h"
+
+#include "foundation/CRegistry.h"
+#include "foundation/SCore.h"
+#include "foundation/SFileChooser.h"
+#include "foundation/SLocationCore.h"
+#include "foundation/SPrefsBase.h"
+#include "foundation/SPrefsCore.h"
+#include "library/SLibraryCore.h"
+#include "library/SLibraryManager.h"
+#include "model/SSequenceManager.h"
+#include "model/SSequenceManagerCore.h"
+#include "updates/manager/SUpdateManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+SApplication* g_app = nullptr;
+
+const char* const kRecentKey = "Software\\Tonvale Software\\Tunara\\Recent File List";
+const char* const kFirstStartValue = "FirstStart";
+const char* const kRebuildValue = "RebuildDBOnStartup";
+const char* const kProjectSpaceFailure = "Failed to create a new project space.";
+const char* const kMigrationQuestion =
+    "If you have existing Tonvale applications, your libraries and sound files can be migrated to the new Tonvale "
+    "common area.  Would you like to scan the Program Files folder and migrate any Tonvale libraries and sound "
+    "files?";
+
+SUpdateManager* Updates()
+{
+    auto* core = GetCoreAs<SUpdateCore>();
+    return core ? core->GetUpdateManager() : nullptr;
+}
+
+SLibraryManager* Libraries()
+{
+    auto* core = GetCoreAs<SLibraryCore>();
+    return core ? core->GetLibraryManager() : nullptr;
+}
+
+SSequenceManager* Sources()
+{
+    auto* core = GetCoreAs<SSequenceManagerCore>();
+    return core ? &core->GetSequenceManager() : nullptr;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+SSeqDocPackage::Display DisplayFromPrefs()
+{
+    SSeqDocPackage::Display display;
+    if (auto* prefs = GetCoreAs<SPrefsCore>()) {
+        const SPrefsApp& app = prefs->GetAppPrefs();
+        display.grid = app.ApB5;
+        display.waves = app.ShWv;
+        display.volume = app.ShVl;
+    }
+    return display;
+}
+
+} // namespace
+
+std::string UpperExtension(const std::string& path)
+{
+    std::string extension = SFileSpec(path).GetExtension();
+    if (!extension.empty() && extension.front() == '.')
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return extension;
+}
+
+// --- recent files ---------------------------------------------------------------------------------
+
+void SRecentFiles::Load()
+{
+    m_files.clear();
+    CRegistry key;
+    if (key.Open(SRegistryRoot::CurrentUser, kRecentKey) != 0)
+        return;
+    for (size_t i = 1; i <= kCount; ++i) {
+        std::string path;
+        if (key.GetString("File" + std::to_string(i), path) == 0 && !path.empty())
+            m_files.push_back(path);
+    }
+}
+
+void SRecentFiles::Save() const
+{
+    CRegistry key;
+    if (key.Open(SRegistryRoot::CurrentUser, kRecentKey) != 0)
+        return;
+    for (size_t i = 1; i <= kCount; ++i) {
+        const std::string name = "File" + std::to_string(i);
+        if (i <= m_files.size())
+            (void)key.SetString(name, m_files[i - 1]);
+        else
+            (void)key.DeleteValue(name);
+    }
+}
+
+void SRecentFiles::Add(const std::string& path)
+{
+    Remove(path);
+    m_files.insert(m_files.begin(), path);
+    if (m_files.size() > kCount)
+        m_files.resize(kCount);
+}
+
+bool SRecentFiles::Remove(const std::string& path)
+{
+    const auto found = std::find(m_files.begin(), m_files.end(), path);
+    if (found == m_files.end())
+        return false;
+    m_files.erase(found);
+    return true;
+}
+
+// --- the application ------------------------------------------------------------------------------
+
+SApplication::SApplication(SAppWindows& windows) : m_windows(windows)
+{
+    g_app = this;
+    m_recent.Load();
+}
+
+SApplication::~SApplication()
+{
+    DiscardProject();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+SApplication* GetTheApp()
+{
+    return g_app;
+}
+
+WSequenceDoc* GetCurrentProject()
+{
+    return g_app ? g_app->GetCurrentProject() : nullptr;
+}
+
+WSequenceDoc* SApplication::CreateProjectSpace()
+{
+    if (m_project)
+        return m_project.get();
+    m_project = std::make_unique<WSequenceDoc>(m_windows, DisplayFromPrefs());
+    if (!m_windows.CreateTimelineWindow(*m_project)) {
+        m_project.reset();
+        m_windows.ShowFailure(kProjectSpaceFailure);
+        return nullptr;
+    }
+    m_project->SetHasTimelineFrame(true);
+    m_project->OnNewDocument();
+    m_project->RegisterUndo();
+    m_windows.RestoreBlocksWindow();
+    return m_project.get();
+}
+
+void SApplication::CloseProject()
+{
+    if (!m_project)
+        return;
+    m_project->Close();
+    if (m_project->IsClosed())
+        m_project.reset();
+}
+
+void SApplication::DiscardProject()
+{
+    if (!m_project)
+        return;
+    m_project->SetModifiedFlag(false);
+    if (m_project->GetEditMode() == SSeqDocPackage::kModeBlocking)
+        if (SSequence* blocked = m_project->GetBlockingDocument().GetSequence())
+            blocked->SetModified(false);
+    m_project->SetHasTimelineFrame(false);
+    m_project->OnCloseDocument();
+    m_project.reset();
+}
+
+WSequenceDoc* SApplication::OpenDocumentFile(const std::string& path)
+{
+    SFileSpec file(path);
+    std::string kind = UpperExtension(path);
+    if (kind == "TVUP") {
+        if (SUpdateManager* updates = Updates())
+            updates->OpenUpdatePackage(file, m_windows.DialogOwner());
+        const std::string project = UpdateProjectToOpen();
+        if (project.empty())
+            return CreateProjectSpace();
+        file = SFileSpec(project);
+        kind = UpperExtension(project);
+    }
+    if (kind != "SEQ" && kind != "XML") {
+        WSequenceDoc* project = CreateProjectSpace();
+        if (!project)
+            return nullptr;
+        if (SSequenceManager* sources = Sources())
+            (void)sources->OpenSource(file, SSequence::kListed);
+        if (SCore* core = GetCore())
+            core->DispatchNext();
+        return GetCurrentProject();
+    }
+    const std::string fullPath = file.GetFullPath();
+    if (m_project) {
+        if (!m_project->GetPathName().empty() && Lower(m_project->GetPathName()) == Lower(fullPath)) {
+            if (m_project->IsModified())
+                Revert();
+            else
+                m_windows.ActivateTimelineWindow();
+            return GetCurrentProject();
+        }
+        CloseProject();
+        if (m_project)
+            return nullptr;
+    }
+    WSequenceDoc* project = CreateProjectSpace();
+    if (!project)
+        return nullptr;
+    if (project->OnOpenDocument(fullPath))
+        AddRecentFile(project->GetPathName());
+    return project;
+}
+
+void SApplication::AddRecentFile(const std::string& path)
+{
+    m_recent.Add(path);
+    m_recent.Save();
+    m_windows.RecentFilesChanged();
+}
+
+void SApplication::NewProject()
+{
+    CloseProject();
+    if (!m_project)
+        CreateProjectSpace();
+}
+
+void SApplication::OpenProject()
+{
+    const SFileSpec chosen = SFileChooser().ChooseSequence(m_windows.DialogOwner());
+    if (chosen.IsSet())
+        OpenDocumentFile(chosen.GetFullPath());
+}
+
+void SApplication::OpenRecentFile(size_t n)
+{
+    if (n >= m_recent.GetFiles().size())
+        return;
+    const std::string path = m_recent.GetFiles()[n];
+    if (!OpenDocumentFile(path)) {
+        m_recent.Remove(path);
+        m_recent.Save();
+        m_windows.RecentFilesChanged();
+    }
+}
+
+bool SApplication::CanRevert() const
+{
+    return m_project && !m_project->GetPathName().empty() && m_project->IsModified();
+}
+
+void SApplication::Revert()
+{
+    if (!m_project)
+        return;
+    const std::string path = m_project->GetPathName();
+    if (!m_windows.AskOkCancel("Revert to the last saved version of \"" + path + "\"?"))
+        return;
+    m_project->SetModifiedFlag(false);
+    CloseProject();
+    if (!path.empty() && SFileSpec(path).Exists())
+        OpenDocumentFile(path);
+}
+
+void SApplication::ImportAudio()
+{
+    if (SSequenceManager* sources = Sources())
+        sources->OpenFile(SSequence::kListed, m_windows.DialogOwner());
+    const std::string project = UpdateProjectToOpen();
+    if (!project.empty() && SFileSpec(project).Exists())
+        OpenDocumentFile(project);
+}
+
+void SApplication::OpenHandedOverFile(const std::string& file)
+{
+    if (UpperExtension(file) == "TVUP") {
+        if (SUpdateManager* updates = Updates())
+            updates->OpenUpdatePackage(SFileSpec(file), m_windows.DialogOwner());
+    } else if (!file.empty()) {
+        OpenDocumentFile(file);
+    }
+}
+
+std::string SApplication::UpdateProjectToOpen()
+{
+    SUpdateManager* updates = Updates();
+    if (!updates)
+        return std::string();
+    const SFileSpec project = updates->GetProjectToOpen();
+    return project.IsSet() ? project.GetFullPath() : std::string();
+}
+
+bool SApplication::FinishStartUp(const std::string& commandLineFile, const std::string& projectToOpen)
+{
+    void* owner = m_windows.DialogOwner();
+    if (commandLineFile.empty())
+        NewProject();
+    else if (!OpenDocumentFile(commandLineFile))
+        return false;
+    if (SUpdateManager* updates = Updates())
+        updates->CheckForUpdatesOnStartup(owner);
+    if (IsFirstStart()) {
+        if (m_windows.AskYesNoCancel(kMigrationQuestion) == SProjectWindows::kYes) {
+            SLibraryManager* libraries = Libraries();
+            auto* locations = GetCoreAs<SLocationCore>();
+            if (libraries && locations &&
+                libraries->MigrateOldInstallation(locations->GetLocation(kLocProgramFiles), owner) != 0)
+                libraries->RebuildDatabase(nullptr);
+        }
+    } else if (TakeRebuildRequest()) {
+        if (SLibraryManager* libraries = Libraries())
+            libraries->RebuildDatabase(nullptr);
+    }
+    m_windows.HideSplash();
+    SetFirstStart(false);
+    if (!projectToOpen.empty() && SFileSpec(projectToOpen).Exists())
+        OpenDocumentFile(projectToOpen);
+    return true;
+}
+
+bool SApplication::IsFirstStart()
+{
+    CRegistry key;
+    uint32_t mark = 0;
+    return key.Open(SRegistryRoot::CurrentUser, kPrefsMainKey) == 0 && key.GetDWORD(kFirstStartValue, mark) == 0 &&
+           mark != 0;
+}
+
+void SApplication::SetFirstStart(bool on)
+{
+    if (IsFirstStart() == on)
+        return;
+    CRegistry key;
+    if (key.Open(SRegistryRoot::CurrentUser, kPrefsMainKey) == 0)
+        (void)key.SetDWORD(kFirstStartValue, on ? 1 : 0);
+}
+
+bool SApplication::TakeRebuildRequest()
+{
+    CRegistry key;
+    std::string request;
+    if (key.Open(SRegistryRoot::LocalMachine, kPrefsMainKey) != 0 || key.GetString(kRebuildValue, request) != 0 ||
+        request != "Yes")
+        return false;
+    (void)key.SetString(kRebuildValue, "No");
+    return true;
+}

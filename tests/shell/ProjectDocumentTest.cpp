@@ -1,0 +1,385 @@
+// The project document and the application's project rules, on a temporary root with the real
+// core: titles and Save As names, the save questions in both edit modes, saving and reopening,
+// opening files by their kind, the recent-file list and Revert.
+#include "shell/SApplication.h"
+#include "shell/STonvaleCore.h"
+#include "shell/WSequenceDoc.h"
+
+#include "fakes/ScriptedFileDialogs.h"
+#include "fakes/TempFolder.h"
+#include "foundation/CUndoManager.h"
+#include "foundation/CRegistry.h"
+#include "foundation/SChanges.h"
+#include "foundation/SPrefsBase.h"
+#include "model/SSequenceManager.h"
+#include "platform/MovieTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+/** The windows and the user, from a script. */
+class ScriptedWindows final : public SAppWindows
+{
+public:
+    int AskYesNoCancel(const std::string& text) override
+    {
+        questions.push_back(text);
+        if (answers.empty())
+            return kCancel;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool AskOkCancel(const std::string& text) override
+    {
+        questions.push_back(text);
+        return okAnswer;
+    }
+    bool CreateTimelineWindow(WSequenceDoc&) override
+    {
+        ++timelines;
+        return canCreate;
+    }
+    void DestroyTimelineWindow() override { ++destroyed; }
+    void ActivateTimelineWindow() override { ++activations; }
+    void ShowFailure(const std::string& text) override { failures.push_back(text); }
+    void TitleChanged(const std::string& title) override { titles.push_back(title); }
+    void SetTimelineEditMode(int32_t mode) override { modes.push_back(mode); }
+    void HideBlocksWindow() override { ++blocksHidden; }
+    void RestoreBlocksWindow() override { ++blocksRestored; }
+
+    std::deque<int> answers;
+    bool okAnswer = true;
+    bool canCreate = true;
+    std::vector<std::string> questions;
+    std::vector<std::string> failures;
+    std::vector<std::string> titles;
+    std::vector<int32_t> modes;
+    int timelines = 0;
+    int destroyed = 0;
+    int activations = 0;
+    int blocksHidden = 0;
+    int blocksRestored = 0;
+};
+
+class ProjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessagesShutDown = false;
+        ASSERT_EQ(core.StartStage2(), 0);
+        SetUndoManager(&undo);
+        app.emplace(windows);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        SetUndoManager(nullptr);
+        core.Shutdown();
+        MessagesShutDown = false;
+    }
+
+    std::string Sound(const std::string& name)
+    {
+        return folder.Write(name, movietest::Wave(44100, 2, movietest::Pcm16(44100, [](int64_t f, int) {
+            return int16_t(f % 500);
+        })));
+    }
+    std::string Path(const std::string& name) const { return (std::filesystem::path(folder.Path()) / name).string(); }
+    /** A listed source of a new sound file. */
+    SSequence* Source(const std::string& name)
+    {
+        SSequence* source = nullptr;
+        EXPECT_EQ(core.GetSequenceManager().OpenSourceFile(nullptr, SFileSpec(Sound(name)), SSequence::kListed, source), 0);
+        return source;
+    }
+    /** The project with the source blocked in its blocking document, in blocking mode. */
+    WSequenceDoc& Blocking(SSequence* source)
+    {
+        WSequenceDoc& project = *app->CreateProjectSpace();
+        project.GetBlockingDocument().SetSequence(source, false);
+        EXPECT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
+        return project;
+    }
+
+    TempRoot root;
+    STonvaleCore core;
+    CUndoManager undo;
+    ScriptedFileDialogs dialogs;
+    ScriptedWindows windows;
+    std::optional<SApplication> app;
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(ProjectTest, NewProjectIsUntitledAndSaveAsNamesItAndListsIt)
+{
+    app->NewProject();
+    WSequenceDoc* project = GetCurrentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetTitle(), "Timeline");
+    EXPECT_EQ(windows.modes, std::vector<int32_t>{SSeqDocPackage::kModeTimeline});
+    EXPECT_EQ(windows.blocksRestored, 1);
+    EXPECT_FALSE(project->CanSave(false));
+    EXPECT_TRUE(project->CanSave(true));
+    EXPECT_EQ(project->SuggestedSaveName(), "Untitled.seq");
+    project->SetModifiedFlag(true);
+    EXPECT_EQ(project->SaveQuestionText(), "Save changes to the Tunara Pro project (Untitled) before closing?");
+
+    dialogs.Answer(Path("Cut.seq"));
+    EXPECT_TRUE(project->Save());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].title, "Save Project");
+    EXPECT_FALSE(project->IsModified());
+    EXPECT_EQ(project->GetTitle(), "Timeline: Cut.seq");
+    EXPECT_EQ(project->SuggestedSaveName(), Path("Cut.seq"));
+    EXPECT_TRUE(std::filesystem::exists(Path("Cut.seq")));
+    EXPECT_EQ(app->RecentFiles().GetFiles(), std::vector<std::string>{Path("Cut.seq")});
+
+    // Saved again: to its path, without a dialog.
+    project->SetModifiedFlag(true);
+    EXPECT_TRUE(project->Save());
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+}
+
+TEST_F(ProjectTest, ReopeningFromTheRecentListAndTheSameFileAgain)
+{
+    app->NewProject();
+    dialogs.Answer(Path("Cut.seq"));
+    ASSERT_TRUE(GetCurrentProject()->SaveAs());
+
+    // The open project's own file again, unmodified: only brought to the front.
+    WSequenceDoc* same = GetCurrentProject();
+    app->OpenRecentFile(0);
+    EXPECT_EQ(GetCurrentProject(), same);
+    EXPECT_EQ(windows.activations, 1);
+
+    // Modified: the revert question; OK reloads it.
+    same->SetModifiedFlag(true);
+    EXPECT_TRUE(app->CanRevert());
+    app->OpenDocumentFile(Path("CUT.SEQ"));  // the same path, in another case
+    ASSERT_EQ(windows.questions.size(), 1u);
+    EXPECT_EQ(windows.questions[0], "Revert to the last saved version of \"" + Path("Cut.seq") + "\"?");
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_FALSE(GetCurrentProject()->IsModified());
+    EXPECT_EQ(GetCurrentProject()->GetTitle(), "Timeline: Cut.seq");
+
+    // Closed, then reopened from the list.
+    app->CloseProject();
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    app->OpenRecentFile(0);
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(GetCurrentProject()->GetPathName(), Path("Cut.seq"));
+    EXPECT_FALSE(GetCurrentProject()->IsClosed());
+}
+
+TEST_F(ProjectTest, RecentEntryGoesWhenTheSaveQuestionIsCancelledAndStaysWhenItFailsToLoad)
+{
+    std::ofstream(Path("Broken.seq")) << "not a project";
+    app->RecentFiles().Add(Path("Broken.seq"));
+    app->RecentFiles().Add(Path("Other.seq"));
+
+    app->NewProject();
+    GetCurrentProject()->SetModifiedFlag(true);
+    windows.answers = {SProjectWindows::kCancel};
+    app->OpenRecentFile(0);  // Other.seq: the open project stays
+    EXPECT_EQ(app->RecentFiles().GetFiles(), std::vector<std::string>{Path("Broken.seq")});
+    EXPECT_TRUE(GetCurrentProject()->IsModified());
+
+    windows.answers = {SProjectWindows::kNo};
+    app->OpenRecentFile(0);  // loads nothing: an empty, untitled project, the entry stays
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(GetCurrentProject()->GetTitle(), "Timeline");
+    EXPECT_TRUE(GetCurrentProject()->GetPathName().empty());
+    EXPECT_EQ(app->RecentFiles().GetFiles(), std::vector<std::string>{Path("Broken.seq")});
+
+    // The list is kept between runs, newest first, at most four.
+    for (const char* name : {"1.seq", "2.seq", "3.seq", "4.seq"})
+        app->RecentFiles().Add(Path(name));
+    app->RecentFiles().Save();
+    SRecentFiles stored;
+    stored.Load();
+    EXPECT_EQ(stored.GetFiles(), (std::vector<std::string>{Path("4.seq"), Path("3.seq"), Path("2.seq"), Path("1.seq")}));
+}
+
+TEST_F(ProjectTest, ClosingInBlockingModeAsksTwiceAndCancelGoesBackToBlocking)
+{
+    SSequence* source = Source("Tone.wav");
+    WSequenceDoc& project = Blocking(source);
+    EXPECT_EQ(project.GetTitle(), "Blocking: Tone.wav");
+    project.SetModifiedFlag(true);                           // the blocking
+    project.GetTimelineDocument().GetSequence()->SetModified(true);  // the soundtrack
+
+    windows.answers = {SProjectWindows::kNo, SProjectWindows::kCancel};
+    project.Close();
+    ASSERT_EQ(windows.questions.size(), 2u);
+    EXPECT_EQ(windows.questions[0], "Save changes to the blocking document 'Tone.wav' before closing?");
+    EXPECT_EQ(windows.questions[1], "Save changes to the Tunara Pro project (Untitled) before closing?");
+    EXPECT_EQ(project.GetEditMode(), SSeqDocPackage::kModeBlocking);
+    EXPECT_FALSE(project.IsClosed());
+    EXPECT_EQ(windows.destroyed, 0);
+    // The blocking's answer (No) stuck; the soundtrack is still modified.
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_TRUE(project.GetTimelineDocument().GetSequence()->IsModified());
+
+    windows.answers = {SProjectWindows::kNo};
+    app->CloseProject();
+    EXPECT_EQ(windows.questions.size(), 3u);  // the blocking is not asked about again
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+    EXPECT_EQ(windows.destroyed, 1);
+    EXPECT_EQ(windows.blocksHidden, 1);
+}
+
+TEST_F(ProjectTest, SwitchingModesKeepsEachDocumentsModifiedState)
+{
+    SSequence* source = Source("Tone.wav");
+    WSequenceDoc& project = *app->CreateProjectSpace();
+    project.SetModifiedFlag(true);
+    project.GetBlockingDocument().SetSequence(source, false);
+    ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_FALSE(project.SetEditMode(SSeqDocPackage::kModeBlocking));  // unchanged
+    ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeTimeline));
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_EQ(project.GetTitle(), "Timeline");
+}
+
+TEST_F(ProjectTest, ALibraryCuesBlockingIsNeverAskedAboutNorSaved)
+{
+    SSequence* source = Source("Cue.wav");
+    auto* layer = reinterpret_cast<SFlexLayer*>(uintptr_t(0x10));  // only its presence is looked at
+    source->SetFlexLayer(layer);
+    WSequenceDoc& project = Blocking(source);
+    project.SetModifiedFlag(true);
+    EXPECT_FALSE(project.CanSave(false));
+    EXPECT_FALSE(project.CanSave(true));
+    EXPECT_TRUE(project.SaveModified());
+    EXPECT_TRUE(project.QuerySaveBlocking());
+    EXPECT_TRUE(windows.questions.empty());
+    source->SetFlexLayer(nullptr);
+}
+
+TEST_F(ProjectTest, SavingABlockingMarksTheSoundtrackChangedSavingTheProjectDoesNot)
+{
+    SSequence* source = Source("Tone.wav");
+    WSequenceDoc& project = *app->CreateProjectSpace();
+    SSequence* soundtrack = project.GetTimelineDocument().GetSequence();
+    ASSERT_NE(soundtrack, nullptr);
+    project.SetModifiedFlag(true);
+    dialogs.Answer(Path("Song.seq"));
+    ASSERT_TRUE(project.Save());
+    EXPECT_FALSE(soundtrack->IsModified());
+
+    project.GetBlockingDocument().SetSequence(source, false);
+    ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
+    EXPECT_EQ(project.SuggestedSaveName(), Path("Tone.ovs"));
+    project.SetModifiedFlag(true);
+    dialogs.Answer(Path("Tone.ovs"));
+    ASSERT_TRUE(project.Save());
+    EXPECT_EQ(dialogs.requests.back().title, "Save Blocking File");
+    EXPECT_TRUE(soundtrack->IsModified());
+    EXPECT_EQ(app->RecentFiles().GetFiles(), std::vector<std::string>{Path("Song.seq")});  // blockings are not listed
+}
+
+TEST_F(ProjectTest, AFailedSaveKeepsTheProjectModifiedAndTheCloseStops)
+{
+    app->NewProject();
+    WSequenceDoc* project = GetCurrentProject();
+    project->SetModifiedFlag(true);
+    windows.answers = {SProjectWindows::kYes};
+    dialogs.Answer(Path("missing folder/Cut.seq"));
+    app->NewProject();
+    EXPECT_EQ(GetCurrentProject(), project);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_FALSE(project->IsClosed());
+    // Save As cancelled: nothing changes either.
+    windows.answers = {SProjectWindows::kYes};
+    app->NewProject();
+    EXPECT_EQ(GetCurrentProject(), project);
+}
+
+TEST_F(ProjectTest, OpeningASoundFileAddsASourceToAProjectMadeForIt)
+{
+    const std::string sound = Sound("Tone.wav");
+    WSequenceDoc* project = app->OpenDocumentFile(sound);
+    ASSERT_NE(project, nullptr);
+    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(sound)), nullptr);
+    EXPECT_TRUE(app->RecentFiles().GetFiles().empty());
+    // A second one goes into the same project.
+    EXPECT_EQ(app->OpenDocumentFile(Sound("Other.wav")), project);
+    EXPECT_EQ(windows.timelines, 1);
+}
+
+TEST_F(ProjectTest, AnXmlProjectOpensModifiedUnderAnUnusedSeqName)
+{
+    const std::string xml = "<project><enhancementlocator><enhancement><core_attribute_list>"
+                            "<sub-type value=\"Tonvale Tunara\"/><name value=\"Hit\"/></core_attribute_list>"
+                            "</enhancement><position_25P>00:00:30:00</position_25P></enhancementlocator></project>";
+    std::ofstream(Path("Cut.xml")) << xml;
+    std::ofstream(Path("Cut.SEQ")) << "an earlier project";
+    WSequenceDoc* project = app->OpenDocumentFile(Path("Cut.xml"));
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_EQ(project->GetTitle(), "Timeline: Cut(1).SEQ");
+    // Ctrl+S asks where to save (the new name is not a file yet); the earlier project stays.
+    dialogs.Answer(Path("Cut(1).SEQ"));
+    EXPECT_TRUE(project->Save());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    std::ifstream earlier(Path("Cut.SEQ"));
+    std::string text;
+    std::getline(earlier, text);
+    EXPECT_EQ(text, "an earlier project");
+    EXPECT_TRUE(std::filesystem::exists(Path("Cut(1).SEQ")));
+}
+
+TEST_F(ProjectTest, AProjectSpaceThatCannotBeMadeIsReported)
+{
+    windows.canCreate = false;
+    EXPECT_EQ(app->OpenDocumentFile(Sound("Tone.wav")), nullptr);
+    EXPECT_EQ(windows.failures, std::vector<std::string>{"Failed to create a new project space."});
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+}
+
+TEST_F(ProjectTest, StartUpOpensTheCommandLineFileAndHonoursTheRebuildRequestOnce)
+{
+    app->NewProject();
+    dialogs.Answer(Path("Cut.seq"));
+    ASSERT_TRUE(GetCurrentProject()->SaveAs());
+    app->CloseProject();
+
+    {
+        CRegistry machine;
+        ASSERT_EQ(machine.Open(SRegistryRoot::LocalMachine, kPrefsMainKey), 0);
+        ASSERT_EQ(machine.SetString("RebuildDBOnStartup", "yes"), 0);
+    }
+    EXPECT_FALSE(SApplication::TakeRebuildRequest());  // only exactly "Yes"
+    {
+        CRegistry machine;
+        ASSERT_EQ(machine.Open(SRegistryRoot::LocalMachine, kPrefsMainKey), 0);
+        ASSERT_EQ(machine.SetString("RebuildDBOnStartup", "Yes"), 0);
+    }
+    EXPECT_TRUE(SApplication::TakeRebuildRequest());
+    EXPECT_FALSE(SApplication::TakeRebuildRequest());  // now "No"
+
+    EXPECT_TRUE(app->FinishStartUp(Path("Cut.seq"), std::string()));
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(GetCurrentProject()->GetPathName(), Path("Cut.seq"));
+    EXPECT_TRUE(windows.questions.empty());  // not a first start: no migration question
+
+    // A first start asks once, then the mark is gone.
+    SApplication::SetFirstStart(true);
+    windows.answers = {SProjectWindows::kNo};
+    EXPECT_TRUE(app->FinishStartUp(std::string(), std::string()));
+    EXPECT_EQ(windows.questions.size(), 1u);
+    EXPECT_FALSE(SApplication::IsFirstStart());
+}
