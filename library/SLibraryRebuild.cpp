@@ -13,6 +13,7 @@
 #include "foundation/SCore.h"
 #include "library/SLibraryManager.h"
 #include "library/SLibraryUserData.h"
+#include "library/internal/CatalogueFiles.h"
 #include "library/internal/LibraryPlaces.h"
 #include "platform/fs/SFileSystem.h"
 
@@ -73,52 +74,99 @@ void ApplyOldDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, 
     }
 }
 
-/** Description files: every library with a LibID is added, replaces an older one, or gives it the
-    cues it lacks or has in an older version; "autoown" names the format it counts installed in. */
+/** Puts a node under the parent: moved when it belongs to the parent's document already (a
+    description file read straight into the catalogue), else copied there. */
+bool Adopt(SLibraryDatabase& catalogue, xercesc::DOMNode* node, xercesc::DOMNode* parent)
+{
+    if (!node || !parent)
+        return false;
+    try {
+        if (node->getOwnerDocument() == parent->getOwnerDocument())
+            parent->appendChild(node);
+        else
+            parent->appendChild(parent->getOwnerDocument()->importNode(node, true));
+    } catch (...) {
+        return false;
+    }
+    catalogue.CountModification();
+    return true;
+}
+
+/** The libraries of a description file: every library with a LibID is added, replaces an older
+    one, or gives it the cues it lacks or has in an older version; "autoown" names the format it
+    counts installed in. */
+void MergeDescribed(SLibraryDatabase& catalogue, const std::vector<SLibraryInfo>& libraries)
+{
+    for (const SLibraryInfo& described : libraries) {
+        if (!HasSafeNames(described))
+            continue;
+        const std::string libId = described.GetLibID();
+        const int32_t autoOwn = StringToFormatCode(described.GetAttribute("autoown"));
+        std::unique_ptr<SLibraryInfo> existing = catalogue.FindLibraryByLibID(libId);
+        if (!existing) {
+            Adopt(catalogue, described.GetNode(), catalogue.SelectSingleNode("/Libraries"));
+        } else if (described.GetAttributeLong("version") > existing->GetAttributeLong("version")) {
+            existing->RemoveNode();
+            Adopt(catalogue, described.GetNode(), catalogue.SelectSingleNode("/Libraries"));
+        } else {
+            std::vector<SCueInfo> cues;
+            described.GetCues(cues);
+            for (const SCueInfo& cue : cues) {
+                const std::unique_ptr<SCueInfo> own = existing->FindCueByName(cue.GetName());
+                if (own && own->GetAttributeLong("version") >= cue.GetAttributeLong("version"))
+                    continue;
+                if (own)
+                    own->RemoveNode();
+                Adopt(catalogue, cue.GetNode(), existing->GetNode());
+            }
+        }
+        if (autoOwn != kFormatUndefined) {
+            if (const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByLibID(libId)) {
+                library->SetInstalledFormat(autoOwn);
+                library->SetCueFormatState(autoOwn, kLocationCD);
+            }
+        }
+    }
+}
+
+/** Description files, in order. A plain file is read straight into the catalogue's document and
+    its libraries are moved into place; any other goes through the XML layer (which reports a
+    damaged one) and is copied. */
 void ApplyDescriptions(SLibraryDatabase& catalogue, const SFileSpec& folder, SRebuildProgress& progress)
 {
     const SCatalogueSwitches switches{catalogue.GetShowDuplicates(), catalogue.GetUseCDWording()};
+    const std::string described = catalogue.ExpandLibraryScope(kLibraryScopeAll, "Libraries/Library[|QueryScope|]", {});
     std::vector<SFileSpec> files;
     SLibraryManager::FindDescriptionFiles(folder, files, kDescriptionOVX);
     progress.box.SetMessage(Text("LIBMGR_PROG_PROCESSING_ENABLER_FILES"));
     progress.box.SetRange(static_cast<int>(files.size()));
+    SDescriptionReader reader;
     for (const SFileSpec& file : files) {
-        SLibraryDatabase enabler(file, switches);
         progress.Item((file.GetTitle()));
-        std::vector<SLibraryInfo> libraries;
-        if (enabler.Load())
-            enabler.GetLibraries(kLibraryScopeAll, std::string(), libraries);
-        for (const SLibraryInfo& described : libraries) {
-            if (!HasSafeNames(described))
-                continue;
-            const std::string libId = described.GetLibID();
-            const int32_t autoOwn = StringToFormatCode(described.GetAttribute("autoown"));
-            std::unique_ptr<SLibraryInfo> existing = catalogue.FindLibraryByLibID(libId);
-            if (!existing) {
-                catalogue.ImportLibrary(described);
-            } else if (described.GetAttributeLong("version") > existing->GetAttributeLong("version")) {
-                existing->RemoveNode();
-                catalogue.ImportLibrary(described);
-            } else {
-                std::vector<SCueInfo> cues;
-                described.GetCues(cues);
-                for (const SCueInfo& cue : cues) {
-                    const std::unique_ptr<SCueInfo> own = existing->FindCueByName(cue.GetName());
-                    if (own && own->GetAttributeLong("version") >= cue.GetAttributeLong("version"))
-                        continue;
-                    if (own)
-                        own->RemoveNode();
-                    ImportRecord(*existing, cue);
-                }
+        xercesc::DOMDocument* document = catalogue.GetDocument();
+        if (xercesc::DOMElement* root = document ? reader.Read(*document, file.GetDiskPath()) : nullptr) {
+            xercesc::DOMNode* holder = root->getParentNode();
+            {
+                std::vector<SLibraryInfo> libraries;
+                DUZOBase reading(&catalogue, holder);
+                const int count = reading.SelectNodes(described);
+                libraries.reserve(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i)
+                    libraries.emplace_back(&catalogue, reading.GetSelectedNode(i));
+                MergeDescribed(catalogue, libraries);
             }
-            if (autoOwn != kFormatUndefined) {
-                if (const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByLibID(libId)) {
-                    library->SetInstalledFormat(autoOwn);
-                    library->SetCueFormatState(autoOwn, kLocationCD);
-                }
+            // What was not taken (the file's root, cues not newer) goes back to the document.
+            try {
+                holder->release();
+            } catch (...) {
             }
+        } else {
+            SLibraryDatabase enabler(file, switches);
+            std::vector<SLibraryInfo> libraries;
+            if (enabler.Load())
+                enabler.GetLibraries(kLibraryScopeAll, std::string(), libraries);
+            MergeDescribed(catalogue, libraries);
         }
-        enabler.Close();
         progress.box.StepIt();
     }
 }
@@ -289,8 +337,12 @@ bool SLibraryManager::RebuildDatabase(void* parent)
     progress->SetRange(0);
     progress->SetMessage(Text("LIBMGR_PROG_SAVING_DATABASE_FILE"));
     progress->SetSubMessage(std::string());
-    if (!Save(compiled))
+    // Written by the rebuild's own writer, in pieces: the file never stands whole in memory.
+    MarkCDFormatsUnmounted();
+    if (!WriteCatalogue(GetDocument() ? GetDocument()->getDocumentElement() : nullptr, compiled.GetDiskPath()))
         return fail();
+    SetFile(compiled);
+    MarkSaved();
     SetOwner(owner);
     AddLibraries(false, parent);
     progress->Close();

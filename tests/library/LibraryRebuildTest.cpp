@@ -220,3 +220,40 @@ TEST_F(LibraryRebuildTest, DescriptionFilesAreFoundInTheFolderItselfByExtension)
     EXPECT_TRUE(SLibraryManager::CanImportAsUserFile(SFileSpec("/x/a.Mp3")));
     EXPECT_FALSE(SLibraryManager::CanImportAsUserFile(SFileSpec("/x/a.txt")));
 }
+
+TEST_F(LibraryRebuildTest, TheWrittenCatalogueKeepsEveryCharacterOfNamesAndTexts)
+{
+    WriteFile(libraries + "Master Libraries.TXL", "<Libraries>\n  <Library name=\"M &amp; M\" LibID=\"M1\">\n"
+                                                   "    <Description>  kept  </Description>\n  </Library>\n</Libraries>\n");
+    // Read straight into the catalogue: markup characters, non-ASCII text, a comment, and line
+    // breaks and tabs inside an attribute.
+    WriteFile(libraries + "plain.ovx",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Libraries>\n  <!-- shipped -->\n"
+              "  <Library name=\"Q &amp; &quot;A&quot; &lt;1&gt;\" LibID=\"Q1\">\n"
+              "    <Cue UID=\"U1\" name=\"Caf\xC3\xA9 \xC2\xABNuit\xC2\xBB \xF0\x9F\x8E\xB5\" note=\"a&#9;b&#10;c\">\n"
+              "      <Description>line one\nline two &amp; &lt;three&gt; ]]&gt;</Description>\n"
+              "    </Cue>\n  </Library>\n</Libraries>\n");
+    // A file with a document type goes through the XML layer and is merged all the same.
+    WriteFile(libraries + "typed.ovx", "<?xml version=\"1.0\"?>\n<!DOCTYPE Libraries>\n"
+                                       "<Libraries><Library name=\"Typed\" LibID=\"T9\"><Cue UID=\"U2\" name=\"One\"/>"
+                                       "</Library></Libraries>\n");
+    ASSERT_TRUE(manager->RebuildDatabase(nullptr));
+
+    SLibraryDatabase written(SFileSpec(libraries + "Compiled Libraries.TXL"), SCatalogueSwitches{});
+    ASSERT_TRUE(written.Load());
+    for (SLibraryDatabase* catalogue : {static_cast<SLibraryDatabase*>(manager.get()), &written}) {
+        SCOPED_TRACE(catalogue == &written ? "read back" : "in memory");
+        EXPECT_EQ(catalogue->FindLibraryByLibID("M1")->GetName(), "M & M");
+        EXPECT_EQ(catalogue->FindLibraryByLibID("M1")->GetString("Description"), "  kept  ");
+        EXPECT_EQ(catalogue->FindLibraryByLibID("Q1")->GetName(), "Q & \"A\" <1>");
+        const std::unique_ptr<SCueInfo> cue = catalogue->FindCueByUID("U1");
+        ASSERT_TRUE(cue);
+        EXPECT_EQ(cue->GetName(), "Caf\xC3\xA9 \xC2\xABNuit\xC2\xBB \xF0\x9F\x8E\xB5");
+        EXPECT_EQ(cue->GetAttribute("note"), "a\tb\nc");
+        EXPECT_EQ(cue->GetString("Description"), "line one\r\nline two & <three> ]]>");
+        EXPECT_TRUE(catalogue->FindCue("Typed", "One"));
+    }
+    // The indentation between the elements of a file read straight in is left out.
+    EXPECT_EQ(manager->FindCueByUID("U1")->CountNodes("text()"), 0);
+    EXPECT_TRUE(core.Keys().empty());
+}

@@ -13,6 +13,7 @@
 #include "library/SLibraryUserData.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -162,11 +163,28 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double Milliseconds(const std::function<void()>& work)
+/** The processor time of this process in milliseconds: steadier than the clock on a busy machine
+    (the work runs on one thread). */
+double ProcessMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+struct STimes
+{
+    double wall;
+    double processor;
+};
+
+STimes Milliseconds(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = ProcessMilliseconds();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            ProcessMilliseconds() - processorStart};
 }
 
 } // namespace
@@ -201,9 +219,10 @@ int main()
     SLibraryManager manager(SFileSpec(), SCatalogueSwitches{});
     manager.SetUserData(&userData);
 
-    std::vector<double> parse;
-    std::vector<double> rebuild;
+    std::vector<STimes> parse;
+    std::vector<STimes> rebuild;
     int64_t peak = 0;
+    int64_t held = 0;
     for (int run = 0; run < kRuns; ++run) {
         parse.push_back(Milliseconds([&] {
             for (const std::string& file : inputs) {
@@ -219,12 +238,23 @@ int main()
         rebuild.push_back(Milliseconds([&] { built = manager.RebuildDatabase(nullptr); }));
         SampleHeap();
         peak = std::max(peak, g_heapPeak - before);
+        held = std::max(held, HeapBytes() - before);
         if (!built)
             std::fprintf(stderr, "the rebuild failed\n");
     }
     std::vector<SCueInfo> cues;
     manager.QueryCues(kCueQueryAll, {}, cues);
     manager.Close();
+
+    // For comparison: the compiled catalogue opened by the XML layer, which is what the program
+    // holds after a rebuild or a start.
+    int64_t compiledOpened = 0;
+    {
+        const int64_t before = HeapBytes();
+        DUZODatabase compiled{SFileSpec(libraries + "Compiled Libraries.TXL")};
+        compiled.Load();
+        compiledOpened = HeapBytes() - before;
+    }
 
     // For comparison: the documents of all the input files held at once by the XML layer.
     int64_t documentsPeak = 0;
@@ -238,15 +268,31 @@ int main()
         documentsPeak = HeapBytes() - before;
     }
 
-    const double parseMs = Median(parse);
-    const double rebuildMs = Median(rebuild);
+    auto median = [](const std::vector<STimes>& runs, double STimes::*field) {
+        std::vector<double> values;
+        for (const STimes& run : runs)
+            values.push_back(run.*field);
+        return Median(values);
+    };
+    const double parseMs = median(parse, &STimes::wall);
+    const double rebuildMs = median(rebuild, &STimes::wall);
+    const double parseCpu = median(parse, &STimes::processor);
+    const double rebuildCpu = median(rebuild, &STimes::processor);
     std::printf("Catalogue rebuild: %d description files of %d cues, %d user files (%zu cues built), median of %d runs\n",
                 kDescriptionFiles, kCuesPerFile, kUserFiles, cues.size(), kRuns);
-    std::printf("  %-44s %10.1f ms\n", "parsing the input files with the XML layer", parseMs);
-    std::printf("  %-44s %10.1f ms   %.2f x the parse (goal: below 2)\n", "the rebuild", rebuildMs, rebuildMs / parseMs);
+    std::printf("  %-44s %10.1f ms   (processor time %.1f ms)\n", "parsing the input files with the XML layer", parseMs,
+                parseCpu);
+    std::printf("  %-44s %10.1f ms   %.2f x the parse (goal: below 2); processor time %.1f ms, %.2f x\n",
+                "the rebuild", rebuildMs, rebuildMs / parseMs, rebuildCpu, rebuildCpu / parseCpu);
     std::printf("  %-44s %10.1f MB\n", "input files", double(inputBytes) / 1048576.0);
     std::printf("  %-44s %10.1f MB   %.2f x the files (goal: below 3)\n", "peak heap the rebuild takes",
                 double(peak) / 1048576.0, double(peak) / double(inputBytes));
+    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the built catalogue held afterwards",
+                double(held) / 1048576.0, double(held) / double(inputBytes));
+    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the peak beyond what is held afterwards",
+                double(peak - held) / 1048576.0, double(peak - held) / double(inputBytes));
+    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the compiled catalogue opened from its file",
+                double(compiledOpened) / 1048576.0, double(compiledOpened) / double(inputBytes));
     std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the input files' documents held at once",
                 double(documentsPeak) / 1048576.0, double(documentsPeak) / double(inputBytes));
     std::printf("  stages of the last rebuild:\n");
