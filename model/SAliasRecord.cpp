@@ -2,7 +2,9 @@
 
 #include "foundation/SAtomBase.h"
 #include "foundation/SFileChooser.h"
+#include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
+#include "model/SSequenceManagerCore.h"
 
 namespace {
 
@@ -135,9 +137,13 @@ SFileSpec SLocator::Locate(std::span<const uint8_t> alias, bool askLibrary, cons
     return {};
 }
 
-bool SLocator::FindLibraryFile(const SAliasRecord& /*record*/, SFileSpec& /*file*/)
+bool SLocator::FindLibraryFile(const SAliasRecord& record, SFileSpec& file)
 {
-    return false;
+    // The library names its cues' files by title: a library sound file copied to another folder or
+    // disc keeps it.
+    const auto* core = GetCoreAs<SSequenceManagerCore>();
+    SSequenceManager* manager = core ? core->PeekSequenceManager() : nullptr;
+    return manager && manager->FindLibraryFile(SFileSpec(record.name).GetTitle(), file);
 }
 
 bool SLocator::AskUser(const SAliasRecord& record, SFileSpec& file)

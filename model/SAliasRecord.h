@@ -55,7 +55,8 @@ public:
     SFileSpec Locate(std::span<const uint8_t> alias, bool askLibrary, const SFileSpec& projectFolder = {});
 
 protected:
-    /** The library's copy of a missing file (looked up by name); none here. */
+    /** The library's file of a missing one: the cue one of whose formats has the file's title,
+        asked of the sequence manager's cue files (the library manager in the program). */
     virtual bool FindLibraryFile(const SAliasRecord& record, SFileSpec& file);
     /** Lets the user choose the file: the installed file dialogs. False when cancelled. */
     virtual bool AskUser(const SAliasRecord& record, SFileSpec& file);

@@ -45,6 +45,9 @@ public:
     virtual std::unique_ptr<SBlockingInfo> GetCueBlocking(const SCueInfo& cue) = 0;
     /** The catalogue's best instance of the cue (the cue itself when there is no better one). */
     virtual SCueInfo GetBestInstanceOfCue(const SCueInfo& cue) = 0;
+    /** The sound file of the library cue one of whose formats has this file title, found as
+        LocateCueFile finds it; false (here, always) when there is none. */
+    virtual bool FindLibraryFile(const std::string& /*title*/, SFileSpec& /*file*/) { return false; }
 };
 
 /** Where update package files go when the user picks one as a sound file. */
@@ -97,6 +100,8 @@ public:
     SSequence* LoadSource(const SCueInfo* cue, const SFileSpec& file, std::unique_ptr<SSequenceMovie> movie);
     /** The open source of the file (by its whole path, exactly), or none. */
     SSequence* FindSourceByFile(const SFileSpec& file) const;
+    /** The library's sound file for a file title (SCueFilesHost::FindLibraryFile). */
+    bool FindLibraryFile(const std::string& title, SFileSpec& file) { return m_links.cues.FindLibraryFile(title, file); }
 
     /** Clears every role bit of the source, takes it out of the list and deletes it, with its
         adaptive layer. */

@@ -1,5 +1,6 @@
 #include "shell/STonvaleCore.h"
 
+#include "foundation/CRegistry.h"
 #include "foundation/SChanges.h"
 #include "library/SBlockingInfo.h"
 #include "library/SCueInfo.h"
@@ -13,6 +14,16 @@ namespace {
 const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
 const int32_t kMinimumMediaLayerVersion = 0x05010000;
 const char* const kMasterCatalogueName = "Master Libraries.TXL";
+const char* const kMigrationQuestion =
+    "If you have existing Tonvale applications, your libraries and sound files can be migrated to the new Tonvale "
+    "common area.  Would you like to scan the Program Files folder and migrate any Tonvale libraries and sound files?";
+
+/** The installation's text value; empty when it is missing or not a text. */
+std::string InstallationText(CRegistry& key, const char* name)
+{
+    std::string text;
+    return key.IsOpen() && key.GetString(name, text) == 0 ? text : std::string();
+}
 }
 
 STonvaleCore::STonvaleCore()
@@ -76,6 +87,25 @@ bool STonvaleCore::StartStage3()
     return true;
 }
 
+void STonvaleCore::RunStartupOffers(void* mainWindow)
+{
+    SLibraryManager* manager = GetLibraryManager();
+    if (!manager)
+        return;
+    manager->AddLibraries(false, nullptr);
+    CRegistry installation;
+    (void)installation.Open(SRegistryRoot::LocalMachine, kInstallationKey);
+    if (InstallationText(installation, kFirstStartValue) == "Yes") {
+        if (m_boxes && m_boxes->Show(kMigrationQuestion, kMessageQuestion) &&
+            manager->MigrateOldInstallation(GetLocation(kLocProgramFiles), mainWindow) != 0)
+            manager->RebuildDatabase(nullptr);
+        (void)installation.SetString(kFirstStartValue, "No");
+    } else if (InstallationText(installation, "RebuildDBOnStartup") == "Yes") {
+        (void)installation.SetString("RebuildDBOnStartup", "No");
+        manager->RebuildDatabase(nullptr);
+    }
+}
+
 bool STonvaleCore::PreDispatch(int32_t id, intptr_t parameter)
 {
     return ConsumeModelMessage(id, parameter);
@@ -128,6 +158,13 @@ SCueInfo STonvaleCore::GetBestInstanceOfCue(const SCueInfo& cue)
 {
     SLibraryManager* manager = GetLibraryManager();
     return manager ? manager->GetBestInstanceOfCue(cue) : cue;
+}
+
+bool STonvaleCore::FindLibraryFile(const std::string& title, SFileSpec& file)
+{
+    SLibraryManager* manager = GetLibraryManager();
+    SCueInfo cue;
+    return manager && manager->IsLoaded() && manager->FindCueByFileName(title, cue) && manager->LocateCueFile(cue, &file, true);
 }
 
 void STonvaleCore::OpenUpdatePackage(const SFileSpec& package)

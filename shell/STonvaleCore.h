@@ -13,6 +13,7 @@
 #include "foundation/SPrefsCore.h"
 #include "foundation/SStringDatabase.h"
 #include "library/SLibraryCore.h"
+#include "library/SLibraryDialogs.h"
 #include "media/SMovieEngine.h"
 #include "model/SDragValueHost.h"
 #include "model/SFlexsManagerCore.h"
@@ -37,9 +38,10 @@ public:
 };
 
 /** Every hand-off the core provides: the interfaces other layers declare for the core to answer.
-    The last two are only handed to the sequence manager's part. */
+    SCueFilesHost and SUpdatePackageHost are only handed to the sequence manager's part. */
 using STonvaleHandOffs = SHandOffList<SMessageDialogBase, SSourceDirectory, SSourceMovieList, SScratchMediaCore,
-                                      SMarkersDialogHost, SDragValueHost, SCueFilesHost, SUpdatePackageHost>;
+                                      SMarkersDialogHost, SDragValueHost, SCueFilesHost, SUpdatePackageHost,
+                                      SLibraryDialogs>;
 
 class STonvaleCore : public SCore,
                      public SMessageDialogBase,
@@ -51,6 +53,7 @@ class STonvaleCore : public SCore,
                      public SDragValueHost,
                      public SCueFilesHost,
                      public SUpdatePackageHost,
+                     public SLibraryDialogs,
                      public SMovieEngineCore,
                      public SLibraryCore,
                      public SUpdateCore,
@@ -71,6 +74,14 @@ public:
         folder when that has none), the update manager, the default export name template and the
         Startup and User records. False when the catalogue cannot be opened (the user is told). */
     bool StartStage3();
+    /** The library offers of start-up, once the main window is up: the libraries of the mounted
+        volumes come online (new ones are offered for installation). On the first start after an
+        installation (the machine-wide value kFirstStartValue reads "Yes"), the offer to migrate
+        older installations below the program files folder, rebuilding the catalogue when anything
+        was copied or moved; on any other start, the rebuild an installation asked for
+        ("RebuildDBOnStartup" reading exactly "Yes" becomes "No"). The first-start mark is then
+        cleared. */
+    void RunStartupOffers(void* mainWindow);
 
     /** Consumes 10015 (the element rebuilds) and 10019 (the object commits); every other id goes
         to the listeners. */
@@ -100,6 +111,9 @@ public:
     bool LocateCueFile(const SCueInfo& cue, SFileSpec& file) override;
     std::unique_ptr<SBlockingInfo> GetCueBlocking(const SCueInfo& cue) override;
     SCueInfo GetBestInstanceOfCue(const SCueInfo& cue) override;
+    /** The catalogue's cue one of whose formats has the file title, and its file as LocateCueFile
+        finds it. */
+    bool FindLibraryFile(const std::string& title, SFileSpec& file) override;
     /** The update manager adds the package to its list and shows the updates dialog. */
     void OpenUpdatePackage(const SFileSpec& package) override;
 
@@ -111,14 +125,37 @@ public:
     /** A modal drag of the value in the private format (DoDragValue of the shell's controls). */
     int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat) override;
 
+    // --- the library's dialogs: those installed, else each answers as cancelled -------------------
+    bool RunRequestMedia(SRequestMediaDlgBase& dialog) override { return LibraryDialogs().RunRequestMedia(dialog); }
+    bool RunLibraryCopyCD(SLibraryCopyCDDlgBase& dialog) override { return LibraryDialogs().RunLibraryCopyCD(dialog); }
+    bool RunLibraryRemove(SLibraryRemoveDlgBase& dialog) override { return LibraryDialogs().RunLibraryRemove(dialog); }
+    bool RunLibraryFormat(SLibraryFormatDlgBase& dialog) override { return LibraryDialogs().RunLibraryFormat(dialog); }
+    bool RunLicenseAgreement(SLicenseAgreementDlgBase& dialog) override
+    {
+        return LibraryDialogs().RunLicenseAgreement(dialog);
+    }
+    std::unique_ptr<SProgressBoxBase> MakeProgressBox(void* parent, bool cancelAllowed) override
+    {
+        return LibraryDialogs().MakeProgressBox(parent, cancelAllowed);
+    }
+    /** Installs the library's windows (not owned); none removes them. */
+    void SetLibraryDialogs(SLibraryDialogs* dialogs) { m_libraryDialogs = dialogs; }
+
     /** The core's shut-down step at exit, in this order: deletes the update manager, saves the App
         record (only when stage 2 loaded it), deletes the movie engine's controllers, closes every source, stops change
         messages for good (MessagesShutDown), stops the media layer and clears the core accessor. */
     void Shutdown();
 
+    /** The machine-wide key of the installation's requests, and its first-start value. */
+    static constexpr const char* kInstallationKey = "Software\\Tonvale Software\\Tunara\\";
+    static constexpr const char* kFirstStartValue = "FirstStart";
+
 private:
+    SLibraryDialogs& LibraryDialogs() { return m_libraryDialogs ? *m_libraryDialogs : SLibraryDialogs::DoNothing(); }
+
     std::function<void(const std::string*, int)> m_statusSink;
     std::function<void(const std::string&)> m_splashStatus;
+    SLibraryDialogs* m_libraryDialogs = nullptr;
     SMessageBoxes* m_boxes = nullptr;
     SMarkersDialogHost* m_markersDialog = nullptr;
     WUpdateWindows m_updateWindows;  // the updates dialog, and delivered pages in the page dialog

@@ -85,6 +85,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
             });
         }
         frame.show();
+        core->RunStartupOffers(&frame);
         if (splash)
             splash->Hide();
         if (onShown)

@@ -5,6 +5,7 @@
 
 #include "foundation/SAtomBase.h"
 #include "foundation/SFourCharCode.h"
+#include "fakes/FakeVolumeTable.h"
 #include "model/SAliasRecord.h"
 #include "model/SSeqElementBlock.h"
 #include "model/SSeqElementFile.h"
@@ -302,21 +303,76 @@ void SaveTwoSourceProject(const std::string& a, const std::string& b, const SFil
     ASSERT_EQ(s.doc.SaveProject(project, true), 0);
 }
 
-TEST_F(ProjectFileTest, MovedSoundFolderIsFoundNextToTheProject)
+TEST_F(ProjectFileTest, MovedSoundsAreFoundOnTheirVolumeNextToTheProjectOrThroughTheLibrary)
 {
-    const std::string a = WriteSound(folder, "Elsewhere/Sounds/Alpha.wav", 60000);
-    const std::string b = WriteSound(folder, "Elsewhere/Sounds/Beta.wav", 60000);
+    // Each case saves a project of two sounds kept in "Sounds" of `from`, moves them to `to` and
+    // reopens it.
+    struct Case
+    {
+        const char* name;
+        std::string from, to;
+        bool remount;  // `from` is a volume labelled "SOUNDS" mounted again where `to` begins
+        bool library;  // only the library knows where the sounds are now
+    };
+    const Case cases[] = {
+        {"another mount point of the same volume", "mnt/usb1", "mnt/usb2/Sounds", true, false},
+        {"a folder next to the project", "Elsewhere", "Project/Sounds", false, false},
+        {"the project's own folder", "Elsewhere", "Project", false, false},
+        {"the library", "Elsewhere", "Library/Copies", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        FakeVolumeTable volumes;
+        if (c.remount)
+            volumes.Add(root / c.from, "SOUNDS");
+        const std::string a = WriteSound(root, c.from + "/Sounds/Alpha.wav", 60000);
+        const std::string b = WriteSound(root, c.from + "/Sounds/Beta.wav", 60000);
+        fs::create_directories(root / "Project");
+        const SFileSpec project(root / "Project/Moved.SEQ");
+        SaveTwoSourceProject(a, b, project);
+        const std::string moved = root / c.to + "/";
+        fs::create_directories(moved);
+        for (const char* name : {"Alpha.wav", "Beta.wav"})
+            fs::rename(root / c.from + "/Sounds/" + name, moved + name);
+        if (c.remount) {
+            volumes.Remove(root / c.from);
+            volumes.Add(root / "mnt/usb2", "SOUNDS");
+        }
+
+        Session s;
+        if (c.library)
+            s.core.cues.libraryFiles = {{"Alpha", moved + "Alpha.wav"}, {"Beta", moved + "Beta.wav"}};
+        ASSERT_EQ(s.doc.OpenProject(project), 0);
+        SSequence* track = s.doc.GetSequence();
+        ASSERT_EQ(track->CountElements(), 2);
+        ASSERT_TRUE(track->GetElement(1)->GetSource() && track->GetElement(2)->GetSource());
+        EXPECT_EQ(track->GetElement(1)->GetSource()->GetFile().GetFullPath(), moved + "Alpha.wav");
+        EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(), moved + "Beta.wav");
+        EXPECT_TRUE(s.core.Keys().empty());
+    }
+}
+
+TEST_F(ProjectFileTest, AMovedReferenceVideoIsFoundNextToTheProject)
+{
+    if (!movietest::HaveProgram("ffmpeg"))
+        GTEST_SKIP() << "no ffmpeg";
+    const std::string video = MakeVideo(folder, "Video/Picture.mp4", 2);
     fs::create_directories(folder / "Project");
-    const SFileSpec project(folder / "Project/Moved.SEQ");
-    SaveTwoSourceProject(a, b, project);
-    fs::rename(folder / "Elsewhere/Sounds", folder / "Project/Sounds");
+    const SFileSpec project(folder / "Project/Film.SEQ");
+    {
+        Session s;
+        const SFileSpec picture(video);
+        ASSERT_EQ(s.doc.ImportMovie(&picture, true), 0);
+        ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+    }
+    fs::rename(video, folder / "Project/Picture.mp4");
 
     Session s;
     ASSERT_EQ(s.doc.OpenProject(project), 0);
-    SSequence* track = s.doc.GetSequence();
-    ASSERT_EQ(track->CountElements(), 2);
-    EXPECT_EQ(track->GetElement(1)->GetSource()->GetFile().GetFullPath(), folder / "Project/Sounds/Alpha.wav");
-    EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(), folder / "Project/Sounds/Beta.wav");
+    EXPECT_EQ(s.doc.GetReferenceFile().GetFullPath(), folder / "Project/Picture.mp4");
+    EXPECT_TRUE(s.doc.GetReferenceState().hasVideo);
+    EXPECT_TRUE(s.core.shown.empty());
 }
 
 TEST_F(ProjectFileTest, ProjectWithAMissingSoundFailsToOpenAndReadsNothing)

@@ -16,6 +16,7 @@
 #include "platform/MovieTestSupport.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,8 +40,17 @@ public:
         return blockings ? blockings->GetBlocking(cue) : nullptr;
     }
     SCueInfo GetBestInstanceOfCue(const SCueInfo& cue) override { return best ? *best : cue; }
+    bool FindLibraryFile(const std::string& title, SFileSpec& file) override
+    {
+        const auto found = libraryFiles.find(title);
+        if (found == libraryFiles.end())
+            return false;
+        file = SFileSpec(found->second);
+        return true;
+    }
 
     bool locatable = true;
+    std::map<std::string, std::string> libraryFiles;  // by file title: where the library has it
     std::vector<std::string> located;           // the cues asked for, by name
     SLibraryBlocking* blockings = nullptr;      // not owned
     std::optional<SCueInfo> best;               // the better instance, when there is one

@@ -1,9 +1,14 @@
 // The core's start-up stages and its message boxes, on a temporary root.
+#include "fakes/ScriptedLibraryDialogs.h"
 #include "fakes/TempFolder.h"
+#include "foundation/CRegistry.h"
 #include "foundation/SChanges.h"
+#include "library/SLibraryManager.h"
 #include "shell/STonvaleCore.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -103,4 +108,104 @@ TEST_F(CoreStagesTest, ShutdownSavesTheAppRecordAndClearsTheCore)
     STonvaleCore again;
     ASSERT_EQ(again.StartStage2(), 0);
     EXPECT_EQ(again.GetAppPrefs().ApL1, 0x10);
+}
+
+TEST_F(CoreStagesTest, StartupOffersMigrateOnTheFirstStartAndRebuildWhenAskedOnLaterOnes)
+{
+    ScriptedBoxes boxes;
+    auto start = [&](STonvaleCore& core) {
+        core.SetMessageBoxes(&boxes);
+        ASSERT_EQ(core.StartStage2(), 0);
+        ASSERT_TRUE(core.StartStage3());
+        // A library only the compiled catalogue has: a rebuild from the master drops it.
+        SLibraryManager& manager = *core.GetLibraryManager();
+        ASSERT_TRUE(manager.FindOrAddLibrary("zz", "Only Compiled"));
+        ASSERT_TRUE(manager.Save());
+    };
+    auto rebuilt = [](STonvaleCore& core) { return !core.GetLibraryManager()->FindLibraryByLibID("zz"); };
+    auto installation = [](const char* name, const std::string& text) {
+        CRegistry key;
+        ASSERT_EQ(key.Open(SRegistryRoot::LocalMachine, STonvaleCore::kInstallationKey), 0);
+        ASSERT_EQ(key.SetString(name, text), 0);
+    };
+    auto read = [](const char* name) {
+        CRegistry key;
+        std::string text;
+        (void)key.Open(SRegistryRoot::LocalMachine, STonvaleCore::kInstallationKey);
+        (void)key.GetString(name, text);
+        return text;
+    };
+    root.Write("Program Files/Old Tunara/Libraries/old.OVI", "old");
+    installation(STonvaleCore::kFirstStartValue, "Yes");
+    installation("RebuildDBOnStartup", "Yes");
+    {
+        // The first start: the question, the migration and the rebuild; the request waits.
+        STonvaleCore core;
+        start(core);
+        core.RunStartupOffers(nullptr);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].find("migrate"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(core.GetLocation(kLocLibraries).GetFolderPath() + "old.OVI"));
+        EXPECT_TRUE(rebuilt(core));
+        EXPECT_EQ(read(STonvaleCore::kFirstStartValue), "No");
+        EXPECT_EQ(read("RebuildDBOnStartup"), "Yes");
+        core.Shutdown();
+    }
+    {
+        // A later start: no question; the request is taken once.
+        STonvaleCore core;
+        start(core);
+        core.RunStartupOffers(nullptr);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(rebuilt(core));
+        EXPECT_EQ(read("RebuildDBOnStartup"), "No");
+        core.Shutdown();
+    }
+    for (const char* request : {"No", "yes"}) {
+        // Only "Yes" itself asks for a rebuild; a first start answered with Cancel migrates nothing.
+        installation("RebuildDBOnStartup", request);
+        STonvaleCore core;
+        start(core);
+        core.RunStartupOffers(nullptr);
+        EXPECT_FALSE(rebuilt(core)) << request;
+        core.Shutdown();
+    }
+    installation(STonvaleCore::kFirstStartValue, "Yes");
+    boxes.answer = false;
+    STonvaleCore core;
+    start(core);
+    core.RunStartupOffers(nullptr);
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_FALSE(rebuilt(core));
+    EXPECT_EQ(read(STonvaleCore::kFirstStartValue), "No");
+    core.Shutdown();
+}
+
+TEST_F(CoreStagesTest, LibraryDialogsAndLibraryFilesAreAnsweredThroughTheCore)
+{
+    STonvaleCore core;
+    ASSERT_EQ(core.StartStage2(), 0);
+    ASSERT_TRUE(core.StartStage3());
+
+    // Without windows every library dialog is cancelled; installed ones answer.
+    SLibraryRemoveDlgBase remove;
+    EXPECT_FALSE(HandOff<SLibraryDialogs>().RunLibraryRemove(remove));
+    ScriptedLibraryDialogs dialogs;
+    dialogs.Script(true);
+    core.SetLibraryDialogs(&dialogs);
+    EXPECT_TRUE(HandOff<SLibraryDialogs>().RunLibraryRemove(remove));
+    core.SetLibraryDialogs(nullptr);
+
+    // A library file is found by the title of one of its cue's formats.
+    const std::string copy = root.Write("Copies/dawn.ovs", "sound");
+    const std::string catalogue = root.Write("Catalogue.TXL",
+        "<Libraries><Library name=\"Alpha\" LibID=\"A1\" status=\"44k\"><Cue UID=\"U1\" name=\"Dawn\">"
+        "<Format name=\"44k\" location=\"Local\"><FilePath>" + copy + "</FilePath><Filename>dawn</Filename></Format>"
+        "</Cue></Library></Libraries>");
+    ASSERT_TRUE(core.GetLibraryManager()->Load(SFileSpec(catalogue)));
+    SFileSpec file;
+    ASSERT_TRUE(core.FindLibraryFile("dawn", file));
+    EXPECT_EQ(file.GetFullPath(), copy);
+    EXPECT_FALSE(core.FindLibraryFile("dusk", file));
+    core.Shutdown();
 }
