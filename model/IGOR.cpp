@@ -333,6 +333,16 @@ std::vector<int32_t> IGOR::GetPath() const
     return path;
 }
 
+bool IGOR::SetTrimmedLength(int32_t n)
+{
+    if (m_found <= 0 || !m_layer)
+        return false;
+    if (n != 0 && (n < kShortestTrim || n > m_layer->GetBlockLength(m_slots[static_cast<size_t>(m_found)].block)))
+        return false;
+    m_trimmed = n;
+    return true;
+}
+
 int32_t IGOR::GetTotalLength() const
 {
     if (m_found <= 0 || !m_layer)

@@ -77,6 +77,9 @@ public:
     bool IsTrimmedDepth(int32_t d) const { return m_trimmed != 0 && d == m_found; }
     /** The length the last block is cut to; 0 when it is not cut. */
     int32_t GetTrimmedLength() const { return m_trimmed; }
+    /** Cuts the path's last block to n samples (0: not cut), as a search may leave it; false,
+        nothing changed, without a path or for a length outside 2 seconds to the block's length. */
+    bool SetTrimmedLength(int32_t n);
 
     /** The clip of the block at depth d (1..found depth): its range of the source's movie, the
         last block cut to the trimmed length. Its length; an empty clip and 0 outside the path. */

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr SAtomType kAtomVersionIndex = FourCC("Evsi");
+constexpr SAtomType kAtomPath = FourCC("Epth");
 
 /** A movie build seen through an adaptive element: clips of the element's version movie are laid
     as the pieces of the sources' sound they hold; everything else passes through. */
@@ -70,6 +71,7 @@ SElementBasic* SSeqElementFlex::Clone() const
     if (m_chosen)
         e->m_chosen = std::make_unique<IGOR>(*m_chosen);
     e->m_versionIndex = m_versionIndex;
+    e->m_storedPath = m_storedPath;
     e->m_movie = m_movie;
     return e;
 }
@@ -121,6 +123,14 @@ void SSeqElementFlex::RebuildContent()
 {
     if (!GetSource())
         return;
+    if (!m_chosen && !m_storedPath.empty()) {
+        // The version the project was saved with, when its blocks are still those of the layer.
+        const std::vector<int32_t> blocks(m_storedPath.begin() + 1, m_storedPath.end());
+        m_chosen = IGOR::FromBlockIndexes(GetSource()->GetFlexLayer(), blocks);
+        if (m_chosen && !m_chosen->SetTrimmedLength(m_storedPath[0]))
+            m_chosen.reset();
+        m_storedPath.clear();
+    }
     if (!m_chosen) {
         if (m_versions.GetCount() == 0)
             BuildVersions();
@@ -197,11 +207,35 @@ int32_t SSeqElementFlex::GetSegment(int32_t i, SSegmentClip& clip) const
 void SSeqElementFlex::WriteKindAtoms(SAtomParams& cursor) const
 {
     (void)cursor.AddInt(kAtomVersionIndex, m_versionIndex);
+    std::vector<int32_t> path = m_storedPath;
+    if (m_chosen && m_chosen->GetFoundDepth() > 0) {
+        path = {m_chosen->GetTrimmedLength()};
+        for (const int32_t block : m_chosen->GetPath())
+            path.push_back(block);
+    }
+    if (path.empty())
+        return;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(path.size() * 4);
+    for (const int32_t value : path) {
+        const auto v = uint32_t(value);
+        bytes.insert(bytes.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+    }
+    (void)cursor.AddChildData(kAtomPath, bytes.data(), int32_t(bytes.size()));
 }
 
 bool SSeqElementFlex::ReadKindAtoms(SAtomParams& cursor)
 {
     m_versionIndex = cursor.GetInt(kAtomVersionIndex);
+    m_storedPath.clear();
+    int32_t size = 0;
+    const uint8_t* bytes = cursor.GetChildData(kAtomPath, 1, size);
+    // The trimmed length and at least one block; a path of a shape no search makes is ignored.
+    if (!bytes || size < 8 || size % 4 != 0 || size / 4 > IGOR::kSlotCount)
+        return true;
+    for (int32_t at = 0; at < size; at += 4)
+        m_storedPath.push_back(int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                       uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3])));
     return true;
 }
 
@@ -229,6 +263,7 @@ void SSeqElementFlex::SetVersionIndex(int32_t i)
         return;
     m_versionIndex = i;
     m_chosen.reset();
+    m_storedPath.clear();
     MarkChanged();
 }
 
@@ -293,4 +328,5 @@ void SSeqElementFlex::DropVersions()
 {
     m_versions.Clear();
     m_chosen.reset();
+    m_storedPath.clear();
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SQueryStruct;
 
@@ -63,8 +64,12 @@ public:
     int32_t GetSegmentCount() const override;
     /** -1: the version before the element's sound (when it starts later); 1: the element's sound. */
     int32_t GetSegment(int32_t i, SSegmentClip& clip) const override;
-    /** 'Evsi' (int32 version index). */
+    /** 'Evsi' (int32 version index), and beside it 'Epth', the chosen path (big-endian int32s:
+        the trimmed length, then the block indexes), so that reopening plays the very version that
+        was saved; readers that look atoms up by type pass over it. */
     void WriteKindAtoms(SAtomParams& cursor) const override;
+    /** A stored path is taken as the chosen version by the next RebuildContent when it still fits
+        the source's layer; otherwise the versions are searched as without one. */
     bool ReadKindAtoms(SAtomParams& cursor) override;
 
     /** A change of both 0x10 and 0x20 together, or of 0x40, drops the versions first. */
@@ -102,5 +107,6 @@ private:
     SSharedMovie m_movie;              // the chosen version rendered; shared with copies
     std::unique_ptr<IGOR> m_chosen;    // a copy of the chosen version
     int32_t m_versionIndex = 1;        // 'Evsi', 1-based; 0 after no version could be made
+    std::vector<int32_t> m_storedPath; // 'Epth' as read: the trimmed length, then the blocks
     IgorVersions m_versions;           // its loop flag follows 0x40 when built
 };

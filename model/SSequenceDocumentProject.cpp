@@ -8,10 +8,10 @@
 #include "foundation/SMessageDialogBase.h"
 #include "model/SAliasRecord.h"
 #include "model/SSequenceManagerCore.h"
+#include "model/internal/UpperExtension.h"
 #include "platform/movie/CMovie.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -87,13 +87,6 @@ private:
 bool GetUserItem(const CUserData& data, uint32_t type, CBytes& bytes)
 {
     return data.Get(type, 1, bytes) == 0;
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -189,7 +182,7 @@ int SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
 
 int SSequenceDocument::OpenProject(const SFileSpec& file)
 {
-    if (Upper(file.GetExtension()) == "XML")
+    if (model_internal::UpperExtension(file) == "XML")
         return ImportEditorProject(file);
     SSequence* sequence = GetSequence();
     if (sequence)

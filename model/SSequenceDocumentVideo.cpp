@@ -7,19 +7,9 @@
 #include "foundation/SMessageDialogBase.h"
 #include "media/STrack.h"
 
-#include <cctype>
+#include "model/internal/UpperExtension.h"
 
-namespace {
-
-std::string UpperExtension(const SFileSpec& file)
-{
-    std::string text = file.GetExtension();
-    for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
+using model_internal::UpperExtension;
 
 bool SSequenceDocument::IsDirectShowFile(const SFileSpec& file)
 {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using Path = std::vector<int32_t>;
@@ -250,6 +253,62 @@ TEST_F(FlexElementTest, VersionIndexTravelsInTheElementList)
     ASSERT_NE(flex, nullptr);
     EXPECT_EQ(flex->GetVersionIndex(), 3);
     EXPECT_EQ(flex->GetSource(), source.get());
+}
+
+TEST_F(FlexElementTest, TheChosenPathTravelsInTheElementListAndIsPlayedAgainWithoutASearch)
+{
+    // 1 (10 s) -> 2 (5 s) -> 2 or 3 (12 s, only ends cut): every version cuts its last block.
+    Bind(MakeLayer(kSecond, {{10 * kSecond, kStart | kRepeats, {2}}, {5 * kSecond, 0, {2, 3}}, {12 * kSecond, kTrim, {}}}));
+    core.listed = {source.get()};
+    auto write = [&](SSeqElementFlex* element) {
+        SSequence soundtrack;
+        soundtrack.SetComposed(true);
+        soundtrack.InsertElement(element, 0);
+        std::optional<SAtomBytes> bytes;
+        EXPECT_EQ(soundtrack.WriteElementList(bytes), kAtomNoErr);
+        return bytes.value_or(SAtomBytes());
+    };
+    auto read = [](const SAtomBytes& bytes, SSequence& into) {
+        into.SetComposed(true);
+        EXPECT_TRUE(into.ReadElementList(bytes));
+        return dynamic_cast<SSeqElementFlex*>(into.GetElement(1));
+    };
+    auto made = SSeqElementFlex::Create(30 * kSecond, source.get());
+    made->CommitNow();
+    ASSERT_TRUE(made->HasVersions());
+    const Path path = made->GetChosenVersion()->GetPath();
+    const int32_t trimmed = made->GetChosenVersion()->GetTrimmedLength();
+    const int32_t duration = made->GetDuration();
+    ASSERT_NE(trimmed, 0);
+    const SAtomBytes bytes = write(made.release());
+
+    SSequence reread;
+    SSeqElementFlex* flex = read(bytes, reread);
+    ASSERT_NE(flex, nullptr);
+    ASSERT_TRUE(flex->HasVersions());
+    EXPECT_EQ(flex->GetChosenVersion()->GetPath(), path);
+    EXPECT_EQ(flex->GetChosenVersion()->GetTrimmedLength(), trimmed);
+    EXPECT_EQ(flex->GetDuration(), duration);
+    EXPECT_EQ(flex->GetVersions().GetCount(), 0);  // played as saved: no search ran
+    // Written again without a commit in between, the path stays.
+    SSequence again;
+    EXPECT_EQ(read(write(static_cast<SSeqElementFlex*>(flex->Clone())), again)->GetChosenVersion()->GetPath(), path);
+
+    // A stored path the layer cannot play (a cut longer than its block, a block it lacks) is
+    // searched anew.
+    const uint8_t tag[] = {'E', 'p', 't', 'h'};
+    const auto type = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag));
+    ASSERT_NE(type, bytes.end());
+    const size_t data = size_t(type - bytes.begin()) + 16;  // past the atom's header
+    for (const size_t damagedByte : {data, data + 4}) {
+        SAtomBytes changed = bytes;
+        changed[damagedByte] = 0x7F;
+        SSequence fallback;
+        SSeqElementFlex* searched = read(changed, fallback);
+        ASSERT_NE(searched, nullptr);
+        EXPECT_GT(searched->GetVersions().GetCount(), 0) << damagedByte - data;
+        EXPECT_EQ(searched->GetChosenVersion()->GetPath(), path);
+    }
 }
 
 class LabelContext : public SDrawContext
