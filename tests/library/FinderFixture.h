@@ -89,7 +89,7 @@ protected:
     {
         core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
         const movietest::Bytes wave =
-            movietest::Wave(44100, 2, movietest::Pcm16(4410, [](int64_t, int) { return int16_t(100); }));
+            movietest::Wave(44100, 2, movietest::Pcm16(176400, [](int64_t, int) { return int16_t(100); }));
         const std::string sound(wave.begin(), wave.end());
         WriteFile(temp.Path() + "/dawn.wav", sound);
         WriteFile(temp.Path() + "/drift.wav", sound);

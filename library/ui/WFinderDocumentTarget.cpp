@@ -1,0 +1,43 @@
+#include "library/ui/WFinderDocumentTarget.h"
+
+#include "foundation/SCore.h"
+#include "model/SSequence.h"
+#include "model/SSequenceDocument.h"
+#include "model/SSequenceManager.h"
+#include "model/SSequenceManagerCore.h"
+
+void WFinderDocumentTarget::GetInsertRange(int32_t time, int32_t& start, int32_t& length)
+{
+    if (!m_document) {
+        start = length = 0;
+        return;
+    }
+    const SRange range = m_document->GetInsertRange(time);
+    start = range.first;
+    length = range.GetLength();
+}
+
+bool WFinderDocumentTarget::OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length)
+{
+    auto* core = GetCoreAs<SSequenceManagerCore>();
+    SSequence* source = nullptr;
+    if (!core || core->GetSequenceManager().AddCueSource(cue, SSequence::kListed, source) != 0 || !source)
+        return false;
+    if (!insert || !m_document) {
+        source->MarkChanged();
+        return true;
+    }
+    SRange range(start, start + length - 1);
+    // The document may refuse the element (no soundtrack): then the fields stay as they were.
+    if (!m_document->InsertSourceAt(source, range))
+        return false;
+    GetInsertRange(range.last + 1, start, length);
+    m_document->SetPlayhead(start, false, false);
+    return true;
+}
+
+void WFinderDocumentTarget::DeliverMessages()
+{
+    if (SCore* core = GetCore())
+        core->DispatchAll();
+}

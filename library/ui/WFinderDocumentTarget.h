@@ -1,0 +1,22 @@
+// Where the music finder's Open sends a cue in the program: the project's sources (the core's
+// sequence manager) and, with a document, its soundtrack at the add-at fields' range.
+#pragma once
+
+#include "library/SMusicFinder.h"
+
+class SSequenceDocument;
+
+class WFinderDocumentTarget : public SMusicFinderTarget
+{
+public:
+    /** The document may be none (the cue then only becomes a source). */
+    explicit WFinderDocumentTarget(SSequenceDocument* document) : m_document(document) {}
+
+    bool HasDocument() const override { return m_document != nullptr; }
+    void GetInsertRange(int32_t time, int32_t& start, int32_t& length) override;
+    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override;
+    void DeliverMessages() override;
+
+private:
+    SSequenceDocument* m_document;  // not owned
+};

@@ -1,0 +1,386 @@
+#include "library/ui/WMusicFinderDlg.h"
+
+#include "foundation/SCore.h"
+#include "foundation/SPrefsCore.h"
+#include "library/SLibraryCore.h"
+#include "library/SLibraryManager.h"
+#include "library/ui/WFinderDocumentTarget.h"
+#include "library/ui/WLibraryPictures.h"
+#include "library/ui/WLibraryText.h"
+#include "library/ui/WMoreInfoSheet.h"
+#include "ui_WMusicFinderDlg.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+constexpr int32_t kSampleRate = 44100;
+
+/** "mm:ss:ff" of a time in samples. */
+QString TimeText(int32_t samples)
+{
+    const int64_t frames = int64_t(std::max(0, samples)) * kFramesPerSecond / kSampleRate;
+    return QString("%1:%2:%3")
+        .arg(frames / (60 * kFramesPerSecond), 2, 10, QChar('0'))
+        .arg(frames / kFramesPerSecond % 60, 2, 10, QChar('0'))
+        .arg(frames % kFramesPerSecond, 2, 10, QChar('0'));
+}
+
+/** The samples of "mm:ss:ff"; the fallback when the text is no such time. */
+int32_t TimeFromText(const QString& text, int32_t fallback)
+{
+    const QStringList parts = text.split(':');
+    if (parts.size() != 3)
+        return fallback;
+    const int64_t frames = (parts[0].toLongLong() * 60 + parts[1].toLongLong()) * kFramesPerSecond + parts[2].toLongLong();
+    return int32_t(std::min<int64_t>(frames * kSampleRate / kFramesPerSecond, INT32_MAX));
+}
+
+/** Sets the wait cursor for its lifetime. */
+class StWaitCursor
+{
+public:
+    StWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~StWaitCursor() { QApplication::restoreOverrideCursor(); }
+    StWaitCursor(const StWaitCursor&) = delete;
+    StWaitCursor& operator=(const StWaitCursor&) = delete;
+};
+
+} // namespace
+
+WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinder::Options options,
+                                 QWidget* parent)
+    : QDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>())
+{
+    m_form->setupUi(this);
+    m_preview = std::make_unique<SCuePreview>(m_form->previewPlayer, this);
+    m_form->previewPlayer->SetPreview(m_preview.get());
+    m_model = std::make_unique<SMusicFinder>(catalogue, m_preview.get(), target, options);
+
+    chooseFromMenu = [](QPushButton& button, const std::vector<SNodeInfo>& choices, int checked) {
+        QMenu menu(&button);
+        for (size_t i = 0; i < choices.size(); ++i) {
+            QAction* action = menu.addAction(ToQText(choices[i].label));
+            action->setCheckable(true);
+            action->setChecked(int(i) == checked);
+            action->setData(int(i));
+        }
+        QAction* chosen = menu.exec(button.mapToGlobal(QPoint(0, button.height())));
+        return chosen ? chosen->data().toInt() : -1;
+    };
+    runMoreInfo = [this](const SCueInfo& cue) {
+        WMoreInfoSheet sheet(cue, this);
+        return sheet.exec() == QDialog::Accepted;
+    };
+
+    const QIcon arrow = DropDownArrowIcon();
+    m_form->queryTypeButton->setIcon(arrow);
+    m_form->firstButton->setIcon(arrow);
+    m_form->clearButton->setIcon(ClearSearchIcon());
+    for (QListWidget* list : {m_form->scopeList, m_form->firstList, m_form->secondList})
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_form->cueList->SetList(&m_model->List(), m_model->UseCDWording());
+    m_form->descriptionText->setFrameShape(QFrame::NoFrame);
+    QPalette face = m_form->descriptionText->palette();
+    face.setColor(QPalette::Base, palette().color(QPalette::Window));
+    m_form->descriptionText->setPalette(face);
+    const auto timeFormat = new QRegularExpressionValidator(QRegularExpression("\\d{1,3}:\\d{2}:\\d{2}"), this);
+    m_form->startEdit->setValidator(timeFormat);
+    m_form->lengthEdit->setValidator(timeFormat);
+    m_form->startEdit->setObjectName("startEdit");
+    if (options.pickMode) {
+        m_form->openButton->setText(tr("Select"));
+        m_form->doneButton->setText(tr("Cancel"));
+    }
+    if (m_model->UseCDWording())
+        m_form->libraryCaption->setText(tr("CD:"));
+    const bool addAt = m_model->ShowsAddAt();
+    for (QWidget* w : {static_cast<QWidget*>(m_form->addAtCheck), static_cast<QWidget*>(m_form->startEdit),
+                       static_cast<QWidget*>(m_form->lengthEdit), static_cast<QWidget*>(m_form->lengthLabel)})
+        w->setVisible(addAt);
+    const QPixmap tag(QCoreApplication::applicationDirPath() + "/Tag.bmp");
+    if (!tag.isNull())
+        m_form->logo->setPixmap(tag);
+    setWindowIcon(QApplication::windowIcon());
+    // The stored rectangle, when it is at least the window's own size.
+    if (auto* prefs = GetCoreAs<SPrefsCore>()) {
+        const SRect& r = prefs->GetAppPrefs().ApR2;
+        if (r.Width() >= width() && r.Height() >= height())
+            setGeometry(r.left, r.top, r.Width(), r.Height());
+    }
+
+    m_searchTimer.setInterval(10);
+    m_model->SetChangeCallback([this](unsigned parts) { Sync(parts); });
+    Connect();
+    qApp->installEventFilter(this);
+    m_model->Start();
+}
+
+WMusicFinderDlg::~WMusicFinderDlg()
+{
+    qApp->removeEventFilter(this);
+    m_model->SetChangeCallback(nullptr);
+}
+
+void WMusicFinderDlg::Connect()
+{
+    connect(m_form->queryTypeButton, &QPushButton::clicked, this, [this] {
+        ChooseFromButton(*m_form->queryTypeButton, m_model->QueryTypeChoices(), m_model->QueryTypeNode(),
+                         &SMusicFinder::ChooseQueryType);
+    });
+    connect(m_form->firstButton, &QPushButton::clicked, this, [this] {
+        ChooseFromButton(*m_form->firstButton, m_model->FirstCategoryChoices(), m_model->FirstCategoryNode(),
+                         &SMusicFinder::ChooseFirstCategory);
+    });
+    connect(m_form->secondButton, &QPushButton::clicked, this, [this] {
+        ChooseFromButton(*m_form->secondButton, m_model->SecondCategoryChoices(), m_model->SecondCategoryNode(),
+                         &SMusicFinder::ChooseSecondCategory);
+    });
+    auto onRow = [this](QListWidget* list, void (SMusicFinder::*click)(int)) {
+        connect(list, &QListWidget::currentRowChanged, this, [this, click](int row) {
+            if (m_syncing || row < 0)
+                return;
+            StWaitCursor wait;
+            (m_model.get()->*click)(row);
+        });
+    };
+    onRow(m_form->scopeList, &SMusicFinder::ClickScopeRow);
+    onRow(m_form->firstList, &SMusicFinder::ClickFirstRow);
+    onRow(m_form->secondList, &SMusicFinder::ClickSecondRow);
+
+    connect(m_form->searchEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_model->EditSearchText(FromQText(text));
+        ArmSearchTimer();
+    });
+    connect(m_form->clearButton, &QToolButton::clicked, this, [this] {
+        m_model->ClearSearch();
+        ArmSearchTimer();
+        m_form->searchEdit->setFocus();
+    });
+    connect(&m_searchTimer, &QTimer::timeout, this, [this] {
+        if (m_model->Poll() || m_model->MillisecondsToSearch() < 0)
+            m_searchTimer.stop();
+    });
+
+    WCueListCtrl* cues = m_form->cueList;
+    connect(cues, &WCueListCtrl::rowClicked, this, [this](int row) {
+        m_model->ClickCueRow(row);
+        m_form->cueList->setFocus();
+    });
+    connect(cues, &WCueListCtrl::moveSelection, this, [this](int delta) { m_model->MoveCueSelection(delta); });
+    connect(cues, &WCueListCtrl::togglePreview, this, [this] {
+        m_model->TogglePreview();
+        m_form->previewPlayer->UpdateState();
+    });
+    connect(cues, &WCueListCtrl::rowDoubleClicked, this, [this](int) {
+        m_model->PlayPreview();
+        m_form->previewPlayer->UpdateState();
+    });
+    connect(cues, &WCueListCtrl::headerClicked, this, [this](int column) { m_model->ClickHeader(column); });
+
+    connect(m_form->favoriteCheck, &QCheckBox::clicked, this, [this](bool on) { m_model->SetFavorite(on); });
+    connect(m_form->addAtCheck, &QCheckBox::clicked, this, [this](bool on) { m_model->SetAddAt(on); });
+    auto fields = [this] {
+        m_model->SetInsertRange(TimeFromText(m_form->startEdit->text(), m_model->InsertStart()),
+                                TimeFromText(m_form->lengthEdit->text(), m_model->InsertLength()));
+    };
+    connect(m_form->startEdit, &QLineEdit::editingFinished, this, fields);
+    connect(m_form->lengthEdit, &QLineEdit::editingFinished, this, fields);
+    connect(m_form->moreInfoButton, &QPushButton::clicked, this, [this] {
+        if (const SCueInfo* cue = m_model->SelectedCue())
+            m_model->MoreInfoClosed(runMoreInfo(*cue));
+    });
+    connect(m_form->actionButton, &QPushButton::clicked, this, [this] { m_model->RunAction(this); });
+    connect(m_form->openButton, &QPushButton::clicked, this, [this] {
+        if (m_model->Open())
+            accept();
+    });
+    connect(m_form->doneButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void WMusicFinderDlg::ArmSearchTimer()
+{
+    if (m_model->MillisecondsToSearch() >= 0)
+        m_searchTimer.start();
+}
+
+void WMusicFinderDlg::ChooseFromButton(QPushButton& button, const std::vector<SNodeInfo>& choices,
+                                       const SNodeInfo& current, void (SMusicFinder::*choose)(const SNodeInfo&))
+{
+    int checked = -1;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].label == current.label)
+            checked = int(i);
+    }
+    const int chosen = chooseFromMenu(button, choices, checked);
+    if (chosen < 0 || chosen == checked || size_t(chosen) >= choices.size())
+        return;
+    StWaitCursor wait;
+    (m_model.get()->*choose)(choices[size_t(chosen)]);
+}
+
+void WMusicFinderDlg::FillList(QListWidget& list, const std::vector<std::string>& rows, int selected)
+{
+    list.clear();
+    for (const std::string& row : rows)
+        list.addItem(ToQText(row));
+    list.setCurrentRow(selected);
+    if (selected >= 0)
+        list.scrollToItem(list.item(selected));
+}
+
+void WMusicFinderDlg::Sync(unsigned parts)
+{
+    m_syncing = true;
+    SMusicFinder& m = *m_model;
+    if (parts & SMusicFinder::kChangedButtons) {
+        m_form->queryTypeButton->setText(ToQText(m.QueryTypeNode().label));
+        m_form->firstButton->setText(ToQText(m.FirstCategoryNode().label));
+        m_form->secondButton->setText(ToQText(m.SecondCategoryNode().label));
+        m_form->secondButton->setIcon(m.SecondButtonHasArrow() ? DropDownArrowIcon() : QIcon());
+    }
+    if (parts & SMusicFinder::kChangedScopes) {
+        std::vector<std::string> rows;
+        for (const SNodeInfo& row : m.ScopeRows())
+            rows.push_back(row.label);
+        FillList(*m_form->scopeList, rows, m.SelectedScopeRow());
+    }
+    auto categoryRows = [](const std::vector<SCategoryRow>& rows) {
+        std::vector<std::string> texts;
+        for (const SCategoryRow& row : rows)
+            texts.push_back(row.text);
+        return texts;
+    };
+    if (parts & SMusicFinder::kChangedFirstList)
+        FillList(*m_form->firstList, categoryRows(m.FirstRows()), m.SelectedFirstRow());
+    if (parts & SMusicFinder::kChangedSecondList)
+        FillList(*m_form->secondList, categoryRows(m.SecondRows()), m.SelectedSecondRow());
+    if (parts & (SMusicFinder::kChangedSearch | SMusicFinder::kChangedScopes)) {
+        if (FromQText(m_form->searchEdit->text()) != m.SearchText())
+            m_form->searchEdit->setText(ToQText(m.SearchText()));
+        m_form->searchLabel->setText(ToQText(m.SearchLabel()));
+    }
+    if (parts & SMusicFinder::kChangedCues) {
+        m_form->cueList->Refresh();
+        m_form->cueList->SelectRow(m.SelectedRow());
+        m_form->statusLabel->setText(ToQText(m.StatusText()));
+    }
+    if (parts & SMusicFinder::kChangedDetails) {
+        if (!(parts & SMusicFinder::kChangedCues))
+            m_form->cueList->SelectRow(m.SelectedRow());
+        SyncDetails();
+    }
+    if (parts & SMusicFinder::kChangedFields) {
+        m_form->addAtCheck->setChecked(m.AddAtChecked());
+        m_form->startEdit->setEnabled(m.AddAtChecked());
+        m_form->lengthEdit->setEnabled(m.AddAtChecked());
+        m_form->startEdit->setText(TimeText(m.InsertStart()));
+        m_form->lengthEdit->setText(TimeText(m.InsertLength()));
+    }
+    m_syncing = false;
+}
+
+void WMusicFinderDlg::SyncDetails()
+{
+    const SCueDetails& d = m_model->Details();
+    m_form->detailsGroup->setTitle(ToQText(d.group));
+    for (QWidget* w : {m_form->libraryCaption, m_form->libraryValue, m_form->formatCaption, m_form->formatValue,
+                       m_form->locationCaption, m_form->locationValue, m_form->typeCaption, m_form->typeValue,
+                       m_form->tempoCaption, m_form->tempoValue, m_form->instrumentsCaption, m_form->instrumentsValue})
+        w->setVisible(d.shown);
+    m_form->libraryValue->setText(ToQText(d.library));
+    m_form->formatValue->setText(ToQText(d.format));
+    m_form->locationValue->setText(ToQText(d.location));
+    m_form->typeValue->setText(ToQText(d.type));
+    m_form->tempoValue->setText(ToQText(d.tempo));
+    m_form->instrumentsValue->setText(ToQText(d.instruments));
+    m_form->descriptionText->setVisible(d.shown);
+    const QString description = ToQText(d.description);
+    if (description != m_description) {
+        m_form->descriptionText->setPlainText(description);
+        if (!d.notes.empty()) {
+            QTextCursor cursor(m_form->descriptionText->document());
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(ToQText(d.notes).size()));
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(bold);
+        }
+        m_description = description;
+    }
+    m_form->noSelectionText->setVisible(!d.shown);
+    m_form->favoriteCheck->setVisible(d.shown);
+    m_form->favoriteCheck->setChecked(d.favorite);
+    m_form->moreInfoButton->setVisible(d.shown);
+    m_form->openButton->setEnabled(d.shown && d.openEnabled);
+    m_form->actionButton->setVisible(d.shown && d.action == 1);
+    m_form->actionButton->setText(ToQText(d.actionText));
+    m_form->playingFromCaption->setVisible(d.shown && !d.previewFailed);
+    m_form->playingFromValue->setVisible(d.shown && !d.previewFailed);
+    m_form->playingFromValue->setText(ToQText(d.playingFrom));
+    m_form->previewMessage->setVisible(d.shown && d.previewFailed);
+    m_form->previewMessage->setText(ToQText(d.previewMessage));
+    m_form->previewPlayer->UpdateState();
+}
+
+void WMusicFinderDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_searchTimer.stop();
+        StWaitCursor wait;
+        m_model->EditSearchText(FromQText(m_form->searchEdit->text()));  // the field's text as it stands
+        m_model->PressEnter();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool WMusicFinderDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() != Qt::Key_Space || !widget || widget == m_form->searchEdit || !isAncestorOf(widget))
+        return false;
+    // Pressing Space does nothing; releasing it starts or stops the preview.
+    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+        m_model->TogglePreview();
+        m_form->previewPlayer->UpdateState();
+    }
+    return true;
+}
+
+void WMusicFinderDlg::done(int result)
+{
+    m_searchTimer.stop();
+    if (auto* prefs = GetCoreAs<SPrefsCore>()) {
+        const QRect r = geometry();
+        prefs->GetAppPrefs().ApR2 = SRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+    m_model->Close();
+    QDialog::done(result);
+}
+
+bool RunMusicFinderDialog(SSequenceDocument* document, SCueInfo& cue, bool pickMode, bool mayAdd, QWidget* parent)
+{
+    auto* library = GetCoreAs<SLibraryCore>();
+    SLibraryManager* catalogue = library ? library->GetLibraryManager() : nullptr;
+    if (!catalogue)
+        return false;
+    WFinderDocumentTarget target(document);
+    SMusicFinder::Options options;
+    options.pickMode = pickMode;
+    options.mayAdd = mayAdd;
+    options.initialCue = cue.IsValid() ? &cue : nullptr;
+    WMusicFinderDlg dialog(*catalogue, &target, options, parent);
+    dialog.exec();
+    cue = dialog.Model().ResultCue();
+    return !pickMode || dialog.Model().Selected();
+}

@@ -1,0 +1,71 @@
+// The music finder's window: the browse buttons and lists, the search field, the cue list, the
+// details of the selected cue with its preview player, and Open/Done (Select/Cancel when it picks a
+// cue for a placeholder). Every rule is SMusicFinder's; this window shows its state and forwards
+// clicks and keys. Enter anywhere searches at once; releasing Space anywhere but in the search
+// field starts or stops the preview.
+#pragma once
+
+#include "library/SCuePreview.h"
+#include "library/SMusicFinder.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+class SSequenceDocument;
+
+namespace Ui {
+class WMusicFinderDlg;
+}
+
+class WMusicFinderDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinder::Options options,
+                    QWidget* parent = nullptr);
+    ~WMusicFinderDlg() override;
+
+    SMusicFinder& Model() { return *m_model; }
+    SCuePreview& Preview() { return *m_preview; }
+    Ui::WMusicFinderDlg& Form() { return *m_form; }
+
+    /** Shows a button's menu of choices with the checked one marked; the chosen index, -1 for none.
+        The default opens a popup menu at the button's lower left corner. */
+    std::function<int(QPushButton& button, const std::vector<SNodeInfo>& choices, int checked)> chooseFromMenu;
+    /** Runs the more-info sheet for the cue; true when closed with OK. */
+    std::function<bool(const SCueInfo& cue)> runMoreInfo;
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Connect();
+    void Sync(unsigned parts);
+    void SyncDetails();
+    void FillList(QListWidget& list, const std::vector<std::string>& rows, int selected);
+    void ChooseFromButton(QPushButton& button, const std::vector<SNodeInfo>& choices, const SNodeInfo& current,
+                          void (SMusicFinder::*choose)(const SNodeInfo&));
+    void ArmSearchTimer();
+
+    std::unique_ptr<Ui::WMusicFinderDlg> m_form;
+    std::unique_ptr<SCuePreview> m_preview;
+    std::unique_ptr<SMusicFinder> m_model;
+    QTimer m_searchTimer;
+    QString m_description;
+    bool m_syncing = false;
+};
+
+/** The finder run modally for the document (none: cues only become sources), with the cue to show
+    first (when valid) and handing the chosen cue back into it. In browse mode true; in pick mode
+    true only when "Select" closed it. False without a catalogue. */
+bool RunMusicFinderDialog(SSequenceDocument* document, SCueInfo& cue, bool pickMode, bool mayAdd = true,
+                          QWidget* parent = nullptr);

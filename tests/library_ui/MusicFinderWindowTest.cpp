@@ -1,0 +1,246 @@
+// The music finder's window offscreen, used as a user would: type a word and wait for the pause
+// (on a fake clock), read the count line, sort by a column, play a preview through the virtual
+// sound output, choose from the button menus, open the more-info sheet, and Open or Select a cue.
+#include "LibraryWindowTest.h"
+
+#include "fakes/FakeClockService.h"
+#include "foundation/STextFormat.h"
+#include "library/FinderFixture.h"
+#include "library/GeneratedCatalogue.h"
+#include "library/SCatalogueQueries.h"
+#include "library/ui/WCueListCtrl.h"
+#include "library/ui/WMoreInfoSheet.h"
+#include "library/ui/WMusicFinderDlg.h"
+#include "ui_WMoreInfoSheet.h"
+#include "ui_WMusicFinderDlg.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace finder_test;
+using library_ui_test::Grab;
+
+namespace {
+
+class RecordingTarget final : public SMusicFinderTarget
+{
+public:
+    bool HasDocument() const override { return true; }
+    void GetInsertRange(int32_t time, int32_t& start, int32_t& length) override
+    {
+        start = time < 0 ? 0 : time;
+        length = 441000;
+    }
+    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
+    {
+        opened.push_back(cue.GetName() + (insert ? " at " + std::to_string(start) : ""));
+        if (insert)
+            GetInsertRange(start + length, start, length);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+class MusicFinderWindowTest : public FinderTest
+{
+protected:
+    MusicFinderWindowTest() { library_ui_test::App(); }
+
+    std::unique_ptr<WMusicFinderDlg> Open(SMusicFinder::Options options = {})
+    {
+        auto dialog = std::make_unique<WMusicFinderDlg>(*manager, &target, options);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+    static void ClickRow(WMusicFinderDlg& dialog, const std::string& name)
+    {
+        WCueListCtrl& list = *dialog.Form().cueList;
+        const int row = dialog.Model().List().FindRowByName(name);
+        ASSERT_GE(row, 0) << name;
+        list.scrollTo(list.model()->index(row, 0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row, 0)).center());
+    }
+    static void ClickHeader(WCueListCtrl& list, int column)
+    {
+        QHeaderView& header = *list.horizontalHeader();
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                          QPoint(header.sectionViewportPosition(column) + 10, header.height() / 2));
+    }
+
+    RecordingTarget target;
+};
+
+} // namespace
+
+TEST_F(MusicFinderWindowTest, TypingAWordShowsItsCuesOnceThePauseIsOverAndAHeaderSortsThem)
+{
+    OpenCatalogue(catalogue_test::MakeCatalogue(20, 50));
+    FakeClockService clock;
+    StFakeClock installed(clock);
+    auto dialog = Open();
+    Ui::WMusicFinderDlg& form = dialog->Form();
+    const int all = dialog->Model().List().GetRowCount();
+    EXPECT_GT(all, 100);
+    EXPECT_EQ(form.statusLabel->text().toStdString(), FormatText("Cues: %d", {all}));
+
+    std::vector<SCueInfo> expected;
+    manager->QueryCues(kCueQueryText, {"harbour"}, expected);
+    ASSERT_GT(expected.size(), 0u);
+    form.searchEdit->setFocus();
+    QTest::keyClicks(form.searchEdit, "harbour");
+    QTest::qWait(50);
+    EXPECT_EQ(dialog->Model().List().GetRowCount(), all);  // the pause is not over
+    clock.now += SMusicFinder::kSearchPause;
+    QTRY_COMPARE(form.statusLabel->text().toStdString(), FormatText("Cues: %d", {int(expected.size())}));
+    EXPECT_EQ(form.cueList->model()->rowCount(), int(expected.size()));
+
+    // The library column, then the same header again: descending.
+    ClickHeader(*form.cueList, kCueColumnLibrary);
+    EXPECT_EQ(dialog->Model().List().GetSortColumn(), kCueColumnLibrary + 1);
+    EXPECT_EQ(form.cueList->horizontalHeader()->sortIndicatorSection(), kCueColumnLibrary);
+    const std::string first = dialog->Model().List().GetText(0, kCueColumnLibrary);
+    ClickHeader(*form.cueList, kCueColumnLibrary);
+    EXPECT_EQ(form.cueList->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_GE(dialog->Model().List().GetText(0, kCueColumnLibrary), first);
+    EXPECT_EQ(form.cueList->model()->data(form.cueList->model()->index(0, kCueColumnLibrary)).toString().toStdString(),
+              dialog->Model().List().GetText(0, kCueColumnLibrary));
+    Grab(*dialog, "music-finder-search");
+    dialog->reject();
+}
+
+TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheDocument)
+{
+    auto dialog = Open();
+    Ui::WMusicFinderDlg& form = dialog->Form();
+    EXPECT_TRUE(form.noSelectionText->isVisible());
+    EXPECT_FALSE(form.openButton->isEnabled());
+    EXPECT_EQ(form.firstList->item(0)->text().toStdString(), "All (3 Style(s))");
+
+    ClickRow(*dialog, "Dawn");
+    EXPECT_EQ(form.detailsGroup->title().toStdString(), "Dawn");
+    EXPECT_EQ(form.instrumentsValue->text().toStdString(), "Piano, Strings");
+    EXPECT_FALSE(form.noSelectionText->isVisible());
+    EXPECT_TRUE(form.favoriteCheck->isChecked());
+    EXPECT_TRUE(form.openButton->isEnabled());
+    EXPECT_TRUE(form.previewPlayer->isVisible());
+    // The notes are set in bold before the description.
+    QTextCursor cursor(form.descriptionText->document());
+    cursor.setPosition(2);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+    cursor.setPosition(form.descriptionText->toPlainText().size());
+    EXPECT_NE(cursor.charFormat().fontWeight(), QFont::Bold);
+
+    // Right plays the preview through the sound output; releasing Space stops it.
+    QTest::keyClick(form.cueList, Qt::Key_Right);
+    EXPECT_EQ(dialog->Preview().GetState(), SCuePreview::State::Playing);
+    QTest::qWait(80);
+    QTest::keyClick(form.cueList, Qt::Key_Space);
+    EXPECT_EQ(dialog->Preview().GetState(), SCuePreview::State::Shown);
+    // Down moves on to the next cues; one without a preview shows the message instead.
+    QTest::keyClick(form.cueList, Qt::Key_Down);
+    EXPECT_EQ(dialog->Model().SelectedCue()->GetName(), "Drift");
+    QTest::keyClick(form.cueList, Qt::Key_Down);
+    EXPECT_EQ(form.cueList->SelectedRow(), dialog->Model().SelectedRow());
+    EXPECT_EQ(dialog->Model().SelectedCue()->GetName(), "Echo");
+    EXPECT_TRUE(form.previewMessage->isVisible());
+    EXPECT_FALSE(form.previewPlayer->isVisible());
+    EXPECT_FALSE(form.playingFromValue->isVisible());
+    Grab(*dialog, "music-finder-details");
+
+    // Open inserts into the document at the fields' range and stays; the fields move on.
+    ClickRow(*dialog, "Drift");
+    form.startEdit->setText("00:10:00");
+    emit form.startEdit->editingFinished();
+    QTest::mouseClick(form.openButton, Qt::LeftButton);
+    EXPECT_EQ(target.opened, std::vector<std::string>{"Drift at 441000"});
+    EXPECT_EQ(form.startEdit->text().toStdString(), "00:20:00");
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Enter with the cue list focused searches the field's text at once.
+    form.searchEdit->setText("rain");
+    form.cueList->setFocus();
+    QTest::keyClick(form.cueList, Qt::Key_Return);
+    EXPECT_EQ(dialog->Model().List().GetRowCount(), 1);
+    EXPECT_EQ(form.statusLabel->text().toStdString(), "Cues: 1");
+    QTest::mouseClick(form.doneButton, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(dialog->Preview().GetMovie(), nullptr);
+}
+
+TEST_F(MusicFinderWindowTest, ButtonMenusAndPickMode)
+{
+    SCueInfo initial = *Cue("Beta", "Drift");
+    auto dialog = Open({.pickMode = true, .mayAdd = false, .initialCue = &initial});
+    Ui::WMusicFinderDlg& form = dialog->Form();
+    EXPECT_EQ(form.openButton->text().toStdString(), "Select");
+    EXPECT_EQ(form.doneButton->text().toStdString(), "Cancel");
+    EXPECT_FALSE(form.addAtCheck->isVisible());
+    EXPECT_EQ(form.cueList->SelectedRow(), dialog->Model().List().FindRowByName("Drift"));
+
+    // The menu offers the choices with the current one checked; choosing it changes nothing.
+    std::vector<std::string> offered;
+    int checked = -2;
+    int answer = -1;
+    dialog->chooseFromMenu = [&](QPushButton&, const std::vector<SNodeInfo>& choices, int current) {
+        offered.clear();
+        for (const SNodeInfo& choice : choices)
+            offered.push_back(choice.label);
+        checked = current;
+        return answer < 0 ? current : answer;
+    };
+    QTest::mouseClick(form.queryTypeButton, Qt::LeftButton);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Music", "Sound Effects", "My Sound Files"}));
+    EXPECT_EQ(checked, 0);
+    EXPECT_EQ(dialog->Model().SelectedCue()->GetName(), "Drift");
+    answer = 1;
+    QTest::mouseClick(form.queryTypeButton, Qt::LeftButton);
+    EXPECT_EQ(form.queryTypeButton->text().toStdString(), "Sound Effects");
+    EXPECT_EQ(form.statusLabel->text().toStdString(), "Cues: 1");
+
+    // Select closes with the selected cue.
+    ClickRow(*dialog, "Boom");
+    QTest::mouseClick(form.openButton, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->Model().ResultCue().GetName(), "Boom");
+    EXPECT_TRUE(target.opened.empty());
+}
+
+TEST_F(MusicFinderWindowTest, TheMoreInfoSheetEditsNotesAndListsCredits)
+{
+    WMoreInfoSheet sheet(*Cue("Alpha", "Dawn"));
+    sheet.show();
+    Ui::WMoreInfoSheet& form = sheet.Form();
+    EXPECT_EQ(sheet.windowTitle().toStdString(), "Additional \"Dawn\" Properties");
+    EXPECT_EQ(form.notesEdit->toPlainText().toStdString(), "use for the intro");
+    form.notesEdit->selectAll();
+    QTest::keyClicks(form.notesEdit, "opening titles");
+    form.pages->setCurrentIndex(WMoreInfoSheet::kComposerPage);
+    EXPECT_EQ(Cue("Alpha", "Dawn")->GetUserNotes(), "opening titles");
+    ASSERT_EQ(form.composerList->topLevelItemCount(), 2);
+    EXPECT_EQ(form.composerList->topLevelItem(0)->text(0).toStdString(), "Ann \"Keys\" O'Hara");
+    EXPECT_EQ(form.composerList->topLevelItem(1)->text(1).toStdString(), "Union");
+    EXPECT_FALSE(form.composerList->isEnabled());
+    EXPECT_EQ(form.companyText->text().toStdString(), "Alpha Music");
+    Grab(sheet, "more-info-composer");
+    form.pages->setCurrentIndex(WMoreInfoSheet::kLicensePage);
+    EXPECT_EQ(form.licenseText->toPlainText().toStdString(), "Alpha terms");
+    sheet.reject();
+    EXPECT_EQ(Cue("Alpha", "Dawn")->GetUserNotes(), "opening titles");
+
+    // The finder reads the notes again after the sheet, though it was not closed with OK.
+    auto dialog = Open();
+    dialog->runMoreInfo = [&](const SCueInfo& cue) {
+        WMoreInfoSheet again(cue, dialog.get());
+        again.Form().notesEdit->setPlainText("closing credits");
+        again.Form().pages->setCurrentIndex(WMoreInfoSheet::kLicensePage);
+        return false;
+    };
+    ClickRow(*dialog, "Dawn");
+    QTest::mouseClick(dialog->Form().moreInfoButton, Qt::LeftButton);
+    EXPECT_TRUE(dialog->Form().descriptionText->toPlainText().startsWith("closing credits\n\n"));
+    dialog->reject();
+}
