@@ -1,6 +1,7 @@
 #include "shell/ui/WWindowOpeners.h"
 
 #include "foundation/SCore.h"
+#include "library/ui/WMusicFinderDlg.h"
 #include "shell/SCommandRouter.h"
 #include "shell/ui/WTunaraAboutDlg.h"
 #include "updates/manager/SUpdateManager.h"
@@ -26,6 +27,8 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
 
 void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow)
 {
-    (void)dialogs;
-    (void)mainWindow;
+    QWidget* parent = &mainWindow;
+    dialogs.musicFinder = [parent](SSequenceDocument& document, SCueInfo& cue, bool pick) {
+        return RunMusicFinderDialog(&document, cue, pick, !pick, parent);
+    };
 }
