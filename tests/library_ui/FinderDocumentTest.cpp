@@ -1,0 +1,111 @@
+// The music finder putting a cue into a real sequence document: Open in the window inserts the cue's
+// sound as an element at the add-at fields' range, moves the fields and the playhead on, and a cue
+// whose file cannot be opened changes nothing.
+#include "LibraryWindowTest.h"
+#include "model/SequenceManagerFixtures.h"
+
+#include "fakes/TempFolder.h"
+#include "foundation/CUndoManager.h"
+#include "library/SLibraryManager.h"
+#include "library/ui/WFinderDocumentTarget.h"
+#include "library/ui/WMusicFinderDlg.h"
+#include "model/SSequence.h"
+#include "model/SSequenceDocument.h"
+#include "ui_WMusicFinderDlg.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FinderDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        library_ui_test::App();
+        ASSERT_TRUE(media.started);
+        SetUndoManager(&undo);
+        undo.Register(doc.GetUndoOwner(), 5, nullptr);
+        doc.CreateSequence();
+        const std::string sound = WriteSound(folder, "pulse.ovs", 441000);
+        const std::string xml =
+            "<Libraries><Library name=\"Lib\" LibID=\"L\" status=\"44k\">"
+            "<Cue UID=\"P\" name=\"Pulse\" type=\"Music\"><Format name=\"44k\" location=\"Local\"><FilePath>" + sound +
+            "</FilePath><Filename>pulse</Filename></Format><Style>Pop</Style></Cue>"
+            "<Cue UID=\"M\" name=\"Missing\" type=\"Music\"><Format name=\"44k\" location=\"Local\"><FilePath>" +
+            folder.Path() + "/missing.ovs</FilePath><Filename>missing</Filename></Format><Style>Pop</Style></Cue>"
+            "</Library></Libraries>";
+        ASSERT_TRUE(catalogue.Load(SFileSpec(folder.Write("c.xml", movietest::Bytes(xml.begin(), xml.end())))));
+    }
+    void TearDown() override
+    {
+        if (doc.GetSequence())
+            doc.GetSequence()->RemoveAll();
+        undo.Unregister(doc.GetUndoOwner());
+        SetUndoManager(nullptr);
+    }
+
+    MediaLayerOn media;
+    ManagerCore core;
+    CUndoManager undo;
+    SSequenceDocument doc;
+    TempFolder folder;
+    SLibraryManager catalogue{SFileSpec(), SCatalogueSwitches{}};
+};
+
+} // namespace
+
+TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
+{
+    WFinderDocumentTarget target(&doc);
+    WMusicFinderDlg dialog(catalogue, &target, {});
+    dialog.show();
+    Ui::WMusicFinderDlg& form = dialog.Form();
+    SMusicFinder::AddAtMemory() = true;
+    EXPECT_TRUE(form.addAtCheck->isVisible());
+    const SRange suggested = doc.GetInsertRange(-1);
+    EXPECT_EQ(dialog.Model().InsertStart(), suggested.first);
+
+    form.startEdit->setText("00:02:00");
+    emit form.startEdit->editingFinished();
+    form.lengthEdit->setText("00:05:00");
+    emit form.lengthEdit->editingFinished();
+    dialog.Model().ClickCueRow(dialog.Model().List().FindRowByName("Pulse"));
+    QTest::mouseClick(form.openButton, Qt::LeftButton);
+
+    SSequence& sequence = *doc.GetSequence();
+    ASSERT_EQ(sequence.CountElements(), 1);
+    EXPECT_EQ(sequence.GetElement(1)->first, 2 * 44100);
+    EXPECT_EQ(sequence.GetElement(1)->GetLength(), 5 * 44100);
+    ASSERT_EQ(core.Manager().GetCount(), 1);
+    EXPECT_TRUE(core.Manager().GetAt(1)->HasBits(SSequence::kListed));
+    // The fields and the playhead moved to the range after the new element.
+    const SRange next = doc.GetInsertRange(sequence.GetElement(1)->last + 1);
+    EXPECT_EQ(dialog.Model().InsertStart(), next.first);
+    EXPECT_EQ(form.startEdit->text().toStdString(), "00:" + std::string(next.first / 44100 < 10 ? "0" : "") +
+                                                        std::to_string(next.first / 44100) + ":00");
+    EXPECT_EQ(doc.GetPlayhead(), next.first);
+    EXPECT_TRUE(dialog.isVisible());
+
+    // A cue whose file is gone: nothing inserted, the fields stay.
+    dialog.Model().ClickCueRow(dialog.Model().List().FindRowByName("Missing"));
+    const int32_t start = dialog.Model().InsertStart();
+    dialog.Model().Open();
+    EXPECT_EQ(sequence.CountElements(), 1);
+    EXPECT_EQ(dialog.Model().InsertStart(), start);
+    library_ui_test::Grab(dialog, "music-finder-document");
+    dialog.reject();
+}
+
+TEST_F(FinderDocumentTest, WithoutInsertingTheCueOnlyBecomesASource)
+{
+    WFinderDocumentTarget target(&doc);
+    std::unique_ptr<SCueInfo> cue = catalogue.FindCue("Lib", "Pulse");
+    int32_t start = 0, length = 0;
+    ASSERT_TRUE(target.OpenCue(*cue, false, start, length));
+    EXPECT_EQ(core.Manager().GetCount(), 1);
+    EXPECT_EQ(doc.GetSequence()->CountElements(), 0);
+    EXPECT_FALSE(target.OpenCue(*catalogue.FindCue("Lib", "Missing"), true, start, length));
+}
