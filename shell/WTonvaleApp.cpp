@@ -12,6 +12,7 @@
 #include "media/SMovie.h"
 #include "shell/ui/WFileDialogs.h"
 #include "shell/ui/WKeyStateService.h"
+#include "shell/ui/WLibraryDialogRunner.h"
 #include "shell/ui/WMainFrame.h"
 #include "shell/ui/WMessageBoxes.h"
 #include "shell/ui/WPictures.h"
@@ -49,8 +50,11 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     SetFileDialogs(&fileDialogs);
     WQTProgressBox mediaProgress;  // the media layer's progress box for the whole run
 
+    WLibraryDialogRunner libraryDialogs;
+
     auto core = std::make_unique<STonvaleCore>();
     core->SetMessageBoxes(&boxes);
+    core->SetLibraryDialogs(&libraryDialogs);
     core->StartStage1();  // a missing string database is not fatal
     if (const int code = core->StartStage2(); code != 0) {
         core->Shutdown();
