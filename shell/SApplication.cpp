@@ -3,11 +3,7 @@
 #include "foundation/CRegistry.h"
 #include "foundation/SCore.h"
 #include "foundation/SFileChooser.h"
-#include "foundation/SLocationCore.h"
-#include "foundation/SPrefsBase.h"
 #include "foundation/SPrefsCore.h"
-#include "library/SLibraryCore.h"
-#include "library/SLibraryManager.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
 #include "updates/manager/SUpdateManager.h"
@@ -20,24 +16,12 @@ namespace {
 SApplication* g_app = nullptr;
 
 const char* const kRecentKey = "Software\\Tonvale Software\\Tunara\\Recent File List";
-const char* const kFirstStartValue = "FirstStart";
-const char* const kRebuildValue = "RebuildDBOnStartup";
 const char* const kProjectSpaceFailure = "Failed to create a new project space.";
-const char* const kMigrationQuestion =
-    "If you have existing Tonvale applications, your libraries and sound files can be migrated to the new Tonvale "
-    "common area.  Would you like to scan the Program Files folder and migrate any Tonvale libraries and sound "
-    "files?";
 
 SUpdateManager* Updates()
 {
     auto* core = GetCoreAs<SUpdateCore>();
     return core ? core->GetUpdateManager() : nullptr;
-}
-
-SLibraryManager* Libraries()
-{
-    auto* core = GetCoreAs<SLibraryCore>();
-    return core ? core->GetLibraryManager() : nullptr;
 }
 
 SSequenceManager* Sources()
@@ -318,49 +302,9 @@ bool SApplication::FinishStartUp(const std::string& commandLineFile, const std::
         return false;
     if (SUpdateManager* updates = Updates())
         updates->CheckForUpdatesOnStartup(owner);
-    if (IsFirstStart()) {
-        if (m_windows.AskYesNoCancel(kMigrationQuestion) == SProjectWindows::kYes) {
-            SLibraryManager* libraries = Libraries();
-            auto* locations = GetCoreAs<SLocationCore>();
-            if (libraries && locations &&
-                libraries->MigrateOldInstallation(locations->GetLocation(kLocProgramFiles), owner) != 0)
-                libraries->RebuildDatabase(nullptr);
-        }
-    } else if (TakeRebuildRequest()) {
-        if (SLibraryManager* libraries = Libraries())
-            libraries->RebuildDatabase(nullptr);
-    }
+    m_windows.RunStartupOffers();
     m_windows.HideSplash();
-    SetFirstStart(false);
     if (!projectToOpen.empty() && SFileSpec(projectToOpen).Exists())
         OpenDocumentFile(projectToOpen);
-    return true;
-}
-
-bool SApplication::IsFirstStart()
-{
-    CRegistry key;
-    uint32_t mark = 0;
-    return key.Open(SRegistryRoot::CurrentUser, kPrefsMainKey) == 0 && key.GetDWORD(kFirstStartValue, mark) == 0 &&
-           mark != 0;
-}
-
-void SApplication::SetFirstStart(bool on)
-{
-    if (IsFirstStart() == on)
-        return;
-    CRegistry key;
-    if (key.Open(SRegistryRoot::CurrentUser, kPrefsMainKey) == 0)
-        (void)key.SetDWORD(kFirstStartValue, on ? 1 : 0);
-}
-
-bool SApplication::TakeRebuildRequest()
-{
-    CRegistry key;
-    std::string request;
-    if (key.Open(SRegistryRoot::LocalMachine, kPrefsMainKey) != 0 || key.GetString(kRebuildValue, request) != 0 ||
-        request != "Yes")
-        return false;
-    (void)key.SetString(kRebuildValue, "No");
     return true;
 }

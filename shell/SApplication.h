@@ -27,6 +27,9 @@ public:
     virtual bool AskOkCancel(const std::string& text) = 0;
     /** The recent-file list changed. */
     virtual void RecentFilesChanged() {}
+    /** The library offers of start-up: the libraries of the mounted volumes, then the first
+        start's migration question or the installation's rebuild request. */
+    virtual void RunStartupOffers() {}
     /** The splash window is asked to go (its minimum time over). */
     virtual void HideSplash() {}
 };
@@ -94,9 +97,8 @@ public:
     void OpenHandedOverFile(const std::string& file);
 
     /** The start-up steps after the main window and the Movie and Blocks windows exist:
-        the command line (no file: an empty project), the update reminder, the first-start
-        migration question or the rebuild request, the first-start mark, and the project an update
-        left to open. False when the command line's file gave no project space. `projectToOpen`
+        the command line (no file: an empty project), the update reminder, the library offers,
+        the splash asked to go, and the project an update left to open. False when the command line's file gave no project space. `projectToOpen`
         is what the update manager remembered before the windows were made. */
     bool FinishStartUp(const std::string& commandLineFile, const std::string& projectToOpen);
     /** The update manager's project to open (empty when none). */
@@ -105,12 +107,6 @@ public:
     /** 0 once the CD-reading part turned out to be missing (until the next start). */
     bool IsCDImportEnabled() const { return m_cdImport; }
     void DisableCDImport() { m_cdImport = false; }
-
-    /** The first-start mark: set by the installation, cleared after the first start. */
-    static bool IsFirstStart();
-    static void SetFirstStart(bool on);
-    /** The machine-wide request to rebuild the catalogue at the next start: exactly "Yes" asks. */
-    static bool TakeRebuildRequest();
 
 private:
     SAppWindows& m_windows;

@@ -10,7 +10,7 @@
 // current sequence document (its DoCommand, its GetCommandState then GetEditCommandState).
 //
 // Windows and dialogs hook in with one line each, e.g.
-//     router.Handle(kCmdOptions, [] { RunOptionsSheet(); });
+//     router.Handle(kCommandOptions, [] { RunOptionsSheet(); });
 // A handler without a state function is enabled whenever it is reachable.
 #pragma once
 

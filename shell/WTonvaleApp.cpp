@@ -4,38 +4,328 @@
 #include "foundation/SFileChooser.h"
 #include "foundation/SInstanceHandOver.h"
 #include "foundation/SSystemServices.h"
-#include "foundation/ui/WPainterDrawContext.h"
 #include "foundation/SWaitCursor.h"
-#include "shell/STonvaleCore.h"
-#include "shell/WEventLoopPump.h"
+#include "foundation/ui/WPainterDrawContext.h"
+#include "library/SLibraryManager.h"
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"
+#include "shell/SApplication.h"
+#include "shell/STonvaleCore.h"
+#include "shell/SWindowPlacement.h"
+#include "shell/WEventLoopPump.h"
+#include "shell/ui/WAppWindows.h"
+#include "shell/ui/WBlocksFrame.h"
+#include "shell/ui/WCommandActions.h"
 #include "shell/ui/WFileDialogs.h"
 #include "shell/ui/WKeyStateService.h"
 #include "shell/ui/WLibraryDialogRunner.h"
 #include "shell/ui/WMainFrame.h"
 #include "shell/ui/WMessageBoxes.h"
+#include "shell/ui/WMovieFrame.h"
 #include "shell/ui/WPictures.h"
 #include "shell/ui/WQTProgressBox.h"
 #include "shell/ui/WSplashWindow.h"
+#include "shell/ui/WTimelineFrame.h"
+#include "shell/ui/WWindowOpeners.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QMdiArea>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <memory>
 
+namespace {
+
+const char* const kAppTitle = "Tunara Pro";
+
+QRect ToQRect(const SRect& r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+/** The program's windows around the application's rules. */
+class WTonvaleApp final : public SAppWindows
+{
+public:
+    WTonvaleApp(WMainFrame& frame, WDocumentDialogs& dialogs) : m_frame(frame), m_dialogs(dialogs)
+    {
+        QObject::connect(frame.Client(), &QMdiArea::subWindowActivated, &m_guard, [this] { UpdateMainTitle(); });
+    }
+
+    ~WTonvaleApp() override
+    {
+        // The commands that reach this object go with it.
+        for (AppCommandId id : m_handled)
+            m_frame.Router().Forget(id);
+    }
+
+    SApplication& App() { return *m_app; }
+    void MakeApplication() { m_app = std::make_unique<SApplication>(*this); }
+    WTimelineFrame* Timeline() const { return m_timeline; }
+
+    /** Start-up step 15: the Movie window, then the Blocks window. */
+    void CreateChildFrames()
+    {
+        m_movie = new WMovieFrame(*m_frame.Client());
+        m_blocks = new WBlocksFrame(*m_frame.Client(), m_frame.Router());
+        QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
+        QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
+    }
+    /** Places the child windows once the main window has its size. */
+    void PlaceChildFrames()
+    {
+        for (WChildFrame* child : {static_cast<WChildFrame*>(m_movie), static_cast<WChildFrame*>(m_blocks),
+                                   static_cast<WChildFrame*>(m_timeline)})
+            if (child) {
+                child->Place();
+                child->show();
+            }
+    }
+
+    void RegisterCommands();
+    void UpdateMainTitle();
+    /** Registers the program's handler of the id, forgotten again with this object. */
+    void Handle(AppCommandId id, SCommandRouter::Run run, SCommandRouter::State state = {})
+    {
+        m_frame.Router().Handle(id, std::move(run), std::move(state));
+        m_handled.push_back(id);
+    }
+
+    // --- SAppWindows ----------------------------------------------------------------------------------
+    bool CreateTimelineWindow(WSequenceDoc& project) override
+    {
+        m_timeline = new WTimelineFrame(*m_frame.Client(), m_frame.Router(), m_frame.Actions());
+        QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this] { m_timeline = nullptr; });
+        m_timeline->SetVideoWindow(m_movie ? m_movie->GetVideoWindow() : nullptr);
+        project.GetTimelineDocument().SetDialogs(&m_dialogs);
+        project.GetBlockingDocument().SetDialogs(&m_dialogs);
+        if (m_frame.isVisible()) {
+            m_timeline->Place();
+            m_timeline->show();
+        }
+        return true;
+    }
+    void DestroyTimelineWindow() override
+    {
+        delete m_timeline;
+        m_timeline = nullptr;
+        UpdateMainTitle();
+    }
+    void SetTimelineEditMode(int32_t mode) override
+    {
+        if (m_timeline)
+            m_timeline->Rules().SetEditMode(mode);
+    }
+    int AskYesNoCancel(const std::string& text) override
+    {
+        QWidget* owner = m_timeline ? static_cast<QWidget*>(m_timeline) : &m_frame;
+        switch (QMessageBox::question(owner, WSequenceDoc::kQuestionCaption, QString::fromStdString(text),
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            return kYes;
+        case QMessageBox::No:
+            return kNo;
+        default:
+            return kCancel;
+        }
+    }
+    bool AskOkCancel(const std::string& text) override
+    {
+        return QMessageBox::question(&m_frame, kAppTitle, QString::fromStdString(text),
+                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    void ShowFailure(const std::string& text) override
+    {
+        QMessageBox::warning(&m_frame, kAppTitle, QString::fromStdString(text));
+    }
+    void* DialogOwner() override { return &m_frame; }
+    void HideBlocksWindow() override
+    {
+        if (m_blocks)
+            m_blocks->hide();
+    }
+    void ActivateMovieWindow() override
+    {
+        if (m_movie && m_movie->isVisible())
+            m_frame.Client()->setActiveSubWindow(m_movie);
+    }
+    void RestoreMovieWindow() override
+    {
+        if (m_movie)
+            m_movie->RestoreAndActivate();
+    }
+    void RestoreBlocksWindow() override
+    {
+        if (m_blocks)
+            m_blocks->RestoreAndActivate();
+    }
+    void ActivateTimelineWindow() override
+    {
+        if (m_timeline)
+            m_timeline->RestoreAndActivate();
+    }
+    void TitleChanged(const std::string& title) override
+    {
+        if (m_timeline)
+            m_timeline->setWindowTitle(QString::fromStdString(title));
+        UpdateMainTitle();
+    }
+    void RecentFilesChanged() override { m_frame.Actions().SetRecentFiles(m_app->RecentFiles().GetFiles()); }
+    void RunStartupOffers() override
+    {
+        if (auto* core = GetCoreAs<STonvaleCore>())
+            core->RunStartupOffers(&m_frame);
+    }
+    void HideSplash() override
+    {
+        if (WSplashWindow* splash = WSplashWindow::Current())
+            splash->Hide();
+    }
+
+private:
+    /** The current document with the Timeline window, Goto Start's and Go To Time's state. */
+    bool PlayheadCommandsEnabled();
+
+    QObject m_guard;  // the context of its connections: they end with it
+    WMainFrame& m_frame;
+    WDocumentDialogs& m_dialogs;
+    std::unique_ptr<SApplication> m_app;
+    std::vector<AppCommandId> m_handled;
+    WTimelineFrame* m_timeline = nullptr;
+    WBlocksFrame* m_blocks = nullptr;
+    WMovieFrame* m_movie = nullptr;
+};
+
+void WTonvaleApp::UpdateMainTitle()
+{
+    QString document;
+    switch (m_frame.ActiveWindow()) {
+    case EAppWindow::kTimeline:
+        if (m_timeline)
+            document = m_timeline->windowTitle();
+        break;
+    case EAppWindow::kBlocks:
+        document = "Block Window";
+        break;
+    default:
+        if (WSequenceDoc* project = GetCurrentProject())
+            document = QString::fromStdString(project->GetTitle());
+        break;
+    }
+    m_frame.setWindowTitle(document.isEmpty() ? QString(kAppTitle) : QString(kAppTitle) + " - " + document);
+}
+
+bool WTonvaleApp::PlayheadCommandsEnabled()
+{
+    WSequenceDoc* project = GetCurrentProject();
+    if (!project)
+        return false;
+    SSequence* sequence = project->GetCurrentDocument().GetSequence();
+    const EAppWindow active = m_frame.ActiveWindow();
+    return sequence && sequence->GetMovie() && active != EAppWindow::kNone && active != EAppWindow::kBlocks;
+}
+
+void WTonvaleApp::RegisterCommands()
+{
+    SCommandRouter& router = m_frame.Router();
+    const auto project = [] { return GetCurrentProject(); };
+    Handle(kCommandNewProject, [this] { m_app->NewProject(); });
+    Handle(kCommandCloseProject, [this] { m_app->NewProject(); });
+    Handle(kCommandOpenProject, [this] { m_app->OpenProject(); });
+    for (const bool saveAs : {false, true}) {
+        Handle(
+            saveAs ? kCommandSaveProjectAs : kCommandSaveProject,
+            [project, saveAs] {
+                if (WSequenceDoc* p = project())
+                    saveAs ? p->SaveAs() : p->Save();
+            },
+            [project, saveAs](SCommandState& s) {
+                WSequenceDoc* p = project();
+                s.enabled = p && p->CanSave(saveAs);
+                s.text = SaveMenuText(saveAs, p && p->GetEditMode() == SSeqDocPackage::kModeBlocking);
+            });
+    }
+    Handle(kCommandRevert, [this] { m_app->Revert(); }, [this](SCommandState& s) { s.enabled = m_app->CanRevert(); });
+    Handle(kCommandImportAudio, [this] { m_app->ImportAudio(); });
+    Handle(
+        kCommandChooseMovie,
+        [project] {
+            if (WSequenceDoc* p = project())
+                p->GetCurrentDocument().ImportMovie(nullptr);
+        },
+        [project](SCommandState& s) {
+            WSequenceDoc* p = project();
+            s.enabled = p && p->GetEditMode() != SSeqDocPackage::kModeBlocking;
+        });
+    for (int i = 0; i < kRecentFileCount; ++i)
+        Handle(AppCommandId(kCommandRecentFile + i), [this, i] { m_app->OpenRecentFile(size_t(i)); },
+                      [this, i](SCommandState& s) { s.enabled = size_t(i) < m_app->RecentFiles().GetFiles().size(); });
+    for (const bool redo : {false, true}) {
+        Handle(
+            redo ? kCommandRedo : kCommandUndo,
+            [project, redo] {
+                WSequenceDoc* p = project();
+                CUndoManager* undo = GetUndoManager();
+                if (!p || !undo)
+                    return;
+                const SUndoOwner owner = p->GetCurrentDocument().GetUndoOwner();
+                redo ? undo->Redo(owner, 1) : undo->Undo(owner, 1, true);
+            },
+            [project, redo](SCommandState& s) {
+                WSequenceDoc* p = project();
+                CUndoManager* undo = GetUndoManager();
+                const SUndoOwner owner = p ? p->GetCurrentDocument().GetUndoOwner() : SUndoOwner();
+                const bool can = p && undo && (redo ? undo->CanRedo(owner, 1) : undo->CanUndo(owner, 1));
+                s.enabled = can;
+                s.text = UndoMenuText(redo, can, can ? undo->GetActionName(owner, redo, 0) : std::string());
+            });
+    }
+    const auto playheadState = [this](SCommandState& s) { s.enabled = PlayheadCommandsEnabled(); };
+    Handle(kCommandGoToTime, [&router] { router.DocumentCommand(1007); }, playheadState);
+    Handle(kCommandGotoStart, [project] {
+        if (WSequenceDoc* p = project())
+            p->GetCurrentDocument().SetPlayhead(0, false, true);
+    }, playheadState);
+    Handle(kCommandStopAndRewind, [this, project, &router] {
+        if (m_timeline && m_timeline->GetController())
+            m_timeline->Stop();
+        else
+            router.DocumentCommand(1000);
+        if (WSequenceDoc* p = project())
+            p->GetCurrentDocument().SetPlayhead(0, false, true);
+    });
+    Handle(kCommandWindowTimeline, [this] {
+        if (m_timeline)
+            m_timeline->RestoreAndActivate();
+    });
+    Handle(kCommandWindowBlocks, [this] { RestoreBlocksWindow(); });
+    Handle(kCommandWindowMovie, [this] { RestoreMovieWindow(); });
+    Handle(kCommandArrangeWindows, [this] {
+        if (!m_movie)
+            return;
+        for (WChildFrame* child : {static_cast<WChildFrame*>(m_movie), static_cast<WChildFrame*>(m_timeline),
+                                   static_cast<WChildFrame*>(m_blocks)})
+            if (child)
+                child->Arrange();
+    });
+}
+
+} // namespace
+
 int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShown)
 {
-    // A second start hands its file (or none) to the running instance and ends.
+    // 1. A second start hands its file (or none) to the running instance and ends.
     const std::string commandLineFile = argc > 1 && argv[1] ? GetLongPathCase(argv[1]) : std::string();
     if (FindRunningAppWindow())
         return HandOverToRunningInstance(commandLineFile) == 0 ? 0 : 1;
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tunara Pro");
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(kAppTitle);
     QApplication::setOrganizationName("Tonvale Software");
     QApplication::setWindowIcon(GetAppIcon());
 
@@ -49,61 +339,126 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     WFileDialogs fileDialogs;
     SetFileDialogs(&fileDialogs);
     WQTProgressBox mediaProgress;  // the media layer's progress box for the whole run
+    const auto restoreServices = [] {
+        SetFileDialogs(nullptr);
+        SWaitCursor::SetHooks({}, {});
+        SetMouseButtonHook({});
+        SetClockService(nullptr);
+    };
 
     WLibraryDialogRunner libraryDialogs;
 
+    // 2. The core's first two stages.
     auto core = std::make_unique<STonvaleCore>();
     core->SetMessageBoxes(&boxes);
     core->SetLibraryDialogs(&libraryDialogs);
     core->StartStage1();  // a missing string database is not fatal
     if (const int code = core->StartStage2(); code != 0) {
         core->Shutdown();
-        SetFileDialogs(nullptr);
-        SWaitCursor::SetHooks({}, {});
-        SetMouseButtonHook({});
-        SetClockService(nullptr);
+        restoreServices();
         return code;
     }
+    // 3. The undo manager; 4. the drawing strip.
     auto undo = std::make_unique<CUndoManager>();
     SetUndoManager(undo.get());
+    LoadDrawBitmaps();
     int result = 0;
-    if (!core->StartStage3()) {
-        result = 1;
-    } else {
+    {
+        // 9. The main frame, placed from its saved rectangle.
         WMainFrame frame;
-        LoadDrawBitmaps();
+        WDocumentDialogs documentDialogs;
+        RegisterDocumentDialogs(documentDialogs, frame);
+        WTonvaleApp windows(frame, documentDialogs);
+        SPrefsApp& prefs = core->GetAppPrefs();
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            frame.setGeometry(ToQRect(PlaceMainWindow(prefs.ApR1, ToSRect(screen->availableGeometry()))));
+        // 10. The media layer's progress box.
         SetProgressTarget(&mediaProgress);
-        QPointer<WSplashWindow> splash = new WSplashWindow;
-        splash->Show();
-        SInstanceServer instanceServer;
-        std::unique_ptr<QSocketNotifier> handOvers;
-        if (instanceServer.Listen() == 0) {
-            handOvers = std::make_unique<QSocketNotifier>(instanceServer.Descriptor(), QSocketNotifier::Read);
-            QObject::connect(handOvers.get(), &QSocketNotifier::activated, &frame, [&instanceServer, &frame] {
-                if (instanceServer.TakeHandOvers().empty())
-                    return;
-                if (frame.isMinimized())
-                    frame.showNormal();
-                frame.raise();
-                frame.activateWindow();
+        // 11. The catalogue and the update manager.
+        if (!core->StartStage3()) {
+            result = 1;
+        } else {
+            windows.MakeApplication();
+            windows.RegisterCommands();
+            windows.RecentFilesChanged();
+            frame.SetCurrentDocumentHook([]() -> SSequenceDocument* {
+                WSequenceDoc* project = GetCurrentProject();
+                return project ? &project->GetCurrentDocument() : nullptr;
             });
+            frame.SetTickHook([&windows] {
+                if (WTimelineFrame* timeline = windows.Timeline())
+                    timeline->OnIdleUpdate();
+            });
+            frame.SetCloseQuestion([&windows] {
+                windows.App().CloseProject();
+                return GetCurrentProject() == nullptr;
+            });
+            core->SetStatusSink([&windows](const std::string* text, int percent) {
+                if (WTimelineFrame* timeline = windows.Timeline()) {
+                    if (text)
+                        timeline->SetStatusText(*text);
+                    timeline->SetStatusProgress(percent);
+                }
+            });
+            // 12. The splash window, current until it goes.
+            QPointer<WSplashWindow> splash = new WSplashWindow;
+            splash->Show();
+            core->SetSplashStatus([splash](const std::string& text) {
+                if (splash)
+                    splash->SetStatusText(QString::fromStdString(text));
+            });
+            QObject::connect(splash.data(), &QObject::destroyed, &frame, [&core] { core->SetSplashStatus({}); });
+            // 13. Local updates, and the project an update left to open.
+            std::string projectToOpen;
+            if (SUpdateManager* updates = core->GetUpdateManager()) {
+                updates->CheckForUpdates(&frame);
+                projectToOpen = SApplication::UpdateProjectToOpen();
+            }
+            // 15. The Movie and Blocks windows, then the main window.
+            windows.CreateChildFrames();
+            frame.show();
+            windows.PlaceChildFrames();
+            // Files handed over by later starts.
+            SInstanceServer instanceServer;
+            std::unique_ptr<QSocketNotifier> handOvers;
+            if (instanceServer.Listen() == 0) {
+                handOvers = std::make_unique<QSocketNotifier>(instanceServer.Descriptor(), QSocketNotifier::Read);
+                QObject::connect(handOvers.get(), &QSocketNotifier::activated, &frame, [&instanceServer, &frame, &windows] {
+                    for (const std::string& file : instanceServer.TakeHandOvers()) {
+                        if (frame.isMinimized())
+                            frame.showNormal();
+                        frame.raise();
+                        frame.activateWindow();
+                        windows.App().OpenHandedOverFile(file);
+                    }
+                });
+            }
+            // 16 to 22: the command line, the update reminder, the libraries of the mounted volumes
+            // with the first start's or the installation's requests, the splash asked to go, the
+            // project left by an update.
+            if (!windows.App().FinishStartUp(commandLineFile, projectToOpen)) {
+                result = 1;
+            } else {
+                if (onShown)
+                    QTimer::singleShot(0, &frame, [&frame, &onShown] { onShown(frame); });
+                result = QApplication::exec();
+            }
+            delete splash.data();  // still waiting for its minimum time when the program ends
+            core->SetSplashStatus({});
+            core->SetStatusSink({});
+            // The main window's rectangle, written with the App record at shut-down.
+            const SRect placed = ToSRect(frame.frameGeometry());
+            if (!frame.isMinimized() && IsMainWindowRectWorthSaving(placed))
+                prefs.ApR1 = ToSRect(frame.geometry());
+            // Shut-down: the project goes without questions, then the windows.
+            windows.App().DiscardProject();
         }
-        frame.show();
-        core->RunStartupOffers(&frame);
-        if (splash)
-            splash->Hide();
-        if (onShown)
-            QTimer::singleShot(0, &frame, [&frame, &onShown] { onShown(frame); });
-        result = QApplication::exec();
-        delete splash.data();  // still waiting for its minimum time when the program ends
+        SetProgressTarget(nullptr);
     }
     SetUndoManager(nullptr);
     undo.reset();
     core->Shutdown();
     core.reset();
-    SetFileDialogs(nullptr);
-    SWaitCursor::SetHooks({}, {});
-    SetMouseButtonHook({});
-    SetClockService(nullptr);
+    restoreServices();
     return result;
 }

@@ -24,7 +24,7 @@ WCommandActions::WCommandActions(SCommandRouter& router, QWidget& window)
     : QObject(&window), m_router(router), m_window(window)
 {
     for (const SAppCommand& command : GetAppCommands()) {
-        if (command.id == kCmdRecentFile)
+        if (command.id == kCommandRecentFile)
             continue;
         auto* action = new QAction(command.text ? QString::fromUtf8(command.text) : QString::number(command.id), &window);
         action->setObjectName(QStringLiteral("cmd%1").arg(command.id));
@@ -33,16 +33,16 @@ WCommandActions::WCommandActions(SCommandRouter& router, QWidget& window)
         if (command.toolTip)
             action->setToolTip(QString::fromUtf8(command.toolTip));
         const AppCommandId id = command.id;
-        connect(action, &QAction::triggered, this, [this, id] { m_router.Execute(id); });
+        connect(action, &QAction::triggered, this, [this, id] { Run(id); });
         window.addAction(action);  // its keys work wherever the focus is in the window
         m_actions[id] = action;
     }
     for (int i = 0; i < kRecentFileCount; ++i) {
         auto* action = new QAction(&window);
-        const AppCommandId id = AppCommandId(kCmdRecentFile + i);
+        const AppCommandId id = AppCommandId(kCommandRecentFile + i);
         action->setObjectName(QStringLiteral("cmd%1").arg(id));
         action->setVisible(false);
-        connect(action, &QAction::triggered, this, [this, id] { m_router.Execute(id); });
+        connect(action, &QAction::triggered, this, [this, id] { Run(id); });
         m_recent.push_back(action);
         m_actions[id] = action;
     }
@@ -83,7 +83,7 @@ void WCommandActions::AddEntries(QMenu& menu, const std::vector<SMenuEntry>& ent
             auto* copy = new QAction(QString::fromUtf8(entry.text ? entry.text : command->text), &menu);
             copy->setObjectName(QStringLiteral("ctx%1").arg(entry.id));
             const AppCommandId id = entry.id;
-            connect(copy, &QAction::triggered, this, [this, id] { m_router.Execute(id); });
+            connect(copy, &QAction::triggered, this, [this, id] { Run(id); });
             connect(copy, &QObject::destroyed, this, [this, copy] {
                 std::erase_if(m_contextActions, [copy](const auto& p) { return p.first == copy; });
             });
@@ -149,10 +149,17 @@ void WCommandActions::Update(QAction& action, AppCommandId id)
         action.setText(QString::fromStdString(state.text));
 }
 
+void WCommandActions::Run(AppCommandId id)
+{
+    m_router.Execute(id);
+    // What the command changed shows at once, not at the next tick.
+    UpdateStates();
+}
+
 void WCommandActions::UpdateStates()
 {
     for (const auto& [id, action] : m_actions)
-        if (action->isVisible() || id < kCmdRecentFile || id >= kCmdRecentFile + kRecentFileCount)
+        if (action->isVisible() || id < kCommandRecentFile || id >= kCommandRecentFile + kRecentFileCount)
             Update(*action, id);
     for (const auto& [action, id] : m_contextActions)
         Update(*action, id);

@@ -43,6 +43,7 @@ public:
     static std::vector<std::string> KeyTexts(const SAppCommand& command);
 
 private:
+    void Run(AppCommandId id);
     void Update(QAction& action, AppCommandId id);
     void AddEntries(QMenu& menu, const std::vector<SMenuEntry>& entries, bool context);
 

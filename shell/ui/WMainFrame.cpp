@@ -11,6 +11,7 @@
 #include "shell/ui/WCommandActions.h"
 #include "shell/ui/WWindowOpeners.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -29,28 +30,47 @@ WMainFrame::WMainFrame(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_client);
     m_actions = new WCommandActions(m_router, *this);
     m_actions->BuildMainMenu(*menuBar());
-    m_router.Handle(kCmdExit, [this] { close(); });
-    for (AppCommandId id : {kCmdHelp, kCmdHelpKey, kCmdHelpShiftKey})
+    m_router.Handle(kCommandExit, [this] { close(); });
+    for (AppCommandId id : {kCommandHelp, kCommandHelpKey, kCommandHelpShiftKey})
         m_router.Handle(id, [] {
             SInternet internet;
             ShowHelp(0, internet);
         });
-    m_router.Handle(kCmdWeb, [] {
+    m_router.Handle(kCommandWeb, [] {
         SInternet internet;
         ShowHelp(FourCC("onln"), internet);
     });
-    m_router.Handle(kCmdRebuildDatabase, [this] {
+    m_router.Handle(kCommandRebuildDatabase, [this] {
         if (auto* library = GetCoreAs<SLibraryCore>())
             if (SLibraryManager* manager = library->GetLibraryManager())
                 manager->RebuildDatabase(this);
     });
     RegisterWindowOpeners(m_router, *this);
     m_actions->UpdateStates();
+    connect(m_client, &QMdiArea::subWindowActivated, m_actions, &WCommandActions::UpdateStates);
     resize(1024, 700);
     m_idleTimer = startTimer(100);
 }
 
-WMainFrame::~WMainFrame() = default;
+WMainFrame::~WMainFrame()
+{
+    // The child windows go while the router they registered with is still here.
+    disconnect(m_client, nullptr, m_actions, nullptr);
+    for (QMdiSubWindow* child : m_client->subWindowList())
+        delete child;
+}
+
+void WMainFrame::closeEvent(QCloseEvent* event)
+{
+    killTimer(m_idleTimer);
+    m_idleTimer = 0;
+    if (m_closeQuestion && !m_closeQuestion()) {
+        event->ignore();
+        m_idleTimer = startTimer(100);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 void WMainFrame::SetWindowKind(QMdiSubWindow& child, EAppWindow kind)
 {

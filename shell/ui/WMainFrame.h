@@ -33,11 +33,14 @@ public:
     /** The current project's current sequence document, through the hook; none without one. */
     SSequenceDocument* CurrentDocument() override { return m_currentDocument ? m_currentDocument() : nullptr; }
     void SetCurrentDocumentHook(std::function<SSequenceDocument*()> hook) { m_currentDocument = std::move(hook); }
+    /** Asked when the window is closed: false keeps it (the user cancelled a save question). */
+    void SetCloseQuestion(std::function<bool()> question) { m_closeQuestion = std::move(question); }
     /** Called on every tick after the deferred messages (the child windows' idle updates). */
     void SetTickHook(std::function<void()> hook) { m_tickHook = std::move(hook); }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QMdiArea* m_client = nullptr;
@@ -45,6 +48,7 @@ private:
     WCommandActions* m_actions = nullptr;
     std::function<SSequenceDocument*()> m_currentDocument;
     std::function<void()> m_tickHook;
+    std::function<bool()> m_closeQuestion;
     static constexpr int kVolumeCheckTicks = 10;
     int m_idleTimer = 0;
     int m_ticks = 0;

@@ -21,8 +21,8 @@ SUpdateManager* Updates()
 void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
 {
     QWidget* parent = &mainWindow;
-    router.Handle(kCmdAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
-    router.Handle(kCmdUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(parent); });
+    router.Handle(kCommandAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
+    router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(parent); });
 }
 
 void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow)

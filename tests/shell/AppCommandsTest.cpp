@@ -132,8 +132,8 @@ TEST(AppCommandsTest, EveryCommandHasTheMenuTextKeysAndDocumentCodeOfTheProgram)
     }
     // Nothing more than those (the recent-file entry aside).
     EXPECT_EQ(GetAppCommands().size(), kExpected.size() + 1);
-    EXPECT_EQ(FindAppCommand(kCmdRecentFile + 3)->id, kCmdRecentFile);
-    EXPECT_EQ(FindAppCommand(kCmdRecentFile + 4), nullptr);
+    EXPECT_EQ(FindAppCommand(kCommandRecentFile + 3)->id, kCommandRecentFile);
+    EXPECT_EQ(FindAppCommand(kCommandRecentFile + 4), nullptr);
     EXPECT_EQ(FindAppCommand(1), nullptr);
 }
 
@@ -148,9 +148,11 @@ TEST(AppCommandsTest, NoKeyBelongsToTwoCommandsAndEveryMenuItemIsInTheMainMenuOn
     for (const SMenuEntry& top : GetMainMenu())
         CollectIds(top, inMenu);
     std::multiset<AppCommandId> counted(inMenu.begin(), inMenu.end());
-    for (const SAppCommand& command : GetAppCommands())
-        if (command.text && command.id != kCmdRecentFile)
+    for (const SAppCommand& command : GetAppCommands()) {
+        if (command.text && command.id != kCommandRecentFile) {
             EXPECT_EQ(counted.count(command.id), 1u) << command.id;
+        }
+    }
     EXPECT_EQ(counted.size(), inMenu.size());
 
     std::vector<std::string> titles;
@@ -171,10 +173,11 @@ TEST(AppCommandsTest, ContextMenusAndToolBarNameKnownCommands)
         CollectIds(GetContextMenu(menu), ids);
         EXPECT_EQ(ids, expected) << menu;
     }
-    std::vector<AppCommandId> timelineTexts;
-    for (const SMenuEntry& e : GetContextMenu(kMenuTimeline).entries)
-        if (e.id == kCmdCloseGaps || e.id == kCmdExport)
-            EXPECT_STREQ(e.text, e.id == kCmdCloseGaps ? "Close &Gaps" : "Export...\tCtrl+E");
+    for (const SMenuEntry& e : GetContextMenu(kMenuTimeline).entries) {
+        if (e.id == kCommandCloseGaps || e.id == kCommandExport) {
+            EXPECT_STREQ(e.text, e.id == kCommandCloseGaps ? "Close &Gaps" : "Export...\tCtrl+E");
+        }
+    }
 
     EXPECT_EQ(GetTimelineToolBar(), (std::vector<AppCommandId>{32837, 32839, 32836, 32841, 32840, 0, 32794, 32793, 0,
                                                                32815, 32809, 32810, 32808, 0, 32807, 32855}));
@@ -196,7 +199,7 @@ TEST(AppCommandsTest, EveryKeyIsOneKeyTheToolkitReads)
         for (size_t i = 0; i < read.size(); ++i)
             EXPECT_FALSE(read[i].empty()) << command.keys[i];
     }
-    EXPECT_EQ(WCommandActions::KeyTexts(*FindAppCommand(kCmdZoomIn)),
+    EXPECT_EQ(WCommandActions::KeyTexts(*FindAppCommand(kCommandZoomIn)),
               (std::vector<std::string>{"=", "Alt+=", "Num++"}));
 }
 
@@ -234,25 +237,25 @@ protected:
 
 TEST_F(RouterTest, BlocksWindowAnswersItsOwnCommandsAndTheProjectsEditCommandsAreDisabledThere)
 {
-    router.HandleIn(EAppWindow::kBlocks, kCmdSelectAll, [&] { ran.push_back("blocks select"); });
-    router.HandleIn(EAppWindow::kBlocks, kCmdDeleteKey, [&] { ran.push_back("close file"); });
-    router.HandleIn(EAppWindow::kBlocks, kCmdPlayStop, [&] { ran.push_back("preview"); });
+    router.HandleIn(EAppWindow::kBlocks, kCommandSelectAll, [&] { ran.push_back("blocks select"); });
+    router.HandleIn(EAppWindow::kBlocks, kCommandDeleteKey, [&] { ran.push_back("close file"); });
+    router.HandleIn(EAppWindow::kBlocks, kCommandPlayStop, [&] { ran.push_back("preview"); });
     active = EAppWindow::kBlocks;
-    EXPECT_TRUE(router.Execute(kCmdSelectAll));
-    EXPECT_TRUE(router.Execute(kCmdDeleteKey));
-    EXPECT_TRUE(router.Execute(kCmdPlayStop));
-    for (AppCommandId id : {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdSkipBack, kCmdStop, kCmdCloseFile}) {
+    EXPECT_TRUE(router.Execute(kCommandSelectAll));
+    EXPECT_TRUE(router.Execute(kCommandDeleteKey));
+    EXPECT_TRUE(router.Execute(kCommandPlayStop));
+    for (AppCommandId id : {kCommandCut, kCommandCopy, kCommandPaste, kCommandDelete, kCommandSkipBack, kCommandStop, kCommandCloseFile}) {
         EXPECT_FALSE(router.GetState(id).enabled) << id;
         EXPECT_FALSE(router.Execute(id)) << id;
     }
     // "not in Blocks" commands, whatever the document says.
-    EXPECT_FALSE(router.GetState(kCmdFadeOptions).enabled);
+    EXPECT_FALSE(router.GetState(kCommandFadeOptions).enabled);
     EXPECT_EQ(ran, (std::vector<std::string>{"blocks select", "close file", "preview"}));
 
     // In the Timeline window the same keys go to the document.
     active = EAppWindow::kTimeline;
-    EXPECT_TRUE(router.GetState(kCmdSelectAll).enabled);  // the document has a sequence
-    EXPECT_TRUE(router.Execute(kCmdPlayFromStart));
+    EXPECT_TRUE(router.GetState(kCommandSelectAll).enabled);  // the document has a sequence
+    EXPECT_TRUE(router.Execute(kCommandPlayFromStart));
     EXPECT_EQ(ran.size(), 3u);
 }
 
@@ -261,17 +264,17 @@ TEST_F(RouterTest, MovieWindowStillZoomsTheTimelineAndChoosesAMovie)
     int zooms = 0;
     int movies = 0;
     active = EAppWindow::kMovie;
-    EXPECT_FALSE(router.GetState(kCmdZoomIn).enabled);  // no Timeline window yet
-    router.Handle(kCmdZoomIn, [&] { ++zooms; }, [&](SCommandState& s) { s.enabled = CurrentDocument() != nullptr; });
-    router.Handle(kCmdChooseMovie, [&] { ++movies; });
-    EXPECT_TRUE(router.Execute(kCmdZoomIn));
-    EXPECT_TRUE(router.Execute(kCmdChooseMovie));
-    EXPECT_FALSE(router.GetState(kCmdSelectAll).enabled);
+    EXPECT_FALSE(router.GetState(kCommandZoomIn).enabled);  // no Timeline window yet
+    router.Handle(kCommandZoomIn, [&] { ++zooms; }, [&](SCommandState& s) { s.enabled = CurrentDocument() != nullptr; });
+    router.Handle(kCommandChooseMovie, [&] { ++movies; });
+    EXPECT_TRUE(router.Execute(kCommandZoomIn));
+    EXPECT_TRUE(router.Execute(kCommandChooseMovie));
+    EXPECT_FALSE(router.GetState(kCommandSelectAll).enabled);
     EXPECT_EQ(zooms, 1);
     EXPECT_EQ(movies, 1);
     // The Timeline window went: its commands with it.
-    router.Forget(kCmdZoomIn);
-    EXPECT_FALSE(router.Execute(kCmdZoomIn));
+    router.Forget(kCommandZoomIn);
+    EXPECT_FALSE(router.Execute(kCommandZoomIn));
     EXPECT_EQ(zooms, 1);
 }
 
@@ -279,15 +282,15 @@ TEST_F(RouterTest, ADisabledCommandNeverRunsAndUnknownIdsAreDisabled)
 {
     bool allowed = false;
     int runs = 0;
-    router.Handle(kCmdRevert, [&] { ++runs; }, [&](SCommandState& s) { s.enabled = allowed; });
-    EXPECT_FALSE(router.Execute(kCmdRevert));
+    router.Handle(kCommandRevert, [&] { ++runs; }, [&](SCommandState& s) { s.enabled = allowed; });
+    EXPECT_FALSE(router.Execute(kCommandRevert));
     allowed = true;
-    EXPECT_TRUE(router.Execute(kCmdRevert));
+    EXPECT_TRUE(router.Execute(kCommandRevert));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(router.GetState(12345).enabled);
     EXPECT_FALSE(router.Execute(12345));
     // A command that needs a handler is disabled without one.
-    EXPECT_FALSE(router.GetState(kCmdSaveProject).enabled);
+    EXPECT_FALSE(router.GetState(kCommandSaveProject).enabled);
 }
 
 TEST_F(RouterTest, DocumentCommandsFollowTheDocumentAndNeedAProject)
@@ -300,15 +303,15 @@ TEST_F(RouterTest, DocumentCommandsFollowTheDocumentAndNeedAProject)
     EXPECT_FALSE(router.DocumentState(1254).enabled);
     EXPECT_FALSE(router.DocumentState(1254).checked);
     // Without a project the always-enabled movement commands run and change nothing.
-    EXPECT_TRUE(router.Execute(kCmdBackFrame));
-    EXPECT_FALSE(router.GetState(kCmdExport).enabled);
-    EXPECT_FALSE(router.GetState(kCmdNudgeBackFrame).enabled);
+    EXPECT_TRUE(router.Execute(kCommandBackFrame));
+    EXPECT_FALSE(router.GetState(kCommandExport).enabled);
+    EXPECT_FALSE(router.GetState(kCommandNudgeBackFrame).enabled);
 }
 
 TEST_F(RouterTest, FrameStepsAnnounceTheSelectionAfterTheDocumentCommand)
 {
     active = EAppWindow::kBlocks;  // "always" commands work from every window
-    EXPECT_TRUE(router.Execute(kCmdForwardFrame));
+    EXPECT_TRUE(router.Execute(kCommandForwardFrame));
     EXPECT_TRUE(core.IsQueued(MSG_SELECTION_CHANGED, 0));
     EXPECT_GT(document.GetPlayhead(), 0);  // the document stepped
 }
@@ -316,7 +319,7 @@ TEST_F(RouterTest, FrameStepsAnnounceTheSelectionAfterTheDocumentCommand)
 TEST_F(RouterTest, NoActiveChildDisablesTheNotInBlocksCommands)
 {
     active = EAppWindow::kNone;
-    EXPECT_FALSE(router.GetState(kCmdJoinBlocks).enabled);
-    EXPECT_FALSE(router.GetState(kCmdPlayStop).enabled);
-    EXPECT_TRUE(router.GetState(kCmdNudgeBackHalfSecond).enabled);
+    EXPECT_FALSE(router.GetState(kCommandJoinBlocks).enabled);
+    EXPECT_FALSE(router.GetState(kCommandPlayStop).enabled);
+    EXPECT_TRUE(router.GetState(kCommandNudgeBackHalfSecond).enabled);
 }

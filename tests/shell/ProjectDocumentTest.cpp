@@ -8,9 +8,7 @@
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TempFolder.h"
 #include "foundation/CUndoManager.h"
-#include "foundation/CRegistry.h"
 #include "foundation/SChanges.h"
-#include "foundation/SPrefsBase.h"
 #include "model/SSequenceManager.h"
 #include "platform/MovieTestSupport.h"
 
@@ -350,36 +348,27 @@ TEST_F(ProjectTest, AProjectSpaceThatCannotBeMadeIsReported)
     EXPECT_EQ(GetCurrentProject(), nullptr);
 }
 
-TEST_F(ProjectTest, StartUpOpensTheCommandLineFileAndHonoursTheRebuildRequestOnce)
+TEST_F(ProjectTest, StartUpOpensTheCommandLineFileOrMakesAnEmptyProject)
 {
     app->NewProject();
     dialogs.Answer(Path("Cut.seq"));
     ASSERT_TRUE(GetCurrentProject()->SaveAs());
     app->CloseProject();
-
-    {
-        CRegistry machine;
-        ASSERT_EQ(machine.Open(SRegistryRoot::LocalMachine, kPrefsMainKey), 0);
-        ASSERT_EQ(machine.SetString("RebuildDBOnStartup", "yes"), 0);
-    }
-    EXPECT_FALSE(SApplication::TakeRebuildRequest());  // only exactly "Yes"
-    {
-        CRegistry machine;
-        ASSERT_EQ(machine.Open(SRegistryRoot::LocalMachine, kPrefsMainKey), 0);
-        ASSERT_EQ(machine.SetString("RebuildDBOnStartup", "Yes"), 0);
-    }
-    EXPECT_TRUE(SApplication::TakeRebuildRequest());
-    EXPECT_FALSE(SApplication::TakeRebuildRequest());  // now "No"
+    EXPECT_EQ(GetCurrentProject(), nullptr);
 
     EXPECT_TRUE(app->FinishStartUp(Path("Cut.seq"), std::string()));
     ASSERT_NE(GetCurrentProject(), nullptr);
     EXPECT_EQ(GetCurrentProject()->GetPathName(), Path("Cut.seq"));
-    EXPECT_TRUE(windows.questions.empty());  // not a first start: no migration question
 
-    // A first start asks once, then the mark is gone.
-    SApplication::SetFirstStart(true);
-    windows.answers = {SProjectWindows::kNo};
-    EXPECT_TRUE(app->FinishStartUp(std::string(), std::string()));
-    EXPECT_EQ(windows.questions.size(), 1u);
-    EXPECT_FALSE(SApplication::IsFirstStart());
+    // Without a file: an empty project; then the project an update left to open replaces it.
+    app->CloseProject();
+    EXPECT_TRUE(app->FinishStartUp(std::string(), Path("Cut.seq")));
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(GetCurrentProject()->GetPathName(), Path("Cut.seq"));
+    EXPECT_TRUE(windows.questions.empty());
+
+    // A command-line file that gives no project space ends the start.
+    app->CloseProject();
+    windows.canCreate = false;
+    EXPECT_FALSE(app->FinishStartUp(Sound("Tone.wav"), std::string()));
 }

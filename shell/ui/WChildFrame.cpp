@@ -1,0 +1,121 @@
+#include "shell/ui/WChildFrame.h"
+
+#include "foundation/SPrefsCore.h"
+#include "media/SMovieController.h"
+#include "media/ui/WVideoWnd.h"
+#include "shell/STimelineFrame.h"
+#include "shell/SWindowPlacement.h"
+#include "shell/ui/WAppWindows.h"
+#include "shell/ui/WMainFrame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+WChildFrame::WChildFrame(EAppWindow kind, const QString& title, QMdiArea& client)
+    : QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowMinMaxButtonsHint),
+      m_kind(kind), m_client(client)
+{
+    setWindowTitle(title);
+    // No system menu: its keys (Ctrl+W, Ctrl+F4...) are the program's commands.
+    setSystemMenu(nullptr);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    WMainFrame::SetWindowKind(*this, kind);
+    client.addSubWindow(this);
+}
+
+WChildFrame::~WChildFrame()
+{
+    // The rectangle in the client area's coordinates, written with the App record at shut-down.
+    if (!isMinimized() && !isMaximized() && geometry().isValid())
+        SavedRect() = ToSRect(geometry());
+}
+
+SRect& WChildFrame::SavedRect()
+{
+    SPrefsApp& prefs = AppPrefs();
+    switch (m_kind) {
+    case EAppWindow::kBlocks:
+        return prefs.BlwR;
+    case EAppWindow::kMovie:
+        return prefs.VdwR;
+    default:
+        return prefs.SqwR;
+    }
+}
+
+static QRect ToQRect(const SRect& r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+void WChildFrame::Place()
+{
+    const SRect client = ToSRect(m_client.viewport()->rect());
+    setGeometry(ToQRect(PlaceChildWindow(m_kind, SavedRect(), client)));
+}
+
+void WChildFrame::Arrange()
+{
+    setGeometry(ToQRect(DefaultChildRect(m_kind, ToSRect(m_client.viewport()->rect()))));
+    RestoreAndActivate();
+}
+
+void WChildFrame::RestoreAndActivate()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    m_client.setActiveSubWindow(this);
+}
+
+SMovieController* WChildFrame::GetController()
+{
+    return m_video ? m_video->State().GetController() : nullptr;
+}
+
+void WChildFrame::Play()
+{
+    if (SMovieController* controller = GetController())
+        controller->Play(-1, 0);
+}
+
+void WChildFrame::PlayFromStart()
+{
+    if (SMovieController* controller = GetController())
+        controller->PlayFromStart();
+}
+
+bool WChildFrame::TogglePlay()
+{
+    SMovieController* controller = GetController();
+    return controller && controller->TogglePlay();
+}
+
+void WChildFrame::Stop()
+{
+    if (SMovieController* controller = GetController())
+        controller->Stop();
+}
+
+bool WChildFrame::IsPlaying()
+{
+    SMovieController* controller = GetController();
+    return controller && controller->IsPlaying();
+}
+
+void WChildFrame::MoveTime(int32_t delta)
+{
+    if (SMovieController* controller = GetController())
+        controller->MoveTime(delta);
+}
+
+void WChildFrame::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (m_onClose)
+        m_onClose();
+    else
+        hide();
+}

@@ -1,0 +1,158 @@
+#include "shell/ui/WTimelineFrame.h"
+
+#include "foundation/SPrefsCore.h"
+#include "media/SMovieController.h"
+#include "shell/SApplication.h"
+#include "shell/ui/WCommandActions.h"
+#include "timeline/ui/WStripView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+
+WTimelineFrame::WTimelineFrame(QMdiArea& client, SCommandRouter& router, WCommandActions& actions)
+    : WChildFrame(EAppWindow::kTimeline, "Timeline", client), m_router(router)
+{
+    setObjectName("TimelineWindow");
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolBar = new QToolBar(content);
+    m_toolBar->setObjectName("TimelineToolBar");
+    m_toolBar->setIconSize(QSize(16, 16));
+    layout->addWidget(m_toolBar);
+    m_view = new WStripView(content);
+    m_view->setObjectName("StripView");
+    layout->addWidget(m_view, 1);
+    auto* bar = new QWidget(content);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    m_status = new QLabel(bar);
+    m_progress = new QProgressBar(bar);
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(160);
+    row->addWidget(m_status, 1);
+    row->addWidget(m_progress);
+    m_status->hide();
+    m_progress->hide();
+    layout->addWidget(bar);
+    setWidget(content);
+    m_rules = std::make_unique<STimelineFrame>(*m_view, *this);
+    actions.FillTimelineToolBar(*m_toolBar);
+    m_view->SetContextMenuHandler([this, &actions](int32_t menu, QPoint at) {
+        QMenu* popup = actions.MakeContextMenu(menu, this);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->popup(m_view->viewport()->mapToGlobal(at));
+    });
+    m_view->SetZoomHandler([this](int32_t percent) { ShowZoom(percent); });
+    m_rules->RegisterCommands(router);
+    SetCloseHandler([] {
+        if (SApplication* app = GetTheApp())
+            app->CloseProject();
+    });
+}
+
+WTimelineFrame::~WTimelineFrame()
+{
+    STimelineFrame::ForgetCommands(m_router);
+    m_view->SetStripPane(nullptr, false);
+}
+
+void WTimelineFrame::SetStatusText(const std::string& text)
+{
+    m_status->setText(QString::fromStdString(text));
+    m_status->setVisible(!text.empty());
+    m_progress->setVisible(!text.empty());
+}
+
+void WTimelineFrame::SetStatusProgress(int percent)
+{
+    m_progress->setValue(percent);
+}
+
+void WTimelineFrame::Repaint()
+{
+    m_view->viewport()->update();
+}
+
+void WTimelineFrame::ShowZoom(int32_t percent)
+{
+    m_view->setToolTip(QStringLiteral("%1 %").arg(percent));
+}
+
+void WTimelineFrame::SetLooping(bool on)
+{
+    if (SMovieController* controller = GetController())
+        controller->SetLooping(on);
+}
+
+SSeqDocPackage* WTimelineFrame::GetProject()
+{
+    return GetCurrentProject();
+}
+
+bool WTimelineFrame::QuerySaveModified()
+{
+    WSequenceDoc* project = GetCurrentProject();
+    return !project || project->SaveModified();
+}
+
+bool WTimelineFrame::QuerySaveBlocking()
+{
+    WSequenceDoc* project = GetCurrentProject();
+    return !project || project->QuerySaveBlocking();
+}
+
+void WTimelineFrame::ResetPathFromSequence()
+{
+    if (WSequenceDoc* project = GetCurrentProject())
+        project->ResetPathFromSequence();
+}
+
+void WTimelineFrame::MarkProjectModified()
+{
+    if (WSequenceDoc* project = GetCurrentProject())
+        project->SetModifiedFlag(true);
+}
+
+bool WTimelineFrame::IsDisplayOn(Display which)
+{
+    switch (which) {
+    case Display::Wave:
+        return AppPrefs().ShWv;
+    case Display::Volume:
+        return AppPrefs().ShVl;
+    case Display::Grid:
+        return m_rules->IsGridEnabled();
+    }
+    return false;
+}
+
+bool WTimelineFrame::ToggleDisplay(Display which)
+{
+    switch (which) {
+    case Display::Wave:
+        return m_rules->ToggleWaveDisplay();
+    case Display::Volume:
+        return m_rules->ToggleVolumeDisplay();
+    case Display::Grid:
+        return m_rules->ToggleGrid();
+    }
+    return false;
+}
+
+int32_t WTimelineFrame::GetViewZoom()
+{
+    return m_view->GetZoomPercent();
+}
+
+void WTimelineFrame::SetViewZoom(int32_t percent)
+{
+    m_view->SetZoomPercent(percent);
+    Repaint();
+}

@@ -1,0 +1,62 @@
+// The Timeline window of the open project: its tool bar (the commands' buttons), the strip view of
+// the current document, and a status line with the progress of long work until the timeline's own
+// bars take its place. Its rules are STimelineFrame's; it is also the timeline's host
+// (timeline/STimelineHost.h) for the bars and property tabs.
+#pragma once
+
+#include "shell/STimelineFrame.h"
+#include "shell/ui/WChildFrame.h"
+#include "timeline/STimelineHost.h"
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QToolBar;
+class WCommandActions;
+class WStripView;
+
+class WTimelineFrame : public WChildFrame, public STimelineFrameWindow, public STimelineHost
+{
+    Q_OBJECT
+public:
+    WTimelineFrame(QMdiArea& client, SCommandRouter& router, WCommandActions& actions);
+    ~WTimelineFrame() override;
+
+    STimelineFrame& Rules() { return *m_rules; }
+    WStripView& View() { return *m_view; }
+    QToolBar& ToolBar() { return *m_toolBar; }
+
+    /** The status text of long work (empty: the label and the progress bar hide). */
+    void SetStatusText(const std::string& text);
+    void SetStatusProgress(int percent);
+    /** Every tick of the main window. */
+    void OnIdleUpdate() { m_rules->OnIdleUpdate(); }
+
+    // --- STimelineFrameWindow ---------------------------------------------------------------------
+    void Repaint() override;
+    void ShowZoom(int32_t percent) override;
+    void SetLooping(bool on) override;
+
+    // --- STimelineHost ------------------------------------------------------------------------------
+    SSeqDocPackage* GetProject() override;
+    bool QuerySaveModified() override;
+    bool QuerySaveBlocking() override;
+    void ResetPathFromSequence() override;
+    void MarkProjectModified() override;
+    void SetEditMode(int32_t mode) override { m_rules->SetEditMode(mode); }
+    void RepaintTimeline() override { Repaint(); }
+    bool HasTimelineWindow() override { return true; }
+    bool IsDisplayOn(Display which) override;
+    bool ToggleDisplay(Display which) override;
+    int32_t GetViewZoom() override;
+    void SetViewZoom(int32_t percent) override;
+
+private:
+    SCommandRouter& m_router;
+    WStripView* m_view = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_progress = nullptr;
+    std::unique_ptr<STimelineFrame> m_rules;
+};

@@ -1,0 +1,158 @@
+// A whole session with the program, offscreen on a temporary root: the three windows where the
+// program places them, a new project, a sound file imported through the open dialog and laid into
+// the soundtrack, playing and stopping with the space key, Save As through the save dialog, closing,
+// and reopening the project from the recent-file list.
+#include "shell/WTonvaleApp.h"
+
+#include "fakes/TempFolder.h"
+#include "foundation/SCore.h"
+#include "model/SSequence.h"
+#include "model/SSequenceManager.h"
+#include "model/SSequenceManagerCore.h"
+#include "model/SSequenceDocument.h"
+#include "platform/MovieTestSupport.h"
+#include "shell/SApplication.h"
+#include "shell/SWindowPlacement.h"
+#include "shell/ui/WAppWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+/** Answers the next file dialog the program opens with the path, as the user would. */
+void AnswerNextFileDialog(const QString& path)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // the dialog's own OK
+        }
+    });
+    poll->start(20);
+}
+
+QMdiSubWindow* Child(QMainWindow& frame, const char* name)
+{
+    return frame.findChild<QMdiSubWindow*>(name);
+}
+
+/** Runs the command's action as its menu item would. */
+void Command(QMainWindow& frame, int id)
+{
+    auto* action = frame.findChild<QAction*>(QStringLiteral("cmd%1").arg(id));
+    ASSERT_NE(action, nullptr) << id;
+    ASSERT_TRUE(action->isEnabled()) << id;
+    action->trigger();
+}
+
+} // namespace
+
+TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
+{
+    TempRoot root;
+    TempFolder files;
+    const std::string sound = files.Write("Tone.wav", movietest::Wave(44100, 2, movietest::Pcm16(5 * 44100, [](int64_t f, int) {
+        return int16_t((f % 100) * 100);
+    })));
+    const std::string project = (std::filesystem::path(files.Path()) / "Session.seq").string();
+    const std::string picture = (std::filesystem::path(files.Path()) / "main-window.png").string();
+    char arg0[] = "tunara-pro";
+    char* argv[] = {arg0, nullptr};
+    bool played = false;
+    bool stopped = false;
+    bool reopened = false;
+    int32_t elementsAfterReopen = -1;
+
+    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        auto* client = frame.findChild<QMdiArea*>("MdiClient");
+        ASSERT_NE(client, nullptr);
+
+        // The three windows in their default places: Timeline above, Movie and Blocks below.
+        SRect area = ToSRect(client->viewport()->rect());
+        area.right -= 4;
+        area.bottom -= 4;
+        for (const auto& [name, kind] : {std::pair{"TimelineWindow", EAppWindow::kTimeline},
+                                         std::pair{"MovieWindow", EAppWindow::kMovie},
+                                         std::pair{"BlocksWindow", EAppWindow::kBlocks}}) {
+            QMdiSubWindow* child = Child(frame, name);
+            ASSERT_NE(child, nullptr) << name;
+            EXPECT_TRUE(child->isVisible()) << name;
+            EXPECT_EQ(ToSRect(child->geometry()), DefaultChildRect(kind, area)) << name;
+        }
+        const QImage grabbed = frame.grab().toImage();
+        EXPECT_FALSE(grabbed.isNull());
+        grabbed.save(QString::fromStdString(picture));
+
+        // New project (Ctrl+N), then Import Audio (Ctrl+I) through the open dialog.
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        WSequenceDoc* doc = GetCurrentProject();
+        ASSERT_NE(doc, nullptr);
+        AnswerNextFileDialog(QString::fromStdString(sound));
+        QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Child(frame, "BlocksWindow")->isVisible() &&
+                                             frame.findChild<QWidget*>("BlocksFileName")->property("text") == "Tone.wav"; },
+                                    5000));
+
+        // The source goes into the soundtrack as the Blocks window's file list drops it.
+        SSequence* source = GetCoreAs<SSequenceManagerCore>()->GetSequenceManager().FindSourceByFile(SFileSpec(sound));
+        ASSERT_NE(source, nullptr);
+        SSequenceDocument& timeline = doc->GetTimelineDocument();
+        ASSERT_TRUE(timeline.DoCommand(9312, SCommandObject(source), 0));
+        ASSERT_EQ(timeline.GetSequence()->CountElements(), 1);
+
+        // Space plays and stops, with the Timeline window active.
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        client->setActiveSubWindow(Child(frame, "TimelineWindow"));
+        QWidget* view = frame.findChild<QWidget*>("StripView");
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        auto* playStop = frame.findChild<QAction*>("cmd32836");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playStop->isEnabled(); }, 2000));
+        QTest::keyClick(view, Qt::Key_Space);
+        played = QTest::qWaitFor([&] { return timeline.IsPlaying(); }, 2000);
+        QTest::keyClick(view, Qt::Key_Space);
+        stopped = QTest::qWaitFor([&] { return !timeline.IsPlaying(); }, 2000);
+
+        // Save As through the save dialog; the project enters the recent-file list.
+        AnswerNextFileDialog(QString::fromStdString(project));
+        Command(frame, 57604);
+        ASSERT_TRUE(std::filesystem::exists(project));
+        EXPECT_EQ(frame.windowTitle(), "Tunara Pro - Timeline: Session.seq");
+
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        // Close (Ctrl+W makes an empty project), then reopen from the File menu's first recent file.
+        QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_NE(GetCurrentProject(), nullptr);
+        EXPECT_TRUE(GetCurrentProject()->GetPathName().empty());
+        Command(frame, 57616);
+        WSequenceDoc* again = GetCurrentProject();
+        ASSERT_NE(again, nullptr);
+        reopened = again->GetPathName() == project;
+        elementsAfterReopen = again->GetTimelineDocument().GetSequence()->CountElements();
+        frame.close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(elementsAfterReopen, 1);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
