@@ -3,6 +3,7 @@
 #include "foundation/SCore.h"
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/STextFormat.h"
+#include "library/SCueList.h"
 #include "library/SCuePreviewBase.h"
 #include "library/SLibrariesPage.h"
 #include "library/SLibraryFormats.h"
@@ -22,17 +23,6 @@ SLibraryPropertiesPage::SLibraryPropertiesPage(SLibraryManager& manager, const S
                                                SCuePreviewBase* preview)
     : m_manager(manager), m_library(library), m_preview(preview)
 {
-}
-
-int SLibraryPropertiesPage::ImageOf(const SCueInfo& cue)
-{
-    if (IsLocal(cue))
-        return 1;
-    if (cue.IsOnDisk())
-        return 2;
-    if (cue.IsPlayable())
-        return 3;
-    return cue.IsAvailable() ? 5 : 6;
 }
 
 std::string SLibraryPropertiesPage::GetNameLine() const
@@ -78,7 +68,7 @@ void SLibraryPropertiesPage::UpdateRows()
         const bool local = IsLocal(row.cue);
         m_localCount += local ? 1 : 0;
         row.copied = local ? "Yes" : "No";
-        row.image = ImageOf(row.cue);
+        row.image = CueLocationImage(row.cue);
     }
     if (m_changed)
         m_changed();

@@ -28,15 +28,11 @@ public:
     {
         SCueInfo cue;
         std::string copied;  // "Yes" or "No"
-        int image = 1;
+        int image = 1;       // CueLocationImage, the pictures of the cue lists
     };
 
     /** The page of the library (a copy); `preview` is the window's player (not owned; may be none). */
     SLibraryPropertiesPage(SLibraryManager& manager, const SLibraryInfo& library, SCuePreviewBase* preview = nullptr);
-
-    /** The row image of a cue: 1 Local, 2 on disk, 3 playable, 5 available, 6 none (the pictures
-        of the cue lists). */
-    static int ImageOf(const SCueInfo& cue);
 
     /** "name (format)" for 22k, 44k or 48k, else the name. */
     std::string GetNameLine() const;

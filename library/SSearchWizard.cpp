@@ -210,7 +210,7 @@ void SSearchWizard::GetInsertRange(int32_t& start, int32_t& length) const
     start = 0;
     length = 0;
     if (m_target && m_target->HasDocument())
-        m_target->GetInsertRange(start, length);
+        m_target->GetInsertRange(-1, start, length);
 }
 
 bool SSearchWizard::Finish(bool insert, int32_t start, int32_t length)

@@ -6,13 +6,14 @@
 // catalogue's query scope, query type and browse mode when it is made and puts them back when it is
 // destroyed (whether the user finished or cancelled). The lists come from the catalogue's category
 // tree under browse mode 4 (style, then keyword). The pages share one query state (style node,
-// keyword node, cue). What the summary does with the chosen cue goes through SSearchWizardTarget,
-// which the window layer implements over the sequence document.
+// keyword node, cue). What the summary does with the chosen cue goes through the finder's target
+// (SMusicFinderTarget), which the window layer implements over the sequence document.
 // User-interface thread only.
 #pragma once
 
 #include "library/SCategoryTree.h"
 #include "library/SCueInfo.h"
+#include "library/SMusicFinder.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,21 +23,6 @@
 class SLibraryDatabase;
 class SLibraryInfo;
 class SPrefsApp;
-
-/** What the summary page does with the chosen cue: the document side of the wizard. */
-class SSearchWizardTarget
-{
-public:
-    virtual ~SSearchWizardTarget() = default;
-    /** There is a document to insert into. */
-    virtual bool HasDocument() const = 0;
-    /** The document's suggested insert range at its playhead (samples). */
-    virtual void GetInsertRange(int32_t& start, int32_t& length) = 0;
-    /** Opens the cue as a source of the project; with `insert` the document then inserts it as an
-        element at start for length. False when the opening failed or gave no source (nothing was
-        inserted then). */
-    virtual bool OpenCue(const SCueInfo& cue, bool insert, int32_t start, int32_t length) = 0;
-};
 
 class SSearchWizard
 {
@@ -114,7 +100,8 @@ public:
     std::string GetKeywordLabel() const { return m_keywordNode.label; }
     /** The insert controls are shown: a document and a playable cue. */
     bool ShowsInsertControls() const;
-    /** The fields' start values: the document's insert range (0 and 0 without a document). */
+    /** The fields' start values: the document's insert range at its playhead (0 and 0 without a
+        document). */
     void GetInsertRange(int32_t& start, int32_t& length) const;
     /** Finish: true when the wizard ends. A playable cue is opened (and, with a document and
         `insert`, inserted at start for length); a failed opening keeps the wizard on the page. A cue
@@ -130,7 +117,7 @@ public:
         cue lists are filled again. */
     void OnLibrariesChanged();
     /** The target of the summary (not owned; none: no document and nothing opened). */
-    void SetTarget(SSearchWizardTarget* target) { m_target = target; }
+    void SetTarget(SMusicFinderTarget* target) { m_target = target; }
 
 private:
     void FillStyles();
@@ -140,7 +127,7 @@ private:
     SLibraryDatabase& m_catalogue;
     SPrefsApp& m_prefs;
     std::function<bool(const SLibraryInfo&)> m_isOnline;
-    SSearchWizardTarget* m_target = nullptr;
+    SMusicFinderTarget* m_target = nullptr;
     int32_t m_savedScope, m_savedType, m_savedBrowseMode;  // the catalogue's settings at the start
     std::vector<SNodeData> m_styles;
     int32_t m_styleScope = -1, m_styleType = -1;  // the scope and type of the last style fill

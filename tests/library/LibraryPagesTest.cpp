@@ -251,8 +251,6 @@ TEST_F(LibraryPagesTest, PropertiesRefillWhenADiscArrivesAndShowThePreviewNote)
     EXPECT_EQ(page.GetRows()[0].image, 2);
     page.Select({0});
     EXPECT_TRUE(page.CanCopy());
-    EXPECT_EQ(SLibraryPropertiesPage::ImageOf(*Cue("Web", "Wave")), 5);
-    EXPECT_EQ(SLibraryPropertiesPage::ImageOf(*Cue("Beta", "Noon")), 6);
 }
 
 // --- the Folders page ------------------------------------------------------------------------------

@@ -14,19 +14,19 @@ using namespace catalogue_test;
 namespace {
 
 /** The document side of the wizard: records what it was asked to open. */
-class RecordingTarget final : public SSearchWizardTarget
+class RecordingTarget final : public SMusicFinderTarget
 {
 public:
     bool document = true;
     bool opens = true;
     std::vector<std::string> opened;  // "Dawn insert 100+200" ...
     bool HasDocument() const override { return document; }
-    void GetInsertRange(int32_t& start, int32_t& length) override
+    void GetInsertRange(int32_t, int32_t& start, int32_t& length) override
     {
         start = 44100;
         length = 1323000;
     }
-    bool OpenCue(const SCueInfo& cue, bool insert, int32_t start, int32_t length) override
+    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
     {
         opened.push_back(cue.GetName() + (insert ? " insert " + std::to_string(start) + "+" + std::to_string(length) : " open"));
         return opens;

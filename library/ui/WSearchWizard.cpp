@@ -1,0 +1,408 @@
+#include "library/ui/WSearchWizard.h"
+
+#include "foundation/SCore.h"
+#include "foundation/SPrefsCore.h"
+#include "foundation/SampleTime.h"
+#include "library/SCueList.h"
+#include "library/SCuePreview.h"
+#include "library/SLibraryCore.h"
+#include "library/SLibraryManager.h"
+#include "library/ui/WCuePreviewWnd.h"
+#include "library/ui/WFinderDocumentTarget.h"
+#include "library/ui/WLibraryPictures.h"
+#include "library/ui/WLibraryText.h"
+#include "ui_WSearchWizardCuePage.h"
+#include "ui_WSearchWizardKeywordPage.h"
+#include "ui_WSearchWizardScopePage.h"
+#include "ui_WSearchWizardStylePage.h"
+#include "ui_WSearchWizardSummaryPage.h"
+#include "ui_WSearchWizardWelcomePage.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr int kSidePanelWidth = 115;  // the rounded panel and the picture at the left of each page
+constexpr int kPictureTop = 75;
+
+/** The common part of the pages: the side panel, the title's font, the wizard. */
+class WWizardPage : public QWizardPage
+{
+public:
+    WWizardPage(WSearchWizard& wizard, QWidget* parent) : QWizardPage(parent), m_wizard(wizard)
+    {
+        setContentsMargins(kSidePanelWidth + 10, 0, 0, 0);
+    }
+
+protected:
+    /** The page's title text in the wizard's title font. */
+    static void SetTitle(QLabel* label, const QString& text)
+    {
+        QFont font = label->font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        label->setFont(font);
+        label->setText(text);
+    }
+    /** A list's selected row, or -1. */
+    static int SelectedRow(const QListWidget* list)
+    {
+        const QList<QListWidgetItem*> items = list->selectedItems();
+        return items.isEmpty() ? -1 : list->row(items.front());
+    }
+    /** The rows of the texts; the row selected and shown (-1: none). */
+    static void FillList(QListWidget* list, const std::vector<std::string>& texts, int selected)
+    {
+        list->clear();
+        for (const std::string& text : texts)
+            list->addItem(ToQText(text));
+        SelectRow(list, selected);
+    }
+    static void SelectRow(QListWidget* list, int row)
+    {
+        list->clearSelection();
+        if (QListWidgetItem* item = list->item(row)) {
+            item->setSelected(true);
+            list->setCurrentItem(item);
+            list->scrollToItem(item);
+        }
+    }
+    /** A double click on a row presses Next. */
+    void NextOnDoubleClick(QListWidget* list)
+    {
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { wizard()->next(); });
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWizardPage::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(QColor(0, 60, 116));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRect(0, 0, kSidePanelWidth, height() - 1), 8, 8);
+        static const QImage picture(QStringLiteral(":/art/442.png"));
+        if (!picture.isNull())
+            painter.drawImage(QRect(1, kPictureTop, kSidePanelWidth - 2, height() - kPictureTop - 2), picture,
+                              QRect(0, 0, kSidePanelWidth - 2, height() - kPictureTop - 2));
+    }
+
+    WSearchWizard& m_wizard;
+};
+
+class WWelcomePage final : public WWizardPage
+{
+public:
+    WWelcomePage(WSearchWizard& wizard, QWidget* parent) : WWizardPage(wizard, parent)
+    {
+        m_form.setupUi(this);
+        SetTitle(m_form.titleLabel, tr("Welcome to the Tonvale Assistant"));
+        m_form.textLabel->setText(
+            tr("The Assistant helps you find music for your project in three steps. It asks whether you are looking "
+               "for music or for a sound effect, then which style, then a keyword of that style. Then it shows "
+               "the selections that fit, which you can listen to, and puts the one you choose into your soundtrack."));
+    }
+
+private:
+    Ui::WSearchWizardWelcomePage m_form;
+};
+
+class WScopePage final : public WWizardPage
+{
+public:
+    WScopePage(WSearchWizard& wizard, QWidget* parent) : WWizardPage(wizard, parent)
+    {
+        m_form.setupUi(this);
+        SetTitle(m_form.titleLabel, tr("Type"));
+        m_form.effectsRadio->setChecked(wizard.Model().GetEffectsChosen());
+        m_form.musicRadio->setChecked(!wizard.Model().GetEffectsChosen());
+        m_form.searchAllCheck->setChecked(wizard.Model().GetSearchAllChosen());
+    }
+    bool validatePage() override
+    {
+        m_wizard.Model().ScopeNext(m_form.effectsRadio->isChecked(), m_form.searchAllCheck->isChecked());
+        return true;
+    }
+
+private:
+    Ui::WSearchWizardScopePage m_form;
+};
+
+class WStylePage final : public WWizardPage
+{
+public:
+    WStylePage(WSearchWizard& wizard, QWidget* parent) : WWizardPage(wizard, parent)
+    {
+        m_form.setupUi(this);
+        SetTitle(m_form.titleLabel, tr("Style"));
+        NextOnDoubleClick(m_form.styleList);
+    }
+    void initializePage() override
+    {
+        if (m_wizard.Model().ActivateStylePage())
+            Show();
+    }
+    bool validatePage() override { return m_wizard.Model().StyleNext(SelectedRow(m_form.styleList)); }
+    void Show()
+    {
+        std::vector<std::string> labels;
+        for (const SNodeData& node : m_wizard.Model().GetStyles())
+            labels.push_back(node.label);
+        FillList(m_form.styleList, labels, m_wizard.Model().GetStyleSelection());
+    }
+
+private:
+    Ui::WSearchWizardStylePage m_form;
+};
+
+class WKeywordPage final : public WWizardPage
+{
+public:
+    WKeywordPage(WSearchWizard& wizard, QWidget* parent) : WWizardPage(wizard, parent)
+    {
+        m_form.setupUi(this);
+        SetTitle(m_form.titleLabel, tr("Keyword"));
+        NextOnDoubleClick(m_form.keywordList);
+    }
+    void initializePage() override
+    {
+        m_wizard.Model().ActivateKeywordPage();
+        Show();
+    }
+    bool validatePage() override { return m_wizard.Model().KeywordNext(SelectedRow(m_form.keywordList)); }
+    void Show() { FillList(m_form.keywordList, m_wizard.Model().GetKeywordRows(), m_wizard.Model().GetKeywordSelection()); }
+
+private:
+    Ui::WSearchWizardKeywordPage m_form;
+};
+
+class WCuePage final : public WWizardPage
+{
+public:
+    WCuePage(WSearchWizard& wizard, QWidget* parent) : WWizardPage(wizard, parent)
+    {
+        m_form.setupUi(this);
+        SetTitle(m_form.titleLabel, tr("Selection"));
+        QPalette face = m_form.description->palette();
+        face.setColor(QPalette::Base, palette().color(QPalette::Window));
+        m_form.description->setPalette(face);
+        m_form.previewPlayer->hide();
+        m_form.cueList->installEventFilter(this);
+        connect(m_form.cueList, &QListWidget::itemClicked, this, [this] { ShowRow(SelectedRow(m_form.cueList)); });
+        connect(m_form.cueList, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (m_filling || row < 0)
+                return;
+            ShowRow(row);
+        });
+        connect(m_form.cueList, &QListWidget::itemDoubleClicked, this, [this] { m_wizard.Preview().PlayFromCurrent(); });
+    }
+    WCuePreviewWnd* Player() const { return m_form.previewPlayer; }
+    void initializePage() override
+    {
+        m_wizard.Model().ActivateCuePage();
+        Show();
+    }
+    void cleanupPage() override { m_wizard.Preview().Hide(); }  // Back
+    bool validatePage() override
+    {
+        if (!m_wizard.Model().CueNext(SelectedRow(m_form.cueList)))
+            return false;
+        m_wizard.Preview().Stop();
+        return true;
+    }
+    void Show()
+    {
+        m_filling = true;
+        m_form.cueList->clear();
+        m_form.libraryName->clear();
+        m_form.previewMessage->clear();
+        m_details.clear();
+        for (const SCueInfo& cue : m_wizard.Model().GetCues())
+            m_form.cueList->addItem(new QListWidgetItem(CueLocationIcon(CueLocationImage(cue)), ToQText(cue.GetName())));
+        const int row = m_wizard.Model().GetCueSelection();
+        SelectRow(m_form.cueList, row);
+        m_filling = false;
+        if (row >= 0)
+            ShowRow(row);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_form.cueList && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Left || key == Qt::Key_Right) {
+                m_wizard.Preview().TogglePlay();
+                return true;
+            }
+        }
+        return WWizardPage::eventFilter(watched, event);
+    }
+
+private:
+    void ShowRow(int row)
+    {
+        if (row < 0) {
+            m_wizard.Preview().Hide();
+            return;
+        }
+        const SSearchWizard::SCueDetails details = m_wizard.Model().ShowCue(row);
+        m_form.libraryName->setText(ToQText(details.libraryName));
+        QString html = ToQText(details.description).toHtmlEscaped();
+        if (!details.notes.empty())
+            html = "<b>" + ToQText(details.notes).toHtmlEscaped() + "</b><br><br>" + html;
+        html.replace('\n', QStringLiteral("<br>"));
+        if (html != m_details) {
+            m_details = html;
+            m_form.description->setHtml(html);
+        }
+        std::string message;
+        m_wizard.Preview().Play(m_wizard.Model().GetCues()[static_cast<size_t>(row)], message);
+        m_form.previewMessage->setText(ToQText(message));
+        m_form.previewMessage->setVisible(!message.empty());
+    }
+
+    Ui::WSearchWizardCuePage m_form;
+    QString m_details;  // the description shown
+    bool m_filling = false;
+};
+
+class WSummaryPage final : public WWizardPage
+{
+public:
+    WSummaryPage(WSearchWizard& wizard, QWidget* parent) : WWizardPage(wizard, parent)
+    {
+        m_form.setupUi(this);
+        SetTitle(m_form.titleLabel, tr("Summary"));
+        m_start = wizard.TimeField().make(m_form.startHolder);
+        m_start->setObjectName("startField");
+        m_form.startHolder->layout()->addWidget(m_start);
+        m_length = wizard.TimeField().make(m_form.lengthHolder);
+        m_length->setObjectName("lengthField");
+        m_form.lengthHolder->layout()->addWidget(m_length);
+        connect(m_form.addCheck, &QAbstractButton::clicked, this, [this] { Update(); });
+    }
+    void initializePage() override
+    {
+        int32_t start = 0, length = 0;
+        m_wizard.Model().GetInsertRange(start, length);
+        m_wizard.TimeField().set(m_start, start);
+        m_wizard.TimeField().set(m_length, length);
+        Update();
+    }
+    bool validatePage() override
+    {
+        const bool insert = m_form.addCheck->isVisible() && m_form.addCheck->isChecked();
+        if (m_wizard.Model().Finish(insert, m_wizard.TimeField().get(m_start), m_wizard.TimeField().get(m_length)))
+            return true;
+        Update();
+        return false;
+    }
+    void Update()
+    {
+        SSearchWizard& model = m_wizard.Model();
+        m_form.nameText->setText(ToQText(model.GetCueName()));
+        m_form.styleText->setText(ToQText(model.GetStyleLabel()));
+        m_form.keywordText->setText(ToQText(model.GetKeywordLabel()));
+        const bool shown = model.ShowsInsertControls();
+        const bool enabled = m_form.addCheck->isChecked();
+        m_form.addCheck->setVisible(shown);
+        for (QWidget* widget : {static_cast<QWidget*>(m_form.startLabel), static_cast<QWidget*>(m_form.lengthLabel), m_start, m_length}) {
+            widget->setVisible(shown);
+            widget->setEnabled(enabled);
+        }
+    }
+
+private:
+    Ui::WSearchWizardSummaryPage m_form;
+    QWidget* m_start = nullptr;
+    QWidget* m_length = nullptr;
+};
+
+} // namespace
+
+WSearchWizardTimeField WSearchWizardTimeField::Plain()
+{
+    WSearchWizardTimeField field;
+    field.make = [](QWidget* parent) {
+        auto* edit = new QLineEdit(parent);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d{1,3}:\\d{2}:\\d{2}"), edit));
+        return edit;
+    };
+    field.set = [](QWidget* widget, int32_t samples) {
+        static_cast<QLineEdit*>(widget)->setText(ToQText(FormatSampleTime(samples)));
+    };
+    field.get = [](QWidget* widget) {
+        // "mm:ss:ff", or "hh:mm:ss:ff" from an hour on.
+        const QStringList parts = static_cast<QLineEdit*>(widget)->text().split(':');
+        if (parts.size() != 3 && parts.size() != 4)
+            return int32_t(0);
+        int64_t seconds = 0;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            seconds = seconds * 60 + parts[i].toLongLong();
+        const int64_t samples = seconds * kSamplesPerSecond + parts.back().toLongLong() * SamplesPerFrame(-1);
+        return int32_t(std::min<int64_t>(samples, INT32_MAX));
+    };
+    return field;
+}
+
+WSearchWizard::WSearchWizard(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicFinderTarget* target, QWidget* parent,
+                             WSearchWizardTimeField timeField)
+    : QWizard(parent), m_timeField(std::move(timeField))
+{
+    m_model = std::make_unique<SSearchWizard>(catalogue, prefs,
+                                              [&catalogue](const SLibraryInfo& library) { return catalogue.IsLibraryOnline(library); });
+    m_model->SetTarget(target);
+    setWindowTitle(tr("Assistant"));
+    setWizardStyle(QWizard::ClassicStyle);
+    setOption(QWizard::NoBackButtonOnStartPage);
+    setOption(QWizard::HaveHelpButton, false);
+    setPage(SSearchWizard::kWelcome, new WWelcomePage(*this, this));
+    setPage(SSearchWizard::kScope, new WScopePage(*this, this));
+    setPage(SSearchWizard::kStyle, new WStylePage(*this, this));
+    setPage(SSearchWizard::kKeyword, new WKeywordPage(*this, this));
+    auto* cuePage = new WCuePage(*this, this);
+    setPage(SSearchWizard::kCue, cuePage);
+    setPage(SSearchWizard::kSummary, new WSummaryPage(*this, this));
+    m_preview = std::make_unique<SCuePreview>(cuePage->Player(), this);
+    cuePage->Player()->SetPreview(m_preview.get());
+    resize(620, 460);
+}
+
+WSearchWizard::~WSearchWizard()
+{
+    if (auto* cuePage = dynamic_cast<WCuePage*>(page(SSearchWizard::kCue)))
+        cuePage->Player()->SetPreview(nullptr);
+    m_preview.reset();
+}
+
+bool WSearchWizard::HandleLibrariesChanged()
+{
+    m_model->OnLibrariesChanged();
+    if (auto* style = dynamic_cast<WStylePage*>(page(SSearchWizard::kStyle)))
+        style->Show();
+    if (auto* keyword = dynamic_cast<WKeywordPage*>(page(SSearchWizard::kKeyword)))
+        keyword->Show();
+    auto* cues = dynamic_cast<WCuePage*>(page(SSearchWizard::kCue));
+    if (cues && currentId() == SSearchWizard::kCue)
+        cues->Show();  // shows (and previews) the selected cue again
+    return true;
+}
+
+bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* parent, WSearchWizardTimeField timeField)
+{
+    cue = SCueInfo();
+    auto* library = GetCoreAs<SLibraryCore>();
+    auto* prefs = GetCoreAs<SPrefsCore>();
+    SLibraryManager* catalogue = library ? library->GetLibraryManager() : nullptr;
+    if (!catalogue || !prefs)
+        return false;
+    WFinderDocumentTarget target(document);
+    WSearchWizard wizard(*catalogue, prefs->GetAppPrefs(), &target, parent, std::move(timeField));
+    if (wizard.exec() != QDialog::Accepted)
+        return false;
+    cue = wizard.Model().GetCue();
+    return true;
+}

@@ -1,0 +1,182 @@
+// The search wizard's window offscreen, walked as a user would through its six pages: Next and Back,
+// rows clicked and double-clicked, the preview of the chosen cue, the summary's insert fields and
+// Finish; and a cancel that leaves the catalogue's search settings as they were. Each page is grabbed.
+#include "LibraryWindowTest.h"
+
+#include "foundation/SPrefsCore.h"
+#include "library/FinderFixture.h"
+#include "library/ui/WSearchWizard.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace finder_test;
+using library_ui_test::Grab;
+
+namespace {
+
+class RecordingTarget final : public SMusicFinderTarget
+{
+public:
+    bool opens = true;
+    bool HasDocument() const override { return true; }
+    void GetInsertRange(int32_t, int32_t& start, int32_t& length) override
+    {
+        start = 441000;
+        length = 1323000;
+    }
+    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
+    {
+        opened.push_back(cue.GetName() + (insert ? " at " + std::to_string(start) + "+" + std::to_string(length) : ""));
+        return opens;
+    }
+    std::vector<std::string> opened;
+};
+
+class SearchWizardWindowTest : public FinderTest
+{
+protected:
+    SearchWizardWindowTest() { library_ui_test::App(); }
+
+    template <class Control>
+    static Control* Child(QWidget& wizard, const char* name)
+    {
+        auto* control = wizard.findChild<Control*>(name);
+        EXPECT_TRUE(control) << name;
+        return control;
+    }
+    static void ClickRow(QListWidget* list, const QString& text)
+    {
+        const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        list->scrollToItem(items.front());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
+    }
+    static QStringList Rows(QListWidget* list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        return rows;
+    }
+    static void Next(WSearchWizard& wizard) { QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton); }
+
+    SPrefsApp prefs;
+    RecordingTarget target;
+};
+
+} // namespace
+
+TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
+{
+    WSearchWizard wizard(*manager, prefs, &target);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    EXPECT_EQ(wizard.currentId(), SSearchWizard::kWelcome);
+    EXPECT_FALSE(wizard.button(QWizard::BackButton)->isVisible());
+    Grab(wizard, "wizard-1-welcome");
+    Next(wizard);
+
+    ASSERT_EQ(wizard.currentId(), SSearchWizard::kScope);
+    EXPECT_TRUE(Child<QRadioButton>(wizard, "musicRadio")->isChecked());
+    Grab(wizard, "wizard-2-type");
+    Next(wizard);
+
+    ASSERT_EQ(wizard.currentId(), SSearchWizard::kStyle);
+    QListWidget* styles = Child<QListWidget>(wizard, "styleList");
+    EXPECT_EQ(Rows(styles), (QStringList{"Action", "Ambient", "Rock"}));
+    Next(wizard);  // nothing selected: stays
+    EXPECT_EQ(wizard.currentId(), SSearchWizard::kStyle);
+    ClickRow(styles, "Ambient");
+    Grab(wizard, "wizard-3-style");
+    Next(wizard);
+
+    ASSERT_EQ(wizard.currentId(), SSearchWizard::kKeyword);
+    QListWidget* keywords = Child<QListWidget>(wizard, "keywordList");
+    EXPECT_EQ(Rows(keywords), (QStringList{"All - 3 Keyword(s)", "Calm", "Morning", "Rain"}));
+    EXPECT_TRUE(keywords->selectedItems().isEmpty());
+    ClickRow(keywords, "Calm");
+    Grab(wizard, "wizard-4-keyword");
+    // A double click presses Next.
+    const QList<QListWidgetItem*> calm = keywords->findItems("Calm", Qt::MatchExactly);
+    QTest::mouseDClick(keywords->viewport(), Qt::LeftButton, {}, keywords->visualItemRect(calm.front()).center());
+
+    ASSERT_EQ(wizard.currentId(), SSearchWizard::kCue);
+    QListWidget* cues = Child<QListWidget>(wizard, "cueList");
+    EXPECT_EQ(Rows(cues), (QStringList{"Dawn", "Drift"}));
+    EXPECT_EQ(cues->currentRow(), 0);
+    EXPECT_EQ(Child<QLabel>(wizard, "libraryName")->text(), "Alpha");
+    EXPECT_TRUE(Child<QTextEdit>(wizard, "description")->toPlainText().startsWith("use for the intro"));
+    EXPECT_NE(wizard.Preview().GetState(), SCuePreview::State::Hidden);  // Dawn's file plays
+    ClickRow(cues, "Drift");
+    EXPECT_EQ(Child<QLabel>(wizard, "libraryName")->text(), "Beta");
+    QTest::keyClick(cues, Qt::Key_Space);
+    EXPECT_TRUE(wizard.Preview().IsPlaying());
+    QTest::keyClick(cues, Qt::Key_Space);
+    EXPECT_FALSE(wizard.Preview().IsPlaying());
+    Grab(wizard, "wizard-5-selection");
+    // Back to the keywords hides the preview; forward again keeps the chosen keyword and cue.
+    QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton);
+    EXPECT_EQ(wizard.Preview().GetState(), SCuePreview::State::Hidden);
+    Next(wizard);
+    ASSERT_EQ(wizard.currentId(), SSearchWizard::kCue);
+    ClickRow(cues, "Drift");
+    Next(wizard);
+
+    ASSERT_EQ(wizard.currentId(), SSearchWizard::kSummary);
+    EXPECT_EQ(Child<QLabel>(wizard, "nameText")->text(), "Drift");
+    EXPECT_EQ(Child<QLabel>(wizard, "styleText")->text(), "Ambient");
+    EXPECT_EQ(Child<QLabel>(wizard, "keywordText")->text(), "Calm");
+    QCheckBox* add = Child<QCheckBox>(wizard, "addCheck");
+    EXPECT_TRUE(add->isVisible());
+    QLineEdit* start = Child<QLineEdit>(wizard, "startField");
+    EXPECT_EQ(start->text(), "00:10:00");
+    QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(8, add->height() / 2));  // off: the fields are disabled
+    EXPECT_FALSE(start->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(8, add->height() / 2));
+    start->setText("00:02:00");
+    Grab(wizard, "wizard-6-summary");
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    EXPECT_EQ(target.opened, std::vector<std::string>{"Drift at 88200+1323000"});
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(wizard.Model().GetCue().GetName(), "Drift");
+}
+
+TEST_F(SearchWizardWindowTest, AFailedOpeningStaysAndCancelLeavesTheSearchSettings)
+{
+    manager->SetQueryScope(7);
+    manager->SetBrowseMode(9);
+    target.opens = false;
+    {
+        WSearchWizard wizard(*manager, prefs, &target);
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        Next(wizard);
+        QTest::mouseClick(Child<QRadioButton>(wizard, "effectsRadio"), Qt::LeftButton, {}, QPoint(8, 8));
+        Next(wizard);
+        QListWidget* styles = Child<QListWidget>(wizard, "styleList");
+        EXPECT_EQ(Rows(styles), QStringList{"Explosion"});
+        ClickRow(styles, "Explosion");
+        Next(wizard);
+        // Exactly one keyword: "All" is preselected.
+        EXPECT_EQ(Child<QListWidget>(wizard, "keywordList")->currentRow(), 0);
+        Next(wizard);
+        Next(wizard);
+        ASSERT_EQ(wizard.currentId(), SSearchWizard::kSummary);
+        QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+        EXPECT_EQ(target.opened.size(), 1u);
+        EXPECT_EQ(wizard.currentId(), SSearchWizard::kSummary);  // not opened: stays
+        EXPECT_TRUE(wizard.isVisible());
+        wizard.reject();
+    }
+    EXPECT_EQ(manager->GetQueryScope(), 7);
+    EXPECT_EQ(manager->GetQueryType(), 1);
+    EXPECT_EQ(manager->GetBrowseMode(), 9);
+    EXPECT_TRUE(prefs.ApB1);  // the type page's choice is kept for the next run
+}
