@@ -100,7 +100,10 @@ public:
     bool CreateTimelineWindow(WSequenceDoc& project) override
     {
         m_timeline = new WTimelineFrame(*m_frame.Client(), m_frame.Router(), m_frame.Actions());
-        QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this] { m_timeline = nullptr; });
+        QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this, made = m_timeline] {
+            if (m_timeline == made)
+                m_timeline = nullptr;
+        });
         m_timeline->SetVideoWindow(m_movie ? m_movie->GetVideoWindow() : nullptr);
         project.GetTimelineDocument().SetDialogs(&m_dialogs);
         project.GetBlockingDocument().SetDialogs(&m_dialogs);
@@ -112,14 +115,15 @@ public:
     }
     void DestroyTimelineWindow() override
     {
-        delete m_timeline;
+        if (m_timeline)
+            m_timeline->Retire();
         m_timeline = nullptr;
         UpdateMainTitle();
     }
     void SetTimelineEditMode(int32_t mode) override
     {
         if (m_timeline)
-            m_timeline->Rules().SetEditMode(mode);
+            m_timeline->SetEditMode(mode);
     }
     int AskYesNoCancel(const std::string& text) override
     {

@@ -59,8 +59,23 @@ WTimelineFrame::WTimelineFrame(QMdiArea& client, SCommandRouter& router, WComman
 
 WTimelineFrame::~WTimelineFrame()
 {
+    Detach();
+}
+
+void WTimelineFrame::Detach()
+{
+    if (!m_rules)
+        return;
     STimelineFrame::ForgetCommands(m_router);
+    m_rules.reset();
     m_view->SetStripPane(nullptr, false);
+}
+
+void WTimelineFrame::Retire()
+{
+    Detach();
+    hide();
+    deleteLater();
 }
 
 void WTimelineFrame::SetStatusText(const std::string& text)
@@ -128,13 +143,15 @@ bool WTimelineFrame::IsDisplayOn(Display which)
     case Display::Volume:
         return AppPrefs().ShVl;
     case Display::Grid:
-        return m_rules->IsGridEnabled();
+        return m_rules && m_rules->IsGridEnabled();
     }
     return false;
 }
 
 bool WTimelineFrame::ToggleDisplay(Display which)
 {
+    if (!m_rules)
+        return false;
     switch (which) {
     case Display::Wave:
         return m_rules->ToggleWaveDisplay();

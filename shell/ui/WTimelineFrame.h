@@ -31,7 +31,14 @@ public:
     void SetStatusText(const std::string& text);
     void SetStatusProgress(int percent);
     /** Every tick of the main window. */
-    void OnIdleUpdate() { m_rules->OnIdleUpdate(); }
+    void OnIdleUpdate()
+    {
+        if (m_rules)
+            m_rules->OnIdleUpdate();
+    }
+    /** The project goes: the view lets go of its pane, the commands and the listener stop, the
+        window hides and is deleted once control returns to the event loop (it may be closing). */
+    void Retire();
 
     // --- STimelineFrameWindow ---------------------------------------------------------------------
     void Repaint() override;
@@ -44,7 +51,11 @@ public:
     bool QuerySaveBlocking() override;
     void ResetPathFromSequence() override;
     void MarkProjectModified() override;
-    void SetEditMode(int32_t mode) override { m_rules->SetEditMode(mode); }
+    void SetEditMode(int32_t mode) override
+    {
+        if (m_rules)
+            m_rules->SetEditMode(mode);
+    }
     void RepaintTimeline() override { Repaint(); }
     bool HasTimelineWindow() override { return true; }
     bool IsDisplayOn(Display which) override;
@@ -53,6 +64,8 @@ public:
     void SetViewZoom(int32_t percent) override;
 
 private:
+    void Detach();
+
     SCommandRouter& m_router;
     WStripView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -6,6 +6,7 @@
 
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
+#include "foundation/SInstanceHandOver.h"
 #include "model/SSequence.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
@@ -21,12 +22,15 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -155,4 +159,67 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
     EXPECT_TRUE(reopened);
     EXPECT_EQ(elementsAfterReopen, 1);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+namespace {
+
+/** Clicks the button of the next message box the program shows. */
+void AnswerNextMessageBox(QMessageBox::StandardButton button)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            box->button(button)->click();
+        }
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+TEST(ProgramSessionTest, ASecondStartsFileOpensHereAndClosingAsksTheSaveQuestion)
+{
+    TempRoot root;
+    TempFolder files;
+    const std::string sound = files.Write("Handed.wav", movietest::Wave(44100, 2, movietest::Pcm16(44100, [](int64_t f, int) {
+        return int16_t(f % 300);
+    })));
+    char arg0[] = "tunara-pro";
+    char* argv[] = {arg0, nullptr};
+    std::thread second;
+    int handOver = 1;
+    bool opened = false;
+    bool keptAfterCancel = false;
+    bool timelineClosedTheProject = false;
+    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+        second = std::thread([&] { handOver = HandOverToRunningInstance(sound); });
+        opened = QTest::qWaitFor([&] {
+            return GetCoreAs<SSequenceManagerCore>()->GetSequenceManager().FindSourceByFile(SFileSpec(sound)) != nullptr;
+        }, 5000);
+        second.join();
+        ASSERT_TRUE(opened);
+        ASSERT_NE(GetCurrentProject(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return GetCurrentProject()->IsModified(); }, 2000));  // a listed source
+
+        // Closing the main window asks; Cancel keeps everything.
+        AnswerNextMessageBox(QMessageBox::Cancel);
+        frame.close();
+        keptAfterCancel = frame.isVisible() && GetCurrentProject() != nullptr;
+
+        // Closing the Timeline window closes the project (No: not saved).
+        AnswerNextMessageBox(QMessageBox::No);
+        Child(frame, "TimelineWindow")->close();
+        timelineClosedTheProject = GetCurrentProject() == nullptr &&
+                                   QTest::qWaitFor([&] { return Child(frame, "TimelineWindow") == nullptr; }, 2000);
+        frame.close();
+    });
+    if (second.joinable())
+        second.join();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(handOver, 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(keptAfterCancel);
+    EXPECT_TRUE(timelineClosedTheProject);
 }

@@ -2,6 +2,8 @@
 // core: titles and Save As names, the save questions in both edit modes, saving and reopening,
 // opening files by their kind, the recent-file list and Revert.
 #include "shell/SApplication.h"
+#include "shell/SBlocksFrame.h"
+#include "shell/STimelineFrame.h"
 #include "shell/STonvaleCore.h"
 #include "shell/WSequenceDoc.h"
 
@@ -11,6 +13,7 @@
 #include "foundation/SChanges.h"
 #include "model/SSequenceManager.h"
 #include "platform/MovieTestSupport.h"
+#include "timeline/SStripViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -371,4 +374,169 @@ TEST_F(ProjectTest, StartUpOpensTheCommandLineFileOrMakesAnEmptyProject)
     app->CloseProject();
     windows.canCreate = false;
     EXPECT_FALSE(app->FinishStartUp(Sound("Tone.wav"), std::string()));
+}
+
+namespace {
+
+/** The Timeline window as its rules see it. */
+struct RecordingTimelineWindow final : STimelineFrameWindow
+{
+    void Repaint() override { ++repaints; }
+    void ShowZoom(int32_t percent) override { zooms.push_back(percent); }
+    void SetButtonMode(int32_t mode) override { buttonModes.push_back(mode); }
+    void SetLooping(bool on) override { looping.push_back(on); }
+    int repaints = 0;
+    std::vector<int32_t> zooms;
+    std::vector<int32_t> buttonModes;
+    std::vector<bool> looping;
+};
+
+struct RecordingBoxes final : SMessageBoxes
+{
+    bool Show(const std::string& text, int) override
+    {
+        shown.push_back(text);
+        return true;
+    }
+    bool ShowOnce(const std::string& text, bool&) override
+    {
+        shown.push_back(text);
+        return true;
+    }
+    std::vector<std::string> shown;
+};
+
+class TimelineRulesTest : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        view.SetClientSize(800, 300);
+        core.SetMessageBoxes(&boxes);
+    }
+    void TearDown() override
+    {
+        view.SetStripPane(nullptr, false);  // the project's pane goes with the project
+        core.SetMessageBoxes(nullptr);
+        ProjectTest::TearDown();
+    }
+
+    SStripViewport view;
+    RecordingTimelineWindow window;
+    RecordingBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(TimelineRulesTest, ZoomStepsByTenPercentWithinTheScale)
+{
+    app->NewProject();
+    STimelineFrame rules(view, window);
+    rules.SetEditMode(SSeqDocPackage::kModeTimeline);
+    EXPECT_FALSE(view.ShowsOwnPane());
+    view.SetZoomPercent(95);
+    rules.ZoomBy(10);
+    EXPECT_EQ(view.GetZoomPercent(), 100);
+    view.SetZoomPercent(5);
+    rules.ZoomBy(-10);
+    EXPECT_EQ(view.GetZoomPercent(), 0);
+    EXPECT_EQ(window.zooms, (std::vector<int32_t>{100, 0}));
+}
+
+TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
+{
+    SSequence* source = Source("Tone.wav");
+    WSequenceDoc& project = *app->CreateProjectSpace();
+    project.GetTimelineDocument().SetRepeat(true);
+    STimelineFrame rules(view, window);
+    struct Context final : SCommandContext
+    {
+        EAppWindow ActiveWindow() override { return EAppWindow::kTimeline; }
+        SSequenceDocument* CurrentDocument() override
+        {
+            return GetCurrentProject() ? &GetCurrentProject()->GetCurrentDocument() : nullptr;
+        }
+    } context;
+    SCommandRouter router(context);
+    rules.RegisterCommands(router);
+
+    project.GetBlockingDocument().SetSequence(source, false);
+    rules.SetEditMode(SSeqDocPackage::kModeBlocking);
+    EXPECT_EQ(project.GetEditMode(), SSeqDocPackage::kModeBlocking);
+    EXPECT_FALSE(router.GetState(kCommandVolumeDisplay).enabled);
+    EXPECT_TRUE(router.GetState(kCommandGridEnable).enabled);
+    rules.SetEditMode(SSeqDocPackage::kModeTimeline);
+    EXPECT_TRUE(router.GetState(kCommandVolumeDisplay).enabled);
+    EXPECT_FALSE(router.GetState(kCommandGridEnable).enabled);
+    EXPECT_EQ(window.looping, (std::vector<bool>{false, true}));
+    EXPECT_EQ(window.buttonModes, (std::vector<int32_t>{1, 0}));
+
+    // The grid switch stores its new state in the App record and the current document alike.
+    const bool before = core.GetAppPrefs().ApB5;
+    EXPECT_FALSE(router.Execute(kCommandGridEnable));  // disabled in timeline mode
+    rules.SetEditMode(SSeqDocPackage::kModeBlocking);
+    EXPECT_TRUE(router.Execute(kCommandGridEnable));
+    EXPECT_EQ(core.GetAppPrefs().ApB5, !before);
+    EXPECT_EQ(project.GetBlockingDocument().GetGrid().IsOn(), !before);
+    EXPECT_EQ(router.GetState(kCommandGridEnable).checked, !before);
+
+    STimelineFrame::ForgetCommands(router);
+    EXPECT_FALSE(router.GetState(kCommandZoomIn).enabled);  // no Timeline window: disabled
+}
+
+TEST_F(TimelineRulesTest, ListedSourcesAndMarkerChangesMarkTheProjectModified)
+{
+    WSequenceDoc& project = *app->CreateProjectSpace();
+    STimelineFrame rules(view, window);
+    rules.SetEditMode(SSeqDocPackage::kModeTimeline);
+    core.DispatchAll();
+    project.SetModifiedFlag(false);
+    Source("Tone.wav");
+    core.DispatchAll();
+    EXPECT_TRUE(project.IsModified());
+
+    project.SetModifiedFlag(false);
+    project.GetTimelineDocument().GetMarkers().MarkChanged();
+    core.DispatchAll();
+    EXPECT_TRUE(project.IsModified());
+}
+
+TEST_F(TimelineRulesTest, AListedSourceBringsUpTheBlocksWindowWithAProjectMadeFirst)
+{
+    int shown = 0;
+    SSequence* listed = nullptr;
+    SBlocksFrame blocks([&] { shown += GetCurrentProject() ? 1 : 100; }, [&](SSequence* s) { listed = s; }, {});
+    ASSERT_EQ(GetCurrentProject(), nullptr);
+    SSequence* source = Source("Tone.wav");
+    core.DispatchAll();
+    EXPECT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(listed, source);
+}
+
+TEST_F(TimelineRulesTest, DroppedProjectFilesAreRefusedAndTheOthersOpen)
+{
+    const std::string first = Sound("A.wav");
+    const std::string project = Path("B.SEQ");
+    const std::string third = Sound("C.wav");
+    const std::vector<std::string> refusals = SBlocksFrame::DropFiles({first, project, third, std::string(300, 'x')});
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0], "Can't drop \"B.SEQ\" in this window.\nOpen it as a project instead.");
+    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(first)), nullptr);
+    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(third)), nullptr);
+}
+
+TEST_F(TimelineRulesTest, ASourceTheSoundtrackUsesStaysOpen)
+{
+    WSequenceDoc& project = *app->CreateProjectSpace();
+    SSequence* used = Source("Used.wav");
+    SSequence* spare = Source("Spare.wav");
+    SRange range(0, 44099);
+    ASSERT_NE(project.GetTimelineDocument().InsertSourceElement(used, range), nullptr);
+    EXPECT_FALSE(SBlocksFrame::CloseFile(used));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Used.wav"))), nullptr);
+    EXPECT_TRUE(SBlocksFrame::CloseFile(spare));
+    EXPECT_EQ(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Spare.wav"))), nullptr);
 }
