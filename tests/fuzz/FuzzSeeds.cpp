@@ -2,6 +2,8 @@
 // the zip library's writer, as the tests make them): run with the folder the corpora go into.
 #include "foundation/SAtomArray.h"
 #include "foundation/xml/DUZODatabase.h"
+#include "model/SAliasRecord.h"
+#include "model/SMarkers.h"
 #include "model/SSeqElementBlock.h"
 #include "model/SSequence.h"
 #include "platform/movie/CMovie.h"
@@ -117,6 +119,30 @@ void ElementListSeeds(const fs::path& folder)
         WriteBytes(folder / "file.seqL", *flat);
 }
 
+// The items beside a project's element list: an alias record and a marker and a volume-point list,
+// each behind the byte that chooses its reader.
+void ProjectItemSeeds(const fs::path& folder)
+{
+    const auto withChooser = [](uint8_t chooser, const SAtomBytes& bytes) {
+        std::vector<uint8_t> seed{chooser};
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+        return seed;
+    };
+    SAliasRecord alias{"/media/usb/Sounds/take 1.wav", "USB", "Sounds/take 1.wav", "take 1.wav", 1234};
+    if (const auto bytes = alias.ToBytes())
+        WriteBytes(folder / "alias", withChooser(0, *bytes));
+    for (const bool volumePoints : {false, true}) {
+        SMarkers list;
+        list.SetVolumePoints(volumePoints);
+        const std::string name = "Verse";
+        list.SetMarker(SMarkerType::kUserMarker, 44100, &name);
+        list.SetMarker(SMarkerType::kUserMarker, 88200, nullptr);
+        list.SetMarker(SMarkerType::kUserMarker, 132300, &name);
+        if (const auto bytes = list.WriteToBytes())
+            WriteBytes(folder / (volumePoints ? "volume-points" : "markers"), withChooser(volumePoints ? 3 : 1, *bytes));
+    }
+}
+
 void XmlSeeds(const fs::path& blocking, const fs::path& xml)
 {
     DUZODatabase cue;
@@ -179,10 +205,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* name : {"movie", "riff", "element-list", "blocking", "xml", "zip"})
+    for (const char* name : {"movie", "riff", "element-list", "project-items", "blocking", "xml", "zip"})
         fs::create_directories(out / (std::string(name) + "-corpus"));
     MovieSeeds(out / "movie-corpus", out / "riff-corpus");
     ElementListSeeds(out / "element-list-corpus");
+    ProjectItemSeeds(out / "project-items-corpus");
     XmlSeeds(out / "blocking-corpus", out / "xml-corpus");
     ZipSeeds(out / "zip-corpus");
     return 0;
