@@ -2,7 +2,9 @@
 
 #include "foundation/SCore.h"
 #include "library/ui/WMusicFinderDlg.h"
+#include "library/ui/WSearchWizard.h"
 #include "shell/SCommandRouter.h"
+#include "shell/ui/WSearchWizardTimeEdit.h"
 #include "shell/ui/WTunaraAboutDlg.h"
 #include "updates/manager/SUpdateManager.h"
 
@@ -30,5 +32,8 @@ void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow)
     QWidget* parent = &mainWindow;
     dialogs.musicFinder = [parent](SSequenceDocument& document, SCueInfo& cue, bool pick) {
         return RunMusicFinderDialog(&document, cue, pick, !pick, parent);
+    };
+    dialogs.searchWizard = [parent](SSequenceDocument& document, SCueInfo& cue) {
+        return RunSearchWizardDialog(&document, cue, parent, SearchWizardTimeEdit());
     };
 }
