@@ -94,10 +94,9 @@ std::string SLibrariesPage::PropertiesTitle() const
     return library ? FormatText("%1 Properties", {library->GetName()}) : std::string();
 }
 
-void SLibrariesPage::AfterProperties()
+void SLibrariesPage::AfterProperties(const SLibraryInfo& shown)
 {
-    const SLibraryInfo* library = GetCurrentLibrary();
-    Refill(library ? library->GetName() : std::string());
+    Refill(shown.GetName());
 }
 
 bool SLibrariesPage::HandleLibrariesChanged()

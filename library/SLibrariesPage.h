@@ -66,8 +66,8 @@ public:
     bool Remove(void* parent);
     /** The properties sheet's title: "<name> Properties". */
     std::string PropertiesTitle() const;
-    /** After the properties sheet: the rows again, the shown library current. */
-    void AfterProperties();
+    /** After the properties sheet of the library: the rows again, that library current. */
+    void AfterProperties(const SLibraryInfo& shown);
 
     /** Called after every refill (the window shows the rows again). */
     void SetRefilled(std::function<void()> refilled) { m_refilled = std::move(refilled); }
