@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +62,21 @@ TEST_F(STonvaleCoreTest, ConsumesCommitsAndRebuildsOnly)
     EXPECT_EQ(element.rebuilds, 1);
     EXPECT_EQ(heard.ids, std::vector<int32_t>{MSG_SEQUENCE_CHANGED});
     EXPECT_FALSE(core.PreDispatch(MSG_SEQUENCE_CHANGED, 0));
+}
+
+TEST_F(STonvaleCoreTest, StatusTextGoesToTheSplashWhileItShowsAndTheProgressAlwaysToTheBar)
+{
+    STonvaleCore core;
+    core.SetStatus("nobody listens", 1);  // no splash, no Timeline window: nothing happens
+    std::vector<std::string> splash;
+    std::vector<std::pair<std::string, int>> bar;
+    core.SetStatusSink([&](const std::string* text, int percent) { bar.emplace_back(text ? *text : "-", percent); });
+    core.SetSplashStatus([&](const std::string& text) { splash.push_back(text); });
+    core.SetStatus("Loading", 10);
+    core.SetSplashStatus({});  // the splash window went
+    core.SetStatus("Saving", 20);
+    EXPECT_EQ(splash, std::vector<std::string>{"Loading"});
+    EXPECT_EQ(bar, (std::vector<std::pair<std::string, int>>{{"-", 10}, {"Saving", 20}}));
 }
 
 TEST_F(STonvaleCoreTest, ShutDownStopsChangeMessagesAndClearsTheCore)
