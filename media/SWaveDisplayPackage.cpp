@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -58,6 +61,25 @@ SFloatFrame ScanPart(const int16_t* frames, int32_t first, int32_t last)
             float(min2) * kSampleScale};
 }
 
+/** A handle of `bytes` zeroed bytes. Fresh memory is mapped a page at a time on first touch, which on
+    some systems (virtual machines) costs more than the rest of an overview's build: the handle's
+    interior is offered for large pages before it is touched (a hint the system may ignore). */
+SHandleBytes* NewLargeHandle(size_t bytes)
+{
+    auto handle = std::make_unique<SHandleBytes>();
+    handle->reserve(bytes);
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kLargePage = uintptr_t(1) << 21;
+    const auto begin = reinterpret_cast<uintptr_t>(handle->data());
+    const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (begin + bytes) & ~(kLargePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+    handle->resize(bytes);
+    return handle.release();
+}
+
 }  // namespace
 
 void SWaveDisplayPackage::CountLive(bool up)
@@ -80,7 +102,7 @@ void SWaveDisplayPackage::Build(SSoundSampleSource& source, const SRange& range)
     }
     const int32_t frameCount = length / kSamplesPerFrame + 1;
     try {
-        Allocate(size_t(frameCount));
+        SetHandle(NewLargeHandle(size_t(frameCount) * sizeof(SFloatFrame)), true);
     } catch (const std::bad_alloc&) {
         DisposeHandle();
         return;

@@ -717,18 +717,6 @@ private:
     bool (*m_call)(void*, DOMNode*);
 };
 
-Op Mirror(Op op)
-{
-    switch (op)
-    {
-    case Op::Lt: return Op::Gt;
-    case Op::Le: return Op::Ge;
-    case Op::Gt: return Op::Lt;
-    case Op::Ge: return Op::Le;
-    default: return op;
-    }
-}
-
 bool LangMatches(std::u16string_view lang, std::u16string_view wanted)
 {
     if (lang.size() < wanted.size())
@@ -1248,7 +1236,7 @@ private:
         if (b->type == Type::NodeSet)
         {
             std::swap(a, b);
-            op = Mirror(op);
+            op = MirroredOp(op);
         }
         const bool equality = op == Op::Eq || op == Op::Ne;
         if (a->type == Type::NodeSet)

@@ -52,6 +52,18 @@ SBits& SBits::Remove(const SBits& other)
     return *this;
 }
 
+Op MirroredOp(Op op)
+{
+    switch (op)
+    {
+    case Op::Lt: return Op::Gt;
+    case Op::Le: return Op::Ge;
+    case Op::Gt: return Op::Lt;
+    case Op::Ge: return Op::Le;
+    default: return op;
+    }
+}
+
 bool CompareNumbers(Op op, double x, double y)
 {
     switch (op)
@@ -126,18 +138,6 @@ bool ConstantOf(const Expr* e, double& number, const std::u16string*& text)
         return true;
     }
     return false;
-}
-
-Op Mirrored(Op op)
-{
-    switch (op)
-    {
-    case Op::Lt: return Op::Gt;
-    case Op::Le: return Op::Ge;
-    case Op::Gt: return Op::Lt;
-    case Op::Ge: return Op::Le;
-    default: return op;
-    }
 }
 
 // The pair of characters at a text position, as one of 128 bits.
@@ -318,7 +318,7 @@ private:
         if (!IsLevelPath(path))
         {
             std::swap(path, constant);
-            op = Mirrored(op);
+            op = MirroredOp(op);
         }
         double number = 0;
         const std::u16string* text = nullptr;

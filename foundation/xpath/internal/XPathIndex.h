@@ -130,6 +130,8 @@ bool IsIndexablePath(const Expr* path);
     nest), and it is to be evaluated without the indexes. */
 bool SelectIndexed(SIndexData& index, const Expr* path, DOMNode* root, IndexHost& host, std::vector<DOMNode*>& out);
 
+/** The comparison with its operands swapped (x < y as y > x). */
+Op MirroredOp(Op op);
 /** The comparison of two numbers as XPath makes it. */
 bool CompareNumbers(Op op, double x, double y);
 

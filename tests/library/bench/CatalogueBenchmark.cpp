@@ -116,8 +116,9 @@ struct Row
 class Bench
 {
 public:
-    Bench(SLibraryDatabase& database, xmlDocPtr document, std::string only)
-        : m_db(database), m_doc(document), m_only(std::move(only))
+    // Fewer repetitions for large catalogues, whose unindexed evaluations take most of a second.
+    Bench(SLibraryDatabase& database, xmlDocPtr document, std::string only, int cues)
+        : m_db(database), m_doc(document), m_only(std::move(only)), m_runs(cues > 50000 ? 5 : 9)
     {
     }
 
@@ -139,7 +140,7 @@ public:
         xmlXPathContextPtr context = xmlXPathNewContext(m_doc);
         SXPathIndex* index = m_db.GetIndex();
         size_t indexedNodes = 0, plainNodes = 0;
-        const std::vector<double> times = Alternating(kRuns, {
+        const std::vector<double> times = Alternating(m_runs, {
             [&] { row.results = operation(); },
             [&] { indexedNodes = ours->SelectNodes(m_db.GetDocument(), index).size(); },
             [&] { plainNodes = ours->SelectNodes(m_db.GetDocument()).size(); },
@@ -181,10 +182,10 @@ public:
     }
 
 private:
-    static constexpr int kRuns = 9;
     SLibraryDatabase& m_db;
     xmlDocPtr m_doc;
     std::string m_only;  // only the queries whose name holds this text
+    int m_runs;
     std::vector<Row> m_rows;
     int m_mismatches = 0;
 };
@@ -209,6 +210,7 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && (std::strcmp(argv[1], "--open") == 0 || std::strcmp(argv[1], "--parse") == 0))
         return OpenOnly(std::strcmp(argv[1], "--open") == 0, argv[2]);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     const int libraries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const std::string only = argc > 2 ? argv[2] : "";
     const int cues = libraries * 100;
@@ -283,7 +285,7 @@ int main(int argc, char** argv)
     db.GetChildNodes(nullptr, nodes, true);
     std::printf("first query after opening (the cues' indexes built): %.1f ms\n", Milliseconds(start));
 
-    Bench bench(db, doc, only);
+    Bench bench(db, doc, only, cues);
     bench.Measure("every cue of the scope", db.GetChildNodesQuery(nullptr, true),
                   [&] { return db.GetChildNodes(nullptr, nodes, true); });
     std::vector<SCueInfo> everyCue;

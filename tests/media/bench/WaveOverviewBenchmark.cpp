@@ -153,8 +153,9 @@ int main(int argc, char** argv)
         }
         return int64_t(overviews.back()->GetFrame(0).ch1Max * 1000);
     };
-    // The overviews' own memory, allocated and filled once: on a machine where a first touch of
-    // fresh memory is slow (a virtual machine), this part of the build shows here.
+    // The overviews' memory allocated and zeroed page by page, as a plain allocation is: on a machine
+    // where a first touch of fresh memory is slow (a virtual machine), this is what the build's
+    // large pages save.
     const auto freshMemory = [&] {
         std::vector<std::unique_ptr<SWaveDisplayPackage>> overviews;
         for (int32_t first = 0; first < length; first += part) {
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
     std::printf("  overview / libsndfile: %.2f (median of the rounds' ratios; goal: at most 2)\n", Median(ratio));
     std::printf("  the decode alone, through the movie %8.3f s (%.2f x libsndfile)\n", Median(decode),
                 Median(decode) / Median(plain));
-    std::printf("  of the build, allocating the overviews' memory %8.3f s\n\n", Median(memory));
+    std::printf("  allocating as much memory page by page (no large pages) %8.3f s\n\n", Median(memory));
 
     // A 2000-pixel view of one 15-minute overview at the widest zoom (all of it) and the narrowest
     // (one sample per pixel), our columns beside a direct sum over the frames of each column.
