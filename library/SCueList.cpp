@@ -1,6 +1,15 @@
 #include "library/SCueList.h"
 
+#include "foundation/xml/DUZONodes.h"
+#include "foundation/xpath/SXPathIndex.h"
 #include "library/SCatalogueQueries.h"
+#include "library/SLibraryDatabase.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <deque>
+#include <unordered_map>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,6 +59,119 @@ std::string FoldForSort(const std::string& text)
     return folded;
 }
 
+namespace {
+
+using xercesc::DOMNode;
+
+/** The string value of a node: the text of all its descendant text nodes, in order. */
+void AppendText(const DOMNode* node, std::u16string& text)
+{
+    for (const DOMNode* part = node->getFirstChild(); part; part = part->getNextSibling()) {
+        const auto type = part->getNodeType();
+        if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE)
+            text += reinterpret_cast<const char16_t*>(part->getNodeValue());
+        else if (type == DOMNode::ELEMENT_NODE)
+            AppendText(part, text);
+    }
+}
+
+/** The leading decimal number of the text (blanks, sign, digits; 0 when there is none), clamped to
+    32 bits, as the records read numbers. */
+int32_t LeadingNumber(const std::string& text)
+{
+    size_t i = text.find_first_not_of(" \t\n\r\f\v");
+    if (i == std::string::npos)
+        return 0;
+    const bool negative = text[i] == '-';
+    if (negative || text[i] == '+')
+        ++i;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t(1) << 32);
+    return static_cast<int32_t>(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
+}
+
+/** The sort keys of every cue of a catalogue document (/Libraries/Library/Cue), read in one pass in
+    document order and kept beside the catalogue's indexes, which drop it whenever the document
+    changes. Reading a value from the document costs a walk through scattered nodes; a list of
+    20,000 fresh records would pay it for every row of every sort. */
+class SSortKeyTable final : public SIndexAttachment
+{
+public:
+    struct SKeys
+    {
+        std::string name, library, type;  // folded for comparing
+        int32_t intensity = 0;
+    };
+
+    explicit SSortKeyTable(const xercesc::DOMDocument* document) : m_document(document)
+    {
+        const DOMNode* root = document->getDocumentElement();
+        if (!root || xml_nodes::NameOf(root) != u"Libraries")
+            return;
+        for (const DOMNode* library = xml_nodes::FirstChildElement(root, u"Library"); library;
+             library = xml_nodes::NextSiblingElement(library, u"Library")) {
+            const std::string libraryName = FoldForSort(xml_nodes::AttributeText(library, u"name"));
+            for (const DOMNode* cue = xml_nodes::FirstChildElement(library, u"Cue"); cue;
+                 cue = xml_nodes::NextSiblingElement(cue, u"Cue")) {
+                SKeys& keys = m_keys[cue];
+                keys.name = FoldForSort(xml_nodes::AttributeText(cue, u"name"));
+                keys.library = libraryName;
+                bool typeRead = false, intensityRead = false;
+                for (const DOMNode* child = cue->getFirstChild(); child && !(typeRead && intensityRead);
+                     child = child->getNextSibling()) {
+                    if (!typeRead && xml_nodes::IsElementNamed(child, u"GroupType")) {
+                        keys.type = FoldForSort(Text(child));
+                        typeRead = true;
+                    } else if (!intensityRead && xml_nodes::IsElementNamed(child, u"Intensity")) {
+                        keys.intensity = LeadingNumber(Text(child));
+                        intensityRead = true;
+                    }
+                }
+            }
+        }
+    }
+
+    const xercesc::DOMDocument* Document() const { return m_document; }
+    const SKeys* Find(const DOMNode* cue) const
+    {
+        const auto found = m_keys.find(cue);
+        return found == m_keys.end() ? nullptr : &found->second;
+    }
+
+    /** The table of the cue's catalogue, made when there is none for its document now; none when
+        the catalogue keeps no indexes. */
+    static const SSortKeyTable* Of(const SCueInfo& cue)
+    {
+        SLibraryDatabase* catalogue = cue.GetCatalogue();
+        SXPathIndex* index = catalogue ? catalogue->GetIndex() : nullptr;
+        const xercesc::DOMDocument* document = catalogue ? catalogue->GetDocument() : nullptr;
+        if (!index || !document)
+            return nullptr;
+        static const char key = 0;
+        if (const auto* table = dynamic_cast<const SSortKeyTable*>(index->GetAttachment(&key));
+            table && table->Document() == document)
+            return table;
+        auto table = std::make_unique<SSortKeyTable>(document);
+        const SSortKeyTable* kept = table.get();
+        index->SetAttachment(&key, std::move(table));
+        return kept;
+    }
+
+private:
+    static std::string Text(const DOMNode* node)
+    {
+        std::u16string text;
+        AppendText(node, text);
+        return xml_nodes::ToUtf8(text);
+    }
+
+    const xercesc::DOMDocument* m_document;
+    std::unordered_map<const DOMNode*, SKeys> m_keys;
+};
+
+} // namespace
+
 std::string SCueList::ColumnTitle(int column, bool cdWording)
 {
     switch (column) {
@@ -69,6 +191,12 @@ std::vector<int> SCueList::ColumnWidths(int windowWidth, int scrollBarWidth)
     for (double share : kShares)
         widths.push_back(static_cast<int>(available * share));
     return widths;
+}
+
+void SCueList::SetSortColumn(int signedColumn)
+{
+    if (signedColumn != 0 && std::abs(signedColumn) <= kCueColumnCount)
+        m_sortColumn = signedColumn;
 }
 
 void SCueList::SetCues(const std::vector<SCueInfo>* cues)
@@ -171,21 +299,33 @@ void SCueList::Sort()
         return;
     const int column = std::abs(m_sortColumn) - 1;
     const size_t n = m_cues->size();
-    // One read of every cue's keys, then an index sort over them: the records' own reads walk the
-    // document, which is too slow to repeat in every comparison of a long list.
-    std::vector<std::string> names(n), texts;
+    // The keys of every row, from the catalogue's table where it holds the cue, else read from the
+    // record; then an index sort over them.
+    const SSortKeyTable* table = SSortKeyTable::Of(m_cues->front());
+    std::vector<const std::string*> names(n), texts;
     std::vector<int32_t> numbers;
+    std::deque<std::string> read;  // keys read from records, kept for the sort
     if (column == kCueColumnLibrary || column == kCueColumnType)
         texts.resize(n);
     if (column == kCueColumnIntensity)
         numbers.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const SCueInfo& cue = (*m_cues)[i];
-        names[i] = FoldForSort(cue.GetName());
+        if (const SSortKeyTable::SKeys* keys = table ? table->Find(cue.GetNode()) : nullptr) {
+            names[i] = &keys->name;
+            if (column == kCueColumnLibrary)
+                texts[i] = &keys->library;
+            else if (column == kCueColumnType)
+                texts[i] = &keys->type;
+            else if (column == kCueColumnIntensity)
+                numbers[i] = keys->intensity;
+            continue;
+        }
+        names[i] = &read.emplace_back(FoldForSort(cue.GetName()));
         if (column == kCueColumnLibrary)
-            texts[i] = FoldForSort(cue.GetLibraryName());
+            texts[i] = &read.emplace_back(FoldForSort(cue.GetLibraryName()));
         else if (column == kCueColumnType)
-            texts[i] = FoldForSort(cue.GetGroupType());
+            texts[i] = &read.emplace_back(FoldForSort(cue.GetGroupType()));
         else if (column == kCueColumnIntensity)
             numbers[i] = cue.GetIntensity();
     }
@@ -193,11 +333,11 @@ void SCueList::Sort()
     auto compare = [&](int a, int b) {
         int result = 0;
         if (!texts.empty())
-            result = texts[size_t(a)].compare(texts[size_t(b)]);
+            result = texts[size_t(a)]->compare(*texts[size_t(b)]);
         else if (!numbers.empty())
             result = numbers[size_t(a)] < numbers[size_t(b)] ? -1 : numbers[size_t(a)] > numbers[size_t(b)] ? 1 : 0;
         if (result == 0)
-            result = names[size_t(a)].compare(names[size_t(b)]);
+            result = names[size_t(a)]->compare(*names[size_t(b)]);
         return ascending ? result < 0 : result > 0;
     };
     std::stable_sort(m_index.begin(), m_index.end(), compare);

@@ -52,6 +52,8 @@ public:
     /** The signed sort column: its absolute value less one is the column, positive ascending. */
     int GetSortColumn() const { return m_sortColumn; }
     bool IsAscending() const { return m_sortColumn > 0; }
+    /** Sets the signed sort column (0 or beyond the columns: unchanged); the next Refresh sorts. */
+    void SetSortColumn(int signedColumn);
     /** A header click: the clicked column sorts ascending, the sort column turns round. The row
         that shows the cue of the selected row afterwards (-1 with none selected). */
     int ClickHeader(int column, int selectedRow);

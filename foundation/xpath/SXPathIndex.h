@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 
 namespace xpath_internal { class SIndexData; }
@@ -43,6 +44,9 @@ public:
     /** The attachment kept until the next Clear; none when there is none. */
     SIndexAttachment* GetAttachment() const { return m_attachment.get(); }
     void SetAttachment(std::unique_ptr<SIndexAttachment> attachment) { m_attachment = std::move(attachment); }
+    /** The same for further users, each under a key of its own (the address of something it owns). */
+    SIndexAttachment* GetAttachment(const void* key) const;
+    void SetAttachment(const void* key, std::unique_ptr<SIndexAttachment> attachment);
 
     /** The indexed data, for the evaluator. */
     xpath_internal::SIndexData& Data();
@@ -50,4 +54,5 @@ public:
 private:
     std::unique_ptr<xpath_internal::SIndexData> m_data;
     std::unique_ptr<SIndexAttachment> m_attachment;
+    std::map<const void*, std::unique_ptr<SIndexAttachment>> m_keyedAttachments;
 };

@@ -16,8 +16,8 @@ const char* const kListCatalogue = R"(<Libraries>
   </Library>
   <Library name="Alpha" LibID="A" status="22k">
     <Cue name="charlie" UID="4"><Format name="44k" location="CD"/><GroupType>Sting</GroupType><Intensity>900</Intensity></Cue>
-    <Cue name="Bravo" UID="5"><Format name="Streaming" location="Internet"/><GroupType>Full</GroupType></Cue>
-    <Cue name="Foxtrot" UID="6"><Format name="44k" location="None"/><GroupType>Full</GroupType><Intensity>700</Intensity></Cue>
+    <Cue name="Bravo" UID="5"><Format name="Streaming" location="Internet"/><GroupType>F<![CDATA[ull]]></GroupType></Cue>
+    <Cue name="Foxtrot" UID="6"><Format name="44k" location="None"/><GroupType>Full</GroupType><Intensity> 700</Intensity></Cue>
   </Library>
 </Libraries>)";
 
@@ -109,6 +109,28 @@ TEST_F(CueListTest, HeaderClicksKeepTheSelectedCueAndLookupsFindRows)
     list.Refresh();
     EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_EQ(list.ClickHeader(kCueColumnType, 0), -1);
+}
+
+TEST_F(CueListTest, ASortAfterTheCatalogueChangedReadsTheNewValues)
+{
+    list.ClickHeader(kCueColumnType, -1);
+    ASSERT_EQ(list.GetText(5, kCueColumnTitle), "charlie");  // "Sting" last
+    ASSERT_TRUE(Cue("Alpha", "charlie").SetString("Action", "GroupType"));
+    ASSERT_TRUE(Cue("beta", "delta").SetString("42", "Intensity"));
+    list.Refresh();
+    EXPECT_EQ(list.GetText(0, kCueColumnTitle), "charlie");
+    list.ClickHeader(kCueColumnIntensity, -1);
+    EXPECT_EQ(Column(kCueColumnTitle), "Bravo,delta,Écho,Alpha,Foxtrot,charlie");
+
+    // Cues outside the catalogue's library list are read from their records.
+    Open(R"(<Libraries><Extra><Cue name="b"><GroupType>Z</GroupType></Cue><Cue name="a"><GroupType>Y</GroupType></Cue></Extra></Libraries>)");
+    std::vector<SCueInfo> loose;
+    for (const char* name : {"b", "a"})
+        loose.emplace_back(db.get(), db->SelectSingleNode(std::string("/Libraries/Extra/Cue[@name=\"") + name + "\"]"));
+    SCueList other;
+    other.SetSortColumn(kCueColumnType + 1);
+    other.SetCues(&loose);
+    EXPECT_EQ(other.GetText(0, kCueColumnTitle), "a");
 }
 
 TEST(CueListColumns, TitlesAndSharesOfTheWidth)

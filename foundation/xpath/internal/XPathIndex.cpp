@@ -586,11 +586,23 @@ void SXPathIndex::Clear()
 {
     m_data->Clear();
     m_attachment.reset();
+    m_keyedAttachments.clear();
 }
 
 bool SXPathIndex::IsEmpty() const
 {
-    return m_data->IsEmpty() && !m_attachment;
+    return m_data->IsEmpty() && !m_attachment && m_keyedAttachments.empty();
+}
+
+SIndexAttachment* SXPathIndex::GetAttachment(const void* key) const
+{
+    const auto found = m_keyedAttachments.find(key);
+    return found == m_keyedAttachments.end() ? nullptr : found->second.get();
+}
+
+void SXPathIndex::SetAttachment(const void* key, std::unique_ptr<SIndexAttachment> attachment)
+{
+    m_keyedAttachments[key] = std::move(attachment);
 }
 
 size_t SXPathIndex::MemoryUse() const
