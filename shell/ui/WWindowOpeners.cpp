@@ -3,7 +3,9 @@
 #include "foundation/SCore.h"
 #include "library/ui/WMusicFinderDlg.h"
 #include "library/ui/WSearchWizard.h"
+#include "shell/SApplication.h"
 #include "shell/SCommandRouter.h"
+#include "shell/ui/WImportCD.h"
 #include "shell/ui/WSearchWizardTimeEdit.h"
 #include "shell/ui/WTunaraAboutDlg.h"
 #include "updates/manager/SUpdateManager.h"
@@ -24,6 +26,8 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
 {
     QWidget* parent = &mainWindow;
     router.Handle(kCommandAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
+    router.Handle(kCommandImportAudioCD, [parent] { RunImportCDCommand(parent); },
+                  [](SCommandState& state) { state.enabled = GetTheApp() == nullptr || GetTheApp()->IsCDImportEnabled(); });
     router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(parent); });
 }
 
