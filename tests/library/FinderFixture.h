@@ -6,6 +6,7 @@
 #include "LibraryManagerFixture.h"
 
 #include "library/SCuePreview.h"
+#include "library/SMusicFinder.h"
 #include "platform/MovieTestSupport.h"
 
 namespace finder_test {
@@ -80,6 +81,33 @@ public:
 
     std::vector<std::string> calls;
     SMovieEdit* shown = nullptr;
+};
+
+/** Records what Open hands over. */
+class RecordingFinderTarget final : public SMusicFinderTarget
+{
+public:
+    bool HasDocument() const override { return document; }
+    void GetInsertRange(int32_t time, int32_t& start, int32_t& length) override
+    {
+        start = time < 0 ? 44100 : time;
+        length = 1323000;
+    }
+    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
+    {
+        opened.push_back(cue.GetName() + (insert ? " at " + std::to_string(start) + "+" + std::to_string(length) : ""));
+        if (!succeed)
+            return false;
+        if (insert)
+            GetInsertRange(start + length, start, length);
+        return true;
+    }
+    void DeliverMessages() override { ++delivered; }
+
+    bool document = true;
+    bool succeed = true;
+    std::vector<std::string> opened;
+    int delivered = 0;
 };
 
 class FinderTest : public library_test::LibraryManagerTest

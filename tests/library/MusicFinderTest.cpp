@@ -6,38 +6,10 @@
 #include "fakes/FakeClockService.h"
 #include "foundation/STextFormat.h"
 #include "library/SCatalogueQueries.h"
-#include "library/SMusicFinder.h"
 
 using namespace finder_test;
 
 namespace {
-
-/** Records what Open hands over. */
-class RecordingTarget final : public SMusicFinderTarget
-{
-public:
-    bool HasDocument() const override { return document; }
-    void GetInsertRange(int32_t time, int32_t& start, int32_t& length) override
-    {
-        start = time < 0 ? 44100 : time;
-        length = 1323000;
-    }
-    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
-    {
-        opened.push_back(cue.GetName() + (insert ? " at " + std::to_string(start) + "+" + std::to_string(length) : ""));
-        if (!succeed)
-            return false;
-        if (insert)
-            GetInsertRange(start + length, start, length);
-        return true;
-    }
-    void DeliverMessages() override { ++delivered; }
-
-    bool document = true;
-    bool succeed = true;
-    std::vector<std::string> opened;
-    int delivered = 0;
-};
 
 class MusicFinderTest : public FinderTest
 {
@@ -80,7 +52,7 @@ protected:
         return {};
     }
 
-    RecordingTarget target;
+    RecordingFinderTarget target;
     SCueInfo initial;
     std::unique_ptr<SMusicFinder> finder;
     std::vector<unsigned> changes;

@@ -25,25 +25,6 @@ using library_ui_test::Grab;
 
 namespace {
 
-class RecordingTarget final : public SMusicFinderTarget
-{
-public:
-    bool HasDocument() const override { return true; }
-    void GetInsertRange(int32_t time, int32_t& start, int32_t& length) override
-    {
-        start = time < 0 ? 0 : time;
-        length = 441000;
-    }
-    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
-    {
-        opened.push_back(cue.GetName() + (insert ? " at " + std::to_string(start) : ""));
-        if (insert)
-            GetInsertRange(start + length, start, length);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
-
 class MusicFinderWindowTest : public FinderTest
 {
 protected:
@@ -71,7 +52,7 @@ protected:
                           QPoint(header.sectionViewportPosition(column) + 10, header.height() / 2));
     }
 
-    RecordingTarget target;
+    RecordingFinderTarget target;
 };
 
 } // namespace
@@ -156,8 +137,8 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     form.startEdit->setText("00:10:00");
     emit form.startEdit->editingFinished();
     QTest::mouseClick(form.openButton, Qt::LeftButton);
-    EXPECT_EQ(target.opened, std::vector<std::string>{"Drift at 441000"});
-    EXPECT_EQ(form.startEdit->text().toStdString(), "00:20:00");
+    EXPECT_EQ(target.opened, std::vector<std::string>{"Drift at 441000+1323000"});
+    EXPECT_EQ(form.startEdit->text().toStdString(), "00:40:00");
     EXPECT_TRUE(dialog->isVisible());
 
     // Enter with the cue list focused searches the field's text at once.
