@@ -38,6 +38,9 @@ SLibraryDatabase::SLibraryDatabase(const SFileSpec& file, const SCatalogueSwitch
     // Catalogues of large libraries hold tens of thousands of cues: browsing and searching go
     // through indexes of the document.
     SetUsesIndexes(true);
+    // Their files are indented throughout; a text node for each indentation would take a third of
+    // the catalogue's memory.
+    SetDropsIndentation(true);
 }
 
 SLibraryDatabase::~SLibraryDatabase()

@@ -82,6 +82,8 @@ class BoundedDOMParser final : public XercesDOMParser
 public:
     /** `fileBytes` bounds the attribute text a document may hold besides what entities add. */
     void SetFileSize(uintmax_t fileBytes) { m_maxAttributeChars = XMLSize_t(fileBytes) + kMaxExpandedChars; }
+    /** Indentation (a text of blanks alone, with a line break, between two tags) makes no node. */
+    void SetDropsIndentation(bool drop) { m_dropsIndentation = drop; }
 
     void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
@@ -94,18 +96,43 @@ public:
                 m_attributeChars += XMLString::stringLen(value);
         if (m_attributeChars > m_maxAttributeChars)
             Refuse("The document's attributes hold more text than its file");
+        EndText(true);
         XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
     }
     void endElement(const XMLElementDecl& decl, const unsigned int urlId, const bool isRoot,
                     const XMLCh* const prefix) override
     {
         --m_depth;
+        EndText(true);
         XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
     }
     void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
     {
         CountExpanded(length);
+        if (cdata) {
+            EndText(true);
+            XercesDOMParser::docCharacters(chars, length, cdata);
+            return;
+        }
+        // A text arrives in pieces: blanks are held back until it is known whether the whole text
+        // is indentation.
+        if (m_dropsIndentation && !m_inText && IsBlank(chars, length)) {
+            m_blanks.append(chars, length);
+            return;
+        }
+        EndText(false);
+        m_inText = true;
         XercesDOMParser::docCharacters(chars, length, cdata);
+    }
+    void docComment(const XMLCh* const comment) override
+    {
+        EndText(true);
+        XercesDOMParser::docComment(comment);
+    }
+    void docPI(const XMLCh* const target, const XMLCh* const data) override
+    {
+        EndText(true);
+        XercesDOMParser::docPI(target, data);
     }
     void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
     {
@@ -115,11 +142,16 @@ public:
     void startEntityReference(const XMLEntityDecl& decl) override
     {
         ++m_entityDepth;
+        // An entity's text joins the text around it.
+        EndText(false);
+        m_inText = true;
         XercesDOMParser::startEntityReference(decl);
     }
     void endEntityReference(const XMLEntityDecl& decl) override
     {
         --m_entityDepth;
+        EndText(false);
+        m_inText = true;
         XercesDOMParser::endEntityReference(decl);
     }
     void entityDecl(const DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) override
@@ -130,6 +162,27 @@ public:
     }
 
 private:
+    static bool IsBlank(const XMLCh* chars, XMLSize_t length)
+    {
+        for (XMLSize_t i = 0; i < length; ++i) {
+            if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\r' && chars[i] != u'\n')
+                return false;
+        }
+        return true;
+    }
+
+    /** The text so far is over (a tag or the like follows, or `atMarkup` is false and more text
+        does): blanks held back become text, unless a tag follows them and they hold a line break. */
+    void EndText(bool atMarkup)
+    {
+        if (!m_blanks.empty()) {
+            if (!atMarkup || m_blanks.find(u'\n') == std::u16string::npos)
+                XercesDOMParser::docCharacters(m_blanks.c_str(), m_blanks.size(), false);
+            m_blanks.clear();
+        }
+        m_inText = false;
+    }
+
     void CountExpanded(XMLSize_t length)
     {
         if (m_entityDepth > 0 && (m_expandedChars += length) > kMaxExpandedChars)
@@ -151,6 +204,9 @@ private:
     XMLSize_t m_expandedChars = 0;
     XMLSize_t m_attributeChars = 0;
     XMLSize_t m_maxAttributeChars = kMaxExpandedChars;
+    bool m_dropsIndentation = false;
+    bool m_inText = false;    // a text with more than blanks is being read
+    std::u16string m_blanks;  // blanks held back at the start of a text
 };
 
 /** The depth of the deepest element under the node (the node itself counted), walked without
@@ -308,11 +364,15 @@ bool DUZODatabase::LoadFromText(const std::string& text, const SFileSpec& file)
 bool DUZODatabase::Parse(const InputSource& source, uintmax_t size)
 {
     try {
+        // The parser goes as soon as it is done: its scanner, pools and buffers are no part of the
+        // document, which is taken over from it.
         m_parser = std::make_unique<SParser>();
         m_parser->parser.SetFileSize(size);
+        m_parser->parser.SetDropsIndentation(m_dropsIndentation);
         m_parser->parser.parse(source);
-        m_document = m_parser->parser.getDocument();
-        m_ownsDocument = false;
+        m_document = m_parser->parser.adoptDocument();
+        m_ownsDocument = m_document != nullptr;
+        m_parser.reset();
         if (!m_document || !m_document->getDocumentElement()) {
             Close();
             return false;
@@ -411,7 +471,7 @@ void DUZODatabase::Close()
     m_ownsDocument = false;
     if (m_index)
         m_index->Clear();
-    m_parser.reset();  // the parser's document goes with it
+    m_parser.reset();  // a parse that ended early
     m_expressions.clear();
     m_expressionOrder.clear();
     m_loaded = false;

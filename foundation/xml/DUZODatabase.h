@@ -91,6 +91,11 @@ public:
     /** The document's indexes while they are used, else none. */
     SXPathIndex* GetIndex() const { return m_index.get(); }
 
+    /** Whether the next loads leave out indentation: a text of blanks alone, holding a line break,
+        between tags (no entity within it). Off unless turned on; it changes no other text, and a
+        document read that way is written with the same indentation. */
+    void SetDropsIndentation(bool drop) { m_dropsIndentation = drop; }
+
     /** Why the last refused change or save was refused (a text a person can read); empty until
         one was. */
     const std::string& GetLastError() const { return m_lastError; }
@@ -105,9 +110,9 @@ private:
     /** Parses the input (of that many bytes) into the document; on failure the database is closed. */
     bool Parse(const xercesc::InputSource& source, uintmax_t size);
 
-    std::unique_ptr<SParser> m_parser;                            // made by Load, kept until Close
-    xercesc::DOMDocument* m_document = nullptr;                   // the parser's or CreateNew's
-    bool m_ownsDocument = false;                                  // true for CreateNew's document
+    std::unique_ptr<SParser> m_parser;                            // while a load parses
+    xercesc::DOMDocument* m_document = nullptr;                   // taken from the parser, or CreateNew's
+    bool m_ownsDocument = false;                                  // true while a document is held
     std::map<std::string, std::unique_ptr<SXPathExpression>> m_expressions;
     std::deque<std::string> m_expressionOrder;                    // the cached texts, oldest first
     std::string m_lastError;
@@ -115,6 +120,7 @@ private:
     int32_t m_savedCount = 0;
     int32_t m_modificationCount = 0;
     bool m_loaded = false;
+    bool m_dropsIndentation = false;
     SFileSpec m_file;
 };
 

@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+#include <xercesc/dom/DOMElement.hpp>
+
 namespace {
 
 const char* const kCatalogue = R"(<Catalogue>
@@ -272,4 +274,57 @@ TEST(XmlLoadTest, OutsideEntitiesAreNeverFetchedOrExpandedWithoutBound)
     }
     laughs += "]>\n<Root>&l9;</Root>\n";
     EXPECT_FALSE(db.Load(SFileSpec(folder.Write("laughs.xml", laughs))));
+}
+
+namespace {
+
+/** The tree under the document element: each element as <name>(children), each text quoted, each
+    CDATA section as [text]. */
+std::string Shape(const xercesc::DOMNode* node)
+{
+    std::string shape;
+    for (const xercesc::DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        const std::string value = child->getNodeValue() ? TextFromXml(child->getNodeValue()) : std::string();
+        switch (child->getNodeType()) {
+        case xercesc::DOMNode::ELEMENT_NODE: shape += "<" + TextFromXml(child->getNodeName()) + ">(" + Shape(child) + ")"; break;
+        case xercesc::DOMNode::TEXT_NODE: shape += "'" + value + "'"; break;
+        case xercesc::DOMNode::CDATA_SECTION_NODE: shape += "[" + value + "]"; break;
+        default: shape += "?"; break;
+        }
+    }
+    return shape;
+}
+
+} // namespace
+
+TEST(XmlLoadTest, IndentationIsLeftOutOnlyWhenAskedAndNoOtherTextChanges)
+{
+    FakeDialogCore core;
+    const std::string longBlanks(100000, ' ');
+    const struct
+    {
+        std::string xml;
+        std::string dropped;  // the shape when indentation is left out
+        std::string kept;     // the shape by default
+    } cases[] = {
+        {"<a>\n  <b>x</b>\n  <c/>\n</a>", "<b>('x')<c>()", "'\n  '<b>('x')'\n  '<c>()'\n'"},
+        {"<a> <b/>\t</a>", "' '<b>()'\t'", "' '<b>()'\t'"},  // blanks without a line break are text
+        {"<a>\n</a>", "", "'\n'"},
+        {"<a>x\n  </a>", "'x\n  '", "'x\n  '"},
+        {"<a>\n  x</a>", "'\n  x'", "'\n  x'"},
+        {"<a>\n  &amp;\n</a>", "'\n  &\n'", "'\n  &\n'"},
+        {"<a>\n  &#65;</a>", "'\n  A'", "'\n  A'"},
+        {"<a>\n<![CDATA[ ]]>\n<!-- c -->\n</a>", "[ ]?", "'\n'[ ]'\n'?'\n'"},
+        {"<a>" + longBlanks + "\n" + longBlanks + "x</a>", "'" + longBlanks + "\n" + longBlanks + "x'",
+         "'" + longBlanks + "\n" + longBlanks + "x'"},
+    };
+    for (const auto& c : cases) {
+        for (const bool drop : {true, false}) {
+            DUZODatabase db;
+            db.SetDropsIndentation(drop);
+            ASSERT_TRUE(db.LoadFromText(c.xml)) << c.xml;
+            EXPECT_EQ(Shape(db.GetDocument()->getDocumentElement()), drop ? c.dropped : c.kept)
+                << (drop ? "dropped: " : "kept: ") << c.xml.substr(0, 40);
+        }
+    }
 }
