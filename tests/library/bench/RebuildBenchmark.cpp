@@ -246,12 +246,11 @@ int main()
     manager.QueryCues(kCueQueryAll, {}, cues);
     manager.Close();
 
-    // For comparison: the compiled catalogue opened by the XML layer, which is what the program
-    // holds after a rebuild or a start.
+    // For comparison: the compiled catalogue opened as the program opens it at a start.
     int64_t compiledOpened = 0;
     {
         const int64_t before = HeapBytes();
-        DUZODatabase compiled{SFileSpec(libraries + "Compiled Libraries.TXL")};
+        SLibraryDatabase compiled{SFileSpec(libraries + "Compiled Libraries.TXL"), SCatalogueSwitches{}};
         compiled.Load();
         compiledOpened = HeapBytes() - before;
     }
