@@ -56,10 +56,7 @@ WRipperDlg::~WRipperDlg()
 bool WRipperDlg::Start()
 {
     m_ended = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool started = m_presenter.Open();
-    QApplication::restoreOverrideCursor();
-    return started;
+    return m_presenter.Open();  // under the wait cursor
 }
 
 int WRipperDlg::exec()
