@@ -1,7 +1,7 @@
 #include "shell/ui/WHTMLDlg.h"
 
 #include "platform/fs/SLauncher.h"
-#include "shell/SClickableText.h"
+#include "foundation/SClickableText.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 
 #include "foundation/SAppInfo.h"
 #include "foundation/WHyperLink.h"
-#include "shell/ui/WClickableText.h"
+#include "foundation/ui/WClickableText.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "QtWidgetTest.h"
 
 #include "foundation/SampleTime.h"
-#include "shell/ui/WClickableText.h"
+#include "foundation/ui/WClickableText.h"
 #include "shell/ui/WListCtrlEx.h"
-#include "shell/ui/WMultiFieldEdit.h"
+#include "foundation/ui/WMultiFieldEdit.h"
 
 #include <QDialog>
 #include <QEnterEvent>

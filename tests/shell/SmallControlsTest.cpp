@@ -1,6 +1,6 @@
 // Rules of the small shared controls: the clickable text's looks and self-sizing, the page address
 // inside the program, and the painted tool bar's layout.
-#include "shell/SClickableText.h"
+#include "foundation/SClickableText.h"
 #include "shell/SToolBarLayout.h"
 
 #include <gtest/gtest.h>

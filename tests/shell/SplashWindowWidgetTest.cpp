@@ -5,7 +5,7 @@
 #include "fakes/TempFolder.h"
 #include "foundation/SChanges.h"
 #include "shell/STonvaleCore.h"
-#include "shell/ui/WClickableText.h"
+#include "foundation/ui/WClickableText.h"
 #include "shell/ui/WPictures.h"
 #include "shell/ui/WSplashWindow.h"
 #include "shell/ui/WTunaraAboutDlg.h"

@@ -1,6 +1,6 @@
 // The multi-field text and the minutes:seconds:frames time edit: formats, typing with carry to the
 // next field, stepping with wrap, and the frame limits at 24, 25 and 30 frames per second.
-#include "shell/STimeValueFields.h"
+#include "foundation/STimeValueFields.h"
 
 #include "foundation/SampleTime.h"
 

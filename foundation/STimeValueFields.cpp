@@ -1,4 +1,4 @@
-#include "shell/STimeValueFields.h"
+#include "foundation/STimeValueFields.h"
 
 #include "foundation/SampleTime.h"
 

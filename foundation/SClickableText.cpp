@@ -1,4 +1,4 @@
-#include "shell/SClickableText.h"
+#include "foundation/SClickableText.h"
 
 void SClickableText::SetClickable(bool on)
 {

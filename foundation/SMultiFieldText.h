@@ -1,6 +1,6 @@
 // The text of a multi-field edit: fixed-width fields separated by fixed texts, with a prefix and a
 // suffix, of which one field is current at a time; which keys and clicks move between fields. The
-// edit window (shell/ui/WMultiFieldEdit.h) shows the text with the current field selected.
+// edit window (foundation/ui/WMultiFieldEdit.h) shows the text with the current field selected.
 #pragma once
 
 #include <string>

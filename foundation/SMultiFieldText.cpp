@@ -1,4 +1,4 @@
-#include "shell/SMultiFieldText.h"
+#include "foundation/SMultiFieldText.h"
 
 bool SMultiFieldText::SetFormat(const std::vector<std::string>& fieldTexts, const std::vector<std::string>& separators,
                                 const std::string& prefix, const std::string& suffix)

@@ -1,4 +1,4 @@
-#include "shell/WNumericField.h"
+#include "foundation/WNumericField.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 // wrapping. Frames count at the display frame rate and never reach it (at 25 frames per second the
 // frames run 00 to 24). A time of an hour or more keeps its hours out of sight: they come back with
 // GetTime, so a dialog that shows a time and reads it back does not lose them. No Qt here; the
-// window is shell/ui/WTimeValueEditNoHours.h.
+// window is foundation/ui/WMultiFieldEdit.h (WTimeValueEditNoHours).
 #pragma once
 
-#include "shell/SMultiFieldText.h"
-#include "shell/WNumericField.h"
+#include "foundation/SMultiFieldText.h"
+#include "foundation/WNumericField.h"
 
 #include <cstdint>
 

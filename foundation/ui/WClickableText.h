@@ -5,7 +5,7 @@
 // are SClickableText's.
 #pragma once
 
-#include "shell/SClickableText.h"
+#include "foundation/SClickableText.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "shell/ui/WMultiFieldEdit.h"
+#include "foundation/ui/WMultiFieldEdit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

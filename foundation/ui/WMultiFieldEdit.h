@@ -3,8 +3,8 @@
 // says; the window only shows the text and forwards input. WTimeValueEditNoHours is the time edit.
 #pragma once
 
-#include "shell/SMultiFieldText.h"
-#include "shell/STimeValueFields.h"
+#include "foundation/SMultiFieldText.h"
+#include "foundation/STimeValueFields.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 // The rules of a text that acts as a link: its colours (link blue, the highlight while the mouse is
 // over it, the window-text colour when it is not clickable), its underline and hand cursor, and how
 // it resizes itself to its text while keeping its anchor by its alignment. Also the address of a
-// page the program carries inside itself. No Qt here: shell/ui/WClickableText.h.
+// page the program carries inside itself. No Qt here: foundation/ui/WClickableText.h.
 #pragma once
 
 #include "foundation/SRect.h"

@@ -1,6 +1,4 @@
-#include "shell/ui/WClickableText.h"
-
-#include "shell/ui/WAppWindows.h"
+#include "foundation/ui/WClickableText.h"
 
 #include "foundation/SampleTime.h"
 
@@ -71,7 +69,7 @@ void WClickableText::AdjustToText()
     const SClickableText::Align align = a.testFlag(Qt::AlignHCenter) ? SClickableText::Align::Centre
                                         : a.testFlag(Qt::AlignRight) ? SClickableText::Align::Right
                                                                      : SClickableText::Align::Left;
-    const SRect r = SClickableText::AdjustToText(ToSRect(geometry()), extent.width(), extent.height(), align,
+    const SRect r = SClickableText::AdjustToText(SRect{geometry().left(), geometry().top(), geometry().right() + 1, geometry().bottom() + 1}, extent.width(), extent.height(), align,
                                                  a.testFlag(Qt::AlignVCenter));
     setGeometry(r.left, r.top, r.Width(), r.Height());
     setMinimumSize(extent);
