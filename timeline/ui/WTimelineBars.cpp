@@ -1,0 +1,344 @@
+#include "timeline/ui/WTimelineBars.h"
+
+#include "foundation/SampleTime.h"
+#include "ui_WTunaraPropTabBlocking.h"
+#include "ui_WTunaraPropTabFileblock.h"
+#include "ui_WTunaraPropTabFlexblock.h"
+#include "ui_WTunaraPropTabGeneric.h"
+#include "ui_WTunaraTimelineControlBar.h"
+#include "ui_WTunaraTimelinePropertiesBar.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+
+namespace {
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+/** The display toggles' pictures: a waveform, a volume line or a grid, dark when on, grey when off. */
+QIcon DisplayIcon(STimelineHost::Display which, bool on)
+{
+    QPixmap pixmap(13, 11);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(on ? QColor(20, 40, 160) : QColor(150, 150, 150), 1));
+    switch (which) {
+    case STimelineHost::Display::Wave:
+        for (int x = 1; x < 12; ++x) {
+            const int h = 1 + (x * 7 % 5);
+            p.drawLine(x, 5 - h, x, 5 + h);
+        }
+        break;
+    case STimelineHost::Display::Volume:
+        p.drawPolyline(QPolygon({{0, 8}, {4, 3}, {8, 3}, {12, 7}}));
+        p.drawRect(3, 2, 2, 2);
+        p.drawRect(7, 2, 2, 2);
+        break;
+    case STimelineHost::Display::Grid:
+        for (int x = 1; x < 13; x += 3)
+            p.drawLine(x, 0, x, 10);
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+void SetTimeField(WClickableTime* field, int32_t time, bool clickable)
+{
+    field->SetTime(time);
+    field->SetClickable(clickable);
+}
+
+} // namespace
+
+// --- the generic tab ------------------------------------------------------------------------------------
+
+WTunaraPropTabGeneric::WTunaraPropTabGeneric(SPropTabGeneric& tab, QWidget* parent)
+    : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabGeneric>())
+{
+    m_ui->setupUi(this);
+    Refresh();
+}
+
+WTunaraPropTabGeneric::~WTunaraPropTabGeneric() = default;
+
+void WTunaraPropTabGeneric::Refresh()
+{
+    m_ui->title->setText(Text(m_tab.GetTitle()));
+    m_ui->details->setText(Text(m_tab.GetDetails()));
+}
+
+// --- the adaptive-block tab -----------------------------------------------------------------------------
+
+WTunaraPropTabFlexblock::WTunaraPropTabFlexblock(SPropTabFlexblock& tab, QWidget* parent)
+    : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabFlexblock>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->beginning, &QCheckBox::clicked, this, [this](bool on) {
+        m_tab.ClickBeginning(on);
+        Refresh();
+    });
+    connect(m_ui->ending, &QCheckBox::clicked, this, [this](bool on) {
+        m_tab.ClickEnding(on);
+        Refresh();
+    });
+    connect(m_ui->loopable, &QCheckBox::clicked, this, [this](bool on) {
+        m_tab.ClickLoopable(on);
+        Refresh();
+    });
+    connect(m_ui->variations, &QComboBox::activated, this, [this](int index) {
+        m_tab.ChooseVariation(index);
+        Refresh();
+    });
+    connect(m_ui->selectMusic, &QPushButton::clicked, this, [this] {
+        m_tab.SelectMusic();
+        Refresh();
+    });
+    Refresh();
+}
+
+WTunaraPropTabFlexblock::~WTunaraPropTabFlexblock() = default;
+
+void WTunaraPropTabFlexblock::Refresh()
+{
+    m_ui->title->setText(Text(m_tab.GetTitle()));
+    m_ui->beginning->setChecked(m_tab.GetBeginning());
+    m_ui->ending->setChecked(m_tab.GetEnding());
+    m_ui->loopable->setChecked(m_tab.GetLoopable());
+    const bool variations = m_tab.ShowsVariations();
+    m_ui->variationLabel->setVisible(variations);
+    m_ui->variations->setVisible(variations);
+    m_ui->selectMusic->setVisible(!variations);
+    const QSignalBlocker quiet(m_ui->variations);
+    m_ui->variations->clear();
+    for (const std::string& label : m_tab.GetVariations())
+        m_ui->variations->addItem(Text(label));
+    m_ui->variations->setCurrentIndex(m_tab.GetVariation());
+}
+
+// --- the file-block tab ---------------------------------------------------------------------------------
+
+WTunaraPropTabFileblock::WTunaraPropTabFileblock(SPropTabFileblock& tab, QWidget* parent)
+    : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabFileblock>())
+{
+    m_ui->setupUi(this);
+    m_ui->lengthSlider->setRange(0, SPropTabFileblock::kCrossfadeMaximum);
+    connect(m_ui->beginning, &QCheckBox::clicked, this, [this](bool on) {
+        m_tab.ClickBeginning(on);
+        Refresh();
+    });
+    connect(m_ui->ending, &QCheckBox::clicked, this, [this](bool on) {
+        m_tab.ClickEnding(on);
+        Refresh();
+    });
+    connect(m_ui->startTrim, &WClickableText::Clicked, this, [this] {
+        m_tab.ClickStartTrim();
+        Refresh();
+    });
+    connect(m_ui->endTrim, &WClickableText::Clicked, this, [this] {
+        m_tab.ClickEndTrim();
+        Refresh();
+    });
+    // The values follow the thumb; the element changes once, when it is let go.
+    connect(m_ui->pointSlider, &QSlider::sliderMoved, this, [this](int p) {
+        m_tab.MovePoint(p, false);
+        m_ui->pointValue->setText(Text(m_tab.GetPointText()));
+    });
+    connect(m_ui->lengthSlider, &QSlider::sliderMoved, this, [this](int p) {
+        m_tab.MoveLength(p, false);
+        m_ui->lengthValue->setText(Text(m_tab.GetLengthText()));
+    });
+    connect(m_ui->pointSlider, &QSlider::sliderReleased, this, [this] {
+        m_tab.MovePoint(m_ui->pointSlider->value(), true);
+        Refresh();
+    });
+    connect(m_ui->lengthSlider, &QSlider::sliderReleased, this, [this] {
+        m_tab.MoveLength(m_ui->lengthSlider->value(), true);
+        Refresh();
+    });
+    Refresh();
+}
+
+WTunaraPropTabFileblock::~WTunaraPropTabFileblock() = default;
+
+void WTunaraPropTabFileblock::Refresh()
+{
+    m_ui->title->setText(Text(m_tab.GetTitle()));
+    m_ui->beginning->setChecked(m_tab.GetBeginning());
+    m_ui->ending->setChecked(m_tab.GetEnding());
+    const QSignalBlocker point(m_ui->pointSlider);
+    const QSignalBlocker length(m_ui->lengthSlider);
+    m_ui->pointSlider->setRange(0, m_tab.GetPointMaximum());
+    m_ui->pointSlider->setValue(m_tab.GetPoint());
+    m_ui->lengthSlider->setValue(m_tab.GetLength());
+    m_ui->pointValue->setText(Text(m_tab.GetPointText()));
+    m_ui->lengthValue->setText(Text(m_tab.GetLengthText()));
+    const bool crossfades = m_tab.AreCrossfadesEnabled();
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->pointSlider), static_cast<QWidget*>(m_ui->lengthSlider),
+                       static_cast<QWidget*>(m_ui->pointValue), static_cast<QWidget*>(m_ui->lengthValue)})
+        w->setEnabled(crossfades);
+    SetTimeField(m_ui->startTrim, m_tab.GetTrimStart(), m_tab.IsStartTrimClickable());
+    SetTimeField(m_ui->endTrim, m_tab.GetTrimEnd(), m_tab.IsEndTrimClickable());
+    m_ui->startTrim->setEnabled(m_tab.IsStartTrimClickable());
+    m_ui->endTrim->setEnabled(m_tab.IsEndTrimClickable());
+}
+
+// --- the blocking tab -----------------------------------------------------------------------------------
+
+WTunaraPropTabBlocking::WTunaraPropTabBlocking(SPropTabBlocking& tab, QWidget* parent)
+    : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabBlocking>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->files, &QComboBox::activated, this, [this](int index) {
+        m_tab.ChooseFile(index);
+        Refresh();
+    });
+    // Only the user's typing renames; filling the field in Refresh does not.
+    connect(m_ui->name, &QLineEdit::textEdited, this, [this](const QString& text) { m_tab.EditName(text.toStdString()); });
+    // Enter in the name field does not end anything.
+    connect(m_ui->name, &QLineEdit::returnPressed, this, [] {});
+    Refresh();
+}
+
+WTunaraPropTabBlocking::~WTunaraPropTabBlocking() = default;
+
+void WTunaraPropTabBlocking::Refresh()
+{
+    const QSignalBlocker quiet(m_ui->files);
+    m_ui->files->clear();
+    for (const std::string& file : m_tab.GetFiles())
+        m_ui->files->addItem(Text(file));
+    m_ui->files->setCurrentIndex(m_tab.GetChosen());
+    m_ui->fileLength->setText(Text(m_tab.GetFileLength()));
+    m_ui->blockCount->setText(Text(m_tab.GetBlockCount()));
+    m_ui->caption->setText(Text(m_tab.GetCaption()));
+    m_ui->name->setEnabled(m_tab.IsNameEnabled());
+    if (m_ui->name->text().toStdString() != m_tab.GetName())
+        m_ui->name->setText(Text(m_tab.GetName()));
+}
+
+// --- the properties bar ---------------------------------------------------------------------------------
+
+WTunaraTimelinePropertiesBar::WTunaraTimelinePropertiesBar(STimelineHost& host, const SArray<SSequence>* sources,
+                                                           QWidget* parent)
+    : QWidget(parent), m_bar(host, sources), m_ui(std::make_unique<Ui::WTunaraTimelinePropertiesBar>())
+{
+    m_ui->setupUi(this);
+    m_generic = new WTunaraPropTabGeneric(m_bar.Generic());
+    m_flexblock = new WTunaraPropTabFlexblock(m_bar.Flexblock());
+    m_fileblock = new WTunaraPropTabFileblock(m_bar.Fileblock());
+    m_blocking = new WTunaraPropTabBlocking(m_bar.Blocking());
+    for (QWidget* page : {static_cast<QWidget*>(m_generic), static_cast<QWidget*>(m_flexblock),
+                          static_cast<QWidget*>(m_fileblock), static_cast<QWidget*>(m_blocking)})
+        m_ui->pages->addWidget(page);
+    connect(m_ui->startField, &WClickableText::Clicked, this, [this] { m_bar.ClickStart(); });
+    connect(m_ui->lengthField, &WClickableText::Clicked, this, [this] { m_bar.ClickLength(); });
+    m_bar.SetChangedHandler([this] { Refresh(); });
+    Refresh();
+}
+
+WTunaraTimelinePropertiesBar::~WTunaraTimelinePropertiesBar()
+{
+    m_bar.SetChangedHandler(nullptr);
+}
+
+QWidget* WTunaraTimelinePropertiesBar::PageWidget(int32_t page) const
+{
+    return page >= 1 && page <= 4 ? m_ui->pages->widget(page - 1) : nullptr;
+}
+
+void WTunaraTimelinePropertiesBar::Refresh()
+{
+    if (QWidget* page = PageWidget(m_bar.GetPage()))
+        m_ui->pages->setCurrentWidget(page);
+    m_generic->Refresh();
+    m_flexblock->Refresh();
+    m_fileblock->Refresh();
+    m_blocking->Refresh();
+    SetTimeField(m_ui->startField, m_bar.GetStart(), m_bar.IsStartClickable());
+    SetTimeField(m_ui->lengthField, m_bar.GetLength(), m_bar.IsLengthClickable());
+}
+
+// --- the control bar ------------------------------------------------------------------------------------
+
+WTunaraTimelineControlBar::WTunaraTimelineControlBar(STimelineHost& host, QWidget* parent)
+    : QWidget(parent), m_bar(host), m_ui(std::make_unique<Ui::WTunaraTimelineControlBar>())
+{
+    m_ui->setupUi(this);
+    const auto toggle = [this](STimelineHost::Display which) {
+        m_bar.ClickDisplay(which);
+        Refresh();
+    };
+    connect(m_ui->waveButton, &QToolButton::clicked, this, [toggle] { toggle(STimelineHost::Display::Wave); });
+    connect(m_ui->volumeButton, &QToolButton::clicked, this, [toggle] { toggle(STimelineHost::Display::Volume); });
+    connect(m_ui->gridButton, &QToolButton::clicked, this, [toggle] { toggle(STimelineHost::Display::Grid); });
+    // Tracking: the zoom and volume follow the thumb; the release itself changes nothing.
+    connect(m_ui->zoom, &QSlider::sliderMoved, this, [this](int p) { m_bar.MoveZoom(p, false); });
+    connect(m_ui->zoom, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove)
+            m_bar.MoveZoom(m_ui->zoom->sliderPosition(), false);
+    });
+    connect(m_ui->volume, &QSlider::sliderMoved, this, [this](int p) { m_bar.MoveVolume(p, false); });
+    connect(m_ui->volume, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove)
+            m_bar.MoveVolume(m_ui->volume->sliderPosition(), false);
+    });
+    m_bar.SetChangedHandler([this] { Refresh(); });
+    Refresh();
+}
+
+WTunaraTimelineControlBar::~WTunaraTimelineControlBar()
+{
+    m_bar.SetChangedHandler(nullptr);
+}
+
+void WTunaraTimelineControlBar::Refresh()
+{
+    using Kind = STimelineHost::Display;
+    m_ui->waveButton->setIcon(DisplayIcon(Kind::Wave, m_bar.IsDisplayOn(Kind::Wave)));
+    m_ui->volumeButton->setIcon(DisplayIcon(Kind::Volume, m_bar.IsDisplayOn(Kind::Volume)));
+    m_ui->gridButton->setIcon(DisplayIcon(Kind::Grid, m_bar.IsDisplayOn(Kind::Grid)));
+    m_ui->volumeButton->setVisible(m_bar.ShowsVolumeButton());
+    m_ui->gridButton->setVisible(m_bar.ShowsGridButton());
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->volumeLabel), static_cast<QWidget*>(m_ui->volume),
+                       static_cast<QWidget*>(m_ui->volumeValue)})
+        w->setEnabled(m_bar.IsVolumeEnabled());
+    const QSignalBlocker zoom(m_ui->zoom);
+    const QSignalBlocker volume(m_ui->volume);
+    if (!m_ui->zoom->isSliderDown())
+        m_ui->zoom->setValue(m_bar.GetZoom());
+    m_ui->zoomValue->setText(Text(m_bar.GetZoomText()));
+    if (!m_ui->volume->isSliderDown())
+        m_ui->volume->setValue(m_bar.GetVolume());
+    m_ui->volumeValue->setText(Text(m_bar.GetVolumeText()));
+    m_ui->loadingCaption->setText(Text(m_bar.GetWaveLoadingText()));
+    m_ui->loadingCaption->setVisible(m_bar.ShowsWaveLoading());
+    m_ui->loadingProgress->setVisible(m_bar.ShowsWaveLoading());
+    m_ui->loadingProgress->setValue(m_bar.GetWaveLoadingProgress());
+}
+
+// --- the tab bar ----------------------------------------------------------------------------------------
+
+WTunaraTimelineTabBar::WTunaraTimelineTabBar(STimelineHost& host, QWidget* parent) : QTabBar(parent), m_bar(host)
+{
+    addTab("Soundtrack");
+    addTab("Blocking");
+    connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_setting)
+            return;
+        const int32_t shown = m_bar.SelectTab(index);
+        if (shown != index)
+            ShowMode(shown == STimelineTabBar::kBlocking ? 2 : 1);
+    });
+}
+
+void WTunaraTimelineTabBar::ShowMode(int32_t mode)
+{
+    m_bar.ShowMode(mode);
+    m_setting = true;
+    setCurrentIndex(m_bar.GetTab());
+    m_setting = false;
+}

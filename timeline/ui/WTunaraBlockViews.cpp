@@ -1,0 +1,179 @@
+#include "timeline/ui/WTunaraBlockViews.h"
+
+#include "media/ui/WVideoWnd.h"
+#include "ui_WTunaraBlockView.h"
+#include "ui_WTunaraFileView.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kIdleInterval = 100;  // ms
+
+void Place(QWidget* widget, const SRect& r)
+{
+    widget->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+
+SRect ClientOf(const QWidget& widget)
+{
+    return SRect{0, 0, widget.width(), widget.height()};
+}
+
+} // namespace
+
+// --- the preview bar -------------------------------------------------------------------------------------
+
+WPreviewBar::WPreviewBar(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_play = new QToolButton(this);
+    m_play->setAutoRaise(true);
+    m_play->setIconSize(QSize(10, 10));
+    m_play->setToolTip("Play");
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setRange(0, SPreviewController::kSteps);
+    layout->addWidget(m_play);
+    layout->addWidget(m_slider, 1);
+    connect(m_play, &QToolButton::clicked, this, [this] {
+        m_preview.TogglePlay();
+        Refresh();
+    });
+    connect(m_slider, &QSlider::sliderMoved, this, [this](int position) { m_preview.MoveTo(position); });
+    m_timer.setInterval(kIdleInterval);
+    connect(&m_timer, &QTimer::timeout, this, &WPreviewBar::Refresh);
+    Refresh();
+}
+
+void WPreviewBar::Refresh()
+{
+    const bool enabled = m_preview.IsEnabled();
+    m_play->setEnabled(enabled);
+    m_slider->setEnabled(enabled);
+    m_play->setIcon(style()->standardIcon(m_preview.IsPlaying() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    if (!m_slider->isSliderDown())
+        m_slider->setValue(m_preview.GetPosition());
+}
+
+void WPreviewBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_timer.start();
+}
+
+void WPreviewBar::hideEvent(QHideEvent* event)
+{
+    m_timer.stop();
+    QWidget::hideEvent(event);
+}
+
+// --- the block view --------------------------------------------------------------------------------------
+
+WTunaraBlockView::WTunaraBlockView(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraBlockView>())
+{
+    m_ui->setupUi(this);
+}
+
+WTunaraBlockView::~WTunaraBlockView() = default;
+
+WBlocksTable& WTunaraBlockView::GetTable()
+{
+    return *m_ui->blocksTable;
+}
+
+void WTunaraBlockView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const SBlockViewLayout layout = SBlockViewLayout::For(ClientOf(*this));
+    Place(m_ui->caption, layout.caption);
+    Place(m_ui->blocksTable, layout.table);
+    m_ui->blocksTable->RecalcLayout();
+}
+
+// --- the file view ---------------------------------------------------------------------------------------
+
+WTunaraFileView::WTunaraFileView(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraFileView>()), m_controller(this)
+{
+    m_ui->setupUi(this);
+    m_video = new WVideoWnd(SVideoWindow::kMovieController, this);
+    m_video->State().SetController(&m_controller);
+    m_video->State().SetControllerVisible(true);
+    m_bar = new WPreviewBar(this);
+    m_bar->Preview().SetController(&m_controller);
+    m_bar->raise();
+    ShowPanel();
+}
+
+WTunaraFileView::~WTunaraFileView() = default;
+
+WBlocksTable& WTunaraFileView::GetTable()
+{
+    return *m_ui->fileTable;
+}
+
+void WTunaraFileView::ShowPanel()
+{
+    m_ui->fileName->setText(QString::fromStdString(m_panel.GetFileName()));
+    m_ui->fileLength->setText(QString::fromStdString(m_panel.GetFileLength()));
+    m_ui->start->setText(QString::fromStdString(m_panel.GetStart()));
+    m_ui->rangeLength->setText(QString::fromStdString(m_panel.GetLength()));
+    m_bar->Refresh();
+}
+
+void WTunaraFileView::SetFileInfo(const std::string& name, const std::string& lengthText)
+{
+    m_panel.SetFileInfo(name, lengthText);
+    ShowPanel();
+}
+
+void WTunaraFileView::ClearFileInfo()
+{
+    m_panel.ClearFileInfo();
+    ShowPanel();
+}
+
+void WTunaraFileView::SetBlockRange(const std::string& startText, const std::string& lengthText)
+{
+    m_panel.SetBlockRange(startText, lengthText);
+    ShowPanel();
+}
+
+void WTunaraFileView::ClearBlockRange()
+{
+    m_panel.ClearBlockRange();
+    ShowPanel();
+}
+
+void WTunaraFileView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const SFileViewLayout layout = SFileViewLayout::For(ClientOf(*this));
+    Place(m_ui->title, layout.title);
+    Place(m_ui->fileTable, layout.table);
+    Place(m_ui->fileName, layout.fileName);
+    Place(m_ui->lengthCaption, layout.lengthCaption);
+    Place(m_ui->fileLength, layout.length);
+    Place(m_video, layout.controller);
+    Place(m_bar, layout.controller);
+    Place(m_ui->separator, layout.separator);
+    Place(m_ui->startCaption, layout.startCaption);
+    Place(m_ui->start, layout.start);
+    Place(m_ui->rangeLengthCaption, layout.rangeLengthCaption);
+    Place(m_ui->rangeLength, layout.rangeLength);
+    m_ui->fileTable->RecalcLayout();
+}
+
+void WTunaraFileView::paintEvent(QPaintEvent*)
+{
+    const SFileViewLayout layout = SFileViewLayout::For(ClientOf(*this));
+    QPainter painter(this);
+    painter.fillRect(QRect(layout.panel.left, layout.panel.top, layout.panel.Width(), layout.panel.Height()),
+                     palette().color(QPalette::Button));
+}

@@ -1,0 +1,99 @@
+// The Blocks window's two panes. The file view (upper) shows the project's sound files in a file
+// table with an information panel on its right: the chosen file's name and length, a small preview
+// bar (play/stop and position) over the file view's own video window and controller, and the start
+// and length of the chosen blocks. The block view (lower) shows the blocks of the chosen file under
+// the caption "Segment Blocks:". Both lay their controls out from the layout tables on every resize.
+//
+// Embedding (the Blocks window): make both views, give the file view's table an STableDataFiles and
+// the block view's table an STableDataSequence (AttachTableData), make the window the tables' owner
+// (SBlocksTableOwner: ShowFileInfo, ShowBlockRange, the preview's controller), and call the file
+// view's SetFileInfo / ClearFileInfo / SetBlockRange / ClearBlockRange as the selection changes.
+#pragma once
+
+#include "media/SMovieController.h"
+#include "timeline/SBlocksViews.h"
+#include "timeline/SPreviewController.h"
+#include "timeline/ui/WBlocksTable.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QSlider;
+class QToolButton;
+class WVideoWnd;
+
+namespace Ui {
+class WTunaraBlockView;
+class WTunaraFileView;
+} // namespace Ui
+
+/** The 16-pixel preview bar: a play/stop button and a position slider. */
+class WPreviewBar : public QWidget
+{
+public:
+    explicit WPreviewBar(QWidget* parent = nullptr);
+    SPreviewController& Preview() { return m_preview; }
+    /** Shows the controller's state (the 100 ms timer calls it while visible). */
+    void Refresh();
+    QToolButton* PlayButton() const { return m_play; }
+    QSlider* Slider() const { return m_slider; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    SPreviewController m_preview;
+    QToolButton* m_play;
+    QSlider* m_slider;
+    QTimer m_timer;
+};
+
+class WTunaraBlockView : public QWidget
+{
+public:
+    explicit WTunaraBlockView(QWidget* parent = nullptr);
+    ~WTunaraBlockView() override;
+
+    WBlocksTable& GetTable();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::WTunaraBlockView> m_ui;
+};
+
+class WTunaraFileView : public QWidget
+{
+public:
+    explicit WTunaraFileView(QWidget* parent = nullptr);
+    ~WTunaraFileView() override;
+
+    WBlocksTable& GetTable();
+    /** The preview's video window (its controller is the view's own). */
+    WVideoWnd& GetVideoWindow() { return *m_video; }
+    SMovieController& GetController() { return m_controller; }
+    WPreviewBar& GetPreviewBar() { return *m_bar; }
+    const SFileInfoPanel& Panel() const { return m_panel; }
+
+    void SetFileInfo(const std::string& name, const std::string& lengthText);
+    void ClearFileInfo();
+    void SetBlockRange(const std::string& startText, const std::string& lengthText);
+    void ClearBlockRange();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ShowPanel();
+
+    std::unique_ptr<Ui::WTunaraFileView> m_ui;
+    SMovieController m_controller;
+    WVideoWnd* m_video;
+    WPreviewBar* m_bar;
+    SFileInfoPanel m_panel;
+};

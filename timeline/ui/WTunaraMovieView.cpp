@@ -1,0 +1,263 @@
+#include "timeline/ui/WTunaraMovieView.h"
+
+#include "foundation/SCore.h"
+#include "foundation/SFourCharCode.h"
+#include "foundation/SMessageDialogBase.h"
+#include "media/ui/WVideoWnd.h"
+#include "model/SSequenceDocument.h"
+#include "timeline/SSeqDocPackage.h"
+#include "ui_WTunaraMovieView.h"
+
+#include <QDragEnterEvent>
+#include <QMessageBox>
+#include <QMimeData>
+
+namespace {
+
+void Place(QWidget* widget, const SRect& r)
+{
+    if (widget)
+        widget->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+
+/** Whether the document still belongs to a living project. */
+bool IsLive(const SSequenceDocument* document)
+{
+    for (SSeqDocPackage* package : SSeqDocPackage::GetPackages())
+        if (document == &package->GetTimelineDocument() || document == &package->GetBlockingDocument())
+            return true;
+    return false;
+}
+
+} // namespace
+
+// --- the child view base ---------------------------------------------------------------------------------
+
+SMovieController* WTunaraMDIChildView::GetController() const
+{
+    return m_video ? m_video->State().GetController() : nullptr;
+}
+
+void WTunaraMDIChildView::Play()
+{
+    if (SMovieController* c = GetController())
+        c->Play(-1, 0);
+}
+
+void WTunaraMDIChildView::PlayFromStart()
+{
+    if (SMovieController* c = GetController())
+        c->Play(0, 0);
+}
+
+void WTunaraMDIChildView::TogglePlay()
+{
+    if (SMovieController* c = GetController())
+        c->TogglePlay();
+}
+
+void WTunaraMDIChildView::Stop()
+{
+    if (SMovieController* c = GetController())
+        c->Stop();
+}
+
+bool WTunaraMDIChildView::IsPlaying() const
+{
+    const SMovieController* c = GetController();
+    return c && c->IsPlaying();
+}
+
+void WTunaraMDIChildView::MoveTime(int32_t delta)
+{
+    if (SMovieController* c = GetController())
+        c->MoveTime(delta);
+}
+
+// --- the movie view --------------------------------------------------------------------------------------
+
+WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
+    : WTunaraMDIChildView(parent), m_ui(std::make_unique<Ui::WTunaraMovieView>()), m_host(host), m_controller(this)
+{
+    m_ui->setupUi(this);
+    m_ui->caption->setEnabled(false);
+    m_ui->timeField->SetClickable(true);
+    m_say = [this](const std::string& text) { QMessageBox::information(this, "Tunara Pro", QString::fromStdString(text)); };
+    connect(m_ui->timeField, &WClickableText::Clicked, this, [this] { TimeClicked(); });
+    connect(m_ui->volume, &QSlider::sliderReleased, this, [this] { VolumeReleased(); });
+    CreateVideoWindow(SVideoWindow::kMovieController);
+}
+
+WTunaraMovieView::~WTunaraMovieView()
+{
+    if (m_document && IsLive(m_document) && m_document->GetController() == &m_controller)
+        m_document->SetController(nullptr);
+}
+
+bool WTunaraMovieView::CreateVideoWindow(int kind)
+{
+    delete m_video;
+    m_video = new WVideoWnd(SVideoWindow::Kind(kind), this);
+    m_video->State().SetController(&m_controller);
+    LayOut();
+    m_video->show();
+    if (m_videoChanged)
+        m_videoChanged(m_video);
+    return true;
+}
+
+bool WTunaraMovieView::SetMovieFile(SMovieWrapper* movie, const std::string& path, const std::string& name)
+{
+    if (!m_video || !m_video->State().SetMovie(movie) || !m_video->State().OpenFile(path))
+        return false;
+    SetTitle(SMovieView::Title(name));
+    return true;
+}
+
+void WTunaraMovieView::SetTitle(const std::string& title)
+{
+    m_titleText = title;
+    if (m_title)
+        m_title(title);
+}
+
+void WTunaraMovieView::ShowDocument(SSequenceDocument* document)
+{
+    if (m_video && m_video->isVisible())
+        m_video->Refresh();
+    m_document = document;
+    m_volumeEnabled = false;
+    m_ui->volume->setEnabled(false);
+    m_ui->caption->setEnabled(false);
+    SetMovieFile(nullptr, std::string(), std::string());
+    SetTitle(SMovieView::Title(std::string()));
+    if (!document || !document->GetSequence())
+        return;
+    SReferenceVideoState& reference = document->ReferenceState();
+    if (SMovieView::KindForDocument(*document) == SVideoWindow::kHybrid) {
+        if (!CreateVideoWindow(SVideoWindow::kHybrid)) {
+            CreateVideoWindow(SVideoWindow::kMovieController);
+            reference.hasVideo = false;
+            HandOff<SMessageDialogBase>().ShowError(SMovieView::kErrHybridWindow, FourCC("AcMo"));
+        }
+    } else {
+        CreateVideoWindow(SVideoWindow::kMovieController);
+    }
+    const bool filePlayer = m_video->State().UsesDirectShow();
+    const SFileSpec& file = document->GetReferenceFile();
+    const std::string path = reference.hasVideo ? file.GetFullPath() : std::string();
+    if (!SetMovieFile(&document->GetDocumentMovie(), path, reference.hasVideo ? file.GetName() : std::string())) {
+        if (filePlayer)
+            HandOff<SMessageDialogBase>().ShowError(SMovieView::kErrCannotOpenVideo, FourCC("NoVi"));
+        reference.hasVideo = false;
+    }
+    m_volumeEnabled = SMovieView::IsVolumeEnabled(filePlayer, *document);
+    if (m_volumeEnabled) {
+        m_ui->volume->setValue(SMovieView::PositionOfPercent(document->GetMovieAudioVolume()));
+        m_ui->volume->setEnabled(true);
+        m_ui->caption->setEnabled(true);
+    }
+    if (filePlayer && m_video->State().GetDuration() != 0)
+        reference.duration = m_video->State().GetDuration();
+    document->SetController(&m_controller);
+    m_controller.ShowSpeakerButton(true);
+}
+
+void WTunaraMovieView::OnIdleUpdate()
+{
+    // The media layer reports no sound levels of a playing movie here: the meters rest at 0.
+    m_ui->firstMeter->setValue(0);
+    m_ui->secondMeter->setValue(0);
+    if (SMovieController* c = GetController(); c && m_model.UpdateTime(c->GetTime()))
+        m_ui->timeField->setText(QString::fromStdString(m_model.GetTimeText()));
+}
+
+void WTunaraMovieView::VolumeReleased()
+{
+    const int32_t percent = SMovieView::ReleaseVolume(m_document, m_ui->volume->value());
+    if (m_video)
+        m_video->State().SetVolume(percent);
+    if (m_host && m_document && !m_host->IsBlockingCurrent())
+        m_host->MarkProjectModified();
+}
+
+void WTunaraMovieView::TimeClicked()
+{
+    if (SSequenceDocument* document = m_host ? m_host->GetCurrentDocument() : nullptr)
+        document->DoCommand(SMovieView::kCmdGoToTime, SCommandObject::Value(0), -1);
+}
+
+void WTunaraMovieView::DropFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        if (SMovieView::IsRefusedDrop(path)) {
+            m_say(SMovieView::RefusedDropText(path));
+            continue;
+        }
+        SSequenceDocument* document = m_host ? m_host->GetCurrentDocument() : m_document;
+        if (!document)
+            continue;  // no project to take the movie
+        const SFileSpec file(path);
+        document->ImportMovie(&file);
+    }
+}
+
+bool WTunaraMovieView::HandleDocumentChanged(intptr_t document)
+{
+    ShowDocument(reinterpret_cast<SSequenceDocument*>(document));
+    return true;
+}
+
+bool WTunaraMovieView::HandleSequenceChanged(intptr_t sequence)
+{
+    if (m_document && GetController() && sequence != 0 && MessageParam(m_document->GetSequence()) == sequence)
+        GetController()->OnMovieTaken();
+    return true;
+}
+
+bool WTunaraMovieView::HandleCurrentSequenceChanged(intptr_t document)
+{
+    m_document = reinterpret_cast<SSequenceDocument*>(document);
+    return true;
+}
+
+bool WTunaraMovieView::HandlePlayheadMoved(intptr_t controller)
+{
+    SMovieController* c = GetController();
+    if (c && MessageParam(c) == controller && m_model.UpdateTime(c->GetTime()))
+        m_ui->timeField->setText(QString::fromStdString(m_model.GetTimeText()));
+    return true;
+}
+
+void WTunaraMovieView::LayOut()
+{
+    const SMovieView::Layout layout = SMovieView::LayoutFor(SRect{0, 0, width(), height()});
+    Place(m_video, layout.video);
+    Place(m_ui->timeField, layout.time);
+    Place(m_ui->firstMeter, layout.firstMeter);
+    Place(m_ui->secondMeter, layout.secondMeter);
+    Place(m_ui->volume, layout.slider);
+    Place(m_ui->caption, layout.caption);
+}
+
+void WTunaraMovieView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void WTunaraMovieView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void WTunaraMovieView::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    DropFiles(paths);
+    event->acceptProposedAction();
+}
