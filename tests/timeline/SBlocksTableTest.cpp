@@ -5,6 +5,8 @@
 
 #include "model/SFlexLayer.h"
 #include "model/SFlexblock.h"
+#include "foundation/SBroadcastMessage.h"
+#include "timeline/SBlocksPanes.h"
 #include "timeline/SBlocksTable.h"
 #include "timeline/SBlocksViews.h"
 #include "timeline/SSourceDrag.h"
@@ -358,4 +360,74 @@ TEST(SBlocksTableTest, TheViewsLayOutTheirControlsAndThePanelStartsEmpty)
     EXPECT_EQ(panel.GetStart(), "00:00:01");
     panel.ClearBlockRange();
     EXPECT_EQ(panel.GetLength(), "--:--:--");
+}
+
+namespace {
+
+/** The Blocks window's panes over two tables, recording what they show. */
+struct FakePanes : SBlocksPanes::View
+{
+    SBlocksTable& FileTable() override { return files; }
+    SBlocksTable& BlocksTable() override { return blocks; }
+    void RelayoutFiles() override { files.SetClientSize(300, 100); }
+    void RelayoutBlocks() override
+    {
+        blocks.SetClientSize(450, 100);
+        ++blockLayouts;
+    }
+    void ShowPanel(const SFileInfoPanel& panel) override
+    {
+        shown.push_back(panel.GetFileName() + " " + panel.GetFileLength() + " " + panel.GetStart() + " " + panel.GetLength());
+    }
+    SMovieController* Preview() override { return nullptr; }
+    void SetPreviewMovie(SSequence* source) override { movies.push_back(source); }
+
+    SBlocksTable files;
+    SBlocksTable blocks;
+    int blockLayouts = 0;
+    std::vector<std::string> shown;
+    std::vector<SSequence*> movies;
+};
+
+} // namespace
+
+TEST(SBlocksTableTest, ThePanesShowTheChosenFilesBlocksAndRange)
+{
+    FollowFixture f;
+    f.other->SetName("Pads~0011AABB");
+    AddBlock(*f.other, f.other.get(), 0, 44100, 0, "Pads 1");
+    SArray<SSequence> sources;
+    sources.SetOwnsItems(false);
+    sources.Add(f.source.get());
+    sources.Add(f.other.get());
+    f.source->SetBits(SSequence::kListed, true);
+    f.other->SetBits(SSequence::kListed, true);
+    FakePanes view;
+    SBlocksPanes panes(view, &sources);
+    view.files.SetOwner(&panes);
+    view.blocks.SetOwner(&panes);
+    view.files.AttachTableData(&panes.FilesData());
+    view.blocks.AttachTableData(&panes.BlocksData());
+
+    panes.ShowSource(f.other.get());
+    EXPECT_EQ(panes.GetShownSource(), f.other.get());
+    EXPECT_EQ(panes.GetChosenSource(), f.other.get());
+    EXPECT_EQ(view.movies, (std::vector<SSequence*>{f.other.get()}));
+    view.files.Press(SPoint{10, 10}, false);  // the first file, with the mouse
+    EXPECT_EQ(panes.GetShownSource(), f.source.get());
+    view.blocks.Press(SPoint{110, 10}, false);   // block 2
+    view.blocks.Press(SPoint{200, 10}, true);    // Shift: blocks 2..3
+    EXPECT_EQ(f.source->GetSelection(), SRange(44100, 3 * 44100 - 1));
+    EXPECT_EQ(view.shown.back(), "Drums 00:05:00 00:01:00 00:02:00");
+
+    // The timeline's selected block marks the blocks that may follow it; the table's own source
+    // changing lays it out again.
+    const int layouts = view.blockLayouts;
+    panes.HandleSelectionChanged(MessageParam(&f.track));
+    EXPECT_EQ(STableDataSequence::GetMarkedBlock(), 2);
+    panes.HandleSequenceChanged(MessageParam(f.source.get()));
+    EXPECT_EQ(view.blockLayouts, layouts + 2);
+    panes.HandleSequenceUnlisted(MessageParam(f.source.get()));
+    EXPECT_EQ(panes.GetShownSource(), nullptr);
+    EXPECT_EQ(view.shown.back(), "... --:--:-- --:--:-- --:--:--");
 }

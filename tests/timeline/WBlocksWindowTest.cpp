@@ -5,11 +5,8 @@
 // changes nothing. Each step is grabbed.
 #include "SampleProject.h"
 
-#include "foundation/CUndoManager.h"
 #include "foundation/SampleTime.h"
 #include "model/SSeqElementFile.h"
-#include "timeline/SSeqDocPackage.h"
-#include "timeline/ui/WStripView.h"
 #include "timeline/ui/WTimelineBars.h"
 #include "timeline/ui/WTimelineDialogs.h"
 #include "timeline/ui/WTunaraBlockViews.h"
@@ -19,56 +16,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QImage>
-#include <QSplitter>
 #include <QTimer>
 #include <QtTest/QTest>
 
 namespace {
-
-/** What the Blocks window does when its tables' selections change. */
-struct BlocksWindow : SBlocksTableOwner
-{
-    BlocksWindow()
-    {
-        splitter.setOrientation(Qt::Vertical);
-        splitter.addWidget(files);
-        splitter.addWidget(blocks);
-        files->GetTable().SetOwner(this);
-        blocks->GetTable().SetOwner(this);
-        files->GetTable().AttachTableData(&filesData);
-        blocks->GetTable().AttachTableData(&blocksData);
-        splitter.resize(640, 300);
-        splitter.setSizes({110, 190});
-    }
-    void ShowFileInfo(int32_t n) override
-    {
-        SSequence* source = filesData.GetItem(n);
-        if (!blocksData.SetSequence(source, false) && source != blocksData.GetSequence())
-            return;
-        blocks->GetTable().RecalcLayout();
-        blocks->GetTable().Table().ClearSelection();
-        files->ClearBlockRange();
-        if (source)
-            files->SetFileInfo(source->GetName(), FormatSampleTime(source->GetDuration()));
-        else
-            files->ClearFileInfo();
-    }
-    void ShowBlockRange(int32_t first, int32_t last) override
-    {
-        SElementBasic* from = blocksData.GetItem(first);
-        SElementBasic* to = blocksData.GetItem(last);
-        if (!from || !to)
-            return;
-        blocksData.GetSequence()->Select(SRange(from->first, to->last), false, false);
-        files->SetBlockRange(FormatSampleTime(from->first), FormatSampleTime(to->last - from->first + 1));
-    }
-
-    QSplitter splitter;
-    WTunaraFileView* files = new WTunaraFileView;
-    WTunaraBlockView* blocks = new WTunaraBlockView;
-    STableDataFiles filesData;
-    STableDataSequence blocksData;
-};
 
 struct Host : STimelineHost
 {
@@ -78,47 +29,31 @@ struct Host : STimelineHost
     SSeqDocPackage* project = nullptr;
 };
 
-/** The sample project opened, shown in a strip view at 100 samples per pixel, and the Blocks
-    window listing its two sound files. */
-class WBlocksWindowTest : public ::testing::Test
+/** The sample project in a strip view, with the Blocks window listing its two sound files. */
+class WBlocksWindowTest : public SampleProjectTest
 {
 protected:
     void SetUp() override
     {
-        App();
-        SetUndoManager(&undo);
-        const SFileSpec project = SaveSampleProject(folder, core);
-        package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{});
+        SampleProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
         host.project = package.get();
-        undo.Register(Document().GetUndoOwner(), 5, nullptr);
         Document().SetDialogs(&dialogs);
-        ASSERT_EQ(Document().OpenProject(project), 0);
-        package->SetEditMode(SSeqDocPackage::kModeTimeline);
-        core.DispatchAll();
-        strips = std::make_unique<WStripView>();
-        strips->resize(1000, 440);
-        strips->SetStripPane(&Document().GetTimelineStrip(), true);
-        strips->SetZoomPercent(100);
-        strips->show();
-        window = std::make_unique<BlocksWindow>();
-        window->filesData.SetSources(&core.Manager());
-        window->files->GetTable().RecalcLayout();
-        window->splitter.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->splitter));
+        window = std::make_unique<WBlocksPanes>(&core.Manager());
+        window->resize(640, 300);
+        window->RelayoutFiles();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         core.DispatchAll();
     }
 
     void TearDown() override
     {
         window.reset();
-        strips.reset();
-        undo.Unregister(Document().GetUndoOwner());
-        package.reset();
-        SetUndoManager(nullptr);
+        SampleProjectTest::TearDown();
     }
 
-    SSequenceDocumentWithTimeline& Document() { return package->GetTimelineDocument(); }
-    SSequence& Track() { return *Document().GetSequence(); }
     int32_t Steps() { return undo.Find(Document().GetUndoOwner())->GetUndoCount(); }
     /** The centre of cell n of a table, in its viewport. */
     static QPoint Cell(WBlocksTable& table, int32_t n)
@@ -129,40 +64,38 @@ protected:
     QPoint TrackPoint(int32_t time)
     {
         const SStripSequence& strip = Document().GetTimelineStrip().GetSequenceStrip();
-        return strips->ToView(SPoint{Document().GetTimelineStrip().TimeToX(time), strip.GetTop() + strip.GetHeight() / 2});
+        return view->ToView(SPoint{Document().GetTimelineStrip().TimeToX(time), strip.GetTop() + strip.GetHeight() / 2});
     }
 
-    TempFolder folder;
-    ProjectCore core;
-    MediaLayerOn media;
-    CUndoManager undo;
     WTimelineDialogs dialogs;
     Host host;
-    std::unique_ptr<SSeqDocPackage> package;
-    std::unique_ptr<WStripView> strips;
-    std::unique_ptr<BlocksWindow> window;
+    std::unique_ptr<WBlocksPanes> window;
 };
 
 } // namespace
 
 TEST_F(WBlocksWindowTest, ABlockPickedWithTheMouseIsDraggedIntoTheTimelineAsOneStep)
 {
-    WBlocksTable& files = window->files->GetTable();
-    WBlocksTable& blocks = window->blocks->GetTable();
-    ASSERT_EQ(window->filesData.GetCount(), 2);
+    WBlocksTable& files = window->FileView().GetTable();
+    WBlocksTable& blocks = window->BlockView().GetTable();
+    STableDataFiles& filesData = window->Panes().FilesData();
+    STableDataSequence& blocksData = window->Panes().BlocksData();
+    ASSERT_EQ(filesData.GetCount(), 2);
     QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::NoModifier, Cell(files, 1));
-    ASSERT_EQ(window->blocksData.GetSequence(), window->filesData.GetItem(1));
-    EXPECT_EQ(window->files->Panel().GetFileName(), window->filesData.GetItem(1)->GetName());
-    const int32_t count = window->blocksData.GetCount();
+    ASSERT_EQ(blocksData.GetSequence(), filesData.GetItem(1));
+    EXPECT_EQ(window->GetChosenSource(), filesData.GetItem(1));
+    EXPECT_EQ(window->FileView().Panel().GetFileName(), filesData.GetItem(1)->GetName());
+    const int32_t count = blocksData.GetCount();
     ASSERT_GE(count, 1);
 
     // The first block, picked with the mouse, shows its range in the panel.
     QTest::mouseClick(blocks.viewport(), Qt::LeftButton, Qt::NoModifier, Cell(blocks, 1));
     EXPECT_TRUE(blocks.Table().IsSelected(1));
-    const SElementBasic* picked = window->blocksData.GetItem(1);
-    EXPECT_EQ(window->files->Panel().GetStart(), FormatSampleTime(picked->first));
-    const QImage grab = window->splitter.grab().toImage();
-    const QPoint cell = blocks.viewport()->mapTo(&window->splitter, Cell(blocks, 1));
+    const SElementBasic* picked = blocksData.GetItem(1);
+    EXPECT_EQ(window->FileView().Panel().GetStart(), FormatSampleTime(picked->first));
+    EXPECT_EQ(blocksData.GetSequence()->GetSelection(), SRange(picked->first, picked->last));
+    const QImage grab = window->grab().toImage();
+    const QPoint cell = blocks.viewport()->mapTo(window.get(), Cell(blocks, 1));
     EXPECT_NE(grab.pixelColor(cell), blocks.palette().color(QPalette::Button)) << "the block's cell is drawn";
 
     // Dragged into the gap after C: the program's drag runs modally, the user lets go over the
@@ -170,8 +103,8 @@ TEST_F(WBlocksWindowTest, ABlockPickedWithTheMouseIsDraggedIntoTheTimelineAsOneS
     const QPoint target = TrackPoint(150000);
     core.onDrag = [&](uint32_t value, uint32_t format) {
         const auto data = ValueData(value, format);
-        EXPECT_EQ(strips->DragOverData(data.get(), true, target, false), SStripViewport::DropEffect::Move);
-        EXPECT_TRUE(strips->DropData(data.get(), true, target));
+        EXPECT_EQ(view->DragOverData(data.get(), true, target, false), SStripViewport::DropEffect::Move);
+        EXPECT_TRUE(view->DropData(data.get(), true, target));
         return 2;
     };
     const QPoint from = Cell(blocks, 1);
@@ -180,10 +113,10 @@ TEST_F(WBlocksWindowTest, ABlockPickedWithTheMouseIsDraggedIntoTheTimelineAsOneS
     QTest::mouseRelease(blocks.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(10, 0));
     EXPECT_EQ(core.drags, 1);
     ASSERT_EQ(Track().CountElements(), 4);
-    EXPECT_EQ(Track().GetElement(4)->GetSource(), window->filesData.GetItem(1));
+    EXPECT_EQ(Track().GetElement(4)->GetSource(), filesData.GetItem(1));
     EXPECT_EQ(Steps(), 1) << "the drop is one undoable step";
-    EXPECT_EQ(window->blocksData.GetCount(), count) << "the source keeps its blocks";
-    EXPECT_FALSE(strips->grab().isNull());
+    EXPECT_EQ(blocksData.GetCount(), count) << "the source keeps its blocks";
+    EXPECT_FALSE(view->grab().isNull());
     undo.Undo(Document().GetUndoOwner(), 1, false);
     EXPECT_EQ(Track().CountElements(), 3);
 }
@@ -191,7 +124,7 @@ TEST_F(WBlocksWindowTest, ABlockPickedWithTheMouseIsDraggedIntoTheTimelineAsOneS
 TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
 {
     // A file block of Pads after C, so that each kind of tab has something to show.
-    auto file = SSeqElementFile::Create(100000, window->filesData.GetItem(2));
+    auto file = SSeqElementFile::Create(100000, window->Panes().FilesData().GetItem(2));
     file->SetBits(SElementBasic::kKeepsEnd, false);
     SElementBasic* fileBlock = file.get();
     Track().InsertElement(file.release(), 200000);
@@ -200,13 +133,13 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
 
-    QTest::mouseClick(strips->viewport(), Qt::LeftButton, Qt::NoModifier, TrackPoint(25000));  // A
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TrackPoint(25000));  // A
     core.DispatchAll();
     EXPECT_EQ(bar.Bar().GetPage(), SPropertiesBar::kPageGeneric);
     EXPECT_EQ(bar.Bar().Generic().GetTitle(), "A");
     EXPECT_FALSE(bar.grab().isNull());
 
-    QTest::mouseClick(strips->viewport(), Qt::LeftButton, Qt::NoModifier, TrackPoint(250000));  // the file block
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TrackPoint(250000));  // the file block
     core.DispatchAll();
     ASSERT_EQ(bar.Bar().GetPage(), SPropertiesBar::kPageFileblock);
     auto* tab = static_cast<WTunaraPropTabFileblock*>(bar.PageWidget(SPropertiesBar::kPageFileblock));
@@ -227,7 +160,7 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     EXPECT_EQ(package->GetEditMode(), SSeqDocPackage::kModeBlocking);
     EXPECT_EQ(bar.Bar().GetPage(), SPropertiesBar::kPageBlocking);
     EXPECT_TRUE(bar.PageWidget(SPropertiesBar::kPageBlocking)->isVisible());
-    EXPECT_EQ(package->GetBlockingDocument().GetSequence(), window->filesData.GetItem(1));
+    EXPECT_EQ(package->GetBlockingDocument().GetSequence(), window->Panes().FilesData().GetItem(1));
     EXPECT_NE(bar.grab().toImage(), fileTab);
 }
 

@@ -6,7 +6,6 @@
 #include "SampleProject.h"
 
 #include "fakes/FakeClockService.h"
-#include "foundation/CUndoManager.h"
 #include "timeline/SSeqDocPackage.h"
 #include "timeline/ui/WDragValue.h"
 #include "timeline/ui/WStripView.h"
@@ -25,44 +24,9 @@
 
 namespace {
 
-/** The sample project opened in a project's documents and shown in a 1000 x 440 strip view at 100
-    samples per pixel (A at x 100..399, B at 400..499, C at 700..899). */
-class WStripViewTest : public ::testing::Test
+class WStripViewTest : public SampleProjectTest
 {
 protected:
-    void SetUp() override
-    {
-        App();
-        SetUndoManager(&undo);
-        const SFileSpec project = SaveSampleProject(folder, core);
-        package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{});
-        SSequenceDocumentWithTimeline& document = Document();
-        undo.Register(document.GetUndoOwner(), 5, nullptr);
-        ASSERT_EQ(document.OpenProject(project), 0);
-        ASSERT_EQ(Track().CountElements(), 3);
-        package->SetEditMode(SSeqDocPackage::kModeTimeline);
-        core.DispatchAll();
-        view = std::make_unique<WStripView>();
-        view->resize(1000, 440);
-        view->SetStripPane(&Strips(), true);
-        view->SetZoomPercent(100);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        core.DispatchAll();  // the overviews the first paint asked for
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        undo.Unregister(Document().GetUndoOwner());
-        package.reset();
-        SetUndoManager(nullptr);
-    }
-
-    SSequenceDocumentWithTimeline& Document() { return package->GetTimelineDocument(); }
-    STimelineStripTNP& Strips() { return Document().GetTimelineStrip(); }
-    SSequence& Track() { return *Document().GetSequence(); }
-
     /** The elements as "name first..last", in order. */
     std::vector<std::string> Elements()
     {
@@ -103,13 +67,6 @@ protected:
             QTest::mouseMove(viewport, p);
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, through.back());
     }
-
-    TempFolder folder;
-    ProjectCore core;
-    MediaLayerOn media;
-    CUndoManager undo;
-    std::unique_ptr<SSeqDocPackage> package;
-    std::unique_ptr<WStripView> view;
 };
 
 } // namespace

@@ -46,6 +46,26 @@ QIcon DisplayIcon(STimelineHost::Display which, bool on)
     return QIcon(pixmap);
 }
 
+/** A click on the box goes to the tab's rule, then the tab's window shows the result. */
+template <class Tab, class Window>
+void OnClick(QAbstractButton* box, Window* window, Tab& tab, void (Tab::*click)(bool))
+{
+    QObject::connect(box, &QAbstractButton::clicked, window, [window, &tab, click](bool on) {
+        (tab.*click)(on);
+        window->Refresh();
+    });
+}
+
+/** The same for an action without an argument (a push button, a clickable field). */
+template <class Tab, class Window, class Sender, class Signal>
+void OnSignal(Sender* sender, Signal signal, Window* window, Tab& tab, void (Tab::*action)())
+{
+    QObject::connect(sender, signal, window, [window, &tab, action] {
+        (tab.*action)();
+        window->Refresh();
+    });
+}
+
 void SetTimeField(WClickableTime* field, int32_t time, bool clickable)
 {
     field->SetTime(time);
@@ -77,26 +97,14 @@ WTunaraPropTabFlexblock::WTunaraPropTabFlexblock(SPropTabFlexblock& tab, QWidget
     : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabFlexblock>())
 {
     m_ui->setupUi(this);
-    connect(m_ui->beginning, &QCheckBox::clicked, this, [this](bool on) {
-        m_tab.ClickBeginning(on);
-        Refresh();
-    });
-    connect(m_ui->ending, &QCheckBox::clicked, this, [this](bool on) {
-        m_tab.ClickEnding(on);
-        Refresh();
-    });
-    connect(m_ui->loopable, &QCheckBox::clicked, this, [this](bool on) {
-        m_tab.ClickLoopable(on);
-        Refresh();
-    });
+    OnClick(m_ui->beginning, this, m_tab, &SPropTabFlexblock::ClickBeginning);
+    OnClick(m_ui->ending, this, m_tab, &SPropTabFlexblock::ClickEnding);
+    OnClick(m_ui->loopable, this, m_tab, &SPropTabFlexblock::ClickLoopable);
     connect(m_ui->variations, &QComboBox::activated, this, [this](int index) {
         m_tab.ChooseVariation(index);
         Refresh();
     });
-    connect(m_ui->selectMusic, &QPushButton::clicked, this, [this] {
-        m_tab.SelectMusic();
-        Refresh();
-    });
+    OnSignal(m_ui->selectMusic, &QPushButton::clicked, this, m_tab, &SPropTabFlexblock::SelectMusic);
     Refresh();
 }
 
@@ -126,22 +134,10 @@ WTunaraPropTabFileblock::WTunaraPropTabFileblock(SPropTabFileblock& tab, QWidget
 {
     m_ui->setupUi(this);
     m_ui->lengthSlider->setRange(0, SPropTabFileblock::kCrossfadeMaximum);
-    connect(m_ui->beginning, &QCheckBox::clicked, this, [this](bool on) {
-        m_tab.ClickBeginning(on);
-        Refresh();
-    });
-    connect(m_ui->ending, &QCheckBox::clicked, this, [this](bool on) {
-        m_tab.ClickEnding(on);
-        Refresh();
-    });
-    connect(m_ui->startTrim, &WClickableText::Clicked, this, [this] {
-        m_tab.ClickStartTrim();
-        Refresh();
-    });
-    connect(m_ui->endTrim, &WClickableText::Clicked, this, [this] {
-        m_tab.ClickEndTrim();
-        Refresh();
-    });
+    OnClick(m_ui->beginning, this, m_tab, &SPropTabFileblock::ClickBeginning);
+    OnClick(m_ui->ending, this, m_tab, &SPropTabFileblock::ClickEnding);
+    OnSignal(m_ui->startTrim, &WClickableText::Clicked, this, m_tab, &SPropTabFileblock::ClickStartTrim);
+    OnSignal(m_ui->endTrim, &WClickableText::Clicked, this, m_tab, &SPropTabFileblock::ClickEndTrim);
     // The values follow the thumb; the element changes once, when it is let go.
     connect(m_ui->pointSlider, &QSlider::sliderMoved, this, [this](int p) {
         m_tab.MovePoint(p, false);

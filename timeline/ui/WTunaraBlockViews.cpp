@@ -1,6 +1,8 @@
 #include "timeline/ui/WTunaraBlockViews.h"
 
 #include "media/ui/WVideoWnd.h"
+#include "model/SSequence.h"
+#include "model/SSequenceMovie.h"
 #include "ui_WTunaraBlockView.h"
 #include "ui_WTunaraFileView.h"
 
@@ -176,4 +178,45 @@ void WTunaraFileView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(QRect(layout.panel.left, layout.panel.top, layout.panel.Width(), layout.panel.Height()),
                      palette().color(QPalette::Button));
+}
+
+// --- the two panes together ------------------------------------------------------------------------------
+
+WBlocksPanes::WBlocksPanes(const SArray<SSequence>* sources, QWidget* parent)
+    : QSplitter(Qt::Vertical, parent), m_fileView(new WTunaraFileView), m_blockView(new WTunaraBlockView),
+      m_panes(*this, sources)
+{
+    addWidget(m_fileView);
+    addWidget(m_blockView);
+    setStretchFactor(1, 1);
+    m_fileView->setMinimumHeight(100);
+    m_blockView->setMinimumHeight(25);
+    m_fileView->GetTable().SetOwner(&m_panes);
+    m_blockView->GetTable().SetOwner(&m_panes);
+    m_fileView->GetTable().AttachTableData(&m_panes.FilesData());
+    m_blockView->GetTable().AttachTableData(&m_panes.BlocksData());
+    setSizes({110, 200});
+}
+
+WBlocksPanes::~WBlocksPanes()
+{
+    m_fileView->GetTable().SetOwner(nullptr);
+    m_blockView->GetTable().SetOwner(nullptr);
+}
+
+void WBlocksPanes::ShowPanel(const SFileInfoPanel& panel)
+{
+    m_fileView->SetFileInfo(panel.GetFileName(), panel.GetFileLength());
+    m_fileView->SetBlockRange(panel.GetStart(), panel.GetLength());
+    m_fileView->GetTable().RepaintChanged();
+    m_blockView->GetTable().RepaintChanged();
+}
+
+void WBlocksPanes::SetPreviewMovie(SSequence* source)
+{
+    const SMovieWrapper* movie = source ? SSequenceMovie::WrapperOf(source->GetMovie()) : nullptr;
+    SVideoWindow& video = m_fileView->GetVideoWindow().State();
+    video.SetMovie(const_cast<SMovieWrapper*>(movie));
+    m_fileView->GetController().ShowSpeakerButton(true);
+    m_fileView->GetPreviewBar().Refresh();
 }

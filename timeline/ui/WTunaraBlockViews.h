@@ -4,17 +4,18 @@
 // and length of the chosen blocks. The block view (lower) shows the blocks of the chosen file under
 // the caption "Segment Blocks:". Both lay their controls out from the layout tables on every resize.
 //
-// Embedding (the Blocks window): make both views, give the file view's table an STableDataFiles and
-// the block view's table an STableDataSequence (AttachTableData), make the window the tables' owner
-// (SBlocksTableOwner: ShowFileInfo, ShowBlockRange, the preview's controller), and call the file
-// view's SetFileInfo / ClearFileInfo / SetBlockRange / ClearBlockRange as the selection changes.
+// Embedding (the Blocks window): WBlocksPanes is the window's whole content, the two views in a
+// splitter working together (SBlocksPanes); call its ShowSource when a source is listed for the
+// window, and take the chosen source from GetChosenSource for Close File.
 #pragma once
 
 #include "media/SMovieController.h"
+#include "timeline/SBlocksPanes.h"
 #include "timeline/SBlocksViews.h"
 #include "timeline/SPreviewController.h"
 #include "timeline/ui/WBlocksTable.h"
 
+#include <QSplitter>
 #include <QTimer>
 #include <QWidget>
 
@@ -96,4 +97,33 @@ private:
     WVideoWnd* m_video;
     WPreviewBar* m_bar;
     SFileInfoPanel m_panel;
+};
+
+/** The Blocks window's content: the file view above the block view, the tables working together. */
+class WBlocksPanes : public QSplitter, public SBlocksPanes::View
+{
+public:
+    /** The sources are the sequence manager's (not owned; none lists nothing). */
+    explicit WBlocksPanes(const SArray<SSequence>* sources, QWidget* parent = nullptr);
+    ~WBlocksPanes() override;
+
+    SBlocksPanes& Panes() { return m_panes; }
+    WTunaraFileView& FileView() { return *m_fileView; }
+    WTunaraBlockView& BlockView() { return *m_blockView; }
+    void ShowSource(SSequence* source) { m_panes.ShowSource(source); }
+    SSequence* GetChosenSource() const { return m_panes.GetChosenSource(); }
+
+    // --- SBlocksPanes::View -----------------------------------------------------------------------------
+    SBlocksTable& FileTable() override { return m_fileView->GetTable().Table(); }
+    SBlocksTable& BlocksTable() override { return m_blockView->GetTable().Table(); }
+    void RelayoutFiles() override { m_fileView->GetTable().RecalcLayout(); }
+    void RelayoutBlocks() override { m_blockView->GetTable().RecalcLayout(); }
+    void ShowPanel(const SFileInfoPanel& panel) override;
+    SMovieController* Preview() override { return &m_fileView->GetController(); }
+    void SetPreviewMovie(SSequence* source) override;
+
+private:
+    WTunaraFileView* m_fileView;
+    WTunaraBlockView* m_blockView;
+    SBlocksPanes m_panes;
 };

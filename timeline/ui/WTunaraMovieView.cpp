@@ -85,6 +85,8 @@ WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
     m_say = [this](const std::string& text) { QMessageBox::information(this, "Tunara Pro", QString::fromStdString(text)); };
     connect(m_ui->timeField, &WClickableText::Clicked, this, [this] { TimeClicked(); });
     connect(m_ui->volume, &QSlider::sliderReleased, this, [this] { VolumeReleased(); });
+    m_idle.setInterval(100);
+    connect(&m_idle, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
     CreateVideoWindow(SVideoWindow::kMovieController);
 }
 
@@ -96,6 +98,9 @@ WTunaraMovieView::~WTunaraMovieView()
 
 bool WTunaraMovieView::CreateVideoWindow(int kind)
 {
+    // A window of the kind wanted stays: the windows that drive its controller keep their pointer.
+    if (m_video && m_video->State().GetKind() == SVideoWindow::Kind(kind))
+        return true;
     delete m_video;
     m_video = new WVideoWnd(SVideoWindow::Kind(kind), this);
     m_video->State().SetController(&m_controller);
@@ -244,6 +249,18 @@ void WTunaraMovieView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayOut();
+}
+
+void WTunaraMovieView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_idle.start();
+}
+
+void WTunaraMovieView::hideEvent(QHideEvent* event)
+{
+    m_idle.stop();
+    QWidget::hideEvent(event);
 }
 
 void WTunaraMovieView::dragEnterEvent(QDragEnterEvent* event)

@@ -1,12 +1,12 @@
 // The Movie window's view: the current document's reference video in a video window of the kind it
 // needs, the current time below it (a click opens the go-to dialog), two level meters and the
 // upside-down "Movie Volume" slider beside it. It follows the current document through the
-// program's broadcasts, takes movie files dropped on it (project files are refused), and is
-// refreshed by the main window's 100 ms timer (OnIdleUpdate). The rules live in SMovieView.
+// program's broadcasts, takes movie files dropped on it (project files are refused), and refreshes
+// its meters and time every 100 ms while it is shown (OnIdleUpdate). The rules live in SMovieView.
 //
-// Embedding (the Movie window): make it with the program's timeline host, make it the window's
-// client, call OnIdleUpdate from the main window's timer; the transport slots (Play, Stop...) act on
-// its controller. SetVideoWindowHandler tells the Timeline window of each new video window.
+// Embedding (the Movie window): make it with a timeline host that knows the current project and make
+// it the window's client; the transport slots (Play, Stop...) act on its controller.
+// SetVideoWindowHandler tells of each new video window (the windows that drive its controller).
 #pragma once
 
 #include "foundation/SMessageListener.h"
@@ -14,6 +14,7 @@
 #include "timeline/SMovieView.h"
 #include "timeline/STimelineHost.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -60,7 +61,8 @@ public:
     /** Shows a message to the user (default: a message box). */
     void SetMessageHandler(std::function<void(const std::string&)> handler) { m_say = std::move(handler); }
 
-    /** Replaces the video window by one of the kind (0 media layer, 1 file player, 2 hybrid). */
+    /** Replaces the video window by one of the kind (0 media layer, 1 file player, 2 hybrid); a
+        window of that kind already there stays. */
     bool CreateVideoWindow(int kind);
     /** The video window takes the movie and opens the path; the title follows. */
     bool SetMovieFile(SMovieWrapper* movie, const std::string& path, const std::string& name);
@@ -80,6 +82,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -96,6 +100,7 @@ private:
     SMovieController m_controller;
     SSequenceDocument* m_document = nullptr;  // the current document (not owned)
     bool m_volumeEnabled = false;
+    QTimer m_idle;
     std::string m_titleText = "Movie Window";
     std::function<void(const std::string&)> m_title;
     std::function<void(WVideoWnd*)> m_videoChanged;

@@ -1,0 +1,107 @@
+// The Movie view and the markers dialog offscreen: a document without a reference video gets the
+// media layer's window, the title "Movie Window" and a disabled volume; the volume reaches the
+// document once, when the thumb is let go; project files dropped on it are refused. In the markers
+// dialog only a click shows a row (the arrow keys do not), showing a row rewrites nothing, and OK
+// keeps the video's end marker.
+#include "SampleProject.h"
+
+#include "media/ui/WVideoWnd.h"
+#include "model/SMarkers.h"
+#include "timeline/SSeqDocPackage.h"
+#include "timeline/ui/WTimelineDialogs.h"
+#include "timeline/ui/WTunaraMovieView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+namespace {
+
+struct Host : STimelineHost
+{
+    SSeqDocPackage* GetProject() override { return project; }
+    void MarkProjectModified() override { ++modified; }
+    SSeqDocPackage* project = nullptr;
+    int modified = 0;
+};
+
+} // namespace
+
+TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
+{
+    App();
+    TimelineTestCore core;
+    MediaLayerOn media;
+    SSeqDocPackage package{SSeqDocPackage::Display{}};
+    package.SetEditMode(SSeqDocPackage::kModeTimeline);
+    Host host;
+    host.project = &package;
+    WTunaraMovieView view(nullptr, &host);
+    std::vector<std::string> titles;
+    std::vector<std::string> said;
+    view.SetTitleHandler([&](const std::string& title) { titles.push_back(title); });
+    view.SetMessageHandler([&](const std::string& text) { said.push_back(text); });
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    SSequenceDocument& document = package.GetTimelineDocument();
+    view.HandleDocumentChanged(MessageParam(&document));
+    EXPECT_EQ(view.GetTitle(), "Movie Window");
+    ASSERT_NE(view.GetVideoWindow(), nullptr);
+    EXPECT_EQ(view.GetVideoWindow()->State().GetKind(), SVideoWindow::kMovieController);
+    EXPECT_EQ(document.GetController(), &view.Controller());
+    auto* volume = view.findChild<QSlider*>("volume");
+    EXPECT_FALSE(volume->isEnabled()) << "no reference video with sound";
+
+    // A slider that works: moving changes nothing, letting go sends the percent once.
+    volume->setEnabled(true);
+    volume->setSliderDown(true);  // the thumb is held, as a drag holds it
+    volume->setSliderPosition(40);
+    volume->setSliderPosition(25);
+    EXPECT_EQ(document.GetMovieAudioVolume(), 100);
+    volume->setSliderDown(false);
+    EXPECT_EQ(document.GetMovieAudioVolume(), 75);
+    EXPECT_EQ(host.modified, 1);
+
+    view.DropFiles({"/tmp/Other Project.SEQ"});
+    EXPECT_EQ(said, (std::vector<std::string>{"Can't drop \"/tmp/Other Project.SEQ\" in this window.\nOpen it as a project instead."}));
+    view.OnIdleUpdate();
+    EXPECT_FALSE(view.grab().isNull());
+    view.HandleDocumentChanged(0);
+    EXPECT_EQ(view.GetDocument(), nullptr);
+}
+
+TEST(WTimelineWidgetsTest, TheMarkersDialogShowsOnlyClickedRowsAndKeepsTheVideoEnd)
+{
+    App();
+    SMarkers list;
+    const std::string verse = "Verse";
+    list.SetMarker(SMarkerType::kUserMarker, 1000000, &verse);  // not a whole frame
+    list.SetMarker(SMarkerType::kVideoEnd, 2000000, nullptr);
+    list.ClearModified();
+    WTimelineDialogs dialogs;
+    dialogs.SetBeforeRun([](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            auto* rows = dialog.findChild<QTreeWidget*>("list");
+            auto* name = dialog.findChild<QLineEdit*>("nameEdit");
+            ASSERT_EQ(rows->topLevelItemCount(), 2);
+            EXPECT_FALSE(name->isEnabled());
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              rows->visualItemRect(rows->topLevelItem(0)).center());
+            EXPECT_EQ(name->text(), "Verse");
+            QTest::keyClick(rows, Qt::Key_Down);
+            EXPECT_EQ(name->text(), "Verse") << "the arrow keys do not change the row shown";
+            EXPECT_FALSE(dialog.grab().isNull());
+            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+    });
+    EXPECT_TRUE(dialogs.RunMarkersDialog(list));
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.SelectEntry(1).GetStart(), 1000000) << "showing the row rewrote nothing";
+    EXPECT_EQ(list.SelectEntry(2).GetType(), SMarkerType::kVideoEnd);
+    EXPECT_FALSE(list.IsModified());
+}
