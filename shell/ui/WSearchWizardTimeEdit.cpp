@@ -1,6 +1,6 @@
 #include "shell/ui/WSearchWizardTimeEdit.h"
 
-#include "shell/ui/WMultiFieldEdit.h"
+#include "foundation/ui/WMultiFieldEdit.h"
 
 WSearchWizardTimeField SearchWizardTimeEdit()
 {

@@ -2,7 +2,7 @@
 #include "QtWidgetTest.h"
 
 #include "foundation/SampleTime.h"
-#include "shell/ui/WMultiFieldEdit.h"
+#include "foundation/ui/WMultiFieldEdit.h"
 #include "shell/ui/WSearchWizardTimeEdit.h"
 
 #include <memory>
