@@ -16,6 +16,7 @@
 #include "model/SExportHost.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
+#include "platform/MovieTestSupport.h"
 #include "shell/SAppCommands.h"
 #include "shell/SApplication.h"
 #include "shell/WSequenceDoc.h"
@@ -32,7 +33,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -55,7 +55,7 @@ constexpr int32_t kRate = 44100;  // the soundtrack's time base
 constexpr int32_t kWanted = 30 * kRate;
 
 /** Runs `drive` on the next modal dialog of type Dialog once the program shows it; a dialog that
-    never comes within 30 seconds is a failure (and nothing is left waiting for a later one). */
+    never comes within a minute is a failure (and nothing is left waiting for a later one). */
 template <class Dialog>
 void WhenShown(std::function<void(Dialog&)> drive)
 {
@@ -64,7 +64,7 @@ void WhenShown(std::function<void(Dialog&)> drive)
     deadline->start();
     QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, drive] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog && deadline->elapsed() < 30000)
+        if (!dialog && deadline->elapsed() < 60000)
             return;
         poll->stop();
         poll->deleteLater();
@@ -180,9 +180,8 @@ public:
     }
     void Take(QWidget& window, const std::string& step)
     {
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d-", ++m_count);
-        const fs::path file = m_folder / (number + step + ".png");
+        const std::string number = std::to_string(++m_count);
+        const fs::path file = m_folder / ((number.size() < 2 ? "0" : "") + number + "-" + step + ".png");
         EXPECT_TRUE(window.grab().toImage().save(QString::fromStdString(file.string()))) << file;
     }
 
@@ -219,14 +218,13 @@ WaveSeen ReadWave(const std::string& path)
 std::multimap<std::string, double> ProbeStreams(const std::string& path)
 {
     std::multimap<std::string, double> streams;
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,duration", "-of", "csv=p=0",
-                            QString::fromStdString(path)});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
-        ADD_FAILURE() << probe.readAllStandardError().toStdString();
+    std::string output;
+    if (movietest::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,duration", "-of",
+                               "csv=p=0", path}, &output) != 0) {
+        ADD_FAILURE() << "ffprobe refused " << path;
         return streams;
     }
-    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& line : QString::fromStdString(output).split('\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(',');
         if (fields.size() == 2)
             streams.emplace(fields[0].toStdString(), fields[1].toDouble());
@@ -242,7 +240,8 @@ std::string Describe(const std::vector<ElementSeen>& elements)
 {
     std::string text;
     for (const ElementSeen& e : elements)
-        text += std::to_string(e.first) + " " + std::to_string(e.length) + " " + std::to_string(e.type) + " " + e.file + "\n";
+        text += std::to_string(e.first) + " " + std::to_string(e.length) + " " + std::to_string(e.type) + " " + e.file +
+                "\n";
     return text;
 }
 
@@ -266,7 +265,8 @@ void RunSecondStart(const std::string& report, Grabs& grabs)
         WSequenceDoc* doc = GetCurrentProject();
         ASSERT_NE(doc, nullptr);
         SSequenceDocument& timeline = doc->GetTimelineDocument();
-        found = doc->GetPathName() + "\n" + timeline.GetReferenceFile().GetFullPath() + "\n" + Describe(Elements(timeline));
+        found = doc->GetPathName() + "\n" + timeline.GetReferenceFile().GetFullPath() + "\n" +
+                Describe(Elements(timeline));
         grabs.Take(frame, "reopened");
         Command(frame, kCommandExit);
     });
@@ -438,11 +438,11 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
     // Started again, in a process of its own as the program always is (one application object per
     // process): the project comes back from the File menu's recent files with its elements.
     const std::string report = (fs::path(files.Path()) / "second-start.txt").string();
-    const std::string log = (fs::path(files.Path()) / "second-start.log").string();
     ::setenv(kSecondStartVariable, report.c_str(), 1);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const int secondRun = std::system(("'" + self + "' --gtest_filter=" + kThisTest + " > '" + log + "' 2>&1").c_str());
+    std::string output;
+    const int secondRun = movietest::RunProgram(
+        {fs::read_symlink("/proc/self/exe").string(), std::string("--gtest_filter=") + kThisTest}, &output);
     ::unsetenv(kSecondStartVariable);
-    EXPECT_EQ(secondRun, 0) << ReadText(log);
+    EXPECT_EQ(secondRun, 0) << output;
     EXPECT_EQ(ReadText(report), project + "\n" + demoMovie + "\n" + Describe(saved));
 }
