@@ -196,6 +196,9 @@ void STonvaleCore::Shutdown()
     DeleteControllers();
     if (SSequenceManager* sources = PeekSequenceManager())
         sources->CloseAll();
+    // The catalogue and the user data are saved while the core (and its message dialog) is still
+    // here, not later from the library part's destructor.
+    DeleteManagers();
     MessagesShutDown = true;
     StopQuickTime();
     if (GetCore() == this)

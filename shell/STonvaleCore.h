@@ -142,7 +142,8 @@ public:
     void SetLibraryDialogs(SLibraryDialogs* dialogs) { m_libraryDialogs = dialogs; }
 
     /** The core's shut-down step at exit, in this order: deletes the update manager, saves the App
-        record (only when stage 2 loaded it), deletes the movie engine's controllers, closes every source, stops change
+        record (only when stage 2 loaded it), deletes the movie engine's controllers, closes every source, saves and
+        deletes the library managers, stops change
         messages for good (MessagesShutDown), stops the media layer and clears the core accessor. */
     void Shutdown();
 

@@ -7,12 +7,13 @@ SRect PlaceMainWindow(const SRect& saved, const SRect& desktop)
     if (!saved.IsEmpty() && saved.top >= -20 && saved.left >= -20 && saved.bottom >= 0 && saved.right >= 0 &&
         saved.left <= desktop.right && saved.top <= desktop.bottom) {
         SRect r = saved;
-        // A maximised window overhangs the screen by a few pixels on every side.
-        if (r.left < 0 && r.left > -20) {
+        // A maximised window overhangs the screen by a few pixels on every side; one just at the
+        // limit of -20 is pulled back as well.
+        if (r.left < 0) {
             r.right += r.left;
             r.left = 0;
         }
-        if (r.top < 0 && r.top > -20) {
+        if (r.top < 0) {
             r.bottom += r.top;
             r.top = 0;
         }

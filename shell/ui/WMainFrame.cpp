@@ -91,6 +91,16 @@ void WMainFrame::timerEvent(QTimerEvent* event)
         QMainWindow::timerEvent(event);
         return;
     }
+    // A listener that runs a modal dialog or a pumping progress box lets ticks arrive inside
+    // this one: they wait until it is over instead of delivering messages in the middle of it.
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    struct TickEnd
+    {
+        bool& flag;
+        ~TickEnd() { flag = false; }
+    } tickEnd{m_inTick};
     // One queued broadcast message per tick: bursts of changes reach the listeners coalesced.
     if (SCore* core = GetCore())
         core->DispatchNext();

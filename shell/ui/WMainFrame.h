@@ -52,4 +52,5 @@ private:
     static constexpr int kVolumeCheckTicks = 10;
     int m_idleTimer = 0;
     int m_ticks = 0;
+    bool m_inTick = false;
 };

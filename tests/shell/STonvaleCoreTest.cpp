@@ -104,4 +104,31 @@ TEST_F(STonvaleCoreTest, MainFrameDispatchesOneQueuedMessagePerTick)
     EXPECT_GE(heard.times[1] - heard.times[0], 50u);
 }
 
+TEST_F(STonvaleCoreTest, ATickThatRunsAnEventLoopKeepsTheNextMessagesForLater)
+{
+    int argc = 1;
+    char arg0[] = "tunara-pro";
+    char* argv[] = {arg0, nullptr};
+    QApplication app(argc, argv);
+    STonvaleCore core;
+    struct Nested : SMessageListener
+    {
+        std::vector<intptr_t> order;
+        bool HandleSequenceChanged(intptr_t parameter) override
+        {
+            order.push_back(parameter);
+            if (parameter == 1) {
+                QTest::qWait(350);  // a modal box, say: several ticks come and go meanwhile
+                order.push_back(-1);
+            }
+            return true;
+        }
+    } heard;
+    WMainFrame frame;
+    core.Broadcast(MSG_SEQUENCE_CHANGED, 1);
+    core.Broadcast(MSG_SEQUENCE_CHANGED, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.order.size() >= 3; }, 5000));
+    EXPECT_EQ(heard.order, (std::vector<intptr_t>{1, -1, 2}));
+}
+
 }  // namespace

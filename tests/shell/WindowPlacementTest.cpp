@@ -24,7 +24,7 @@ TEST(WindowPlacementTest, MainWindowFromTheSavedRectangleOrCentredAtSevenEighths
         {{100, 50, 900, 650}, desktop, {100, 50, 900, 650}},
         {{-21, 0, 800, 600}, desktop, {200, 182, 1080, 842}},  // too far left: default 880 x 660
         {{0, 0, 0, 0}, {0, 0, 800, 600}, {50, 37, 750, 562}},   // none saved: 700 x 525
-        {{-20, -20, 500, 500}, desktop, {-20, -20, 500, 500}},  // exactly -20 is kept as it stands
+        {{-20, -20, 500, 500}, desktop, {0, 0, 480, 480}},      // at the limit: pulled back too
         {{1281, 10, 1500, 400}, desktop, {200, 182, 1080, 842}},  // beyond the right edge
         {{10, 1025, 400, 1400}, desktop, {200, 182, 1080, 842}},  // below the bottom
     };
