@@ -5,6 +5,22 @@
 #include "model/SSequenceDocument.h"
 #include "timeline/SSeqDocPackage.h"
 
+namespace {
+
+/** The document a message names, when a living project still holds it; none otherwise (a message
+    queued before its project closed). */
+SSequenceDocument* LiveDocument(intptr_t parameter)
+{
+    for (SSeqDocPackage* package : SSeqDocPackage::GetPackages())
+        for (SSequenceDocument* document : {static_cast<SSequenceDocument*>(&package->GetTimelineDocument()),
+                                            static_cast<SSequenceDocument*>(&package->GetBlockingDocument())})
+            if (parameter != 0 && MessageParam(document) == parameter)
+                return document;
+    return nullptr;
+}
+
+} // namespace
+
 // --- the properties bar ----------------------------------------------------------------------------------
 
 SPropertiesBar::SPropertiesBar(STimelineHost& host, const SArray<SSequence>* sources)
@@ -145,7 +161,7 @@ bool SPropertiesBar::HandleSequenceChanged(intptr_t sequence)
 
 bool SPropertiesBar::HandleCurrentSequenceChanged(intptr_t document)
 {
-    m_document = reinterpret_cast<SSequenceDocument*>(document);
+    m_document = LiveDocument(document);
     ShowSelection(m_document);
     return true;
 }
@@ -211,7 +227,7 @@ bool STimelineControlBar::HandleSequenceChanged(intptr_t)
 bool STimelineControlBar::HandleCurrentSequenceChanged(intptr_t document)
 {
     HandleSequenceChanged(0);
-    if (const auto* shown = reinterpret_cast<const SSequenceDocument*>(document)) {
+    if (const SSequenceDocument* shown = LiveDocument(document)) {
         m_volume = shown->GetSoundtrackVolume();
         Changed();
     }

@@ -1,38 +1,36 @@
 #include "shell/ui/WBlocksFrame.h"
 
+#include "foundation/SCore.h"
 #include "model/SSequence.h"
+#include "model/SSequenceManagerCore.h"
 #include "shell/SCommandRouter.h"
 #include "shell/ui/WMessageBoxes.h"
+#include "timeline/ui/WTunaraBlockViews.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
-#include <QVBoxLayout>
 
 WBlocksFrame::WBlocksFrame(QMdiArea& client, SCommandRouter& router)
     : WChildFrame(EAppWindow::kBlocks, "Block Window", client), m_router(router)
 {
     setObjectName("BlocksWindow");
-    auto* content = new QWidget;
-    content->setObjectName("BlocksView");
-    auto* layout = new QVBoxLayout(content);
-    m_file = new QLabel(content);
-    m_file->setObjectName("BlocksFileName");
-    layout->addWidget(m_file);
-    layout->addStretch(1);
-    setWidget(content);
+    auto* core = GetCoreAs<SSequenceManagerCore>();
+    m_panes = new WBlocksPanes(core ? &core->GetSequenceManager() : nullptr);
+    m_panes->setObjectName("BlocksView");
+    setWidget(m_panes);
+    SetVideoWindow(&m_panes->FileView().GetVideoWindow());
     setAcceptDrops(true);
     m_rules = std::make_unique<SBlocksFrame>([this] { RestoreAndActivate(); }, [this](SSequence* s) { ShowSource(s); },
                                              [this](SSequence* s) {
-                                                 if (s == m_shown)
+                                                 if (s == GetShownSource())
                                                      ShowSource(nullptr);
                                              });
-    router.HandleIn(EAppWindow::kBlocks, kCommandCloseFile, [this] { SBlocksFrame::CloseFile(m_shown); },
-                    [this](SCommandState& s) { s.enabled = m_shown != nullptr; });
-    router.HandleIn(EAppWindow::kBlocks, kCommandDeleteKey, [this] { SBlocksFrame::CloseFile(m_shown); });
+    router.HandleIn(EAppWindow::kBlocks, kCommandCloseFile, [this] { SBlocksFrame::CloseFile(GetShownSource()); },
+                    [this](SCommandState& s) { s.enabled = GetShownSource() != nullptr; });
+    router.HandleIn(EAppWindow::kBlocks, kCommandDeleteKey, [this] { SBlocksFrame::CloseFile(GetShownSource()); });
 }
 
 WBlocksFrame::~WBlocksFrame()
@@ -40,10 +38,14 @@ WBlocksFrame::~WBlocksFrame()
     m_router.ForgetWindow(EAppWindow::kBlocks);
 }
 
+SSequence* WBlocksFrame::GetShownSource() const
+{
+    return m_panes->GetChosenSource();
+}
+
 void WBlocksFrame::ShowSource(SSequence* source)
 {
-    m_shown = source;
-    m_file->setText(source ? QString::fromStdString(source->GetFile().GetName()) : QString());
+    m_panes->ShowSource(source);
 }
 
 void WBlocksFrame::dragEnterEvent(QDragEnterEvent* event)

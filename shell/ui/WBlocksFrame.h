@@ -1,6 +1,6 @@
 // The "Block Window": the open sound files and the blocks of the chosen one (the timeline's Blocks
-// views, once they are placed in it), the sound files dropped on it, and its commands while it is
-// the active child. Its rules are SBlocksFrame's; closing it only hides it.
+// views), the sound files dropped on it, and its commands while it is the active child. Its rules
+// are SBlocksFrame's; closing it only hides it.
 #pragma once
 
 #include "shell/SBlocksFrame.h"
@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class QLabel;
 class SCommandRouter;
+class WBlocksPanes;
 
 class WBlocksFrame : public WChildFrame
 {
@@ -18,8 +18,8 @@ public:
     WBlocksFrame(QMdiArea& client, SCommandRouter& router);
     ~WBlocksFrame() override;
 
-    /** The source the window shows (the last listed one); none. */
-    SSequence* GetShownSource() const { return m_shown; }
+    /** The source chosen in the file table; none. */
+    SSequence* GetShownSource() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -29,7 +29,6 @@ private:
     void ShowSource(SSequence* source);
 
     SCommandRouter& m_router;
-    QLabel* m_file = nullptr;
-    SSequence* m_shown = nullptr;
+    WBlocksPanes* m_panes = nullptr;
     std::unique_ptr<SBlocksFrame> m_rules;
 };

@@ -1,12 +1,27 @@
-// The "Movie Window": the reference movie of the current document in a video window (the timeline's
-// movie view takes its place once it is placed in it). Closing it only hides it.
+// The "Movie Window": the timeline's movie view, showing the reference movie of the current document.
+// Closing it only hides it.
 #pragma once
 
 #include "shell/ui/WChildFrame.h"
+#include "timeline/STimelineHost.h"
+
+class WTunaraMovieView;
 
 class WMovieFrame : public WChildFrame
 {
     Q_OBJECT
 public:
     explicit WMovieFrame(QMdiArea& client);
+    WTunaraMovieView& View() { return *m_view; }
+
+private:
+    /** The movie view's project: the application's current one. */
+    struct Host : STimelineHost
+    {
+        SSeqDocPackage* GetProject() override;
+        void MarkProjectModified() override;
+    };
+
+    Host m_host;
+    WTunaraMovieView* m_view;
 };

@@ -1,15 +1,16 @@
 #include "shell/ui/WTimelineFrame.h"
 
+#include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
 #include "media/SMovieController.h"
+#include "model/SSequenceManagerCore.h"
 #include "shell/SApplication.h"
 #include "shell/ui/WCommandActions.h"
 #include "timeline/ui/WStripView.h"
+#include "timeline/ui/WTimelineBars.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,21 +27,22 @@ WTimelineFrame::WTimelineFrame(QMdiArea& client, SCommandRouter& router, WComman
     m_toolBar->setObjectName("TimelineToolBar");
     m_toolBar->setIconSize(QSize(16, 16));
     layout->addWidget(m_toolBar);
+    m_tabs = new WTunaraTimelineTabBar(*this, content);
+    m_tabs->setObjectName("TimelineTabs");
+    layout->addWidget(m_tabs);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
     m_view = new WStripView(content);
     m_view->setObjectName("StripView");
-    layout->addWidget(m_view, 1);
-    auto* bar = new QWidget(content);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 2, 4, 2);
-    m_status = new QLabel(bar);
-    m_progress = new QProgressBar(bar);
-    m_progress->setRange(0, 100);
-    m_progress->setMaximumWidth(160);
-    row->addWidget(m_status, 1);
-    row->addWidget(m_progress);
-    m_status->hide();
-    m_progress->hide();
-    layout->addWidget(bar);
+    middle->addWidget(m_view, 1);
+    auto* core = GetCoreAs<SSequenceManagerCore>();
+    m_properties = new WTunaraTimelinePropertiesBar(*this, core ? &core->GetSequenceManager() : nullptr, content);
+    m_properties->setObjectName("TimelineProperties");
+    middle->addWidget(m_properties);
+    layout->addLayout(middle, 1);
+    m_controls = new WTunaraTimelineControlBar(*this, content);
+    m_controls->setObjectName("TimelineControls");
+    layout->addWidget(m_controls);
     setWidget(content);
     m_rules = std::make_unique<STimelineFrame>(*m_view, *this);
     actions.FillTimelineToolBar(*m_toolBar);
@@ -80,14 +82,12 @@ void WTimelineFrame::Retire()
 
 void WTimelineFrame::SetStatusText(const std::string& text)
 {
-    m_status->setText(QString::fromStdString(text));
-    m_status->setVisible(!text.empty());
-    m_progress->setVisible(!text.empty());
+    m_controls->SetWaveLoadingText(text);
 }
 
 void WTimelineFrame::SetStatusProgress(int percent)
 {
-    m_progress->setValue(percent);
+    m_controls->SetWaveLoadingProgress(percent);
 }
 
 void WTimelineFrame::Repaint()
@@ -97,7 +97,13 @@ void WTimelineFrame::Repaint()
 
 void WTimelineFrame::ShowZoom(int32_t percent)
 {
-    m_view->setToolTip(QStringLiteral("%1 %").arg(percent));
+    m_controls->SetZoomPercent(percent);
+}
+
+void WTimelineFrame::SetButtonMode(int32_t mode)
+{
+    m_controls->SetButtonMode(mode == 1);
+    m_tabs->ShowMode(mode == 1 ? SSeqDocPackage::kModeBlocking : SSeqDocPackage::kModeTimeline);
 }
 
 void WTimelineFrame::SetLooping(bool on)

@@ -1,7 +1,8 @@
-// The Timeline window of the open project: its tool bar (the commands' buttons), the strip view of
-// the current document, and a status line with the progress of long work until the timeline's own
-// bars take its place. Its rules are STimelineFrame's; it is also the timeline's host
-// (timeline/STimelineHost.h) for the bars and property tabs.
+// The Timeline window of the open project: its tool bar (the commands' buttons), the Soundtrack /
+// Blocking tabs, the strip view of the current document with the properties bar on its right, and
+// the control bar below (display toggles, zoom, soundtrack volume and the progress of long work). Its
+// rules are STimelineFrame's; it is also the timeline's host (timeline/STimelineHost.h) for the bars
+// and property tabs.
 #pragma once
 
 #include "shell/STimelineFrame.h"
@@ -10,11 +11,12 @@
 
 #include <memory>
 
-class QLabel;
-class QProgressBar;
 class QToolBar;
 class WCommandActions;
 class WStripView;
+class WTunaraTimelineControlBar;
+class WTunaraTimelinePropertiesBar;
+class WTunaraTimelineTabBar;
 
 class WTimelineFrame : public WChildFrame, public STimelineFrameWindow, public STimelineHost
 {
@@ -43,6 +45,7 @@ public:
     // --- STimelineFrameWindow ---------------------------------------------------------------------
     void Repaint() override;
     void ShowZoom(int32_t percent) override;
+    void SetButtonMode(int32_t mode) override;
     void SetLooping(bool on) override;
 
     // --- STimelineHost ------------------------------------------------------------------------------
@@ -69,7 +72,8 @@ private:
     SCommandRouter& m_router;
     WStripView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_status = nullptr;
-    QProgressBar* m_progress = nullptr;
+    WTunaraTimelineTabBar* m_tabs = nullptr;
+    WTunaraTimelinePropertiesBar* m_properties = nullptr;
+    WTunaraTimelineControlBar* m_controls = nullptr;
     std::unique_ptr<STimelineFrame> m_rules;
 };

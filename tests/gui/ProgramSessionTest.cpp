@@ -110,7 +110,7 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
         AnswerNextFileDialog(QString::fromStdString(sound));
         QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Child(frame, "BlocksWindow")->isVisible() &&
-                                             frame.findChild<QWidget*>("BlocksFileName")->property("text") == "Tone.wav"; },
+                                             frame.findChild<QWidget*>("fileName")->property("text") == "Tone"; },
                                     5000));
 
         // The source goes into the soundtrack as the Blocks window's file list drops it.

@@ -53,7 +53,6 @@ TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
     EXPECT_EQ(view.GetTitle(), "Movie Window");
     ASSERT_NE(view.GetVideoWindow(), nullptr);
     EXPECT_EQ(view.GetVideoWindow()->State().GetKind(), SVideoWindow::kMovieController);
-    EXPECT_EQ(document.GetController(), &view.Controller());
     auto* volume = view.findChild<QSlider*>("volume");
     EXPECT_FALSE(volume->isEnabled()) << "no reference video with sound";
 

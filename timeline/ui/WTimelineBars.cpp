@@ -248,12 +248,16 @@ QWidget* WTunaraTimelinePropertiesBar::PageWidget(int32_t page) const
 
 void WTunaraTimelinePropertiesBar::Refresh()
 {
+    // Only the page shown was just filled; the others may hold an element that is gone.
+    switch (m_bar.GetPage()) {
+    case SPropertiesBar::kPageGeneric: m_generic->Refresh(); break;
+    case SPropertiesBar::kPageFlexblock: m_flexblock->Refresh(); break;
+    case SPropertiesBar::kPageFileblock: m_fileblock->Refresh(); break;
+    case SPropertiesBar::kPageBlocking: m_blocking->Refresh(); break;
+    default: break;
+    }
     if (QWidget* page = PageWidget(m_bar.GetPage()))
         m_ui->pages->setCurrentWidget(page);
-    m_generic->Refresh();
-    m_flexblock->Refresh();
-    m_fileblock->Refresh();
-    m_blocking->Refresh();
     SetTimeField(m_ui->startField, m_bar.GetStart(), m_bar.IsStartClickable());
     SetTimeField(m_ui->lengthField, m_bar.GetLength(), m_bar.IsLengthClickable());
 }

@@ -29,6 +29,13 @@ bool IsLive(const SSequenceDocument* document)
     return false;
 }
 
+/** The document a message names while a living project holds it; none for a stale one. */
+SSequenceDocument* LiveDocument(intptr_t parameter)
+{
+    auto* document = reinterpret_cast<SSequenceDocument*>(parameter);
+    return IsLive(document) ? document : nullptr;
+}
+
 } // namespace
 
 // --- the child view base ---------------------------------------------------------------------------------
@@ -90,11 +97,7 @@ WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
     CreateVideoWindow(SVideoWindow::kMovieController);
 }
 
-WTunaraMovieView::~WTunaraMovieView()
-{
-    if (m_document && IsLive(m_document) && m_document->GetController() == &m_controller)
-        m_document->SetController(nullptr);
-}
+WTunaraMovieView::~WTunaraMovieView() = default;
 
 bool WTunaraMovieView::CreateVideoWindow(int kind)
 {
@@ -164,7 +167,6 @@ void WTunaraMovieView::ShowDocument(SSequenceDocument* document)
     }
     if (filePlayer && m_video->State().GetDuration() != 0)
         reference.duration = m_video->State().GetDuration();
-    document->SetController(&m_controller);
     m_controller.ShowSpeakerButton(true);
 }
 
@@ -209,7 +211,7 @@ void WTunaraMovieView::DropFiles(const std::vector<std::string>& paths)
 
 bool WTunaraMovieView::HandleDocumentChanged(intptr_t document)
 {
-    ShowDocument(reinterpret_cast<SSequenceDocument*>(document));
+    ShowDocument(LiveDocument(document));
     return true;
 }
 
@@ -222,7 +224,7 @@ bool WTunaraMovieView::HandleSequenceChanged(intptr_t sequence)
 
 bool WTunaraMovieView::HandleCurrentSequenceChanged(intptr_t document)
 {
-    m_document = reinterpret_cast<SSequenceDocument*>(document);
+    m_document = LiveDocument(document);
     return true;
 }
 
