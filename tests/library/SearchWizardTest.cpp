@@ -6,32 +6,13 @@
 #include "foundation/SPrefsCore.h"
 #include "library/SLibraryFormats.h"
 #include "library/SSearchWizard.h"
+#include "WizardTarget.h"
 
 #include <functional>
 
 using namespace catalogue_test;
 
 namespace {
-
-/** The document side of the wizard: records what it was asked to open. */
-class RecordingTarget final : public SMusicFinderTarget
-{
-public:
-    bool document = true;
-    bool opens = true;
-    std::vector<std::string> opened;  // "Dawn insert 100+200" ...
-    bool HasDocument() const override { return document; }
-    void GetInsertRange(int32_t, int32_t& start, int32_t& length) override
-    {
-        start = 44100;
-        length = 1323000;
-    }
-    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
-    {
-        opened.push_back(cue.GetName() + (insert ? " insert " + std::to_string(start) + "+" + std::to_string(length) : " open"));
-        return opens;
-    }
-};
 
 std::vector<std::string> Labels(const std::vector<SNodeData>& nodes)
 {
@@ -74,7 +55,7 @@ protected:
     }
 
     SPrefsApp prefs;
-    RecordingTarget target;
+    RecordingWizardTarget target;
 };
 
 TEST_F(SearchWizardTest, TheCatalogueSearchSettingsAreTheWizardsOnlyForItsRun)
@@ -216,7 +197,7 @@ TEST_F(SearchWizardTest, FinishWithAndWithoutDocument)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        target = RecordingTarget();
+        target = RecordingWizardTarget();
         target.document = c.document;
         target.opens = c.opens;
         SSearchWizard wizard(*db, prefs);

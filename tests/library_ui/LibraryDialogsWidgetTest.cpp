@@ -2,6 +2,7 @@
 // buttons and boxes the user leaves write back; each is grabbed.
 #include "shell/QtWidgetTest.h"
 
+#include "WindowChildren.h"
 #include "library/ui/WLibraryDlgs.h"
 
 #include <QCheckBox>
@@ -16,16 +17,7 @@ class LibraryDialogsWidgetTest : public QtWidgetTest
 {
 };
 
-namespace {
-/** The dialog's control of that name (its form's name). */
-template <class Control>
-Control* Child(QWidget& dialog, const char* name)
-{
-    auto* control = dialog.findChild<Control*>(name);
-    EXPECT_TRUE(control) << name;
-    return control;
-}
-} // namespace
+using library_ui_test::Child;
 
 TEST_F(LibraryDialogsWidgetTest, RemoveDialogOffersTheFilesOnlyWhenAskedAndKeepsTheBoxState)
 {

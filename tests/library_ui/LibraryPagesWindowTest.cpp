@@ -3,6 +3,7 @@
 // page, a library disc arriving while the sheet is open, folders added and removed; each grabbed.
 #include "LibraryWindowTest.h"
 
+#include "WindowChildren.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "library/FinderFixture.h"
 #include "library/SFoldersPage.h"
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 
 using namespace finder_test;
+using library_ui_test::Child;
 using library_ui_test::Grab;
 
 namespace {
@@ -27,13 +29,6 @@ class LibraryPagesWindowTest : public FinderTest
 protected:
     LibraryPagesWindowTest() { library_ui_test::App(); }
 
-    template <class Control>
-    static Control* Child(QWidget& window, const char* name)
-    {
-        auto* control = window.findChild<Control*>(name);
-        EXPECT_TRUE(control) << name;
-        return control;
-    }
     static QStringList Rows(QTreeWidget* list, int column = 0)
     {
         QStringList rows;

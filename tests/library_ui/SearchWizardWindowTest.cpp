@@ -4,7 +4,9 @@
 #include "LibraryWindowTest.h"
 
 #include "foundation/SPrefsCore.h"
+#include "WindowChildren.h"
 #include "library/FinderFixture.h"
+#include "library/WizardTarget.h"
 #include "library/ui/WSearchWizard.h"
 
 #include <QAbstractButton>
@@ -17,40 +19,16 @@
 #include <QTextEdit>
 
 using namespace finder_test;
+using library_ui_test::Child;
 using library_ui_test::Grab;
 
 namespace {
-
-class RecordingTarget final : public SMusicFinderTarget
-{
-public:
-    bool opens = true;
-    bool HasDocument() const override { return true; }
-    void GetInsertRange(int32_t, int32_t& start, int32_t& length) override
-    {
-        start = 441000;
-        length = 1323000;
-    }
-    bool OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length) override
-    {
-        opened.push_back(cue.GetName() + (insert ? " at " + std::to_string(start) + "+" + std::to_string(length) : ""));
-        return opens;
-    }
-    std::vector<std::string> opened;
-};
 
 class SearchWizardWindowTest : public FinderTest
 {
 protected:
     SearchWizardWindowTest() { library_ui_test::App(); }
 
-    template <class Control>
-    static Control* Child(QWidget& wizard, const char* name)
-    {
-        auto* control = wizard.findChild<Control*>(name);
-        EXPECT_TRUE(control) << name;
-        return control;
-    }
     static void ClickRow(QListWidget* list, const QString& text)
     {
         const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
@@ -68,7 +46,7 @@ protected:
     static void Next(WSearchWizard& wizard) { QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton); }
 
     SPrefsApp prefs;
-    RecordingTarget target;
+    RecordingWizardTarget target;
 };
 
 } // namespace
@@ -136,14 +114,14 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     QCheckBox* add = Child<QCheckBox>(wizard, "addCheck");
     EXPECT_TRUE(add->isVisible());
     QLineEdit* start = Child<QLineEdit>(wizard, "startField");
-    EXPECT_EQ(start->text(), "00:10:00");
+    EXPECT_EQ(start->text(), "00:01:00");
     QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(8, add->height() / 2));  // off: the fields are disabled
     EXPECT_FALSE(start->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(8, add->height() / 2));
     start->setText("00:02:00");
     Grab(wizard, "wizard-6-summary");
     QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
-    EXPECT_EQ(target.opened, std::vector<std::string>{"Drift at 88200+1323000"});
+    EXPECT_EQ(target.opened, std::vector<std::string>{"Drift insert 88200+1323000"});
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(wizard.Model().GetCue().GetName(), "Drift");
 }
