@@ -2,7 +2,7 @@
 
 #include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
-#include "foundation/SampleTime.h"
+#include "foundation/ui/WMultiFieldEdit.h"
 #include "library/SCueList.h"
 #include "library/SCuePreview.h"
 #include "library/SLibraryCore.h"
@@ -20,9 +20,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -276,10 +274,10 @@ public:
     {
         m_form.setupUi(this);
         SetTitle(m_form.titleLabel, tr("Summary"));
-        m_start = wizard.TimeField().make(m_form.startHolder);
+        m_start = new WTimeValueEditNoHours(m_form.startHolder);
         m_start->setObjectName("startField");
         m_form.startHolder->layout()->addWidget(m_start);
-        m_length = wizard.TimeField().make(m_form.lengthHolder);
+        m_length = new WTimeValueEditNoHours(m_form.lengthHolder);
         m_length->setObjectName("lengthField");
         m_form.lengthHolder->layout()->addWidget(m_length);
         connect(m_form.addCheck, &QAbstractButton::clicked, this, [this] { Update(); });
@@ -288,14 +286,14 @@ public:
     {
         int32_t start = 0, length = 0;
         m_wizard.Model().GetInsertRange(start, length);
-        m_wizard.TimeField().set(m_start, start);
-        m_wizard.TimeField().set(m_length, length);
+        m_start->SetTime(start);
+        m_length->SetTime(length);
         Update();
     }
     bool validatePage() override
     {
         const bool insert = m_form.addCheck->isVisible() && m_form.addCheck->isChecked();
-        if (m_wizard.Model().Finish(insert, m_wizard.TimeField().get(m_start), m_wizard.TimeField().get(m_length)))
+        if (m_wizard.Model().Finish(insert, m_start->GetTime(), m_length->GetTime()))
             return true;
         Update();
         return false;
@@ -309,7 +307,7 @@ public:
         const bool shown = model.ShowsInsertControls();
         const bool enabled = m_form.addCheck->isChecked();
         m_form.addCheck->setVisible(shown);
-        for (QWidget* widget : {static_cast<QWidget*>(m_form.startLabel), static_cast<QWidget*>(m_form.lengthLabel), m_start, m_length}) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{m_form.startLabel, m_form.lengthLabel, m_start, m_length}) {
             widget->setVisible(shown);
             widget->setEnabled(enabled);
         }
@@ -317,40 +315,14 @@ public:
 
 private:
     Ui::WSearchWizardSummaryPage m_form;
-    QWidget* m_start = nullptr;
-    QWidget* m_length = nullptr;
+    WTimeValueEditNoHours* m_start = nullptr;
+    WTimeValueEditNoHours* m_length = nullptr;
 };
 
 } // namespace
 
-WSearchWizardTimeField WSearchWizardTimeField::Plain()
-{
-    WSearchWizardTimeField field;
-    field.make = [](QWidget* parent) {
-        auto* edit = new QLineEdit(parent);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d{1,3}:\\d{2}:\\d{2}"), edit));
-        return edit;
-    };
-    field.set = [](QWidget* widget, int32_t samples) {
-        static_cast<QLineEdit*>(widget)->setText(ToQText(FormatSampleTime(samples)));
-    };
-    field.get = [](QWidget* widget) {
-        // "mm:ss:ff", or "hh:mm:ss:ff" from an hour on.
-        const QStringList parts = static_cast<QLineEdit*>(widget)->text().split(':');
-        if (parts.size() != 3 && parts.size() != 4)
-            return int32_t(0);
-        int64_t seconds = 0;
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            seconds = seconds * 60 + parts[i].toLongLong();
-        const int64_t samples = seconds * kSamplesPerSecond + parts.back().toLongLong() * SamplesPerFrame(-1);
-        return int32_t(std::min<int64_t>(samples, INT32_MAX));
-    };
-    return field;
-}
-
-WSearchWizard::WSearchWizard(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicFinderTarget* target, QWidget* parent,
-                             WSearchWizardTimeField timeField)
-    : QWizard(parent), m_timeField(std::move(timeField))
+WSearchWizard::WSearchWizard(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicFinderTarget* target, QWidget* parent)
+    : QWizard(parent)
 {
     m_model = std::make_unique<SSearchWizard>(catalogue, prefs,
                                               [&catalogue](const SLibraryInfo& library) { return catalogue.IsLibraryOnline(library); });
@@ -391,7 +363,7 @@ bool WSearchWizard::HandleLibrariesChanged()
     return true;
 }
 
-bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* parent, WSearchWizardTimeField timeField)
+bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* parent)
 {
     cue = SCueInfo();
     auto* library = GetCoreAs<SLibraryCore>();
@@ -400,7 +372,7 @@ bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* 
     if (!catalogue || !prefs)
         return false;
     WFinderDocumentTarget target(document);
-    WSearchWizard wizard(*catalogue, prefs->GetAppPrefs(), &target, parent, std::move(timeField));
+    WSearchWizard wizard(*catalogue, prefs->GetAppPrefs(), &target, parent);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     cue = wizard.Model().GetCue();

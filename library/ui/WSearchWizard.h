@@ -1,9 +1,8 @@
 // The search wizard's window: a QWizard of six pages from forms (welcome, type, style, keyword,
 // selection with its preview, summary) over the rules of library/SSearchWizard. Each page paints
 // the rounded side panel with the side picture; the lists' double click presses Next; on the
-// selection page Space, Left and Right start and stop the preview. The summary's start and length
-// fields are made by the time-field maker the caller gives (the program's time edit), else plain
-// "mm:ss:ff" fields. While it is open the wizard hears 10012 and fills its lists again.
+// selection page Space, Left and Right start and stop the preview; the summary's start and length
+// are time edits. While it is open the wizard hears 10012 and fills its lists again.
 #pragma once
 
 #include "foundation/SMessageListener.h"
@@ -11,7 +10,6 @@
 
 #include <QWizard>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -20,39 +18,25 @@ class SLibraryManager;
 class SPrefsApp;
 class SSequenceDocument;
 
-/** Makes the summary's time fields and moves times in and out of them (samples). */
-struct WSearchWizardTimeField
-{
-    std::function<QWidget*(QWidget* parent)> make;
-    std::function<void(QWidget* field, int32_t samples)> set;
-    std::function<int32_t(QWidget* field)> get;
-    /** A line edit of "mm:ss:ff" at the display frame rate. */
-    static WSearchWizardTimeField Plain();
-};
-
 class WSearchWizard : public QWizard, public SMessageListener
 {
     Q_OBJECT
 public:
     /** The wizard over the catalogue; `target` opens and inserts the chosen cue (not owned; none:
         nothing is opened). */
-    WSearchWizard(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicFinderTarget* target, QWidget* parent = nullptr,
-                  WSearchWizardTimeField timeField = WSearchWizardTimeField::Plain());
+    WSearchWizard(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicFinderTarget* target, QWidget* parent = nullptr);
     ~WSearchWizard() override;
 
     SSearchWizard& Model() { return *m_model; }
     SCuePreview& Preview() { return *m_preview; }
-    const WSearchWizardTimeField& TimeField() const { return m_timeField; }
 
     bool HandleLibrariesChanged() override;
 
 private:
-    WSearchWizardTimeField m_timeField;
     std::unique_ptr<SSearchWizard> m_model;
     std::unique_ptr<SCuePreview> m_preview;
 };
 
 /** Runs the wizard over the core's catalogue for the document (may be none); true with the chosen
     cue when the user finished, false with an empty cue when cancelled. */
-bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* parent,
-                           WSearchWizardTimeField timeField = WSearchWizardTimeField::Plain());
+bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* parent);

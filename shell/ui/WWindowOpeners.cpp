@@ -6,7 +6,6 @@
 #include "shell/SApplication.h"
 #include "shell/SCommandRouter.h"
 #include "shell/ui/WImportCD.h"
-#include "shell/ui/WSearchWizardTimeEdit.h"
 #include "shell/ui/WTunaraAboutDlg.h"
 #include "updates/manager/SUpdateManager.h"
 
@@ -38,6 +37,6 @@ void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow)
         return RunMusicFinderDialog(&document, cue, pick, !pick, parent);
     };
     dialogs.searchWizard = [parent](SSequenceDocument& document, SCueInfo& cue) {
-        return RunSearchWizardDialog(&document, cue, parent, SearchWizardTimeEdit());
+        return RunSearchWizardDialog(&document, cue, parent);
     };
 }

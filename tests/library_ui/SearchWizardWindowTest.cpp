@@ -3,8 +3,10 @@
 // Finish; and a cancel that leaves the catalogue's search settings as they were. Each page is grabbed.
 #include "LibraryWindowTest.h"
 
-#include "foundation/SPrefsCore.h"
 #include "WindowChildren.h"
+#include "foundation/SPrefsCore.h"
+#include "foundation/SampleTime.h"
+#include "foundation/ui/WMultiFieldEdit.h"
 #include "library/FinderFixture.h"
 #include "library/WizardTarget.h"
 #include "library/ui/WSearchWizard.h"
@@ -12,7 +14,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -113,12 +114,12 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     EXPECT_EQ(Child<QLabel>(wizard, "keywordText")->text(), "Calm");
     QCheckBox* add = Child<QCheckBox>(wizard, "addCheck");
     EXPECT_TRUE(add->isVisible());
-    QLineEdit* start = Child<QLineEdit>(wizard, "startField");
+    auto* start = Child<WTimeValueEditNoHours>(wizard, "startField");
     EXPECT_EQ(start->text(), "00:01:00");
     QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(8, add->height() / 2));  // off: the fields are disabled
     EXPECT_FALSE(start->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(8, add->height() / 2));
-    start->setText("00:02:00");
+    start->SetTime(2 * kSamplesPerSecond);
     Grab(wizard, "wizard-6-summary");
     QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
     EXPECT_EQ(target.opened, std::vector<std::string>{"Drift insert 88200+1323000"});
