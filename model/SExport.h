@@ -33,9 +33,12 @@ public:
     int32_t quality = kQuality44k;
     int32_t segmenting = kFull;
     int32_t reserved = 1;           // kept as the dialog stores it; nothing reads it
-    std::string reservedText;       // likewise
+    std::string hostName;           // the title fragment of the host application the dialog found
     int32_t addToHost = 0;          // hand the written files to the host application
     SFileSpec folder;               // kept for the dialog; nothing here reads it
+
+    void SetHostName(const std::string& name) { hostName = name; }
+    const std::string& GetHostName() const { return hostName; }
 
     /** 22050, 44100 or 48000 (44100 for an unknown quality). */
     static int32_t SampleRateOf(int32_t quality);

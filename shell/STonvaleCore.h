@@ -16,10 +16,13 @@
 #include "library/SLibraryDialogs.h"
 #include "media/SMovieEngine.h"
 #include "model/SDragValueHost.h"
+#include "model/SExportHost.h"
 #include "model/SFlexsManagerCore.h"
 #include "model/SMarkersDialogHost.h"
 #include "model/SSequenceManagerCore.h"
 #include "updates/manager/SUpdateManager.h"
+#include "shell/SHostWindowSystem.h"
+#include "shell/ui/WExportWindows.h"
 #include "updates/ui/WUpdateDlg.h"
 
 #include <functional>
@@ -41,7 +44,7 @@ public:
     SCueFilesHost and SUpdatePackageHost are only handed to the sequence manager's part. */
 using STonvaleHandOffs = SHandOffList<SMessageDialogBase, SSourceDirectory, SSourceMovieList, SScratchMediaCore,
                                       SMarkersDialogHost, SDragValueHost, SCueFilesHost, SUpdatePackageHost,
-                                      SLibraryDialogs>;
+                                      SLibraryDialogs, SExportHost>;
 
 class STonvaleCore : public SCore,
                      public SMessageDialogBase,
@@ -54,6 +57,7 @@ class STonvaleCore : public SCore,
                      public SCueFilesHost,
                      public SUpdatePackageHost,
                      public SLibraryDialogs,
+                     public SExportHost,
                      public SMovieEngineCore,
                      public SLibraryCore,
                      public SUpdateCore,
@@ -124,6 +128,15 @@ public:
     void SetMarkersDialog(SMarkersDialogHost* dialog) { m_markersDialog = dialog; }
     /** A modal drag of the value in the private format (DoDragValue of the shell's controls). */
     int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat) override;
+    /** The export dialog, and the hand-off of exported files to a running host application. */
+    int RunExportDialog(SSequenceDocument& document, SExportSettings& settings) override
+    {
+        return m_exportWindows.RunExportDialog(document, settings);
+    }
+    void InsertExportedFilesIntoHost(const SExportSettings& settings, const std::vector<SFileSpec>& files) override
+    {
+        m_exportWindows.InsertExportedFilesIntoHost(settings, files);
+    }
 
     // --- the library's dialogs: those installed, else each answers as cancelled -------------------
     bool RunRequestMedia(SRequestMediaDlgBase& dialog) override { return LibraryDialogs().RunRequestMedia(dialog); }
@@ -160,6 +173,7 @@ private:
     SMessageBoxes* m_boxes = nullptr;
     SMarkersDialogHost* m_markersDialog = nullptr;
     WUpdateWindows m_updateWindows;  // the updates dialog, and delivered pages in the page dialog
+    WExportWindows m_exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
     bool m_started = false;      // stage 2 began: the shut-down step runs at destruction
     bool m_prefsLoaded = false;  // the preference records were loaded: the App record may be saved
     bool m_shutDown = false;
