@@ -57,7 +57,7 @@ TEST_F(ExportDialogWidgetTest, KeysAndClicksFollowTheHostRulesAndExportEndsWithI
     EXPECT_TRUE(check->isEnabled());
     EXPECT_FALSE(cutting->isEnabled());
 
-    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
     EXPECT_EQ(settings.addToHost, 1);
     kinds->setFocus();
     QTest::keyClick(kinds, Qt::Key_Down);

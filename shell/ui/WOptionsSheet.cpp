@@ -1,0 +1,253 @@
+#include "shell/ui/WOptionsSheet.h"
+
+#include "library/SLibraryInfo.h"
+#include "library/SLibraryManager.h"
+#include "library/SLibraryUserData.h"
+#include "shell/STonvaleCore.h"
+#include "shell/ui/WOptionsServices.h"
+#include "shell/ui/WPictures.h"
+#include "ui_WOptionsExportPage.h"
+#include "ui_WOptionsGeneralPage.h"
+#include "ui_WOptionsInternetPage.h"
+#include "ui_WOptionsMigrationPage.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+/** "General": the frame rate and the start-up sound. */
+class WOptionsGeneralPage final : public QWidget
+{
+public:
+    WOptionsGeneralPage(SOptionsGeneralPage& page, QWidget* parent) : QWidget(parent)
+    {
+        m_ui.setupUi(this);
+        for (const char* text : SOptionsGeneralPage::RateTexts())
+            m_ui.rateList->addItem(text);
+        m_ui.rateList->setCurrentIndex(page.rateIndex);
+        m_ui.startupSound->setChecked(page.playStartupSound);
+        connect(m_ui.rateList, &QComboBox::currentIndexChanged, this, [&page](int index) { page.rateIndex = index; });
+        connect(m_ui.startupSound, &QCheckBox::toggled, this, [&page](bool on) { page.playStartupSound = on; });
+    }
+
+private:
+    Ui::WOptionsGeneralPage m_ui;
+};
+
+/** "Internet": previews, the update reminder and the last check. */
+class WOptionsInternetPage final : public QWidget
+{
+public:
+    WOptionsInternetPage(SOptionsInternetPage& page, QWidget* parent) : QWidget(parent), m_page(page)
+    {
+        m_ui.setupUi(this);
+        m_ui.downloadPreviews->setChecked(page.downloadPreviews);
+        m_ui.showReminder->setChecked(page.showReminder);
+        m_ui.intervalList->setCurrentIndex(page.intervalIndex);
+        connect(m_ui.downloadPreviews, &QCheckBox::toggled, this, [this](bool on) { m_page.downloadPreviews = on; });
+        connect(m_ui.intervalList, &QComboBox::currentIndexChanged, this, [this](int index) { m_page.intervalIndex = index; });
+        connect(m_ui.showReminder, &QCheckBox::clicked, this, [this](bool on) {
+            m_page.ClickReminder(on);
+            Refresh();
+        });
+        connect(m_ui.checkNow, &QPushButton::clicked, this, [this] {
+            m_page.CheckNow();
+            Refresh();
+        });
+        connect(m_ui.clearPreviews, &QPushButton::clicked, this, [this] { m_page.ClearPreviews(); });
+        Refresh();
+    }
+
+private:
+    void Refresh()
+    {
+        m_ui.intervalLabel->setEnabled(m_page.IsIntervalEnabled());
+        m_ui.intervalList->setEnabled(m_page.IsIntervalEnabled());
+        // Without a recorded check the line keeps its text.
+        const std::string line = m_page.DateLine();
+        if (!line.empty())
+            m_ui.dateLine->setText(Text(line));
+    }
+
+    SOptionsInternetPage& m_page;
+    Ui::WOptionsInternetPage m_ui;
+};
+
+/** "Migration": older installations taken over. */
+class WOptionsMigrationPage final : public QWidget
+{
+public:
+    WOptionsMigrationPage(SOptionsMigrationPage& page, QWidget* parent) : QWidget(parent)
+    {
+        m_ui.setupUi(this);
+        connect(m_ui.selectFolder, &QPushButton::clicked, this, [&page] { page.SelectFolder(); });
+        connect(m_ui.searchDrives, &QPushButton::clicked, this, [&page] { page.SearchHardDrives(); });
+    }
+
+private:
+    Ui::WOptionsMigrationPage m_ui;
+};
+
+/** "Export": the naming template, its sample and legend. */
+class WOptionsExportPage final : public QWidget
+{
+public:
+    WOptionsExportPage(SOptionsExportPage& page, QWidget* parent) : QWidget(parent), m_page(page)
+    {
+        m_ui.setupUi(this);
+        m_ui.legend->setText("#SN\tSource Name\n#BN\tBlock Name\n#SM\tStart Minutes\n#SS\tStart Seconds\n"
+                             "#SF\tStart Frames\n#DM\tDuration Minutes\n#DS\tDuration Seconds\n#DF\tDuration Frames");
+        m_ui.templateEdit->setText(Text(page.FieldText()));
+        connect(m_ui.templateEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+            m_page.SetText(text.toStdString());
+            Refresh();
+        });
+        connect(m_ui.setToDefault, &QPushButton::clicked, this, [this] {
+            m_page.SetToDefault();
+            m_ui.templateEdit->setText(Text(m_page.FieldText()));
+            Refresh();
+        });
+        Refresh();
+    }
+
+private:
+    void Refresh() { m_ui.sample->setText(Text(m_page.Sample())); }
+
+    SOptionsExportPage& m_page;
+    Ui::WOptionsExportPage m_ui;
+};
+
+/** A page that lists what the library manager knows: its libraries, or its sound folders. */
+QWidget* MakeListingPage(const QStringList& rows, const QString& title, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(title, page));
+    auto* list = new QListWidget(page);
+    list->setObjectName("listing");
+    list->addItems(rows);
+    layout->addWidget(list);
+    return page;
+}
+
+}  // namespace
+
+WOptionsSheet::WOptionsSheet(SOptionsSheet& sheet, QWidget* parent, PageMaker libraries, PageMaker folders)
+    : QDialog(parent), m_sheet(sheet), m_libraries(std::move(libraries)), m_folders(std::move(folders))
+{
+    setWindowTitle(SOptionsSheet::kCaption);
+    setWindowIcon(GetAppIcon());
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    for (int index = 0; index < SOptionsSheet::kPageCount; ++index) {
+        auto* holder = new QWidget(m_tabs);
+        new QVBoxLayout(holder);
+        holder->layout()->setContentsMargins(0, 0, 0, 0);
+        m_holders[static_cast<size_t>(index)] = holder;
+        m_tabs->addTab(holder, SOptionsSheet::PageTitles()[static_cast<size_t>(index)]);
+    }
+    layout->addWidget(m_tabs);
+    // No Apply and no Cancel: OK alone, where the last button stands.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (m_sheet.Ok())
+            accept();
+    });
+    m_sheet.Start();
+    MakePage(SOptionsSheet::kGeneral);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &WOptionsSheet::OnTabChanged);
+    resize(520, 460);
+}
+
+void WOptionsSheet::OnTabChanged(int index)
+{
+    if (m_puttingBack)
+        return;
+    if (!m_sheet.SelectPage(index)) {
+        m_puttingBack = true;
+        m_tabs->setCurrentIndex(m_sheet.CurrentPage());
+        m_puttingBack = false;
+        return;
+    }
+    MakePage(index);
+}
+
+void WOptionsSheet::MakePage(int index)
+{
+    if (m_made[static_cast<size_t>(index)])
+        return;
+    m_made[static_cast<size_t>(index)] = true;
+    QWidget* holder = m_holders[static_cast<size_t>(index)];
+    QWidget* page = nullptr;
+    switch (index) {
+    case SOptionsSheet::kGeneral:
+        page = new WOptionsGeneralPage(m_sheet.General(), holder);
+        break;
+    case SOptionsSheet::kInternet:
+        page = new WOptionsInternetPage(m_sheet.Internet(), holder);
+        break;
+    case SOptionsSheet::kMigration:
+        page = new WOptionsMigrationPage(m_sheet.Migration(), holder);
+        break;
+    case SOptionsSheet::kExport:
+        page = new WOptionsExportPage(m_sheet.Export(), holder);
+        break;
+    case SOptionsSheet::kLibraries:
+    case SOptionsSheet::kFolders: {
+        const PageMaker& maker = index == SOptionsSheet::kLibraries ? m_libraries : m_folders;
+        page = maker ? maker(holder) : MakeListingPage({}, QString(), holder);
+        break;
+    }
+    default:
+        return;
+    }
+    holder->layout()->addWidget(page);
+    page->show();
+}
+
+void WOptionsSheet::RunOptions(STonvaleCore& core, QWidget* mainWindow)
+{
+    WOptionsServices services(core, mainWindow);
+    SOptionsSheet sheet(core, services);
+    {
+        // Until the library pages of their own are given, the two pages list what the library
+        // manager knows.
+        auto libraries = [&core](QWidget* parent) {
+            QStringList rows;
+            std::vector<SLibraryInfo> all;
+            if (SLibraryManager* manager = core.GetLibraryManager(); manager && manager->GetAllLibraries(all))
+                for (const SLibraryInfo& library : all)
+                    rows << Text(library.GetName());
+            return MakeListingPage(rows, "Libraries:", parent);
+        };
+        auto folders = [&core](QWidget* parent) {
+            QStringList rows;
+            std::vector<SFileSpec> soundFolders;
+            if (SLibraryUserData* userData = core.GetLibraryUserData())
+                userData->GetSoundFolders(soundFolders);
+            for (const SFileSpec& folder : soundFolders)
+                rows << Text(folder.GetFullPath());
+            return MakeListingPage(rows, "Sound folders:", parent);
+        };
+        WOptionsSheet window(sheet, mainWindow, libraries, folders);
+        services.SetOwner(&window);
+        window.exec();
+    }
+    // Whatever closed the sheet, the changes are applied.
+    sheet.ApplyChanges(core);
+    if (sheet.NeedsRebuild())
+        if (SLibraryManager* manager = core.GetLibraryManager())
+            manager->RebuildDatabase(mainWindow);
+}
