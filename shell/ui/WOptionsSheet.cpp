@@ -1,8 +1,9 @@
 #include "shell/ui/WOptionsSheet.h"
 
-#include "library/SLibraryInfo.h"
+#include "library/SFoldersPage.h"
 #include "library/SLibraryManager.h"
-#include "library/SLibraryUserData.h"
+#include "library/ui/WFoldersPage.h"
+#include "library/ui/WLibrariesPage.h"
 #include "shell/STonvaleCore.h"
 #include "shell/ui/WOptionsServices.h"
 #include "shell/ui/WPictures.h"
@@ -13,7 +14,6 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -127,19 +127,6 @@ private:
     Ui::WOptionsExportPage m_ui;
 };
 
-/** A page that lists what the library manager knows: its libraries, or its sound folders. */
-QWidget* MakeListingPage(const QStringList& rows, const QString& title, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(title, page));
-    auto* list = new QListWidget(page);
-    list->setObjectName("listing");
-    list->addItems(rows);
-    layout->addWidget(list);
-    return page;
-}
-
 }  // namespace
 
 WOptionsSheet::WOptionsSheet(SOptionsSheet& sheet, QWidget* parent, PageMaker libraries, PageMaker folders)
@@ -207,7 +194,7 @@ void WOptionsSheet::MakePage(int index)
     case SOptionsSheet::kLibraries:
     case SOptionsSheet::kFolders: {
         const PageMaker& maker = index == SOptionsSheet::kLibraries ? m_libraries : m_folders;
-        page = maker ? maker(holder) : MakeListingPage({}, QString(), holder);
+        page = maker ? maker(holder) : new QWidget(holder);
         break;
     }
     default:
@@ -221,33 +208,22 @@ void WOptionsSheet::RunOptions(STonvaleCore& core, QWidget* mainWindow)
 {
     WOptionsServices services(core, mainWindow);
     SOptionsSheet sheet(core, services);
-    {
-        // Until the library pages of their own are given, the two pages list what the library
-        // manager knows.
-        auto libraries = [&core](QWidget* parent) {
-            QStringList rows;
-            std::vector<SLibraryInfo> all;
-            if (SLibraryManager* manager = core.GetLibraryManager(); manager && manager->GetAllLibraries(all))
-                for (const SLibraryInfo& library : all)
-                    rows << Text(library.GetName());
-            return MakeListingPage(rows, "Libraries:", parent);
-        };
-        auto folders = [&core](QWidget* parent) {
-            QStringList rows;
-            std::vector<SFileSpec> soundFolders;
-            if (SLibraryUserData* userData = core.GetLibraryUserData())
-                userData->GetSoundFolders(soundFolders);
-            for (const SFileSpec& folder : soundFolders)
-                rows << Text(folder.GetFullPath());
-            return MakeListingPage(rows, "Sound folders:", parent);
-        };
-        WOptionsSheet window(sheet, mainWindow, libraries, folders);
-        services.SetOwner(&window);
-        window.exec();
+    SLibraryManager* manager = core.GetLibraryManager();
+    SLibraryUserData* userData = core.GetLibraryUserData();
+    WFoldersPage* foldersPage = nullptr;
+    PageMaker libraries;
+    PageMaker folders;
+    if (manager && userData) {
+        libraries = [manager](QWidget* parent) { return new WLibrariesPage(*manager, parent); };
+        folders = [&](QWidget* parent) { return foldersPage = new WFoldersPage(*userData, core, *manager, parent); };
     }
+    // The Folders page applies its rows as it is hidden, so the closed sheet knows whether they changed.
+    sheet.SetFoldersChanged([&foldersPage] { return foldersPage && foldersPage->Model().IsChanged(); });
+    WOptionsSheet window(sheet, mainWindow, libraries, folders);
+    services.SetOwner(&window);
+    window.exec();
     // Whatever closed the sheet, the changes are applied.
     sheet.ApplyChanges(core);
-    if (sheet.NeedsRebuild())
-        if (SLibraryManager* manager = core.GetLibraryManager())
-            manager->RebuildDatabase(mainWindow);
+    if (sheet.NeedsRebuild() && manager)
+        manager->RebuildDatabase(mainWindow);
 }

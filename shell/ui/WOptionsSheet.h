@@ -23,7 +23,7 @@ public:
     using PageMaker = std::function<QWidget*(QWidget* parent)>;
 
     /** The sheet opens on the first page. Libraries and Folders pages come from the makers; without
-        one the page lists what the library manager knows. */
+        one the page is empty. */
     WOptionsSheet(SOptionsSheet& sheet, QWidget* parent = nullptr, PageMaker libraries = {}, PageMaker folders = {});
 
     QTabWidget* Tabs() const { return m_tabs; }
