@@ -5,7 +5,9 @@
 #include "library/ui/WSearchWizard.h"
 #include "shell/SApplication.h"
 #include "shell/SCommandRouter.h"
+#include "shell/STonvaleCore.h"
 #include "shell/ui/WImportCD.h"
+#include "shell/ui/WOptionsSheet.h"
 #include "shell/ui/WTunaraAboutDlg.h"
 #include "updates/manager/SUpdateManager.h"
 
@@ -27,6 +29,7 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
     router.Handle(kCommandAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
     router.Handle(kCommandImportAudioCD, [parent] { RunImportCDCommand(parent); },
                   [](SCommandState& state) { state.enabled = GetTheApp() == nullptr || GetTheApp()->IsCDImportEnabled(); });
+    router.Handle(kCommandOptions, [parent] { if (auto* core = GetCoreAs<STonvaleCore>()) WOptionsSheet::RunOptions(*core, parent); });
     router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(parent); });
 }
 
