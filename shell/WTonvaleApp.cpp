@@ -27,6 +27,7 @@
 #include "shell/ui/WSplashWindow.h"
 #include "shell/ui/WTimelineFrame.h"
 #include "shell/ui/WWindowOpeners.h"
+#include "timeline/ui/WTimelineDialogs.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -372,6 +373,21 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
         WMainFrame frame;
         WDocumentDialogs documentDialogs;
         RegisterDocumentDialogs(documentDialogs, frame);
+        // The timeline's small dialogs: go to, fade options, the movie question and the markers.
+        WTimelineDialogs timelineDialogs(&frame);
+        documentDialogs.goTo = [&timelineDialogs](const std::string& prompt, int32_t& time) {
+            return timelineDialogs.RunGoTo(prompt, time);
+        };
+        documentDialogs.blockProperties = [&timelineDialogs](SSequenceDocument& document, SElementBasic& element) {
+            return timelineDialogs.RunBlockProperties(document, element);
+        };
+        documentDialogs.askReplaceMovie = [&timelineDialogs] { return timelineDialogs.AskReplaceMovie(); };
+        core->SetMarkersDialog(&timelineDialogs);
+        struct MarkersDialogInstalled
+        {
+            STonvaleCore& core;
+            ~MarkersDialogInstalled() { core.SetMarkersDialog(nullptr); }
+        } markersDialogInstalled{*core};
         WTonvaleApp windows(frame, documentDialogs);
         SPrefsApp& prefs = core->GetAppPrefs();
         if (QScreen* screen = QGuiApplication::primaryScreen())
