@@ -14,6 +14,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,60 +25,108 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 // Eight samples (four frames) held in one vector register: even lanes see the first channel, odd
 // lanes the second.
 using SampleLanes = int16_t __attribute__((vector_size(16)));
+using FrameInts = int32_t __attribute__((vector_size(16)));
+using FrameFloats = float __attribute__((vector_size(16)));
 constexpr int32_t kLanes = int32_t(sizeof(SampleLanes) / sizeof(int16_t));
 
-// The highest and lowest value of each channel over frames [first, last] of interleaved stereo
-// (both start from 0).
-SFloatFrame ScanPart(const int16_t* frames, int32_t first, int32_t last)
+inline SampleLanes Max(SampleLanes a, SampleLanes b)
 {
-    SampleLanes high = {};
-    SampleLanes low = {};
-    const int16_t* samples = frames + ptrdiff_t(first) * 2;
-    const int32_t count = (last - first + 1) * 2;
-    auto take = [&](const SampleLanes& v) {
-        high = v > high ? v : high;
-        low = v < low ? v : low;
-    };
+    return a > b ? a : b;
+}
+
+inline SampleLanes Min(SampleLanes a, SampleLanes b)
+{
+    return a < b ? a : b;
+}
+
+// Stores the highest and the lowest value of each channel over `count` samples of interleaved
+// stereo (count even; both start from 0) as an overview frame.
+inline void ScanPart(const int16_t* samples, int32_t count, SFloatFrame& frame)
+{
+    // Two pairs of running extremes, so that consecutive loads do not wait on each other.
+    SampleLanes high = {}, low = {}, high2 = {}, low2 = {};
     int32_t i = 0;
+    for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+        SampleLanes v, w;
+        std::memcpy(&v, samples + i, sizeof v);
+        std::memcpy(&w, samples + i + kLanes, sizeof w);
+        high = Max(high, v);
+        low = Min(low, v);
+        high2 = Max(high2, w);
+        low2 = Min(low2, w);
+    }
     for (; i + kLanes <= count; i += kLanes) {
         SampleLanes v;
         std::memcpy(&v, samples + i, sizeof v);
-        take(v);
+        high = Max(high, v);
+        low = Min(low, v);
     }
     if (i < count) {
         // The last few frames, padded with silence, which changes no extreme.
         SampleLanes v = {};
         std::memcpy(&v, samples + i, size_t(count - i) * sizeof(int16_t));
-        take(v);
+        high = Max(high, v);
+        low = Min(low, v);
     }
-    int32_t max1 = 0, min1 = 0, max2 = 0, min2 = 0;
-    for (int32_t k = 0; k < kLanes; k += 2) {
-        max1 = std::max<int32_t>(max1, high[k]);
-        min1 = std::min<int32_t>(min1, low[k]);
-        max2 = std::max<int32_t>(max2, high[k + 1]);
-        min2 = std::min<int32_t>(min2, low[k + 1]);
-    }
-    return {float(max1) * kSampleScale, float(min1) * kSampleScale, float(max2) * kSampleScale,
-            float(min2) * kSampleScale};
+    high = Max(high, high2);
+    low = Min(low, low2);
+    // Fold the four frames into lanes 0 (first channel) and 1 (second).
+    high = Max(high, __builtin_shufflevector(high, high, 4, 5, 6, 7, 0, 1, 2, 3));
+    low = Min(low, __builtin_shufflevector(low, low, 4, 5, 6, 7, 0, 1, 2, 3));
+    high = Max(high, __builtin_shufflevector(high, high, 2, 3, 0, 1, 6, 7, 4, 5));
+    low = Min(low, __builtin_shufflevector(low, low, 2, 3, 0, 1, 6, 7, 4, 5));
+    const FrameInts peaks = {high[0], low[0], high[1], low[1]};
+    const FrameFloats values = __builtin_convertvector(peaks, FrameFloats) * kSampleScale;
+    static_assert(sizeof values == sizeof frame);
+    std::memcpy(static_cast<void*>(&frame), &values, sizeof frame);
 }
 
-/** A handle of `bytes` zeroed bytes. Fresh memory is mapped a page at a time on first touch, which on
-    some systems (virtual machines) costs more than the rest of an overview's build: the handle's
-    interior is offered for large pages before it is touched (a hint the system may ignore). */
-SHandleBytes* NewLargeHandle(size_t bytes)
+/** Makes the first `bytes` of the handle's storage resident before they are written (its capacity
+    grows to them; what it holds is kept). Fresh memory is otherwise mapped a page at a time on first
+    touch, which on some systems (virtual machines) costs more than the rest of an overview's build:
+    the storage's interior is offered for large pages, then mapped in one call. Both are hints that
+    the system may ignore. */
+void ReserveResident(SHandleBytes& handle, size_t bytes)
 {
-    auto handle = std::make_unique<SHandleBytes>();
-    handle->reserve(bytes);
+    handle.reserve(bytes);
+    const auto begin = reinterpret_cast<uintptr_t>(handle.data());
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t kLargePage = uintptr_t(1) << 21;
-    const auto begin = reinterpret_cast<uintptr_t>(handle->data());
     const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
     const uintptr_t end = (begin + bytes) & ~(kLargePage - 1);
     if (end > first)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (begin + page - 1) & ~(page - 1);
+    const uintptr_t to = (begin + bytes) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+}
+
+/** A handle of `bytes` zeroed bytes, resident. */
+SHandleBytes* NewLargeHandle(size_t bytes)
+{
+    auto handle = std::make_unique<SHandleBytes>();
+    ReserveResident(*handle, bytes);
     handle->resize(bytes);
     return handle.release();
+}
+
+/** The storage the builds read their sound into, kept from one build to the next so that each
+    does not map a fresh 5-second buffer; a build lends it to its sound package. */
+struct SegmentBuffer
+{
+    SHandleBytes bytes;
+    std::atomic<bool> lent{false};
+};
+
+SegmentBuffer& SharedSegmentBuffer()
+{
+    static SegmentBuffer buffer;
+    return buffer;
 }
 
 }  // namespace
@@ -112,8 +161,26 @@ void SWaveDisplayPackage::Build(SSoundSampleSource& source, const SRange& range)
 
     SWaitCursor wait;
     SSoundPackage package;
+    SegmentBuffer& shared = SharedSegmentBuffer();
+    struct Loan
+    {
+        SegmentBuffer& buffer;
+        const bool taken = !buffer.lent.exchange(true);  // not while another build holds it
+        ~Loan()
+        {
+            if (taken)
+                buffer.lent = false;
+        }
+    } loan{shared};
+    if (loan.taken) {
+        // A 5-second segment with room for the reader's header and margins.
+        ReserveResident(shared.bytes, size_t(kLoadSegmentLength + 1024) * SSoundPackage::kBytesPerFrame);
+        shared.bytes.assign(size_t(SSoundPackage::kInitialBufferBytes), uint8_t(0));
+        package.Buffer().SetHandle(&shared.bytes, false);
+    }
     SSegmentedRange segments(range);
     segments.SetSegmentLength(kLoadSegmentLength);
+    auto* frames = reinterpret_cast<SFloatFrame*>(GetHandle()->data());
     int32_t frame = 0;
     for (;;) {
         if (SCore* core = GetCore())
@@ -128,16 +195,16 @@ void SWaveDisplayPackage::Build(SSoundSampleSource& source, const SRange& range)
         const int16_t* samples = package.GetFrames();
         if (!samples)
             break;
-        // Parts of 100 samples (a shorter read: n / (n / 100) each, the last cut short). Each part
-        // is scanned to its last sample inclusive.
-        SSegmentedRange parts(SRange(0, n - 1));
-        parts.DivideInto(n / kSamplesPerFrame);
-        do {
-            const SRange& part = parts.NextSegment();
-            if (frame >= frameCount)
-                break;
-            SetValue(size_t(frame++), ScanPart(samples, part.first, part.last));
-        } while (!parts.IsLastSegment());
+        // Parts of 100 samples (a shorter read: n / (n / 100) each, the last cut short), as a
+        // segmented range over the read divides it. Each part is scanned to its last sample
+        // inclusive.
+        const int32_t partLength = n / kSamplesPerFrame > 1 ? n / (n / kSamplesPerFrame) : n;
+        const int32_t parts = std::min((n + partLength - 1) / partLength, frameCount - frame);
+        for (int32_t k = 0; k < parts; ++k) {
+            const int32_t first = k * partLength;
+            const int32_t count = std::min(partLength, n - first);
+            ScanPart(samples + ptrdiff_t(first) * 2, count * 2, frames[frame++]);
+        }
         if (segments.IsLastSegment())
             break;
     }

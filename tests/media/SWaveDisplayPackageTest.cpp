@@ -4,10 +4,16 @@
 #include "WaveTestSound.h"
 #include "fakes/FakeClockService.h"
 #include "fakes/TestCore.h"
+#include "platform/MovieTestSupport.h"
+
+#include "media/SMediaLayer.h"
+#include "media/SMovie.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -191,4 +197,157 @@ TEST(SWaveDisplayPackageTest, SharedHoldersDeleteTheLast)
         EXPECT_EQ(SWaveDisplayPackage::GetLiveCount(), before + 1);
     }
     EXPECT_EQ(SWaveDisplayPackage::GetLiveCount(), before);
+}
+
+namespace {
+
+// A movie's sound as a source sequence reads it; `afterRead` runs after each read.
+class MovieSound : public SSoundSampleSource
+{
+public:
+    explicit MovieSound(const SMovieWrapper& movie) : m_movie(movie) {}
+    int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override
+    {
+        const int32_t n = m_movie.GetSoundSamples(range, package, nullptr);
+        if (afterRead)
+            afterRead();
+        return n;
+    }
+    std::function<void()> afterRead;
+
+private:
+    const SMovieWrapper& m_movie;
+};
+
+// The frames as a plain walk makes them: the sound read segment by segment, each read walked by a
+// segmented range divided into n / 100 parts, and every sample of each part compared one by one.
+std::vector<SFloatFrame> WalkedFrames(SSoundSampleSource& source, const SRange& range)
+{
+    std::vector<SFloatFrame> frames(size_t(range.GetLength() / 100 + 1));
+    SSoundPackage package;
+    SSegmentedRange segments(range);
+    segments.SetSegmentLength(SWaveDisplayPackage::kLoadSegmentLength);
+    size_t frame = 0;
+    for (;;) {
+        const SRange segment = segments.NextSegment();
+        const int32_t n = source.ReadSoundSamples(segment, package);
+        if (n < 1)
+            break;
+        segments.SetCurrentLength(n);
+        const int16_t* samples = package.GetFrames();
+        SSegmentedRange parts(SRange(0, n - 1));
+        parts.DivideInto(n / 100);
+        do {
+            const SRange& part = parts.NextSegment();
+            if (frame >= frames.size())
+                break;
+            int32_t peaks[4] = {0, 0, 0, 0};
+            for (int32_t i = part.first; i <= part.last; ++i)
+                for (int c = 0; c < 2; ++c) {
+                    peaks[2 * c] = std::max<int32_t>(peaks[2 * c], samples[2 * i + c]);
+                    peaks[2 * c + 1] = std::min<int32_t>(peaks[2 * c + 1], samples[2 * i + c]);
+                }
+            frames[frame++] = {peaks[0] / 32768.0f, peaks[1] / 32768.0f, peaks[2] / 32768.0f, peaks[3] / 32768.0f};
+        } while (!parts.IsLastSegment());
+        if (segments.IsLastSegment())
+            break;
+    }
+    return frames;
+}
+
+// Noise with full-scale spikes now and then (on a part's last sample among others), as 8-, 16- or
+// 24-bit little-endian PCM.
+movietest::Bytes NoisePcm(int64_t frames, int channels, int bits)
+{
+    movietest::Bytes pcm;
+    uint32_t noise = 7;
+    for (int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            int32_t v = int32_t(noise >> 8) - (1 << 23);  // 24 bits
+            v = v / (c + 1 + int32_t(f / 50000 % 3));
+            if (f % 1237 == 99)
+                v = c == 0 ? (1 << 23) - 1 : -(1 << 23);
+            if (bits == 8) {
+                pcm.push_back(uint8_t((v >> 16) + 128));
+            } else {
+                for (int b = 24 - bits; b < 24; b += 8)
+                    pcm.push_back(uint8_t(v >> b));
+            }
+        }
+    return pcm;
+}
+
+}  // namespace
+
+// The overview of a sound file read through its movie holds the same frames as the plain walk, for
+// each sample format, mono and stereo, lengths shorter than a frame, shorter than a part and not a
+// multiple of the 5-second segment, and ranges that start inside the sound.
+TEST(SWaveDisplayPackageTest, FramesOfSoundFilesMatchThePlainWalk)
+{
+    struct Case { int channels; int bits; int64_t frames; SRange range; };
+    const int32_t segment = SWaveDisplayPackage::kLoadSegmentLength;
+    const Case cases[] = {
+        {2, 16, 2 * segment + 12345, SRange(0, 2 * segment + 12344)},
+        {1, 16, segment + 777, SRange(0, segment + 776)},
+        {2, 8, segment + 151, SRange(0, segment + 150)},
+        {1, 8, 99, SRange(0, 98)},
+        {2, 24, segment + 201, SRange(0, segment + 200)},
+        {1, 24, 150, SRange(0, 149)},
+        {2, 16, segment, SRange(0, segment - 1)},
+        {2, 16, segment + 5000, SRange(3333, segment + 3332)},  // an element's range
+        {2, 16, 70000, SRange(100, 199)},
+    };
+    StartQuickTime(false, 0, false);
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, " << c.frames
+                                        << " frames");
+        const std::string path = folder.Write(
+            "sound.wav", movietest::Riff({{"fmt ", movietest::FormatBody(1, c.channels, 44100, c.bits)},
+                                          {"data", NoisePcm(c.frames, c.channels, c.bits)}}));
+        SMovie movie;
+        ASSERT_EQ(movie.OpenFromFile(SFileSpec(path)), 0);
+        ASSERT_EQ(movie.GetDuration(), c.frames);
+        MovieSound sound(movie);
+        SWaveDisplayPackage overview;
+        overview.Build(sound, c.range);
+        const std::vector<SFloatFrame> walked = WalkedFrames(sound, c.range);
+        ASSERT_EQ(size_t(overview.GetFrameCount()), walked.size());
+        for (size_t f = 0; f < walked.size(); ++f)
+            ASSERT_EQ(overview.GetFrame(int32_t(f)), walked[f]) << "frame " << f;
+        // The spikes reach full scale (8-bit sound stops a step short).
+        if (c.bits > 8 && c.frames > 1237 && c.range.first == 0) {
+            EXPECT_EQ(overview.GetFrame(0).ch1Max, 32767 / 32768.0f);
+        }
+        movie.DisposeMovie();
+    }
+    StopQuickTime();
+}
+
+// A build started while another is reading (a source that builds an overview of its own) reads
+// into a buffer of its own: the outer build's sound stays as it was read.
+TEST(SWaveDisplayPackageTest, NestedBuildsKeepTheirOwnSound)
+{
+    StartQuickTime(false, 0, false);
+    TempFolder folder;
+    const int32_t length = 2 * SWaveDisplayPackage::kLoadSegmentLength + 300;
+    SMovie loud, quiet;
+    ASSERT_EQ(loud.OpenFromFile(SFileSpec(folder.Write("loud.wav", movietest::Wave(44100, 2, movietest::Pcm16(
+                  length, [](int64_t, int) { return int16_t(30000); }))))), 0);
+    ASSERT_EQ(quiet.OpenFromFile(SFileSpec(folder.Write("quiet.wav", movietest::Wave(44100, 2, movietest::Pcm16(
+                  length, [](int64_t, int) { return int16_t(-100); }))))), 0);
+    MovieSound outer(loud), inner(quiet);
+    SWaveDisplayPackage nested;
+    outer.afterRead = [&] { nested.Build(inner, SRange(0, length - 1)); };
+    SWaveDisplayPackage overview;
+    overview.Build(outer, SRange(0, length - 1));
+    for (int32_t f : {0, 2205, overview.GetFrameCount() - 2}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(overview.GetFrame(f), (SFloatFrame{30000 / 32768.0f, 0.0f, 30000 / 32768.0f, 0.0f}));
+        EXPECT_EQ(nested.GetFrame(f), (SFloatFrame{0.0f, -100 / 32768.0f, 0.0f, -100 / 32768.0f}));
+    }
+    loud.DisposeMovie();
+    quiet.DisposeMovie();
+    StopQuickTime();
 }

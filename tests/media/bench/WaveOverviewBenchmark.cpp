@@ -154,8 +154,8 @@ int main(int argc, char** argv)
         return int64_t(overviews.back()->GetFrame(0).ch1Max * 1000);
     };
     // The overviews' memory allocated and zeroed page by page, as a plain allocation is: on a machine
-    // where a first touch of fresh memory is slow (a virtual machine), this is what the build's
-    // large pages save.
+    // where a first touch of fresh memory is slow (a virtual machine), this is what the build saves
+    // by mapping its memory in one call, in large pages where it can.
     const auto freshMemory = [&] {
         std::vector<std::unique_ptr<SWaveDisplayPackage>> overviews;
         for (int32_t first = 0; first < length; first += part) {
@@ -185,8 +185,10 @@ int main(int argc, char** argv)
         timed(decodeAlone, decode);
         timed(freshMemory, memory);
     }
-    std::printf("%d-minute source, medians of %d alternating rounds (checksum %lld):\n", minutes, rounds,
-                (long long)checksum);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("%d-minute source, medians of %d alternating rounds (checksum %lld; load average %.2f %.2f %.2f):\n",
+                minutes, rounds, (long long)checksum, load[0], load[1], load[2]);
     std::printf("  overview build (%zu x 15 min)   %8.3f s\n", size_t((length + part - 1) / part), Median(build));
     std::printf("  libsndfile read of the file    %8.3f s\n", Median(plain));
     std::printf("  overview / libsndfile: %.2f (median of the rounds' ratios; goal: at most 2)\n", Median(ratio));
