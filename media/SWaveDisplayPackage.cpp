@@ -22,39 +22,48 @@ std::atomic<int32_t> g_liveWaveDisplays{0};
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
-// Eight samples (four frames) held in one vector register: even lanes see the first channel, odd
-// lanes the second.
+// Sixteen samples (eight frames) and eight samples (four frames) held in vector registers: even
+// lanes see the first channel, odd lanes the second.
+using WideLanes = int16_t __attribute__((vector_size(32)));
 using SampleLanes = int16_t __attribute__((vector_size(16)));
 using FrameInts = int32_t __attribute__((vector_size(16)));
 using FrameFloats = float __attribute__((vector_size(16)));
+constexpr int32_t kWideLanes = int32_t(sizeof(WideLanes) / sizeof(int16_t));
 constexpr int32_t kLanes = int32_t(sizeof(SampleLanes) / sizeof(int16_t));
 
-inline SampleLanes Max(SampleLanes a, SampleLanes b)
+[[gnu::always_inline]] inline SampleLanes Max(SampleLanes a, SampleLanes b)
 {
     return a > b ? a : b;
 }
 
-inline SampleLanes Min(SampleLanes a, SampleLanes b)
+[[gnu::always_inline]] inline SampleLanes Min(SampleLanes a, SampleLanes b)
 {
     return a < b ? a : b;
 }
 
 // Stores the highest and the lowest value of each channel over `count` samples of interleaved
 // stereo (count even; both start from 0) as an overview frame.
-inline void ScanPart(const int16_t* samples, int32_t count, SFloatFrame& frame)
+[[gnu::always_inline]] inline void ScanPart(const int16_t* samples, int32_t count, SFloatFrame& frame)
 {
     // Two pairs of running extremes, so that consecutive loads do not wait on each other.
-    SampleLanes high = {}, low = {}, high2 = {}, low2 = {};
+    WideLanes wideHigh = {}, wideLow = {}, wideHigh2 = {}, wideLow2 = {};
     int32_t i = 0;
-    for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
-        SampleLanes v, w;
+    // (Wide vectors stay inside this function: passing them needs the wider unit's conventions.)
+    for (; i + 2 * kWideLanes <= count; i += 2 * kWideLanes) {
+        WideLanes v, w;
         std::memcpy(&v, samples + i, sizeof v);
-        std::memcpy(&w, samples + i + kLanes, sizeof w);
-        high = Max(high, v);
-        low = Min(low, v);
-        high2 = Max(high2, w);
-        low2 = Min(low2, w);
+        std::memcpy(&w, samples + i + kWideLanes, sizeof w);
+        wideHigh = v > wideHigh ? v : wideHigh;
+        wideLow = v < wideLow ? v : wideLow;
+        wideHigh2 = w > wideHigh2 ? w : wideHigh2;
+        wideLow2 = w < wideLow2 ? w : wideLow2;
     }
+    wideHigh = wideHigh2 > wideHigh ? wideHigh2 : wideHigh;
+    wideLow = wideLow2 < wideLow ? wideLow2 : wideLow;
+    SampleLanes high = Max(__builtin_shufflevector(wideHigh, wideHigh, 0, 1, 2, 3, 4, 5, 6, 7),
+                           __builtin_shufflevector(wideHigh, wideHigh, 8, 9, 10, 11, 12, 13, 14, 15));
+    SampleLanes low = Min(__builtin_shufflevector(wideLow, wideLow, 0, 1, 2, 3, 4, 5, 6, 7),
+                          __builtin_shufflevector(wideLow, wideLow, 8, 9, 10, 11, 12, 13, 14, 15));
     for (; i + kLanes <= count; i += kLanes) {
         SampleLanes v;
         std::memcpy(&v, samples + i, sizeof v);
@@ -68,8 +77,6 @@ inline void ScanPart(const int16_t* samples, int32_t count, SFloatFrame& frame)
         high = Max(high, v);
         low = Min(low, v);
     }
-    high = Max(high, high2);
-    low = Min(low, low2);
     // Fold the four frames into lanes 0 (first channel) and 1 (second).
     high = Max(high, __builtin_shufflevector(high, high, 4, 5, 6, 7, 0, 1, 2, 3));
     low = Min(low, __builtin_shufflevector(low, low, 4, 5, 6, 7, 0, 1, 2, 3));
@@ -79,6 +86,17 @@ inline void ScanPart(const int16_t* samples, int32_t count, SFloatFrame& frame)
     const FrameFloats values = __builtin_convertvector(peaks, FrameFloats) * kSampleScale;
     static_assert(sizeof values == sizeof frame);
     std::memcpy(static_cast<void*>(&frame), &values, sizeof frame);
+}
+
+// Scans `parts` parts of `partLength` frames from the start of `n` read frames (the last cut at
+// n) into consecutive overview frames. Made for the wider vector unit as well, where there is one.
+[[gnu::target_clones("avx2", "default")]] void ScanParts(const int16_t* samples, int32_t n, int32_t partLength,
+                                                         int32_t parts, SFloatFrame* out)
+{
+    for (int32_t k = 0; k < parts; ++k) {
+        const int32_t first = k * partLength;
+        ScanPart(samples + ptrdiff_t(first) * 2, std::min(partLength, n - first) * 2, out[k]);
+    }
 }
 
 /** Makes the first `bytes` of the handle's storage resident before they are written (its capacity
@@ -200,11 +218,8 @@ void SWaveDisplayPackage::Build(SSoundSampleSource& source, const SRange& range)
         // inclusive.
         const int32_t partLength = n / kSamplesPerFrame > 1 ? n / (n / kSamplesPerFrame) : n;
         const int32_t parts = std::min((n + partLength - 1) / partLength, frameCount - frame);
-        for (int32_t k = 0; k < parts; ++k) {
-            const int32_t first = k * partLength;
-            const int32_t count = std::min(partLength, n - first);
-            ScanPart(samples + ptrdiff_t(first) * 2, count * 2, frames[frame++]);
-        }
+        ScanParts(samples, n, partLength, parts, frames + frame);
+        frame += parts;
         if (segments.IsLastSegment())
             break;
     }
