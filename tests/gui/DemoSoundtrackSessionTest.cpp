@@ -7,6 +7,7 @@
 // after every step into the build folder (the pictures are kept to look at, never compared).
 #include "shell/WTonvaleApp.h"
 
+#include "FileDialogAnswer.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 #include "library/SMusicFinder.h"
@@ -80,10 +81,7 @@ void WhenShown(std::function<void(Dialog&)> drive)
 /** Answers the next file dialog with the path, as the user would. */
 void AnswerNextFileDialog(const std::string& path)
 {
-    WhenShown<QFileDialog>([path](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString(path));
-        static_cast<QDialog&>(dialog).accept();  // the dialog's own OK
-    });
+    WhenShown<QFileDialog>([path](QFileDialog& dialog) { AnswerFileDialog(dialog, QString::fromStdString(path)); });
 }
 
 /** Replaces a line edit's text as typed, finished with Enter. */
@@ -278,11 +276,6 @@ void RunSecondStart(const std::string& report, Grabs& grabs)
 
 TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
 {
-#ifdef NDEBUG
-    // Known fault: in the optimised build the session stops answering once the movie is chosen;
-    // until it is found, the whole session runs in the sanitizer build only.
-    GTEST_SKIP() << "stops answering after File > Choose Movie in the optimised build";
-#endif
     if (const char* report = std::getenv(kSecondStartVariable)) {
         Grabs grabs(8);  // numbered after the first start's eight
         RunSecondStart(report, grabs);

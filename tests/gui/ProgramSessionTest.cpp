@@ -4,6 +4,7 @@
 // and reopening the project from the recent-file list.
 #include "shell/WTonvaleApp.h"
 
+#include "FileDialogAnswer.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 #include "foundation/SInstanceHandOver.h"
@@ -42,8 +43,7 @@ void AnswerNextFileDialog(const QString& path)
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             poll->stop();
             poll->deleteLater();
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();  // the dialog's own OK
+            AnswerFileDialog(*dialog, path);
         }
     });
     poll->start(20);
@@ -67,11 +67,6 @@ void Command(QMainWindow& frame, int id)
 
 TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
 {
-#ifdef NDEBUG
-    // Known fault: in the optimised build the session stops answering part-way; until it is
-    // found, the whole session runs in the sanitizer build only.
-    GTEST_SKIP() << "stops answering part-way in the optimised build";
-#endif
     TempRoot root;
     TempFolder files;
     const std::string sound = files.Write("Tone.wav", movietest::Wave(44100, 2, movietest::Pcm16(5 * 44100, [](int64_t f, int) {
