@@ -9,8 +9,11 @@
 #include "model/SSeqElementBlock.h"
 #include "model/SSequenceDocument.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,12 @@ constexpr int64_t kTenMinutes = int64_t(600) * 44100;
 double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -58,27 +67,38 @@ int main()
     for (int i = 0; i < 8; ++i)
         envelope.SetMarker(FourCC("OrMk"), 1 + i * 75 * 44100, nullptr)->SetValues(i % 2 ? 200 : 120, -1);
 
-    double ours = 1e9, theirs = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        auto start = Clock::now();
+    // Paired rounds in alternating order (the files already in the page cache); medians, and the
+    // median of each round's ratio.
+    const auto exportOurs = [&](int round) {
         SQTExportComponent component(FourCC("WAVE"));
         component.SetSoundSettings(2);
         SExportJob job(doc, &component);
         job.Folder() = SFileSpec(folder.Path(), true);
         job.BuildItems(SExportSettings::kFull);
         job.Items().front().name = "ours " + std::to_string(round);
-        if (job.ExportItems(SExportJob::kSilent) != 0)
-            return 1;
-        ours = std::min(ours, Seconds(start));
-        start = Clock::now();
-        if (movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", files[0], "-i", files[1], "-i", files[2],
-                                   "-filter_complex", "amix=inputs=3:duration=longest", "-c:a", "pcm_s16le",
-                                   folder / "theirs.wav"}) != 0)
-            return 1;
-        theirs = std::min(theirs, Seconds(start));
+        return job.ExportItems(SExportJob::kSilent) == 0;
+    };
+    const auto mixTheirs = [&] {
+        return movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", files[0], "-i", files[1], "-i", files[2],
+                                      "-filter_complex", "amix=inputs=3:duration=longest", "-c:a", "pcm_s16le",
+                                      folder / "theirs.wav"}) == 0;
+    };
+    const int rounds = 5;
+    std::vector<double> ours, theirs, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const bool oursNow = (round + k) % 2 == 0;
+            const auto start = Clock::now();
+            if (!(oursNow ? exportOurs(round) : mixTheirs()))
+                return 1;
+            (oursNow ? ours : theirs).push_back(Seconds(start));
+        }
+        ratios.push_back(theirs.back() / ours.back());
     }
-    std::printf("10-minute soundtrack of 3 sources with crossfades and an envelope to WAV: ours %.3f s, "
-                "ffmpeg amix %.3f s, %.1fx faster (goal >= 3x)\n",
-                ours, theirs, theirs / ours);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("10-minute soundtrack of 3 sources with crossfades and an envelope to WAV, medians of %d rounds "
+                "(load average %.2f %.2f %.2f):\n  ours %.3f s, ffmpeg amix %.3f s, %.1fx faster (goal: at least 4x)\n",
+                rounds, load[0], load[1], load[2], Median(ours), Median(theirs), Median(ratios));
     return 0;
 }
