@@ -32,6 +32,7 @@
 
 class SLibraryUserData;
 struct SRebuildProgress;
+struct SSoundFolderScan;
 
 /** The difference between a sound file's duration and its blocking's length, in samples, from
     which the file no longer matches its blocking. */
@@ -160,10 +161,15 @@ public:
     // The catalogue rebuild.
     /** Builds "Compiled Libraries.TXL" from "Master Libraries.TXL", the description files of the
         libraries folder, the user data and the sound folders, writes it in place of the old one and
-        makes it the running catalogue; then the mounted volumes' libraries come online. A rebuild
-        that fails (no master, a damaged master, a file that cannot be written) leaves the old file
-        whole and opens it again. */
+        opens it as the running catalogue; then the mounted volumes' libraries come online. The
+        description files are read one at a time and their libraries written out as they are done,
+        so the catalogue never stands whole in memory while it is built. A rebuild that fails (no
+        master, a damaged master, a file that cannot be written) leaves the old file whole and
+        opens it again. */
     bool RebuildDatabase(void* parent = nullptr);
+    /** RebuildDatabase with the whole catalogue built as one tree before it is written: the same
+        file, kept to check the rebuild against. */
+    bool RebuildDatabaseAsOneTree(void* parent = nullptr);
     /** The description files of the folder itself (kind: kDescriptionOVX, OVI or both), sorted;
         for OVI kinds "Tonvale #1 - 22k.ovi" is first renamed "Tonvale #1 - 22K.ovi". The count. */
     static int FindDescriptionFiles(const SFileSpec& folder, std::vector<SFileSpec>& files, int kind);
@@ -179,9 +185,13 @@ public:
     int MigrateOldInstallation(const SFileSpec& folder, void* parent);
 
 private:
-    /** The rebuild's scan of the sound folders: library sound files located, other media files
-        made cues of the "User Files" library. */
-    void ApplySoundFolders(SRebuildProgress& progress);
+    /** The rebuild, streamed or as one tree. */
+    bool Rebuild(void* parent, bool streamed);
+    /** The files of the sound folders, scanned before the catalogue is built. */
+    void ScanSoundFolders(SSoundFolderScan& scan) const;
+    /** The rebuild's use of the sound folders' files: library sound files located, other media
+        files made cues of the "User Files" library. */
+    void ApplySoundFolders(const SSoundFolderScan& scan, SRebuildProgress& progress);
     /** Enters a library in the root's list without any side effect; false for an invalid one. */
     bool RecordOnline(const std::string& root, const SLibraryInfo& library);
     /** The library files copied to the libraries folder on install (in table order, with whether

@@ -2,6 +2,11 @@
 
 #include "platform/fs/SReplacingFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -140,10 +145,24 @@ DOMElement* SDescriptionReader::Read(DOMDocument& document, const std::string& p
     std::ifstream in(path, std::ios::binary);
     if (!in.read(bytes.data(), std::streamsize(size)) || bytes.find("<!DOCTYPE") != std::string::npos)
         return nullptr;
+    return Parse(document, bytes, path, true);
+}
+
+DOMElement* SDescriptionReader::ReadWritten(DOMDocument& document, const std::string& text)
+{
+    if (!m_parts->parser || text.empty() || text.find("<!DOCTYPE") != std::string::npos)
+        return nullptr;
+    return Parse(document, text, "catalogue", false);
+}
+
+DOMElement* SDescriptionReader::Parse(DOMDocument& document, const std::string& bytes, const std::string& id,
+                                      bool dropIndentation)
+{
     DOMElement* holder = nullptr;
     try {
+        m_parts->parser->setFilter(dropIndentation ? &m_parts->filter : nullptr);
         holder = document.createElement(u"Holder");
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), path.c_str());
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), id.c_str());
         Wrapper4InputSource input(&source, false);
         m_parts->parser->parseWithContext(&input, holder, DOMLSParser::ACTION_APPEND_AS_CHILDREN);
         // Too deep a tree is left as it is (releasing it would recurse as deep).
@@ -166,53 +185,37 @@ DOMElement* SDescriptionReader::Read(DOMDocument& document, const std::string& p
 
 namespace {
 
-/** The bytes of the file being written, handed on in pieces. */
-class SCatalogueWriter
+/** Catalogue text gathered in a buffer and handed on in pieces. */
+class STextOut
 {
 public:
-    explicit SCatalogueWriter(const std::string& path) : m_file(path) { m_buffer.reserve(kWriteChunk + 4096); }
+    STextOut() { m_buffer.reserve(kWriteChunk + 4096); }
+    virtual ~STextOut() = default;
+    STextOut(const STextOut&) = delete;
+    STextOut& operator=(const STextOut&) = delete;
 
-    bool Begin()
-    {
-        m_failed = m_file.Create() != 0;
-        return !m_failed;
-    }
-    bool Finish()
-    {
-        Flush();
-        return !m_failed && m_file.Commit(0644) == 0;
-    }
+    bool Failed() const { return m_failed; }
 
-    void Element(const DOMElement* root)
+    /** The node and its content; the lines of its content are indented from the level after
+        `depth` (the document element is at 0, the libraries at 1). No line break before the node. */
+    void Node(const DOMNode* top, size_t depth)
     {
-        Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
         // Walked without recursion: the stack holds the elements whose content is being written.
         std::vector<SLevel> open;
-        const DOMNode* node = root;
+        const DOMNode* node = top;
         while (node) {
             const bool indented = !open.empty() && open.back().indented;
             if (indented) {
                 if (node->getNodeType() == DOMNode::TEXT_NODE && IsBlank(node->getNodeValue())) {
-                    node = Next(node, open);
+                    node = Next(node, open, depth);
                     continue;
                 }
                 Put("\n");
-                Indent(open.size());
+                Indent(depth + open.size());
             }
             switch (node->getNodeType()) {
-            case DOMNode::ELEMENT_NODE: {
-                Put("<");
-                Text(node->getNodeName(), false);
-                if (const DOMNamedNodeMap* attributes = node->getAttributes()) {
-                    for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
-                        const DOMNode* attribute = attributes->item(i);
-                        Put(" ");
-                        Text(attribute->getNodeName(), false);
-                        Put("=\"");
-                        Text(attribute->getNodeValue(), true);
-                        Put("\"");
-                    }
-                }
+            case DOMNode::ELEMENT_NODE:
+                StartTag(node);
                 if (!node->getFirstChild()) {
                     Put("/>");
                     break;
@@ -221,7 +224,6 @@ public:
                 open.push_back({node, ElementsOnly(node)});
                 node = node->getFirstChild();
                 continue;
-            }
             case DOMNode::TEXT_NODE:
                 Text(node->getNodeValue(), false);
                 break;
@@ -245,25 +247,41 @@ public:
             default:
                 break;
             }
-            node = Next(node, open);
+            node = Next(node, open, depth);
         }
-        Put("\n");
     }
 
-private:
-    struct SLevel
+    /** "<name attributes" of the element. */
+    void StartTag(const DOMNode* node)
     {
-        const DOMNode* element;
-        bool indented;  // its content is elements only, each on a line of its own
-    };
-
-    static bool IsBlank(const XMLCh* text)
-    {
-        for (; text && *text; ++text) {
-            if (*text != u' ' && *text != u'\t' && *text != u'\r' && *text != u'\n')
-                return false;
+        Put("<");
+        Text(node->getNodeName(), false);
+        if (const DOMNamedNodeMap* attributes = node->getAttributes()) {
+            for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+                const DOMNode* attribute = attributes->item(i);
+                Put(" ");
+                Text(attribute->getNodeName(), false);
+                Put("=\"");
+                Text(attribute->getNodeValue(), true);
+                Put("\"");
+            }
         }
-        return true;
+    }
+
+    /** A name as it is written in a tag. */
+    void Name(const XMLCh* name) { Text(name, false); }
+
+    void Put(const char* text)
+    {
+        m_buffer.append(text);
+        if (m_buffer.size() >= kWriteChunk)
+            Flush();
+    }
+
+    void Indent(size_t levels)
+    {
+        for (size_t i = 0; i < levels; ++i)
+            Put("  ");
     }
 
     /** True when the element holds elements (or comments) and no text but blanks. */
@@ -284,8 +302,36 @@ private:
         return any;
     }
 
+    static bool IsBlank(const XMLCh* text)
+    {
+        for (; text && *text; ++text) {
+            if (*text != u' ' && *text != u'\t' && *text != u'\r' && *text != u'\n')
+                return false;
+        }
+        return true;
+    }
+
+    void Flush()
+    {
+        if (!m_failed && !m_buffer.empty() && !Emit(m_buffer.data(), m_buffer.size()))
+            m_failed = true;
+        m_buffer.clear();
+    }
+
+protected:
+    /** Hands the bytes on; false when they could not be written. */
+    virtual bool Emit(const char* bytes, size_t size) = 0;
+    void Fail() { m_failed = true; }
+
+private:
+    struct SLevel
+    {
+        const DOMNode* element;
+        bool indented;  // its content is elements only, each on a line of its own
+    };
+
     /** The node after this one in document order, closing the elements it leaves. */
-    const DOMNode* Next(const DOMNode* node, std::vector<SLevel>& open)
+    const DOMNode* Next(const DOMNode* node, std::vector<SLevel>& open, size_t depth)
     {
         while (!open.empty()) {
             if (const DOMNode* sibling = node->getNextSibling())
@@ -295,26 +341,13 @@ private:
             open.pop_back();
             if (indented) {
                 Put("\n");
-                Indent(open.size());
+                Indent(depth + open.size());
             }
             Put("</");
             Text(node->getNodeName(), false);
             Put(">");
         }
         return nullptr;
-    }
-
-    void Indent(size_t levels)
-    {
-        for (size_t i = 0; i < levels; ++i)
-            Put("  ");
-    }
-
-    void Put(const char* text)
-    {
-        m_buffer.append(text);
-        if (m_buffer.size() >= kWriteChunk)
-            Flush();
     }
 
     /** UTF-8 of the text; escaped as markup requires unless raw (a lone surrogate becomes U+FFFD). */
@@ -373,33 +406,233 @@ private:
             Flush();
     }
 
-    void Flush()
-    {
-        if (!m_failed && !m_buffer.empty() && m_file.Write(m_buffer.data(), m_buffer.size()) != 0)
-            m_failed = true;
-        m_buffer.clear();
-    }
-
-    fsys::SReplacingFile m_file;
     std::string m_buffer;
     bool m_failed = false;
 };
 
+/** Appends all the bytes to the descriptor. */
+bool WriteAll(int fd, const char* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, bytes, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        size -= size_t(done);
+    }
+    return true;
+}
+
+/** Text into the spool's file, counting what was written. */
+class SSpoolOut final : public STextOut
+{
+public:
+    explicit SSpoolOut(int fd) : m_fd(fd) {}
+    int64_t written = 0;
+
+private:
+    bool Emit(const char* bytes, size_t size) override
+    {
+        written += int64_t(size);
+        return WriteAll(m_fd, bytes, size);
+    }
+    int m_fd;
+};
+
+/** Text into a replacing file. */
+class SFileOut final : public STextOut
+{
+public:
+    explicit SFileOut(const std::string& path) : file(path) {}
+    fsys::SReplacingFile file;
+
+    /** Flushes, then the bytes of the spool's piece follow. */
+    void Copy(int from, int64_t offset, int64_t length)
+    {
+        Flush();
+        if (Failed())
+            return;
+        off_t at = off_t(offset);
+        while (length > 0) {
+            const ssize_t done = copy_file_range(from, &at, file.Descriptor(), nullptr, size_t(length), 0);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0) {
+                CopyByReading(from, at, length);
+                return;
+            }
+            length -= done;
+        }
+    }
+
+private:
+    bool Emit(const char* bytes, size_t size) override { return file.Write(bytes, size) == 0; }
+
+    /** Where the kernel cannot copy between the files. */
+    void CopyByReading(int from, off_t at, int64_t length)
+    {
+        std::vector<char> piece(kWriteChunk);
+        while (length > 0) {
+            const ssize_t got = pread(from, piece.data(), size_t(std::min<int64_t>(length, int64_t(piece.size()))), at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || file.Write(piece.data(), size_t(got)) != 0) {
+                Fail();
+                return;
+            }
+            at += got;
+            length -= got;
+        }
+    }
+};
+
 } // namespace
+
+SCatalogueSpool::~SCatalogueSpool()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool SCatalogueSpool::Open(const std::string& folder)
+{
+    if (m_fd >= 0)
+        return true;
+    const std::string path = folder.empty() ? std::string(".") : folder;
+    m_fd = open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        // A file system without nameless files: a named one, gone from the folder at once.
+        std::string name = (path.back() == '/' ? path : path + "/") + ".rebuild.XXXXXX";
+        m_fd = mkostemp(name.data(), O_CLOEXEC);
+        if (m_fd >= 0)
+            unlink(name.c_str());
+    }
+    m_end = 0;
+    return m_fd >= 0;
+}
+
+bool SCatalogueSpool::Append(const DOMElement* element, int64_t& offset, int64_t& length)
+{
+    if (m_fd < 0 || !element)
+        return false;
+    SSpoolOut out(m_fd);
+    try {
+        out.Node(element, 1);
+    } catch (...) {
+        return false;
+    }
+    out.Flush();
+    offset = m_end;
+    length = out.written;
+    m_end += out.written;
+    return !out.Failed();
+}
+
+bool SCatalogueSpool::Read(int64_t offset, int64_t length, std::string& text) const
+{
+    if (m_fd < 0 || offset < 0 || length < 0)
+        return false;
+    text.resize(size_t(length));
+    int64_t done = 0;
+    while (done < length) {
+        const ssize_t got = pread(m_fd, text.data() + done, size_t(length - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+struct SCatalogueOutput::SParts
+{
+    explicit SParts(const std::string& path) : out(path) {}
+    SFileOut out;
+    bool indented = false;
+    bool empty = false;
+};
+
+SCatalogueOutput::SCatalogueOutput(const std::string& path) : m_parts(std::make_unique<SParts>(path)) {}
+
+SCatalogueOutput::~SCatalogueOutput() = default;
+
+bool SCatalogueOutput::Begin()
+{
+    if (m_parts->out.file.Create() != 0)
+        return false;
+    m_parts->out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    return true;
+}
+
+void SCatalogueOutput::Whole(const DOMElement* root)
+{
+    m_parts->out.Node(root, 0);
+    m_parts->out.Put("\n");
+}
+
+void SCatalogueOutput::OpenRoot(const DOMElement* root, bool indented, bool empty)
+{
+    m_parts->indented = indented;
+    m_parts->empty = empty;
+    m_parts->out.StartTag(root);
+    m_parts->out.Put(empty ? "/>" : ">");
+}
+
+void SCatalogueOutput::Child(const DOMNode* node)
+{
+    if (m_parts->indented) {
+        if (node->getNodeType() == DOMNode::TEXT_NODE && STextOut::IsBlank(node->getNodeValue()))
+            return;
+        m_parts->out.Put("\n  ");
+    }
+    m_parts->out.Node(node, 1);
+}
+
+void SCatalogueOutput::Copy(const SCatalogueSpool& spool, int64_t offset, int64_t length)
+{
+    if (m_parts->indented)
+        m_parts->out.Put("\n  ");
+    m_parts->out.Copy(spool.Descriptor(), offset, length);
+}
+
+void SCatalogueOutput::CloseRoot(const DOMElement* root)
+{
+    if (!m_parts->empty) {
+        if (m_parts->indented)
+            m_parts->out.Put("\n");
+        m_parts->out.Put("</");
+        m_parts->out.Name(root->getNodeName());
+        m_parts->out.Put(">");
+    }
+    m_parts->out.Put("\n");
+}
+
+bool SCatalogueOutput::Finish()
+{
+    m_parts->out.Flush();
+    return !m_parts->out.Failed();
+}
+
+std::string SCatalogueOutput::TemporaryPath() const { return m_parts->out.file.GetTemporary(); }
+
+bool SCatalogueOutput::Commit() { return !m_parts->out.Failed() && m_parts->out.file.Commit(0644) == 0; }
 
 bool WriteCatalogue(const DOMElement* root, const std::string& path)
 {
     if (!root)
         return false;
-    SCatalogueWriter writer(path);
-    if (!writer.Begin())
+    SCatalogueOutput output(path);
+    if (!output.Begin())
         return false;
     try {
-        writer.Element(root);
+        output.Whole(root);
     } catch (...) {
         return false;
     }
-    return writer.Finish();
+    return output.Finish() && output.Commit();
 }
 
 } // namespace library_internal

@@ -38,6 +38,8 @@ public:
     void Abandon();
 
     const std::string& GetTarget() const { return m_target; }
+    /** The temporary file's path (readable before the commit); empty when none exists. */
+    const std::string& GetTemporary() const { return m_temporary; }
 
 private:
     std::string m_target;

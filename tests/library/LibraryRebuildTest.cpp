@@ -257,3 +257,93 @@ TEST_F(LibraryRebuildTest, TheWrittenCatalogueKeepsEveryCharacterOfNamesAndTexts
     EXPECT_EQ(manager->FindCueByUID("U1")->CountNodes("text()"), 0);
     EXPECT_TRUE(core.Keys().empty());
 }
+
+namespace {
+
+/** A generated library of `cues` cues: file names "g<n>-<cue>" (44k) and "g<n>-<cue>-22"; every
+    third is owned in 44k; `extra` goes inside the library before its cues. */
+std::string GeneratedLibrary(const std::string& name, const std::string& libId, int n, int cues, int version = 1,
+                             const std::string& extra = "", int cueVersion = 1)
+{
+    std::string xml = "  <Library name=\"" + name + "\" LibID=\"" + libId + "\" version=\"" + std::to_string(version) +
+                      "\"" + (n % 3 == 0 ? " autoown=\"44k\"" : "") + ">\n    <Formats name=\"g" + std::to_string(n) +
+                      "-22\">22k</Formats><Formats name=\"g" + std::to_string(n) + "-44\">44k</Formats>\n" + extra;
+    for (int c = 0; c < cues; ++c) {
+        const std::string file = "g" + std::to_string(n) + "-" + std::to_string(c);
+        xml += "    <Cue UID=\"U" + std::to_string(n) + "-" + std::to_string(c) + "\" name=\"Cue " + std::to_string(c) +
+               "\" version=\"" + std::to_string(cueVersion) + "\">\n      <Format name=\"22k\" location=\"None\"><Filename>" +
+               file + "-22</Filename></Format>\n      <Format name=\"44k\" location=\"" +
+               (n == 8 && c == 0 ? "CDMount" : "None") + "\"><Filename>" + file +
+               "</Filename></Format>\n      <Style>Jazz</Style><Description>Cue &amp; \"" + std::to_string(c) +
+               "\"\n  of " + name + "</Description>\n    </Cue>\n";
+    }
+    return xml + "  </Library>\n";
+}
+
+std::string Libraries(const std::string& content) { return "<?xml version=\"1.0\"?>\n<Libraries>\n" + content + "</Libraries>\n"; }
+
+} // namespace
+
+TEST_F(LibraryRebuildTest, TheStreamedRebuildWritesTheSameFileAsTheWholeTree)
+{
+    // Libraries replaced and merged in the master and among the description files, one read
+    // through the XML layer, ones the user data, the sound folders and a mounted disc reach, in
+    // masters of every shape.
+    for (int n = 0; n < 12; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "gen%02d.ovx", n);
+        WriteFile(libraries + name, Libraries(GeneratedLibrary("Gen " + std::to_string(n), "G" + std::to_string(n), n, 4)));
+    }
+    WriteFile(libraries + "g1-44.ovi", "");
+    WriteFile(libraries + "z1-replace.ovx", Libraries(GeneratedLibrary("Gen 3 new", "G3", 3, 2, 2) +
+                                                      GeneratedLibrary("Master 0 new", "M0", 20, 2, 2)));
+    WriteFile(libraries + "z2-merge.ovx",
+              Libraries(GeneratedLibrary("Gen 5", "G5", 5, 6, 1, "", 2) + GeneratedLibrary("Master 1", "M1", 21, 3, 1, "", 2) +
+                        GeneratedLibrary("Twice", "N1", 22, 2) + GeneratedLibrary("Twice", "N1", 22, 3, 1, "", 3)));
+    WriteFile(libraries + "z3-typed.ovx", "<?xml version=\"1.0\"?>\n<!DOCTYPE Libraries>\n" +
+                                              Libraries(GeneratedLibrary("Gen 7", "G7", 7, 5, 1, "", 4) +
+                                                        GeneratedLibrary("Typed", "T1", 23, 2)).substr(22));
+    WriteFile(libraries + "z4-wav.ovx", Libraries(GeneratedLibrary("Shared", "W1", 24, 2, 1, "    <AllowWavFilesAsNative/>\n")));
+    WriteFile(libraries + "UserData.txl", R"(<Libraries>
+  <Library name="Gen 2" LibID="G2"><Cue name="Cue 1" UID="U2-1" favorite="Yes"><UserNotes>two</UserNotes></Cue></Library>
+  <Library name="Shared" LibID="M2"><Cue name="Cue 0" UID="U25-0" favorite="Yes"/></Library>
+  <Library name="User Files" LibID="0"><Cue name="take 1" UID="0"><UserNotes>mine</UserNotes></Cue></Library>
+  <Library name="Gen 4" LibID="G4" status="22k"/>
+</Libraries>)");
+    ASSERT_TRUE(userData->Load());
+    WriteFile(sounds + "g6-1.ovs", "sound");
+    WriteFile(sounds + "g24-1.wav", "sound");
+    WriteFile(sounds + "take 1.mp3", "sound");
+    WriteFile(sounds + "More/take 2.mp3", "sound");
+
+    const std::string masterLibraries = "  <!-- shipped -->\n" + GeneratedLibrary("Master 0", "M0", 20, 3) +
+                                        GeneratedLibrary("Master 1", "M1", 21, 3) +
+                                        GeneratedLibrary("Shared", "M2", 25, 2) +
+                                        "  <Library name=\"User Files\" LibID=\"0\" status=\"Undefined\"/>\n";
+    const std::string masters[] = {
+        Libraries(masterLibraries),
+        "<Libraries/>",
+        "<Libraries>loose text<Library name=\"Lone\" LibID=\"L1\"/></Libraries>",
+    };
+    const std::string compiled = libraries + "Compiled Libraries.TXL";
+    for (const std::string& master : masters) {
+        SCOPED_TRACE(master.substr(0, 60));
+        WriteFile(libraries + "Master Libraries.TXL", master);
+        ASSERT_TRUE(manager->RebuildDatabaseAsOneTree(nullptr));
+        const std::string whole = TempFolder::Read(compiled);
+        ASSERT_TRUE(manager->RebuildDatabase(nullptr));
+        EXPECT_EQ(TempFolder::Read(compiled), whole);
+        EXPECT_EQ(manager->GetFile().GetFullPath(), compiled);
+        EXPECT_TRUE(manager->FindLibraryByLibID("G0"));
+    }
+    // The set reached what it was made for (the last master gives no user files library).
+    EXPECT_EQ(Cue("Gen 2", "Cue 1")->GetUserNotes(), "two");
+    EXPECT_EQ(LocationOf("Gen 6", "Cue 1", kFormat44k), kLocationLocal);
+    EXPECT_EQ(LocationOf("Shared", "Cue 1", kFormat44k), kLocationLocal);
+    EXPECT_EQ(Library("G4")->GetInstalledFormat(), kFormat22k);
+    EXPECT_EQ(Library("G3")->GetName(), "Gen 3 new");
+    EXPECT_EQ(Cue("Gen 7", "Cue 4")->GetAttribute("version"), "4");
+    const std::string text = TempFolder::Read(compiled);
+    EXPECT_EQ(text.find("CDMount"), std::string::npos);
+    EXPECT_LT(text.find("LibID=\"G11\""), text.find("LibID=\"G3\""));  // a replaced library moves to the end
+}

@@ -1,13 +1,16 @@
 // The catalogue rebuild on a generated libraries folder: a small master catalogue, 200 library
 // description files of 100 cues each and a sound folder of 2,000 user files. The rebuild's time is
 // printed beside the time of parsing the same input files with the XML layer alone, and the peak
-// heap the rebuild takes (sampled at every progress report) beside the size of those files. Goals: less than twice the parse time,
-// less than three times the files' size. Run by hand from an optimised build without sanitizers;
-// the median of several runs is shown.
+// heap the rebuild takes beside the size of those files. Goals: less than twice the parse time,
+// less than three times the files' size. The rebuild ends by opening the new catalogue as the
+// program does at a start; that open is timed and measured on a line of its own. The heap is
+// counted exactly (every allocation through operator new, which the XML library uses too). Run
+// by hand from an optimised build without sanitizers; the median of several runs is shown.
 #include "fakes/FakeMessageDialog.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SLocationCore.h"
 #include "foundation/SPrefsCore.h"
+#include "foundation/SStringDatabase.h"
 #include "foundation/xml/DUZODatabase.h"
 #include "library/SLibraryManager.h"
 #include "library/SLibraryUserData.h"
@@ -16,6 +19,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,18 +38,43 @@ constexpr int kCuesPerFile = 100;
 constexpr int kUserFiles = 2000;
 constexpr int kRuns = 5;
 
-/** The bytes the heap has handed out and not yet taken back. */
-int64_t HeapBytes()
+std::atomic<int64_t> g_heapNow{0};
+std::atomic<int64_t> g_heapPeak{0};
+
+void* Allocate(size_t size)
 {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+    void* block = std::malloc(size ? size : 1);
+    if (!block)
+        throw std::bad_alloc();
+    const int64_t now = g_heapNow.fetch_add(int64_t(malloc_usable_size(block)), std::memory_order_relaxed) +
+                        int64_t(malloc_usable_size(block));
+    int64_t peak = g_heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+    return block;
 }
 
-/** The most heap bytes seen at any sample since the last reset. */
-int64_t g_heapPeak = 0;
-void SampleHeap()
+void Free(void* block)
 {
-    g_heapPeak = std::max(g_heapPeak, HeapBytes());
+    if (!block)
+        return;
+    g_heapNow.fetch_sub(int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+
+/** The bytes allocated through operator new and not yet freed. */
+int64_t HeapBytes() { return g_heapNow.load(); }
+
+/** The peak since the last reset is the present. */
+void ResetPeak() { g_heapPeak.store(g_heapNow.load()); }
+
+/** The processor time of this process in milliseconds: steadier than the clock on a busy machine
+    (the work runs on one thread). */
+double ProcessMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 class BenchCore : public FakeDialogCore, public SLocationCore, public SPrefsCore
@@ -58,18 +89,19 @@ public:
     {
         std::string name;
         std::chrono::steady_clock::time_point start;
+        double processor;  // ms
     };
     std::vector<Stage> stages;
 
     void SetTitle(const std::string&) override {}
-    void SetMessage(const std::string& message) override { stages.push_back({message, std::chrono::steady_clock::now()}); }
+    void SetMessage(const std::string& message) override { stages.push_back({message, std::chrono::steady_clock::now(), ProcessMilliseconds()}); }
     void SetSubMessage(const std::string&) override {}
     void SetRange(int) override {}
     void SetPos(int) override {}
     void StepIt() override {}
     void SetBytesDone(int64_t) override {}
     void Show() override {}
-    void Close() override { stages.push_back({"end", std::chrono::steady_clock::now()}); }
+    void Close() override { stages.push_back({"end", std::chrono::steady_clock::now(), ProcessMilliseconds()}); }
 };
 
 /** Progress boxes that report the stages of the last rebuild. */
@@ -77,6 +109,8 @@ class StageDialogs final : public SLibraryDialogs
 {
 public:
     std::vector<StageClock::Stage> last;
+    int64_t rebuildPeak = 0;  // the heap's peak until the open of the new catalogue
+    int64_t openPeak = 0;     // the heap's peak during that open
     bool RunRequestMedia(SRequestMediaDlgBase&) override { return false; }
     bool RunLibraryCopyCD(SLibraryCopyCDDlgBase&) override { return false; }
     bool RunLibraryRemove(SLibraryRemoveDlgBase&) override { return false; }
@@ -95,26 +129,31 @@ private:
         explicit Reporting(StageDialogs& owner) : m_owner(owner) {}
         ~Reporting() override { m_owner.last = m_clock.stages; }
         void SetTitle(const std::string& t) override { m_clock.SetTitle(t); }
-        void SetMessage(const std::string& m) override
+        void SetMessage(const std::string& m) override { m_clock.SetMessage(m); }
+        void SetSubMessage(const std::string& m) override
         {
-            SampleHeap();
-            m_clock.SetMessage(m);
+            // The last "opening" line starts the open of the new catalogue.
+            if (m == m_opening && m_clock.stages.size() > 1) {
+                m_owner.rebuildPeak = g_heapPeak.load();
+                ResetPeak();
+                m_clock.SetMessage("opening the new catalogue");
+            }
         }
-        void SetSubMessage(const std::string&) override { SampleHeap(); }
-        void SetRange(int) override { SampleHeap(); }
-        void SetPos(int) override { SampleHeap(); }
-        void StepIt() override { SampleHeap(); }
+        void SetRange(int) override {}
+        void SetPos(int) override {}
+        void StepIt() override {}
         void SetBytesDone(int64_t) override {}
         void Show() override {}
         void Close() override
         {
-            SampleHeap();
+            m_owner.openPeak = g_heapPeak.load();
             m_clock.Close();
         }
 
     private:
         StageDialogs& m_owner;
         StageClock m_clock;
+        std::string m_opening = GetMessageText("LIBMGR_PROG_OPENING_DATABASE_FILE");
     };
 };
 
@@ -161,15 +200,6 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-/** The processor time of this process in milliseconds: steadier than the clock on a busy machine
-    (the work runs on one thread). */
-double ProcessMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 struct STimes
@@ -221,8 +251,9 @@ int main()
 
     std::vector<STimes> parse;
     std::vector<STimes> rebuild;
-    int64_t peak = 0;
-    int64_t held = 0;
+    std::vector<STimes> open;
+    int64_t rebuildPeak = 0;
+    int64_t openPeak = 0;
     for (int run = 0; run < kRuns; ++run) {
         parse.push_back(Milliseconds([&] {
             for (const std::string& file : inputs) {
@@ -233,39 +264,30 @@ int main()
         }));
         manager.Close();
         const int64_t before = HeapBytes();
-        g_heapPeak = before;
-        bool built = false;
-        rebuild.push_back(Milliseconds([&] { built = manager.RebuildDatabase(nullptr); }));
-        SampleHeap();
-        peak = std::max(peak, g_heapPeak - before);
-        held = std::max(held, HeapBytes() - before);
-        if (!built)
+        ResetPeak();
+        if (!manager.RebuildDatabase(nullptr))
             std::fprintf(stderr, "the rebuild failed\n");
+        rebuildPeak = std::max(rebuildPeak, dialogs.rebuildPeak - before);
+        openPeak = std::max(openPeak, dialogs.openPeak - before);
+        // The stages: from the first to the open of the new catalogue, then the open to the end.
+        const std::vector<StageClock::Stage>& stages = dialogs.last;
+        const auto opening = std::find_if(stages.begin(), stages.end(), [](const StageClock::Stage& stage) {
+            return stage.name == "opening the new catalogue";
+        });
+        if (opening == stages.end() || opening + 1 == stages.end()) {
+            std::fprintf(stderr, "the rebuild did not open the new catalogue\n");
+            return 1;
+        }
+        auto between = [](const StageClock::Stage& from, const StageClock::Stage& to) {
+            return STimes{std::chrono::duration<double, std::milli>(to.start - from.start).count(),
+                          to.processor - from.processor};
+        };
+        rebuild.push_back(between(stages.front(), *opening));
+        open.push_back(between(*opening, *(opening + 1)));
     }
     std::vector<SCueInfo> cues;
     manager.QueryCues(kCueQueryAll, {}, cues);
     manager.Close();
-
-    // For comparison: the compiled catalogue opened as the program opens it at a start.
-    int64_t compiledOpened = 0;
-    {
-        const int64_t before = HeapBytes();
-        SLibraryDatabase compiled{SFileSpec(libraries + "Compiled Libraries.TXL"), SCatalogueSwitches{}};
-        compiled.Load();
-        compiledOpened = HeapBytes() - before;
-    }
-
-    // For comparison: the documents of all the input files held at once by the XML layer.
-    int64_t documentsPeak = 0;
-    {
-        const int64_t before = HeapBytes();
-        std::vector<std::unique_ptr<DUZODatabase>> documents;
-        for (const std::string& file : inputs) {
-            documents.push_back(std::make_unique<DUZODatabase>(SFileSpec(file)));
-            documents.back()->Load();
-        }
-        documentsPeak = HeapBytes() - before;
-    }
 
     auto median = [](const std::vector<STimes>& runs, double STimes::*field) {
         std::vector<double> values;
@@ -273,30 +295,55 @@ int main()
             values.push_back(run.*field);
         return Median(values);
     };
+    const int64_t compiledBytes = static_cast<int64_t>(std::filesystem::file_size(libraries + "Compiled Libraries.TXL"));
     const double parseMs = median(parse, &STimes::wall);
-    const double rebuildMs = median(rebuild, &STimes::wall);
     const double parseCpu = median(parse, &STimes::processor);
+    const double rebuildMs = median(rebuild, &STimes::wall);
     const double rebuildCpu = median(rebuild, &STimes::processor);
-    std::printf("Catalogue rebuild: %d description files of %d cues, %d user files (%zu cues built), median of %d runs\n",
-                kDescriptionFiles, kCuesPerFile, kUserFiles, cues.size(), kRuns);
+    const double openMs = median(open, &STimes::wall);
+    const double openCpu = median(open, &STimes::processor);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("Catalogue rebuild: %d description files of %d cues, %d user files (%zu cues built), median of %d runs, "
+                "load average %.2f %.2f %.2f\n",
+                kDescriptionFiles, kCuesPerFile, kUserFiles, cues.size(), kRuns, load[0], load[1], load[2]);
     std::printf("  %-44s %10.1f ms   (processor time %.1f ms)\n", "parsing the input files with the XML layer", parseMs,
                 parseCpu);
     std::printf("  %-44s %10.1f ms   %.2f x the parse (goal: below 2); processor time %.1f ms, %.2f x\n",
                 "the rebuild", rebuildMs, rebuildMs / parseMs, rebuildCpu, rebuildCpu / parseCpu);
     std::printf("  %-44s %10.1f MB\n", "input files", double(inputBytes) / 1048576.0);
     std::printf("  %-44s %10.1f MB   %.2f x the files (goal: below 3)\n", "peak heap the rebuild takes",
-                double(peak) / 1048576.0, double(peak) / double(inputBytes));
-    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the built catalogue held afterwards",
-                double(held) / 1048576.0, double(held) / double(inputBytes));
-    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the peak beyond what is held afterwards",
-                double(peak - held) / 1048576.0, double(peak - held) / double(inputBytes));
-    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the compiled catalogue opened from its file",
-                double(compiledOpened) / 1048576.0, double(compiledOpened) / double(inputBytes));
-    std::printf("  %-44s %10.1f MB   %.2f x the files\n", "the input files' documents held at once",
-                double(documentsPeak) / 1048576.0, double(documentsPeak) / double(inputBytes));
+                double(rebuildPeak) / 1048576.0, double(rebuildPeak) / double(inputBytes));
+    std::printf("  %-44s %10.1f ms   processor time %.1f ms; peak heap %.1f MB, %.2f x the file of %.1f MB\n",
+                "then the new catalogue opened as at a start", openMs, openCpu, double(openPeak) / 1048576.0,
+                double(openPeak) / double(compiledBytes), double(compiledBytes) / 1048576.0);
     std::printf("  stages of the last rebuild:\n");
     for (size_t i = 0; i + 1 < dialogs.last.size(); ++i)
         std::printf("    %-42s %10.1f ms\n", dialogs.last[i].name.c_str(),
                     std::chrono::duration<double, std::milli>(dialogs.last[i + 1].start - dialogs.last[i].start).count());
     return 0;
 }
+
+// Every allocation of the program is counted.
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete[](void* block) noexcept { Free(block); }
+void operator delete(void* block, size_t) noexcept { Free(block); }
+void operator delete[](void* block, size_t) noexcept { Free(block); }
