@@ -118,6 +118,30 @@ bool Adopt(SLibraryDatabase& catalogue, xercesc::DOMNode* node, xercesc::DOMNode
     return true;
 }
 
+/** The library counts installed in the format, its cues on CD in it. */
+void InstallOnCD(SLibraryInfo& library, int32_t format)
+{
+    library.SetInstalledFormat(format);
+    library.SetCueFormatState(format, kLocationCD);
+}
+
+/** The library (a node of the database) takes the described library's cues it lacks or has in an
+    older version. */
+void TakeNewerCues(SLibraryDatabase& database, DOMNode* library, const SLibraryInfo& described)
+{
+    const SLibraryInfo own(&database, library);
+    std::vector<SCueInfo> cues;
+    described.GetCues(cues);
+    for (const SCueInfo& cue : cues) {
+        const std::unique_ptr<SCueInfo> ownCue = own.FindCueByName(cue.GetName());
+        if (ownCue && ownCue->GetAttributeLong("version") >= cue.GetAttributeLong("version"))
+            continue;
+        if (ownCue)
+            ownCue->RemoveNode();
+        Adopt(database, cue.GetNode(), library);
+    }
+}
+
 /** The libraries of a description file: every library with a LibID is added, replaces an older
     one, or gives it the cues it lacks or has in an older version; "autoown" names the format it
     counts installed in. */
@@ -135,22 +159,11 @@ void MergeDescribed(SLibraryDatabase& catalogue, const std::vector<SLibraryInfo>
             existing->RemoveNode();
             Adopt(catalogue, described.GetNode(), catalogue.SelectSingleNode("/Libraries"));
         } else {
-            std::vector<SCueInfo> cues;
-            described.GetCues(cues);
-            for (const SCueInfo& cue : cues) {
-                const std::unique_ptr<SCueInfo> own = existing->FindCueByName(cue.GetName());
-                if (own && own->GetAttributeLong("version") >= cue.GetAttributeLong("version"))
-                    continue;
-                if (own)
-                    own->RemoveNode();
-                Adopt(catalogue, cue.GetNode(), existing->GetNode());
-            }
+            TakeNewerCues(catalogue, existing->GetNode(), described);
         }
         if (autoOwn != kFormatUndefined) {
-            if (const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByLibID(libId)) {
-                library->SetInstalledFormat(autoOwn);
-                library->SetCueFormatState(autoOwn, kLocationCD);
-            }
+            if (const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByLibID(libId))
+                InstallOnCD(*library, autoOwn);
         }
     }
 }
@@ -226,8 +239,7 @@ std::vector<SCueInfo> ApplyUserData(SLibraryDatabase& catalogue, SLibraryUserDat
         const std::unique_ptr<SLibraryInfo> library = catalogue.FindLibraryByLibID(libId);
         if (!library || library->GetInstalledFormat() != kFormatUndefined || library->GetFormatFileBase(format).empty())
             continue;
-        library->SetInstalledFormat(format);
-        library->SetCueFormatState(format, kLocationCD);
+        InstallOnCD(*library, format);
     }
     return missing;
 }
@@ -523,17 +535,7 @@ private:
             } else {
                 if (!existing.node && !ReadBack(existing))
                     return false;
-                SLibraryInfo own(DatabaseOf(existing.node), existing.node);
-                std::vector<SCueInfo> cues;
-                described.GetCues(cues);
-                for (const SCueInfo& cue : cues) {
-                    const std::unique_ptr<SCueInfo> ownCue = own.FindCueByName(cue.GetName());
-                    if (ownCue && ownCue->GetAttributeLong("version") >= cue.GetAttributeLong("version"))
-                        continue;
-                    if (ownCue)
-                        ownCue->RemoveNode();
-                    Adopt(*DatabaseOf(existing.node), cue.GetNode(), existing.node);
-                }
+                TakeNewerCues(*DatabaseOf(existing.node), existing.node, described);
             }
             if (autoOwn != kFormatUndefined) {
                 SPlace now = Find(libId);
@@ -541,8 +543,7 @@ private:
                     return false;
                 if (now) {
                     SLibraryInfo library(DatabaseOf(now.node), now.node);
-                    library.SetInstalledFormat(autoOwn);
-                    library.SetCueFormatState(autoOwn, kLocationCD);
+                    InstallOnCD(library, autoOwn);
                 }
             }
         }

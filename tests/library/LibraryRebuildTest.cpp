@@ -303,7 +303,9 @@ TEST_F(LibraryRebuildTest, TheStreamedRebuildWritesTheSameFileAsTheWholeTree)
     WriteFile(libraries + "z3-typed.ovx", "<?xml version=\"1.0\"?>\n<!DOCTYPE Libraries>\n" +
                                               Libraries(GeneratedLibrary("Gen 7", "G7", 7, 5, 1, "", 4) +
                                                         GeneratedLibrary("Typed", "T1", 23, 2)).substr(22));
-    WriteFile(libraries + "z4-wav.ovx", Libraries(GeneratedLibrary("Shared", "W1", 24, 2, 1, "    <AllowWavFilesAsNative/>\n")));
+    // WAV files count as library sound files through a library that is written out untouched.
+    WriteFile(libraries + "z4-wav.ovx", Libraries(GeneratedLibrary("Shared", "W1", 24, 2) +
+                                                  GeneratedLibrary("Wav", "W2", 26, 1, 1, "    <AllowWavFilesAsNative/>\n")));
     WriteFile(libraries + "UserData.txl", R"(<Libraries>
   <Library name="Gen 2" LibID="G2"><Cue name="Cue 1" UID="U2-1" favorite="Yes"><UserNotes>two</UserNotes></Cue></Library>
   <Library name="Shared" LibID="M2"><Cue name="Cue 0" UID="U25-0" favorite="Yes"/></Library>
