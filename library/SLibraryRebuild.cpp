@@ -731,6 +731,9 @@ bool SLibraryManager::Rebuild(void* parent, bool streamed)
         return fail();
     CountModification();
     SRebuildProgress lines{*progress};
+    // The sound folders first: the names of their library sound files decide which libraries stay
+    // in the document.
+    progress->SetSubMessage(Text("LIBMGR_PROG_FINDING_LOCAL_FILES"));
     SSoundFolderScan sounds;
     ScanSoundFolders(sounds);
     ApplyOldDescriptions(*this, libraries, lines);
