@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -31,6 +33,15 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// User and system time of the process so far.
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 double Median(std::vector<double> values)
@@ -166,22 +177,31 @@ int main(int argc, char** argv)
         return int64_t(overviews.size());
     };
     const int rounds = 7;
-    std::vector<double> decode, plain, build, ratio, memory;
+    std::vector<double> decode, plain, build, ratio, memory, cpuRatio;
     int64_t checksum = plainRead();  // warms the page cache
+    double lastCpu = 0;  // processor time of the last timed work
     for (int round = 0; round < rounds; ++round) {
         auto timed = [&](auto&& work, std::vector<double>& into) {
+            const double cpu = ProcessorSeconds();
             const auto start = Clock::now();
             checksum += work();
             into.push_back(Seconds(start));
+            lastCpu = ProcessorSeconds() - cpu;
         };
+        double buildCpu = 0, plainCpu = 0;
         if (round % 2 == 0) {
             timed(buildOverviews, build);
+            buildCpu = lastCpu;
             timed(plainRead, plain);
+            plainCpu = lastCpu;
         } else {
             timed(plainRead, plain);
+            plainCpu = lastCpu;
             timed(buildOverviews, build);
+            buildCpu = lastCpu;
         }
         ratio.push_back(build.back() / plain.back());
+        cpuRatio.push_back(buildCpu / std::max(plainCpu, 1e-6));
         timed(decodeAlone, decode);
         timed(freshMemory, memory);
     }
@@ -192,6 +212,7 @@ int main(int argc, char** argv)
     std::printf("  overview build (%zu x 15 min)   %8.3f s\n", size_t((length + part - 1) / part), Median(build));
     std::printf("  libsndfile read of the file    %8.3f s\n", Median(plain));
     std::printf("  overview / libsndfile: %.2f (median of the rounds' ratios; goal: at most 2)\n", Median(ratio));
+    std::printf("  the same in processor time (user and system): %.2f\n", Median(cpuRatio));
     std::printf("  the decode alone, through the movie %8.3f s (%.2f x libsndfile)\n", Median(decode),
                 Median(decode) / Median(plain));
     std::printf("  allocating as much memory page by page (no large pages) %8.3f s\n\n", Median(memory));
