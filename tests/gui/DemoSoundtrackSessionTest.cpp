@@ -1,13 +1,15 @@
 // A newcomer's first soundtrack, offscreen on a temporary root, with nothing but the demo library the
 // first start installs: the music finder opened from the Timeline menu, a word searched, a demo cue
-// put into the soundtrack and fitted to exactly 30 seconds, the demo movie attached, playing and
-// stopping through the virtual sound output, the soundtrack exported as a 48 kHz WAV and as the
-// movie with its new soundtrack, the project saved, the program quit and started again, and the
-// project reopened from the recent-file list with the same elements. The main window is grabbed
-// after every step into the build folder (the pictures are kept to look at, never compared).
+// put into the soundtrack and fitted to exactly 30 seconds, the demo movie attached (its picture in
+// the Movie window), playing and stopping through the virtual sound output (the play position and
+// the Movie window's time move on), the soundtrack exported as a 48 kHz WAV and as the movie with
+// its new soundtrack, the project saved, the program quit and started again, and the project
+// reopened from the recent-file list with the same elements. The main window is grabbed after every
+// step into the build folder (the pictures are kept to look at, never compared).
 #include "shell/WTonvaleApp.h"
 
 #include "FileDialogAnswer.h"
+#include "fakes/PictureChecks.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 #include "library/SMusicFinder.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -368,6 +371,9 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
         AnswerNextFileDialog(demoMovie);
         ChooseFromMenu(frame, "File", kCommandChooseMovie);
         EXPECT_EQ(timeline.GetReferenceFile().GetFullPath(), demoMovie);
+        auto* movieVideo = frame.findChild<QWidget*>("MovieVideo");
+        ASSERT_NE(movieVideo, nullptr);
+        EXPECT_GT(LitShare(movieVideo->grab().toImage()), 0.2) << "the Movie window shows the movie";
         grabs.Take(frame, "movie-attached");
 
         // Space plays and stops, with the Timeline window's strips focused.
@@ -380,9 +386,16 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
         auto* playStop = frame.findChild<QAction*>(QStringLiteral("cmd%1").arg(kCommandPlayStop));
         ASSERT_NE(playStop, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return playStop->isEnabled(); }, 2000));
+        auto* movieTime = frame.findChild<QWidget*>("MovieView")->findChild<QLabel*>("timeField");
+        ASSERT_NE(movieTime, nullptr);
+        const QString stillAt = movieTime->text();
+        const int32_t from = timeline.GetPlayhead();
         QTest::keyClick(view, Qt::Key_Space);
         played = QTest::qWaitFor([&] { return timeline.IsPlaying(); }, 5000);
-        QTest::qWait(300);
+        // The play position moves on with the sound output's clock, and the Movie window's time
+        // with it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return timeline.GetPlayhead() >= from + kRate / 4; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return movieTime->text() != stillAt; }, 2000));
         grabs.Take(frame, "playing");
         QTest::keyClick(view, Qt::Key_Space);
         stopped = QTest::qWaitFor([&] { return !timeline.IsPlaying(); }, 5000);

@@ -119,6 +119,8 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
         SSequenceDocument& timeline = doc->GetTimelineDocument();
         ASSERT_TRUE(timeline.DoCommand(9312, SCommandObject(source), 0));
         ASSERT_EQ(timeline.GetSequence()->CountElements(), 1);
+        // The soundtrack's movie takes the new element on a later tick of the main window.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.GetDocumentMovie().GetDuration() > 0; }, 5000));
 
         // Space plays and stops, with the Timeline window active.
         frame.activateWindow();

@@ -2,9 +2,11 @@
 // media layer's window, the title "Movie Window" and a disabled volume; the volume reaches the
 // document once, when the thumb is let go; project files dropped on it are refused. In the markers
 // dialog only a click shows a row (the arrow keys do not), showing a row rewrites nothing, and OK
-// keeps the video's end marker.
+// keeps the video's end marker. An attached movie shows its picture at once, and the picture and the
+// time follow the document while it plays.
 #include "SampleProject.h"
 
+#include "fakes/PictureChecks.h"
 #include "media/ui/WVideoWnd.h"
 #include "model/SMarkers.h"
 #include "timeline/SSeqDocPackage.h"
@@ -72,6 +74,56 @@ TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
     EXPECT_FALSE(view.grab().isNull());
     view.HandleDocumentChanged(0);
     EXPECT_EQ(view.GetDocument(), nullptr);
+}
+
+TEST(WTimelineWidgetsTest, TheMovieViewShowsTheAttachedMovieAtOnceAndFollowsThePlay)
+{
+    App();
+    TimelineTestCore core;
+    MediaLayerOn media;
+    ASSERT_TRUE(media.started);
+    if (!movietest::HaveProgram("ffmpeg"))
+        GTEST_SKIP() << "no ffmpeg";
+    TempFolder folder;
+    // A test pattern whose picture changes every frame, with sound, as a user's movie has.
+    const std::string path = folder / "Pattern.mov";
+    ASSERT_EQ(movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "testsrc=duration=4:size=160x120:rate=25", "-f", "lavfi", "-i",
+                                     "sine=duration=4", "-shortest", "-c:v", "mpeg4", "-c:a", "pcm_s16le", path}),
+              0);
+    SSeqDocPackage package{SSeqDocPackage::Display{}};
+    package.SetEditMode(SSeqDocPackage::kModeTimeline);
+    Host host;
+    host.project = &package;
+    WTunaraMovieView view(nullptr, &host);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    SSequenceDocument& document = package.GetTimelineDocument();
+    view.HandleDocumentChanged(MessageParam(&document));
+    WVideoWnd* video = view.GetVideoWindow();
+    ASSERT_NE(video, nullptr);
+    EXPECT_LT(LitShare(video->grab().toImage()), 0.01) << "no movie: the window is black";
+
+    // Attached: the picture of the current time is there when the call returns, before any event.
+    const SFileSpec movie(path);
+    ASSERT_EQ(document.ImportMovie(&movie), 0);
+    ASSERT_EQ(view.GetVideoWindow(), video) << "the media layer plays the movie in the same window";
+    const QImage attached = video->grab().toImage();
+    EXPECT_GT(LitShare(attached), 0.3) << "the attached movie's picture is shown";
+
+    // Played: the controller's time, the time field and the picture follow the document's play.
+    document.DoCommand(1002);  // play/stop
+    ASSERT_TRUE(document.IsPlaying());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.Controller().GetTime() > 44100 / 2; }, 5000))
+        << "the view's time follows the play position";
+    QTest::qWait(150);  // a tick of the picture and of the time field
+    const QImage playing = video->grab().toImage();
+    EXPECT_NE(playing, attached) << "the picture follows the play position";
+    EXPECT_NE(view.findChild<QWidget*>("timeField")->property("text").toString(), "00:00:00:00");
+    document.DoCommand(1002);
+    EXPECT_FALSE(document.IsPlaying());
+    view.close();
 }
 
 TEST(WTimelineWidgetsTest, TheMarkersDialogShowsOnlyClickedRowsAndKeepsTheVideoEnd)

@@ -94,6 +94,13 @@ WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
     connect(m_ui->volume, &QSlider::sliderReleased, this, [this] { VolumeReleased(); });
     m_idle.setInterval(100);
     connect(&m_idle, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
+    // The controller's toolbox controller reads the time of the movie shown while the document
+    // plays it (the picture and the time field follow it) and services that playback, with the
+    // window shown or hidden: the sound starts, follows the output's clock and stops at the end.
+    m_controller.CreateController(this);
+    m_playback.setInterval(kPlaybackMilliseconds);
+    connect(&m_playback, &QTimer::timeout, this, [this] { m_controller.Idle(); });
+    m_playback.start();
     CreateVideoWindow(SVideoWindow::kMovieController);
 }
 
@@ -168,6 +175,9 @@ void WTunaraMovieView::ShowDocument(SSequenceDocument* document)
     if (filePlayer && m_video->State().GetDuration() != 0)
         reference.duration = m_video->State().GetDuration();
     m_controller.ShowSpeakerButton(true);
+    // The picture of the current time at once, not at the video window's next tick.
+    if (m_video->isVisible())
+        m_video->Refresh();
 }
 
 void WTunaraMovieView::OnIdleUpdate()

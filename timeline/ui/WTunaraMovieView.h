@@ -2,7 +2,9 @@
 // needs, the current time below it (a click opens the go-to dialog), two level meters and the
 // upside-down "Movie Volume" slider beside it. It follows the current document through the
 // program's broadcasts, takes movie files dropped on it (project files are refused), and refreshes
-// its meters and time every 100 ms while it is shown (OnIdleUpdate). The rules live in SMovieView.
+// its meters and time every 100 ms while it is shown (OnIdleUpdate). Its controller follows and
+// services the play of the movie it shows, so the picture and the time follow the play position.
+// The rules live in SMovieView.
 //
 // Embedding (the Movie window): make it with a timeline host that knows the current project and make
 // it the window's client; the transport slots (Play, Stop...) act on its controller.
@@ -99,6 +101,8 @@ private:
     SMovieView m_model;
     SMovieController m_controller;
     SSequenceDocument* m_document = nullptr;  // the current document (not owned)
+    static constexpr int kPlaybackMilliseconds = 20;
+    QTimer m_playback;                        // services the controller's playback
     bool m_volumeEnabled = false;
     QTimer m_idle;
     std::string m_titleText = "Movie Window";
