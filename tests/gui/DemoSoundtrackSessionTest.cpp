@@ -1,11 +1,12 @@
 // A newcomer's first soundtrack, offscreen on a temporary root, with nothing but the demo library the
 // first start installs: the music finder opened from the Timeline menu, a word searched, a demo cue
-// put into the soundtrack and fitted to exactly 30 seconds, the demo movie attached (its picture in
-// the Movie window), playing and stopping through the virtual sound output (the play position and
-// the Movie window's time move on), the soundtrack exported as a 48 kHz WAV and as the movie with
-// its new soundtrack, the project saved, the program quit and started again, and the project
-// reopened from the recent-file list with the same elements. The main window is grabbed after every
-// step into the build folder (the pictures are kept to look at, never compared).
+// put into the soundtrack and fitted to exactly 30 seconds by typing the length the properties bar
+// asks for, the demo movie attached (its picture in the Movie window), playing and stopping through
+// the virtual sound output (the play position and the Movie window's time move on), the soundtrack
+// exported as a 48 kHz WAV and as the movie with its new soundtrack, the project saved, the program
+// quit and started again, and the project reopened from the recent-file list with the same
+// elements. The main window is grabbed after every step into the build folder (the pictures are
+// kept to look at, never compared).
 #include "shell/WTonvaleApp.h"
 
 #include "FileDialogAnswer.h"
@@ -28,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -359,12 +361,33 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
         ASSERT_EQ(element->GetTypeCode(), SElementBasic::kTypeFlex);  // the demo cue is adaptive
         grabs.Take(frame, "cue-in-the-soundtrack");
 
-        // Fitted to 30 seconds: the length the properties bar's length field sets.
-        ASSERT_TRUE(timeline.DoCommand(9317, SCommandObject(element), kWanted - element->GetLength()));
+        // Fitted to 30 seconds: a click on the properties bar's length asks for the new length,
+        // typed into the time field and confirmed with Enter.
+        auto* properties = frame.findChild<QWidget*>("TimelineProperties");
+        ASSERT_NE(properties, nullptr);
+        auto* lengthField = properties->findChild<QLabel*>("lengthField");
+        ASSERT_NE(lengthField, nullptr);
+        EXPECT_EQ(lengthField->text(), "00:10:00");
+        bool lengthAsked = false;
+        WhenShown<QDialog>([&](QDialog& dialog) {
+            lengthAsked = dialog.objectName() == "WGoToDlg";
+            auto* edit = dialog.findChild<QLineEdit*>("timeEdit");
+            if (!lengthAsked || !edit) {
+                ADD_FAILURE() << "not the length question: " << dialog.objectName().toStdString();
+                dialog.reject();
+                return;
+            }
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));  // the minutes
+            QTest::keyClicks(edit, "003000");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QTest::mouseClick(lengthField, Qt::LeftButton, {}, lengthField->rect().center());
+        EXPECT_TRUE(lengthAsked);
         ASSERT_EQ(sequence.CountElements(), 1);
         EXPECT_EQ(sequence.GetElement(1)->first, 0);
         EXPECT_EQ(sequence.GetElement(1)->GetLength(), kWanted);
         EXPECT_EQ(sequence.GetElement(1)->GetTypeCode(), SElementBasic::kTypeFlex);
+        EXPECT_EQ(lengthField->text(), "00:30:00");
         grabs.Take(frame, "fitted-to-30-seconds");
 
         // The demo movie through File > Choose Movie and its open dialog.
