@@ -3,10 +3,10 @@
 // put into the soundtrack and fitted to exactly 30 seconds by typing the length the properties bar
 // asks for, the demo movie attached (its picture in the Movie window), playing and stopping through
 // the virtual sound output (the play position and the Movie window's time move on), the soundtrack
-// exported as a 48 kHz WAV and as the movie with its new soundtrack, the project saved, the program
-// quit and started again, and the project reopened from the recent-file list with the same
-// elements. The main window is grabbed after every step into the build folder (the pictures are
-// kept to look at, never compared).
+// exported as a 48 kHz WAV and as the movie with its new soundtrack through the "Export Soundtrack"
+// dialog, the project saved, the program quit and started again, and the project reopened from the
+// recent-file list with the same elements. The main window is grabbed after every step into the
+// build folder (the pictures are kept to look at, never compared).
 #include "shell/WTonvaleApp.h"
 
 #include "FileDialogAnswer.h"
@@ -16,19 +16,19 @@
 #include "library/SMusicFinder.h"
 #include "library/ui/WMusicFinderDlg.h"
 #include "model/SElementBasic.h"
-#include "model/SExport.h"
-#include "model/SExportHost.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
 #include "platform/MovieTestSupport.h"
 #include "shell/SAppCommands.h"
 #include "shell/SApplication.h"
 #include "shell/WSequenceDoc.h"
+#include "shell/ui/WExportSoundtrackDlg.h"
 #include "tools/demo/DemoCues.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -131,23 +131,46 @@ void Command(QMainWindow& frame, AppCommandId id)
     action->trigger();
 }
 
-/** The export dialog's answers: the kind of export at 48 kHz. */
-class AnsweringExportDialog final : public SExportHost
+/** Picks the item with the text from the combo box's list with the mouse. */
+void ChooseItem(QComboBox& box, const QString& text)
 {
-public:
-    int RunExportDialog(SSequenceDocument&, SExportSettings& settings) override
-    {
-        ++runs;
-        settings.kind = kind;
-        settings.quality = SExportSettings::kQuality48k;
-        settings.segmenting = SExportSettings::kFull;
-        return kExport;
-    }
-    void InsertExportedFilesIntoHost(const SExportSettings&, const std::vector<SFileSpec>&) override {}
+    const int index = box.findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QAbstractItemView* list = box.view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000)) << text.toStdString();
+    const QModelIndex item = list->model()->index(index, box.modelColumn());
+    list->scrollTo(item);
+    // An open list takes no click within a double-click time of opening (it would be the opening
+    // click's own release).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 2000));
+    EXPECT_EQ(box.currentText(), text);
+}
 
-    int32_t kind = SExportSettings::kCompleteSoundtrack;
-    int runs = 0;
-};
+/** Answers the next "Export Soundtrack" dialog: the kind and "DV (48k)" chosen, then Export. */
+void AnswerNextExportDialog(const QString& kind, int& shown)
+{
+    WhenShown<WExportSoundtrackDlg>([kind, &shown](WExportSoundtrackDlg& dialog) {
+        ++shown;
+        auto* kinds = dialog.findChild<QComboBox*>("kindList");
+        auto* qualities = dialog.findChild<QComboBox*>("qualityList");
+        auto* exportButton = dialog.findChild<QPushButton*>("exportButton");
+        if (!kinds || !qualities || !exportButton) {
+            ADD_FAILURE() << "the export dialog's fields are missing";
+            dialog.reject();
+            return;
+        }
+        ChooseItem(*kinds, kind);
+        ChooseItem(*qualities, "DV (48k)");
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "Export left the dialog open";
+            dialog.reject();
+        }
+    });
+}
 
 /** What the test compares of an element before and after the project is reopened. */
 struct ElementSeen
@@ -297,7 +320,6 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
     char arg0[] = "tunara-pro";
     char* argv[] = {arg0, nullptr};
     Grabs grabs;
-    AnsweringExportDialog exportDialog;
 
     int foundRows = -1;
     std::vector<ElementSeen> saved;
@@ -424,16 +446,17 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
         stopped = QTest::qWaitFor([&] { return !timeline.IsPlaying(); }, 5000);
 
         // File > Export: the complete soundtrack at 48 kHz, then the movie with the soundtrack,
-        // each written where the save dialog says.
-        GetCore()->Provide<SExportHost>(exportDialog);
+        // each chosen in the "Export Soundtrack" dialog and written where the save dialog says.
+        int exportDialogs = 0;
+        AnswerNextExportDialog("Complete Soundtrack", exportDialogs);
         AnswerNextFileDialog(wave);
         ChooseFromMenu(frame, "File", kCommandExport);
-        EXPECT_EQ(exportDialog.runs, 1);
+        EXPECT_EQ(exportDialogs, 1);
         EXPECT_TRUE(fs::exists(wave));
-        exportDialog.kind = SExportSettings::kMovieAndSoundtrack;
+        AnswerNextExportDialog("Movie and Soundtrack", exportDialogs);
         AnswerNextFileDialog(movie);
         ChooseFromMenu(frame, "File", kCommandExport);
-        EXPECT_EQ(exportDialog.runs, 2);
+        EXPECT_EQ(exportDialogs, 2);
         EXPECT_TRUE(fs::exists(movie));
         grabs.Take(frame, "exported");
 
