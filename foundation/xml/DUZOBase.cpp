@@ -167,10 +167,10 @@ void DUZOBase::ResetCursor()
     m_selection.clear();
 }
 
-void DUZOBase::CountModification()
+void DUZOBase::CountModification(const DOMNode* within)
 {
     if (m_database)
-        m_database->CountModification();
+        m_database->CountModification(within);
 }
 
 std::vector<DOMNode*> DUZOBase::EvaluateNodes(const std::string& path, bool cached) const
@@ -249,15 +249,17 @@ bool DUZOBase::RemoveNode(DOMNode* node)
             if (!owner)
                 return false;
             owner->removeAttributeNode(attribute);
+            CountModification(owner);
         } else if (DOMNode* parent = node->getParentNode()) {
             parent->removeChild(node);
+            CountModification(parent->getNodeType() == DOMNode::ELEMENT_NODE ? parent : nullptr);
         } else {
             DOMDocument* document = m_database->GetDocument();
             if (!document)
                 return false;
             document->removeChild(node);
+            CountModification();
         }
-        CountModification();
         return true;
     } catch (...) {
         return false;
@@ -299,7 +301,7 @@ bool DUZOBase::SetNodeText(const std::string& text, DOMNode* node)
         if (!child)
             return false;
         child->setData(ToXml(ToStoredNewlines(text)).c_str());
-        CountModification();
+        CountModification(node);
         return true;
     } catch (...) {
         return false;
@@ -314,7 +316,7 @@ bool DUZOBase::SetText(const std::string& text, DOMNode* node)
         return true;
     try {
         node->appendChild(m_database->GetDocument()->createTextNode(ToXml(ToStoredNewlines(text)).c_str()));
-        CountModification();
+        CountModification(node);
         return true;
     } catch (...) {
         return false;
@@ -437,7 +439,7 @@ bool DUZOBase::SetAttributeOf(DOMElement* element, const std::string& name, cons
         return false;
     try {
         element->setAttribute(ToXml(name).c_str(), ToXml(value).c_str());
-        CountModification();
+        CountModification(element);
         return true;
     } catch (...) {
         return false;
@@ -472,7 +474,7 @@ DOMElement* DUZOBase::AppendNewElement(const std::string& name, DOMNode* parent,
         if (text)
             element->appendChild(document->createTextNode(ToXml(ToStoredNewlines(*text)).c_str()));
         parent->appendChild(element);
-        CountModification();
+        CountModification(parent);
         return element;
     } catch (...) {
         return nullptr;

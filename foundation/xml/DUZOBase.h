@@ -142,8 +142,8 @@ protected:
     xercesc::DOMNode* FindNode(const std::string& path, const std::string& argument) const;
     /** The nodes of the path in document order; through the database's cache when `cached`. */
     std::vector<xercesc::DOMNode*> EvaluateNodes(const std::string& path, bool cached) const;
-    /** Adds one to the database's modification counter. */
-    void CountModification();
+    /** Adds one to the database's modification counter (the change lay within the node, if given). */
+    void CountModification(const xercesc::DOMNode* within = nullptr);
     /** Leaves the cursor on no node, without a selection. */
     void ResetCursor();
 

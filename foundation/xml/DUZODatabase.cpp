@@ -477,10 +477,12 @@ void DUZODatabase::Close()
     m_loaded = false;
 }
 
-void DUZODatabase::CountModification()
+void DUZODatabase::CountModification(const DOMNode* within)
 {
     ++m_modificationCount;
-    if (m_index)
+    if (m_index && within)
+        m_index->ClearAfterChangeWithin(within);
+    else if (m_index)
         m_index->Clear();
 }
 

@@ -81,8 +81,10 @@ public:
         or 500 other expressions were compiled. */
     const SXPathExpression* GetExpression(const std::string& text);
     size_t CountCachedExpressions() const { return m_expressions.size(); }
-    /** Adds one to the modification counter and drops the document's indexes. */
-    void CountModification();
+    /** Adds one to the modification counter and drops the document's indexes; with a node, the
+        change lay within it (SXPathIndex::ClearAfterChangeWithin) and what is attached to the
+        indexes may outlive it. */
+    void CountModification(const xercesc::DOMNode* within = nullptr);
 
     /** Whether lookups and selections answer absolute paths through indexes kept beside the
         document (see SXPathIndex); off unless turned on. The indexes are dropped whenever the

@@ -16,6 +16,12 @@
 #include <map>
 #include <memory>
 
+#include <xercesc/util/XercesDefs.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
 namespace xpath_internal { class SIndexData; }
 
 /** Data a user of the indexes derives from the document and keeps beside them: dropped with them
@@ -24,6 +30,14 @@ class SIndexAttachment
 {
 public:
     virtual ~SIndexAttachment() = default;
+    /** The document changed within the node only (an element: its attributes, text and descendants,
+        the element staying where it is; an attribute: within its element). Whether the attachment,
+        having mended what the change touched, still holds; false unless it knows better. */
+    virtual bool KeepsAfterChangeWithin(const xercesc::DOMNode* node)
+    {
+        (void)node;
+        return false;
+    }
 };
 
 class SXPathIndex
@@ -36,6 +50,9 @@ public:
 
     /** Drops everything indexed and the attachment (the document changed, or is going). */
     void Clear();
+    /** Clear after a change within the node (see SIndexAttachment): keyed attachments that keep
+        after it stay. */
+    void ClearAfterChangeWithin(const xercesc::DOMNode* node);
     /** True when nothing is indexed. */
     bool IsEmpty() const;
     /** The memory the indexes hold, roughly, in bytes. */

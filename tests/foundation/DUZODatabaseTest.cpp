@@ -1,11 +1,13 @@
 #include "fakes/FakeMessageDialog.h"
 #include "foundation/xml/DUZODatabase.h"
+#include "foundation/xpath/SXPathIndex.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -327,4 +329,63 @@ TEST(XmlLoadTest, IndentationIsLeftOutOnlyWhenAskedAndNoOtherTextChanges)
                 << (drop ? "dropped: " : "kept: ") << c.xml.substr(0, 40);
         }
     }
+}
+
+TEST_F(XmlDatabaseTest, AChangeTellsWhatIsAttachedToTheIndexesWhereItLay)
+{
+    // What users keep beside the indexes outlives a change only when it says so, told the element
+    // the change lay within; the indexes themselves are always dropped.
+    struct SWitness final : SIndexAttachment
+    {
+        std::vector<const xercesc::DOMNode*>& seen;
+        bool keep;
+        SWitness(std::vector<const xercesc::DOMNode*>& s, bool k) : seen(s), keep(k) {}
+        bool KeepsAfterChangeWithin(const xercesc::DOMNode* node) override
+        {
+            seen.push_back(node);
+            return keep;
+        }
+    };
+    db.SetUsesIndexes(true);
+    std::vector<const xercesc::DOMNode*> seen;
+    const char keeper = 0, dropper = 0;
+    SXPathIndex& index = *db.GetIndex();
+    index.SetAttachment(&keeper, std::make_unique<SWitness>(seen, true));
+    xercesc::DOMNode* item = db.SelectSingleNode("/Catalogue/Item[@name = \"a\"]");
+    xercesc::DOMNode* flags = db.SelectSingleNode("/Catalogue/Flags");
+    xercesc::DOMNode* one = db.SelectSingleNode("/Catalogue/Flags/One");
+    ASSERT_TRUE(item && flags && one);
+    ASSERT_FALSE(index.IsEmpty());
+
+    DUZOBase cursor(&db, item);
+    const struct
+    {
+        std::function<bool()> change;
+        const xercesc::DOMNode* within;
+    } cases[] = {
+        {[&] { return cursor.SetAttribute("rate", "2"); }, item},
+        {[&] { return cursor.SetString("Omega"); }, item},
+        {[&] { return db.SetString("x", "/Catalogue/Flags/One"); }, one},
+        {[&] { return db.AddTextElement("New", "n", flags) != nullptr; }, flags},
+        {[&] { return db.RemoveNode(flags->getFirstChild()); }, flags},
+        {[&] { return db.RemoveNode(db.SelectSingleNode("/Catalogue/Item[@name = \"a\"]/@count")); }, item},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        ASSERT_TRUE(c.change());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), c.within);
+        EXPECT_NE(index.GetAttachment(&keeper), nullptr);
+    }
+    EXPECT_TRUE(db.IsModified());
+
+    // One that does not keep goes; a change without a place (here the document element removed)
+    // drops everything.
+    index.SetAttachment(&dropper, std::make_unique<SWitness>(seen, false));
+    ASSERT_TRUE(cursor.SetAttribute("rate", "3"));
+    EXPECT_EQ(index.GetAttachment(&dropper), nullptr);
+    EXPECT_NE(index.GetAttachment(&keeper), nullptr);
+    ASSERT_TRUE(db.RemoveNode(db.GetDocument()->getDocumentElement()));
+    EXPECT_EQ(index.GetAttachment(&keeper), nullptr);
+    EXPECT_TRUE(index.IsEmpty());
 }

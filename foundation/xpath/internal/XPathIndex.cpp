@@ -614,3 +614,10 @@ xpath_internal::SIndexData& SXPathIndex::Data()
 {
     return *m_data;
 }
+
+void SXPathIndex::ClearAfterChangeWithin(const xercesc::DOMNode* node)
+{
+    m_data->Clear();
+    m_attachment.reset();
+    std::erase_if(m_keyedAttachments, [&](const auto& kept) { return !kept.second->KeepsAfterChangeWithin(node); });
+}
