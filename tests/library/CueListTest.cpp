@@ -1,8 +1,12 @@
 // The cue list's rows: pictures by where a cue lies, sorting by each column without regard to case
 // with ties by name, header clicks that keep the selected cue, and the column widths.
 #include "CatalogueFixture.h"
+#include "library/GeneratedCatalogue.h"
 
 #include "library/SCueList.h"
+
+#include <numeric>
+#include <tuple>
 
 using namespace catalogue_test;
 
@@ -20,6 +24,24 @@ const char* const kListCatalogue = R"(<Libraries>
     <Cue name="Foxtrot" UID="6"><Format name="44k" location="None"/><GroupType>Full</GroupType><Intensity> 700</Intensity></Cue>
   </Library>
 </Libraries>)";
+
+/** The rows the column must sort into, worked out from records read afresh: folded keys, ties by
+    folded name, equal keys in vector order. */
+std::vector<int> ExpectedOrder(const std::vector<SCueInfo>& cues, int column, bool ascending)
+{
+    std::vector<std::tuple<std::string, int32_t, std::string>> keys;
+    for (const SCueInfo& cue : cues)
+        keys.emplace_back(column == kCueColumnLibrary ? FoldForSort(cue.GetLibraryName())
+                          : column == kCueColumnType  ? FoldForSort(cue.GetGroupType())
+                                                      : std::string(),
+                          column == kCueColumnIntensity ? cue.GetIntensity() : 0, FoldForSort(cue.GetName()));
+    std::vector<int> order(cues.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return ascending ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
+    });
+    return order;
+}
 
 class CueListTest : public CatalogueTest
 {
@@ -131,6 +153,70 @@ TEST_F(CueListTest, ASortAfterTheCatalogueChangedReadsTheNewValues)
     other.SetSortColumn(kCueColumnType + 1);
     other.SetCues(&loose);
     EXPECT_EQ(other.GetText(0, kCueColumnTitle), "a");
+}
+
+TEST_F(CueListTest, SortsAGeneratedCatalogueAsItsRecordsSayAfterEveryKindOfWrite)
+{
+    Open(MakeCatalogue(12, 25));
+    auto query = [&] {
+        db->QueryCues(kCueQueryAll, {}, cues);
+        list.SetCues(&cues);
+    };
+    auto check = [&](const std::string& when) {
+        std::vector<SCueInfo> truth;  // every value read from the document now
+        db->QueryCues(kCueQueryAll, {}, truth);
+        ASSERT_EQ(truth.size(), cues.size()) << when;
+        for (int column = 0; column < kCueColumnCount; ++column) {
+            for (int sign : {1, -1}) {
+                list.SetSortColumn(sign * (column + 1));
+                list.Refresh();
+                std::vector<int> rows;
+                for (int row = 0; row < list.GetRowCount(); ++row)
+                    rows.push_back(list.IndexAtRow(row));
+                EXPECT_EQ(rows, ExpectedOrder(truth, column, sign > 0)) << when << ", column " << column << (sign > 0 ? " up" : " down");
+            }
+        }
+    };
+    query();
+    ASSERT_GT(cues.size(), 200u);
+    check("fresh");
+
+    // Within cues: names in other cases and with accents, equal names, types, numbers that are odd
+    // or no numbers, a favourite.
+    ASSERT_TRUE(cues[3].SetAttribute("name", "ÉCLAT"));
+    ASSERT_TRUE(cues[7].SetAttribute("name", "eclat"));
+    ASSERT_TRUE(cues[11].SetAttribute("name", cues[12].GetName()));
+    const char* const types[] = {"Sting", "loop", "LOOP", "Ärger", "", "full "};
+    for (size_t i = 0; i < std::size(types); ++i)
+        ASSERT_TRUE(cues[20 + i].SetString(types[i], "GroupType"));
+    const char* const intensities[] = {" -5", "abc", "99999999999", "+7x", "500"};
+    for (size_t i = 0; i < std::size(intensities); ++i)
+        ASSERT_TRUE(cues[30 + i].SetString(intensities[i], "Intensity"));
+    ASSERT_TRUE(cues[5].SetFavorite(true, true));
+    check("after writes within cues");
+    query();
+    check("fresh records after writes within cues");
+
+    // Within libraries: a cue added and one removed, a library renamed.
+    xercesc::DOMNode* library = db->SelectSingleNode("/Libraries/Library[@name = \"Library 004\"]");
+    ASSERT_TRUE(library);
+    xercesc::DOMElement* added = db->AddElementWithAttribute("Cue", "name", "Aardvark", library);
+    ASSERT_TRUE(added);
+    DUZOBase(db.get(), db->AddElementWithAttribute("Format", "name", "44k", added)).SetAttribute("location", "Local");
+    db->AddTextElement("GroupType", "Aaa", added);
+    db->AddTextElement("Intensity", "1", added);
+    ASSERT_TRUE(db->RemoveNode(cues[60].GetNode()));
+    ASSERT_TRUE(DUZOBase(db.get(), library).SetAttribute("name", "aaa library"));
+    query();
+    check("after cues added and removed and a library renamed");
+
+    // The list of libraries: one added, one removed.
+    ASSERT_TRUE(db->AddElementWithAttribute("Library", "name", "Zeta", db->GetDocument()->getDocumentElement()));
+    ASSERT_TRUE(cues[0].SetAttribute("name", "zzz"));
+    check("after a library was added");
+    ASSERT_TRUE(db->RemoveNode(db->SelectSingleNode("/Libraries/Library[@name = \"Library 007\"]")));
+    query();
+    check("after a library was removed");
 }
 
 TEST(CueListColumns, TitlesAndSharesOfTheWidth)

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 
+#include <xercesc/dom/DOMDocument.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -145,7 +147,8 @@ sorting:
         const std::string what = "sort " + std::to_string(cues.size()) + " fresh rows by " + SCueList::ColumnTitle(column, false);
         Report(what.c_str(), times, 30);
     }
-    // After a change of the catalogue its sort keys are read again, once, by the next sort.
+    // After a change of the catalogue (a favourite set: a change within one cue) the next sort reads
+    // again what the change may have touched.
     std::vector<double> afterChange;
     for (int round = 0; round < 5; ++round) {
         cues.front().SetFavorite(round % 2 == 0, true);
@@ -153,6 +156,35 @@ sorting:
         afterChange.push_back(Time([&] { rows.SetCues(&cues); }));
     }
     Report("first sort after a catalogue change (keys read)", afterChange, 30);
+    // A new name changes a key: that cue's keys are read again.
+    const std::string name = cues.front().GetName();
+    std::vector<double> afterRename;
+    for (int round = 0; round < 5; ++round) {
+        cues.front().SetAttribute("name", round % 2 == 0 ? "renamed " + name : name);
+        rows.SetCues(nullptr);
+        afterRename.push_back(Time([&] { rows.SetCues(&cues); }));
+    }
+    Report("first sort after a cue renamed", afterRename, 30);
+    // A library added: the keys of the cues are still good.
+    std::vector<double> afterLibrary;
+    for (int round = 0; round < 5; ++round) {
+        catalogue.AddElementWithAttribute("Library", "name", "Added", catalogue.GetDocument()->getDocumentElement());
+        rows.SetCues(nullptr);
+        afterLibrary.push_back(Time([&] { rows.SetCues(&cues); }));
+    }
+    Report("first sort after a library added", afterLibrary, 30);
+    // A change the keys cannot follow (as a rebuild makes): every key of the column is read again.
+    for (int column = 0; column < kCueColumnCount; ++column) {
+        std::vector<double> times;
+        rows.SetSortColumn(column + 1);
+        for (int round = 0; round < 5; ++round) {
+            catalogue.CountModification();
+            rows.SetCues(nullptr);
+            times.push_back(Time([&] { rows.SetCues(&cues); }));
+        }
+        const std::string what = "first sort by " + SCueList::ColumnTitle(column, false) + " after any change (keys read)";
+        Report(what.c_str(), times, 30);
+    }
     for (int column = 0; column < kCueColumnCount; ++column) {
         std::vector<double> times;
         for (int round = 0; round < 9; ++round)
