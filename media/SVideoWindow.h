@@ -8,16 +8,22 @@
 //           offset, and the controller's clock while it plays: picture and sound stay in step.
 // Kind 1's operations follow the stand-in player's rules (times cut to its duration, nothing while
 // inactive, volume in 1/100 dB); kinds 0 and 2 pass transport to the controller.
-// The widget (media/ui/WVideoWnd.h) draws the picture of PictureTime and forwards input.
-// Times are samples at 44100 per second. User-interface thread only.
+// Kinds 1 and 2 also play the video file's own sound through the program's sound output
+// (platform/audio/CMoviePlayback.h) at the window's volume; while it sounds, the file player's clock
+// is the sound's (the frames the output has taken), so the picture stays in step with what is heard.
+// Pictures are decoded ahead on a worker thread (platform/movie/CVideoDecodeAhead.h).
+// The widget (media/ui/WVideoWnd.h) draws the picture of PictureTime, forwards input and calls
+// Idle on its timer. Times are samples at 44100 per second. User-interface thread only.
 #pragma once
 
 #include "media/SMovieActionNotify.h"
-#include "platform/movie/CVideoFrames.h"
+#include "platform/movie/CVideoDecodeAhead.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class CMovie;
 class SMovieController;
 class SMovieWrapper;
 
@@ -28,7 +34,10 @@ public:
     static constexpr int32_t kBarHeight = 17;       // the controller's bar below the picture
     static constexpr int32_t kSilentVolume = -3500; // 1/100 dB
 
-    explicit SVideoWindow(Kind kind);
+    /** `layout`: how the pictures' pixels are laid out. */
+    explicit SVideoWindow(Kind kind, CPixelLayout layout = CPixelLayout::kRGBA);
+    SVideoWindow(const SVideoWindow&) = delete;
+    SVideoWindow& operator=(const SVideoWindow&) = delete;
     ~SVideoWindow() override;
 
     Kind GetKind() const { return m_kind; }
@@ -44,9 +53,10 @@ public:
         nothing) without owning it; kind 0 shows the picture of the movie's first video track. False
         without a controller; true for kind 1 (nothing to do). */
     bool SetMovie(SMovieWrapper* movie);
-    /** Kinds 1 and 2: opens the video file's picture. False for a missing file, a folder or a file
-        without a picture (the picture is then hidden). Kind 2 then follows the controller: it goes
-        to the controller's time and becomes the controller's notify receiver. True for kind 0. */
+    /** Kinds 1 and 2: opens the video file's picture, and its sound when it has any. False for a
+        missing file, a folder or a file without a picture (the picture is then hidden). Kind 2 then
+        follows the controller: it goes to the controller's time and becomes the controller's notify
+        receiver. True for kind 0. */
     bool OpenFile(const std::string& path);
 
     // Transport.
@@ -73,6 +83,12 @@ public:
     int32_t GetVolume() const { return m_volume; }
     /** The volume the file player plays at now: -3500 with the sound off. */
     int32_t GetPlayerVolume() const { return m_playerVolume; }
+    /** A volume in 1/100 dB as a movie volume (1/256 units): -3500 and below are silent. */
+    static int16_t MovieVolume(int32_t hundredthsOfADecibel);
+    /** True when the open file's sound plays with the picture. */
+    bool HasSound() const { return m_sound != nullptr; }
+    /** Services the file's sound (ends it at the end of play); the widget calls it on its timer. */
+    void Idle();
     void SetControllerVisible(bool shown) { m_controllerBar = shown; }
     bool IsControllerVisible() const { return m_controllerBar; }
 
@@ -90,20 +106,27 @@ public:
 
     /** The time (samples) whose picture is shown now. */
     int32_t PictureTime() const;
-    /** The picture of PictureTime into `rgba` (Width x Height x 4); false when there is none.
-        `changed` is false when it is the picture given last time. */
-    bool CurrentPicture(std::vector<uint8_t>& rgba, bool* changed = nullptr);
-    const CVideoFrames& Frames() const { return m_frames; }
+    /** The picture of PictureTime; false when there is none. `changed` is false when it is the
+        picture given last time. */
+    bool CurrentPicture(CVideoDecodeAhead::Picture& picture, bool* changed = nullptr);
+    /** The size pictures are drawn at (none: their own size); they are decoded at that size. */
+    void SetPictureSize(int width, int height) { m_frames.SetOutputSize(width, height); }
+    const CVideoDecodeAhead& Frames() const { return m_frames; }
     bool HasPicture() const { return m_frames.IsOpen(); }
 
 private:
     /** The file player's own clock: where it is now. */
     int32_t PlayerTime() const;
     bool FilePart() const { return m_kind != kMovieController; }
+    void OpenSound(const std::string& path);
+    void CloseSound();
+    /** Starts, moves or ends the sound as the player's state says. */
+    void ServiceSound();
 
     Kind m_kind;
     SMovieController* m_controller = nullptr;  // not owned
-    CVideoFrames m_frames;
+    CVideoDecodeAhead m_frames;
+    std::unique_ptr<CMovie> m_sound;  // the file's sound tracks, none without
     bool m_shown = true;
     // The file player.
     bool m_active = true;

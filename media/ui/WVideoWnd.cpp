@@ -8,7 +8,8 @@ namespace {
 constexpr int kTickMilliseconds = 5;  // well under one frame at 60 frames per second
 }
 
-WVideoWnd::WVideoWnd(SVideoWindow::Kind kind, QWidget* parent) : QWidget(parent), m_state(kind)
+WVideoWnd::WVideoWnd(SVideoWindow::Kind kind, QWidget* parent)
+    : QWidget(parent), m_state(kind, CPixelLayout::kXRGB32)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -20,10 +21,28 @@ WVideoWnd::WVideoWnd(SVideoWindow::Kind kind, QWidget* parent) : QWidget(parent)
 
 WVideoWnd::~WVideoWnd() = default;
 
+void WVideoWnd::FitPicture()
+{
+    const int width = m_state.Frames().Width();
+    const int height = m_state.Frames().Height();
+    if (width < 1 || height < 1)
+        return;
+    int pictureHeight = 0;
+    m_state.PictureArea(this->width(), this->height(), pictureHeight);
+    const QSize fitted = QSize(width, height).scaled(std::max(this->width(), 1), std::max(pictureHeight, 1),
+                                                     Qt::KeepAspectRatio);
+    if (fitted != m_fitted) {
+        m_fitted = fitted;
+        m_state.SetPictureSize(fitted.width(), fitted.height());
+    }
+}
+
 bool WVideoWnd::Tick()
 {
+    m_state.Idle();
+    FitPicture();
     bool changed = false;
-    if (!m_state.CurrentPicture(m_pixels, &changed)) {
+    if (!m_state.CurrentPicture(m_frame, &changed)) {
         if (!m_picture.isNull()) {
             m_picture = QImage();
             update();
@@ -32,9 +51,11 @@ bool WVideoWnd::Tick()
     }
     if (!changed && !m_picture.isNull())
         return false;
-    const int width = m_state.Frames().Width();
-    const int height = m_state.Frames().Height();
-    m_picture = QImage(m_pixels.data(), width, height, width * 4, QImage::Format_RGBA8888).copy();
+    // The image shares the decoded pixels, which stay alive as long as it does.
+    auto* hold = new std::shared_ptr<const uint8_t[]>(m_frame.pixels);
+    m_picture = QImage(
+        hold->get(), m_frame.width, m_frame.height, m_frame.width * 4, QImage::Format_RGB32,
+        [](void* held) { delete static_cast<std::shared_ptr<const uint8_t[]>*>(held); }, hold);
     ++m_shown;
     update();
     return true;

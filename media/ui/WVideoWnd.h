@@ -1,7 +1,9 @@
 // The Movie window's video window: a black child widget that shows the picture of its video window
-// state (media/SVideoWindow.h) in step with the sound clock: a precise timer asks for the picture of
-// the current time and repaints only when it changed. A released right mouse button also reaches
-// the parent window (once, as the same event). The state decides everything else.
+// state (media/SVideoWindow.h) in step with the sound clock: a precise timer services the state and
+// asks for the picture of the current time, and repaints only when it changed. Pictures come decoded
+// ahead, in the screen's pixel layout and at the size they are drawn at, so painting one copies
+// nothing. A released right mouse button also reaches the parent window (once, as the same event).
+// The state decides everything else.
 #pragma once
 
 #include "media/SVideoWindow.h"
@@ -11,7 +13,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <vector>
 
 class WVideoWnd : public QWidget
 {
@@ -43,7 +44,11 @@ protected:
 private:
     SVideoWindow m_state;
     QTimer m_timer;
-    std::vector<uint8_t> m_pixels;
+    /** Tells the state the size the picture is drawn at in the window as it is now. */
+    void FitPicture();
+
+    CVideoDecodeAhead::Picture m_frame;
+    QSize m_fitted;
     QImage m_picture;
     int64_t m_shown = 0;
 };

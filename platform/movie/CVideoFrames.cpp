@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr double kSeekAhead = 2.0;  // further ahead than this, seeking beats decoding on
@@ -170,17 +171,63 @@ bool CVideoFrames::FrameAt(double seconds, std::vector<uint8_t>& rgba, double* s
     const int64_t pts = st.current->best_effort_timestamp;
     if (pts == st.givenPts && rgba.size() == size_t(m_width) * size_t(m_height) * 4)
         return true;
-    st.scaler = sws_getCachedContext(st.scaler, st.current->width, st.current->height,
-                                     AVPixelFormat(st.current->format), m_width, m_height, AV_PIX_FMT_RGBA,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!st.scaler)
-        return false;
     rgba.resize(size_t(m_width) * size_t(m_height) * 4);
-    uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {m_width * 4, 0, 0, 0};
-    sws_scale(st.scaler, st.current->data, st.current->linesize, 0, st.current->height, planes, strides);
+    if (!Convert(rgba.data(), m_width, m_height, CPixelLayout::kRGBA))
+        return false;
     st.givenPts = pts;
     if (changed)
         *changed = true;
+    return true;
+}
+
+bool CVideoFrames::Rewind(double seconds)
+{
+    if (!m_state)
+        return false;
+    seconds = std::max(seconds, 0.0);
+    if (m_duration > 0)
+        seconds = std::min(seconds, m_duration);
+    return Seek(seconds);
+}
+
+bool CVideoFrames::Step()
+{
+    if (!m_state)
+        return false;
+    State& st = *m_state;
+    if (!st.haveAhead && !DecodeNext())
+        return false;
+    av_frame_unref(st.current);
+    av_frame_move_ref(st.current, st.ahead);
+    st.haveCurrent = true;
+    st.haveAhead = DecodeNext();
+    st.givenPts = AV_NOPTS_VALUE;
+    return true;
+}
+
+double CVideoFrames::CurrentStart() const
+{
+    return m_state && m_state->haveCurrent ? m_state->StartOf(m_state->current) : 0.0;
+}
+
+double CVideoFrames::NextStart() const
+{
+    return m_state && m_state->haveAhead ? m_state->StartOf(m_state->ahead) : std::numeric_limits<double>::infinity();
+}
+
+bool CVideoFrames::Convert(uint8_t* pixels, int width, int height, CPixelLayout layout)
+{
+    if (!m_state || !m_state->haveCurrent || width < 1 || height < 1)
+        return false;
+    State& st = *m_state;
+    const AVPixelFormat to = layout == CPixelLayout::kRGBA ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB32;
+    st.scaler = sws_getCachedContext(st.scaler, st.current->width, st.current->height,
+                                     AVPixelFormat(st.current->format), width, height, to, SWS_BILINEAR, nullptr,
+                                     nullptr, nullptr);
+    if (!st.scaler)
+        return false;
+    uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(st.scaler, st.current->data, st.current->linesize, 0, st.current->height, planes, strides);
     return true;
 }

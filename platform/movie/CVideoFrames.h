@@ -1,13 +1,18 @@
 // The pictures of a video file, decoded on demand: the frame shown at a time (the last frame that
 // starts at or before it), as RGBA pixels. Reading on from the last frame is the cheap path (the
 // decoder runs forward); a time behind it or far ahead seeks to the key frame before it first.
-// One thread uses a reader at a time.
+// A reader can also be stepped frame by frame (Rewind, Step, Convert): the decode-ahead worker
+// (CVideoDecodeAhead.h) reads that way. One thread uses a reader at a time.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+/** How converted pixels are laid out: RGBA bytes, or 32-bit words 0xFFRRGGBB in the machine's own
+    byte order (what a screen image takes without converting again). */
+enum class CPixelLayout : uint8_t { kRGBA, kXRGB32 };
 
 class CVideoFrames
 {
@@ -37,6 +42,19 @@ public:
 
     /** Frames decoded since opening. */
     int64_t DecodedFrames() const { return m_decoded; }
+
+    // Stepping.
+    /** Goes to the key frame at or before `seconds` (clamped to the stream): the next Step makes
+        the frame there current. False when the file cannot seek (the reader is then unusable). */
+    bool Rewind(double seconds);
+    /** Makes the next frame current; false at the end of the stream (or when nothing decodes). */
+    bool Step();
+    /** The current frame's time, and the time of the frame after it (infinity after the last). */
+    double CurrentStart() const;
+    double NextStart() const;
+    /** The current frame converted to `width` x `height` pixels (rows without padding); false
+        without a current frame or for a size below 1. */
+    bool Convert(uint8_t* pixels, int width, int height, CPixelLayout layout);
 
 private:
     struct State;
