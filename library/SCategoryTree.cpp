@@ -108,6 +108,12 @@ void SNodeInfo::Set(int32_t newLevel, const std::string& newLabel, int32_t newVa
     offered = newOffered;
 }
 
+SNodeData::SNodeData(int32_t nodeKind, const std::string& parentLabel, SLibraryDatabase* catalogue,
+                     xercesc::DOMNode* node, intptr_t owner)
+    : kind(nodeKind), value(parentLabel), cue(catalogue, node, owner)
+{
+}
+
 void SNodeData::Set(int32_t newKind, const std::string& newLabel, const std::string& newValue, const SCueInfo& newCue)
 {
     kind = newKind;
@@ -147,17 +153,6 @@ void MakeIntensityNodes(int32_t kind, const SNodeData* parent, const std::vector
                         std::vector<SNodeData>& out)
 {
     MakeLabelNodes(kind, parent, bands, out);
-}
-
-void MakeCueNodes(int32_t kind, const SNodeData* parent, const std::vector<SCueInfo>& cues, std::vector<SNodeData>& out)
-{
-    out.clear();
-    out.reserve(cues.size());
-    const std::string value = ParentLabel(parent);
-    for (const SCueInfo& cue : cues) {
-        out.emplace_back();
-        out.back().Set(kind, cue.GetName(), value, cue);
-    }
 }
 
 std::string TempoToText(int32_t tempo)
@@ -329,9 +324,17 @@ int SLibraryDatabase::GetChildNodes(const SNodeData* parent, std::vector<SNodeDa
     const SChildren children = ChildrenOf(m_browseMode, parent, cuesWanted);
     const std::string filter = ParentLabel(parent);
     if (children.what == SChildren::What::Cues) {
-        std::vector<SCueInfo> cues;
-        QueryCues(children.cueKind, children.arguments, cues);
-        MakeCueNodes(kNodeCue, parent, cues, nodes);
+        // The nodes are made as the query picks the cues, each cue's record in its node.
+        PickCues(children.cueKind, children.arguments, [&](size_t count) { nodes.reserve(count); },
+                 [&](xercesc::DOMNode* cue, const std::string* name) {
+                     SNodeData& node = nodes.emplace_back(kNodeCue, filter, this, cue, GetOwner());
+                     if (name) {
+                         node.label = *name;
+                         node.cue.m_name = *name;
+                     } else {
+                         node.label = node.cue.GetName();
+                     }
+                 });
     } else if (children.what == SChildren::What::Values) {
         std::set<std::string> texts;
         switch (children.list) {

@@ -48,6 +48,9 @@ class SNodeData
 {
 public:
     SNodeData() = default;
+    /** A node of that kind with the value and a record on the cue; the label is empty. */
+    SNodeData(int32_t nodeKind, const std::string& parentLabel, SLibraryDatabase* catalogue, xercesc::DOMNode* node,
+              intptr_t owner);
     SNodeData(const SNodeData&) = default;
     SNodeData& operator=(const SNodeData&) = default;
     virtual ~SNodeData() = default;
@@ -68,9 +71,6 @@ void MakeValueNodes(int32_t kind, const SNodeData* parent, const std::set<std::s
 /** One node per band name, in the order given. */
 void MakeIntensityNodes(int32_t kind, const SNodeData* parent, const std::vector<std::string>& bands,
                         std::vector<SNodeData>& out);
-/** One node per cue, labelled with the cue's name and carrying the cue. */
-void MakeCueNodes(int32_t kind, const SNodeData* parent, const std::vector<SCueInfo>& cues,
-                  std::vector<SNodeData>& out);
 
 /** The tempo's display text: the "MF_TEMPO_" message of its band, filled with the tempo by the safe
     formatter (at most 1 no specific tempo, 20-50 very slow, 51-70 slow, 71-125 medium, 126-230 fast,

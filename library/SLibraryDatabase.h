@@ -17,6 +17,7 @@
 #include "library/SCueInfo.h"
 #include "library/SLibraryInfo.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,7 +34,6 @@ struct SCatalogueSwitches
     static SCatalogueSwitches FromAppDefaults(const SFileSpec& file = SFileSpec());
 };
 
-class SCueTable;
 class SLibraryDatabase : public DUZODatabase
 {
 public:
@@ -170,9 +170,10 @@ private:
     /** A record of the first node of the path, or none. */
     template <class Record>
     std::unique_ptr<Record> FirstRecord(const std::string& path);
-    /** The UIDs and names of the catalogue's cues, kept beside the document's indexes; none
-        without indexes. */
-    const SCueTable* CueTable();
+    /** The cues of the query kind as QueryCues gives them, in its order: `reserve` learns how many
+        at most, then `add` receives each with its name when that was read (none otherwise). */
+    void PickCues(int32_t kind, const std::vector<std::string>& arguments, const std::function<void(size_t)>& reserve,
+                  const std::function<void(xercesc::DOMNode*, const std::string*)>& add);
     /** Fills a text set from the category list with its filter. */
     int CategorySet(SCategoryList list, int32_t filter, const std::string& value, std::set<std::string>& texts);
 

@@ -209,10 +209,10 @@ std::pair<const char* const*, int32_t> CategoryTemplates(SCategoryList list)
 
 } // namespace
 
-/** What the folding of cues reads of each cue of the catalogue: its UID and name as UTF-8, the
-    place of its UID in the order of all UIDs (code points), and its rank once needed (all of it
-    read from the document). Built from the document once and kept
-    beside its indexes, so it is dropped whenever the document changes or closes. */
+/** What the folding of cues reads of each cue of one level of the indexes (the cues that a query's
+    steps reach, see SXPathLevelPlaces): its UID and name as UTF-8, the place of its UID in the
+    order of all UIDs (code points), and its rank once needed (all of it read from the document).
+    Built once and kept beside the level, so it is dropped whenever the document changes or closes. */
 class SCueTable final : public SIndexAttachment
 {
 public:
@@ -225,14 +225,14 @@ public:
         mutable int rank = -1;        // the cue's rank (CueRank) once it was needed
     };
 
-    SCueTable(const DOMNode* document, const std::vector<DOMNode*>& cues) : m_document(document)
+    explicit SCueTable(const std::vector<DOMNode*>& cues)
     {
         m_rows.reserve(cues.size());
         for (DOMNode* cue : cues)
-            m_rows.try_emplace(cue, SRow{xml_nodes::AttributeText(cue, u"UID"), xml_nodes::AttributeText(cue, u"name")});
+            m_rows.push_back(SRow{xml_nodes::AttributeText(cue, u"UID"), xml_nodes::AttributeText(cue, u"name")});
         std::vector<SRow*> byUID;
         byUID.reserve(m_rows.size());
-        for (auto& [node, row] : m_rows)
+        for (SRow& row : m_rows)
             byUID.push_back(&row);
         // UTF-8 bytes sort as code points do.
         std::sort(byUID.begin(), byUID.end(), [](const SRow* a, const SRow* b) { return a->uid < b->uid; });
@@ -244,19 +244,13 @@ public:
         m_orders += byUID.empty() ? 0 : 1;
     }
 
-    const DOMNode* Document() const { return m_document; }
     /** How many distinct UIDs the table holds (places 0 to this one less). */
     uint32_t CountOrders() const { return m_orders; }
-    /** The cue's row; none for a node the table does not hold. */
-    const SRow* Find(const DOMNode* node) const
-    {
-        const auto found = m_rows.find(node);
-        return found == m_rows.end() ? nullptr : &found->second;
-    }
+    /** The row of the level's cue at that place. */
+    const SRow& Row(uint32_t place) const { return m_rows[place]; }
 
 private:
-    const DOMNode* m_document;
-    std::unordered_map<const DOMNode*, SRow> m_rows;
+    std::vector<SRow> m_rows;
     uint32_t m_orders = 0;
 };
 
@@ -460,26 +454,55 @@ std::string SLibraryDatabase::BuildCueQuery(int32_t kind, const std::vector<std:
 int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& arguments, std::vector<SCueInfo>& cues)
 {
     cues.clear();
+    PickCues(kind, arguments, [&](size_t count) { cues.reserve(count); },
+             [&](DOMNode* cue, const std::string* name) {
+                 cues.emplace_back(this, cue, GetOwner());
+                 if (name)
+                     cues.back().m_name = *name;
+             });
+    return static_cast<int>(cues.size());
+}
+
+void SLibraryDatabase::PickCues(int32_t kind, const std::vector<std::string>& arguments,
+                                const std::function<void(size_t)>& reserve,
+                                const std::function<void(DOMNode*, const std::string*)>& add)
+{
     const SCueQuery* query = FindCueQuery(kind);
     const std::string path = BuildCueQuery(kind, arguments);
     if (!query || path.empty())
-        return 0;
-    const int count = SelectNodes(path);
-    if (!query->folded || m_showDuplicates) {
-        cues.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            cues.emplace_back(this, GetSelectedNode(i), GetOwner());
-        return static_cast<int>(cues.size());
+        return;
+    const bool folded = query->folded && !m_showDuplicates;
+    // Through the indexes the selected cues come as places in their level, beside which the table
+    // of their UIDs and names is kept (made for the folding); otherwise as nodes, whose UIDs and
+    // names are read from the document.
+    SXPathIndex* index = GetIndex();
+    const SXPathExpression* expression = index ? GetExpression(path) : nullptr;
+    SXPathLevelPlaces selected;
+    const SCueTable* table = nullptr;
+    size_t count = 0;
+    if (expression && expression->SelectLevelPlaces(GetDocument(), *index, selected)) {
+        count = selected.places.size();
+        if (count > 0 && (folded || dynamic_cast<const SCueTable*>(selected.attachment->get())))
+            table = &AttachmentOfLevel<SCueTable>(selected);
+    } else {
+        count = static_cast<size_t>(SelectNodes(path));
     }
-    // One record per UID, the best of those sharing it; cues without a UID of their own all stay.
-    // Records are made only for the cues kept and for the few that share a UID. Each cue's UID and
-    // name come from the table of the catalogue's cues (read from the document for a cue it does
-    // not hold).
-    const SCueTable* table = CueTable();
+    auto nodeAt = [&](size_t i) {
+        return selected.nodes ? (*selected.nodes)[selected.places[i]] : GetSelectedNode(static_cast<int>(i));
+    };
+    if (!folded) {
+        reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            add(nodeAt(i), table ? &table->Row(selected.places[i]).name : nullptr);
+        return;
+    }
+    // One cue per UID, the best of those sharing it; cues without a UID of their own all stay.
+    // Records are made only for the few cues that share a UID, to rank them.
     std::deque<SCueTable::SRow> unlisted;
-    auto rowOf = [&](DOMNode* node) -> const SCueTable::SRow* {
-        if (const SCueTable::SRow* row = table ? table->Find(node) : nullptr)
-            return row;
+    auto rowAt = [&](size_t i) -> const SCueTable::SRow* {
+        if (table)
+            return &table->Row(selected.places[i]);
+        DOMNode* node = nodeAt(i);
         return &unlisted.emplace_back(SCueTable::SRow{xml_nodes::AttributeText(node, u"UID"), xml_nodes::AttributeText(node, u"name")});
     };
     struct SChoice
@@ -488,23 +511,22 @@ int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& ar
         const SCueTable::SRow* row;
         int rank;  // -1 until a second cue with the UID is met
     };
-    // The choice of each UID: by its place in the table, or by its text for a cue the table does
-    // not hold.
+    // The choice of each UID: by its place in the table, or by its text without a table.
     std::vector<SChoice> byPlace(table ? table->CountOrders() : 0, SChoice{nullptr, nullptr, -1});
     std::unordered_map<std::string_view, SChoice> byText;
     std::vector<std::pair<DOMNode*, const SCueTable::SRow*>> unfolded;
-    for (int i = 0; i < count; ++i) {
-        DOMNode* node = GetSelectedNode(i);
-        const SCueTable::SRow* row = rowOf(node);
+    auto rankOf = [this](DOMNode* cue, const SCueTable::SRow* of) {
+        if (of->rank < 0)
+            of->rank = CueRank(SCueInfo(this, cue));
+        return of->rank;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        DOMNode* node = nodeAt(i);
+        const SCueTable::SRow* row = rowAt(i);
         if (IsSharedUID(row->uid)) {
             unfolded.emplace_back(node, row);
             continue;
         }
-        auto rankOf = [this](DOMNode* cue, const SCueTable::SRow* of) {
-            if (of->rank < 0)
-                of->rank = CueRank(SCueInfo(this, cue));
-            return of->rank;
-        };
         SChoice* choice = nullptr;
         if (row->order != SCueTable::kUnordered) {
             choice = &byPlace[row->order];
@@ -525,7 +547,7 @@ int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& ar
             *choice = {node, row, rank};
     }
     // Ordered by UID text, byte by byte as UTF-8, which is the order of the code points: the
-    // table's places follow that order; cues it does not hold are sorted in by their texts.
+    // table's places follow that order; without a table the cues are sorted by their texts.
     std::vector<const SChoice*> ordered;
     for (const SChoice& choice : byPlace) {
         if (choice.node)
@@ -537,33 +559,11 @@ int SLibraryDatabase::QueryCues(int32_t kind, const std::vector<std::string>& ar
         std::sort(ordered.begin(), ordered.end(),
                   [](const SChoice* a, const SChoice* b) { return a->row->uid < b->row->uid; });
     }
-    cues.reserve(ordered.size() + unfolded.size());
-    auto add = [&](DOMNode* node, const SCueTable::SRow* row) {
-        cues.emplace_back(this, node, GetOwner());
-        cues.back().m_name = row->name;
-    };
+    reserve(ordered.size() + unfolded.size());
     for (const SChoice* choice : ordered)
-        add(choice->node, choice->row);
+        add(choice->node, &choice->row->name);
     for (const auto& [node, row] : unfolded)
-        add(node, row);
-    return static_cast<int>(cues.size());
-}
-
-const SCueTable* SLibraryDatabase::CueTable()
-{
-    SXPathIndex* index = GetIndex();
-    DOMNode* document = GetDocument();
-    if (!index || !document)
-        return nullptr;
-    if (const auto* table = dynamic_cast<const SCueTable*>(index->GetAttachment()); table && table->Document() == document)
-        return table;
-    const SXPathExpression* cues = GetExpression("/Libraries/Library/Cue");
-    if (!cues)
-        return nullptr;
-    auto table = std::make_unique<SCueTable>(document, cues->SelectNodes(document, index));
-    const SCueTable* kept = table.get();
-    index->SetAttachment(std::move(table));
-    return kept;
+        add(node, &row->name);
 }
 
 int SLibraryDatabase::QueryCuesBy(int32_t kind, const std::string& text, std::vector<SCueInfo>& cues)

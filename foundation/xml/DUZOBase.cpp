@@ -4,12 +4,14 @@
 #include "foundation/xml/DUZODatabase.h"
 #include "foundation/xml/internal/XmlChars.h"
 #include "foundation/xpath/SXPath.h"
+#include "foundation/xpath/SXPathIndex.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -67,6 +69,45 @@ DOMText* FirstTextChild(const DOMNode* node)
     }
     return nullptr;
 }
+
+/** The data of the node's first text child when it has some; none otherwise. */
+const XMLCh* FirstTextData(const DOMNode* node)
+{
+    const DOMText* text = node ? FirstTextChild(node) : nullptr;
+    const XMLCh* data = text ? text->getData() : nullptr;
+    return data && *data ? data : nullptr;
+}
+
+/** The distinct texts of the nodes of one level of the indexes (each node's first text child, as
+    GetStringSet reads it), numbered; kept beside the level until the indexes are cleared. */
+class SLevelTexts final : public SIndexAttachment
+{
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    explicit SLevelTexts(const std::vector<DOMNode*>& nodes) : m_textOf(nodes.size(), kNone)
+    {
+        std::unordered_map<std::u16string_view, uint32_t> ids;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const XMLCh* data = FirstTextData(nodes[i]);
+            if (!data)
+                continue;
+            const auto [found, added] = ids.try_emplace(std::u16string_view(data), static_cast<uint32_t>(m_texts.size()));
+            if (added)
+                m_texts.push_back(ToDisplayNewlines(FromXml(data)));
+            m_textOf[i] = found->second;
+        }
+    }
+
+    size_t Count() const { return m_texts.size(); }
+    /** The number of the text of the level's node at that place; kNone when it has none. */
+    uint32_t TextOf(uint32_t place) const { return m_textOf[place]; }
+    const std::string& Text(uint32_t id) const { return m_texts[id]; }
+
+private:
+    std::vector<uint32_t> m_textOf;
+    std::vector<std::string> m_texts;
+};
 
 DOMElement* AsElement(DOMNode* node)
 {
@@ -358,16 +399,33 @@ int DUZOBase::GetStringList(const std::string& path, std::vector<std::string>& l
 int DUZOBase::GetStringSet(const std::string& path, std::set<std::string>& set) const
 {
     // Category lists select tens of thousands of nodes holding a few dozen texts: each distinct
-    // text is converted once.
+    // text is converted once, and with indexes once for as long as they are kept.
     set.clear();
-    std::unordered_set<std::u16string_view> seen;
+    if (!m_database || !m_node || path.empty())
+        return 0;
     try {
+        SXPathIndex* index = m_database->GetIndex();
+        const SXPathExpression* expression = index ? m_database->GetExpression(path) : nullptr;
+        SXPathLevelPlaces selected;
+        if (expression && expression->SelectLevelPlaces(m_node, *index, selected)) {
+            if (selected.places.empty())
+                return 0;
+            const auto& texts = AttachmentOfLevel<SLevelTexts>(selected);
+            std::vector<bool> seen(texts.Count());
+            for (const uint32_t place : selected.places) {
+                const uint32_t id = texts.TextOf(place);
+                if (id != SLevelTexts::kNone && !seen[id]) {
+                    seen[id] = true;
+                    set.insert(texts.Text(id));
+                }
+            }
+            return static_cast<int>(set.size());
+        }
+        std::unordered_set<std::u16string_view> seen;
         for (DOMNode* node : EvaluateNodes(path, false)) {
-            const DOMText* text = node ? FirstTextChild(node) : nullptr;
-            const XMLCh* data = text ? text->getData() : nullptr;
-            if (!data || !*data || !seen.insert(std::u16string_view(data)).second)
-                continue;
-            set.insert(ToDisplayNewlines(FromXml(data)));
+            const XMLCh* data = FirstTextData(node);
+            if (data && seen.insert(std::u16string_view(data)).second)
+                set.insert(ToDisplayNewlines(FromXml(data)));
         }
     } catch (...) {
     }

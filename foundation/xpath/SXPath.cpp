@@ -113,6 +113,23 @@ std::vector<xercesc::DOMNode*> SXPathExpression::SelectNodes(xercesc::DOMNode* c
     return std::move(raw.nodes);
 }
 
+bool SXPathExpression::SelectLevelPlaces(xercesc::DOMNode* context, SXPathIndex& index, SXPathLevelPlaces& out) const
+{
+    if (!context)
+        return false;
+    try
+    {
+        return EvaluateLevel(*m_program, context, index, out);
+    }
+    catch (...)
+    {
+        out.nodes = nullptr;
+        out.attachment = nullptr;
+        out.places.clear();
+        return false;
+    }
+}
+
 xercesc::DOMNode* SXPathExpression::SelectSingleNode(xercesc::DOMNode* context, SXPathIndex* index) const
 {
     if (!context)

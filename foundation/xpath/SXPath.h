@@ -6,6 +6,7 @@
 // characters only; id() finds elements by the attributes the document's DTD declares of type ID.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,19 @@ struct SXPathValue
     double number = 0.0;
     std::string string;
     bool boolean = false;
+};
+
+class SIndexAttachment;
+
+/** Nodes selected through the indexes (see SXPathIndex), as places in their level: the list of
+    every node that the path's steps reach from the root when their predicates are left out, in
+    document order. A level stays as it is until the indexes are cleared; what a caller derives
+    from its nodes may be kept in the level's attachment, which goes with it. */
+struct SXPathLevelPlaces
+{
+    const std::vector<xercesc::DOMNode*>* nodes = nullptr;     // the level's nodes; none when none is selected
+    std::unique_ptr<SIndexAttachment>* attachment = nullptr;   // the level's own attachment
+    std::vector<uint32_t> places;                              // the selected ones, ascending
 };
 
 class SXPathIndex;
@@ -45,6 +59,10 @@ public:
     /** The selected nodes in document order; empty on error or when the result is not a node
         set. */
     std::vector<xercesc::DOMNode*> SelectNodes(xercesc::DOMNode* context, SXPathIndex* index = nullptr) const;
+    /** The selected nodes as places in their level when the indexes answer the expression (an
+        absolute path of child and attribute steps whose predicates need no position); false,
+        with nothing selected, otherwise (SelectNodes then) and on error. */
+    bool SelectLevelPlaces(xercesc::DOMNode* context, SXPathIndex& index, SXPathLevelPlaces& out) const;
     /** The first selected node in document order, or nullptr. */
     xercesc::DOMNode* SelectSingleNode(xercesc::DOMNode* context, SXPathIndex* index = nullptr) const;
     /** The result converted as by string(); empty on error. */

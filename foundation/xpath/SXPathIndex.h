@@ -12,6 +12,8 @@
 // change it makes). User-interface thread only.
 #pragma once
 
+#include "foundation/xpath/SXPath.h"
+
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -73,3 +75,17 @@ private:
     std::unique_ptr<SIndexAttachment> m_attachment;
     std::map<const void*, std::unique_ptr<SIndexAttachment>> m_keyedAttachments;
 };
+
+/** What is kept beside a selection's level when it is an `Attachment`; else one made from the
+    level's nodes (`Attachment(const std::vector<DOMNode*>&)`), which takes the place of what was
+    kept. The selection names a level (it selects some node). */
+template <class Attachment>
+const Attachment& AttachmentOfLevel(const SXPathLevelPlaces& selected)
+{
+    if (const auto* kept = dynamic_cast<const Attachment*>(selected.attachment->get()))
+        return *kept;
+    auto made = std::make_unique<Attachment>(*selected.nodes);
+    const Attachment& attachment = *made;
+    *selected.attachment = std::move(made);
+    return attachment;
+}

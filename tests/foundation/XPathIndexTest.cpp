@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using namespace xpathtest;
@@ -76,6 +78,83 @@ TEST(XPathIndexTest, IndexedPathsSelectWhatTheReferenceSelects)
     ASSERT_TRUE(twos);
     EXPECT_EQ(twos->SelectNodes(other.Doc(), &index).size(), 1u);
     EXPECT_EQ(twos->SelectNodes(ours.Doc(), &index).size(), 2u);
+}
+
+TEST(XPathIndexTest, LevelPlacesNameTheSelectedNodesAndKeepTheirAttachmentWithTheLevel)
+{
+    UseXerces();
+    XercesDoc doc(kXml);
+    ASSERT_TRUE(doc.Ok());
+    SXPathIndex index;
+    std::string error;
+    auto places = [&](const char* text, SXPathLevelPlaces& out) {
+        const auto expression = SXPathExpression::Compile(text, error);
+        EXPECT_TRUE(expression) << text;
+        if (!expression || !expression->SelectLevelPlaces(doc.Doc(), index, out))
+            return false;
+        std::vector<xercesc::DOMNode*> named;
+        for (uint32_t place : out.places)
+            named.push_back(out.nodes->at(place));
+        EXPECT_EQ(named, expression->SelectNodes(doc.Doc())) << text;
+        return true;
+    };
+    SXPathLevelPlaces ks, all, none;
+    for (const char* answered : {"/r/c[k = \"a\"]/k", "/r/e[@a = \"1\"]/@b", "//name[@v != \"1\"]", "/r/n[. > 0]"})
+        EXPECT_TRUE(places(answered, ks)) << answered;
+    for (const char* left : {"/r/n[2]", "/r//k", "/r/n | /r/c", "count(/r/n)", "r/n"})
+        EXPECT_FALSE(places(left, none)) << left;
+    // Nothing left before the last step: no level named.
+    ASSERT_TRUE(places("/r/c[k = \"zz\"]/k", none));
+    EXPECT_TRUE(none.places.empty());
+    EXPECT_EQ(none.nodes, nullptr);
+
+    // One level for every selection of the same steps, with one attachment, gone with the level.
+    ASSERT_TRUE(places("/r/c[k = \"b\"]/k", ks));
+    ASSERT_TRUE(places("/r/c/k", all));
+    EXPECT_EQ(ks.nodes, all.nodes);
+    EXPECT_EQ(ks.places, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(all.places, (std::vector<uint32_t>{0, 1, 2}));
+    ASSERT_TRUE(ks.attachment);
+    *ks.attachment = std::make_unique<SIndexAttachment>();
+    ASSERT_TRUE(places("/r/c/k", all));
+    EXPECT_TRUE(*all.attachment);
+    index.Clear();
+    ASSERT_TRUE(places("/r/c/k", all));
+    EXPECT_FALSE(*all.attachment);
+}
+
+TEST(XPathIndexTest, StringSetsAreTheSameThroughTheIndexes)
+{
+    // Each node gives its first text child: texts split by a comment, after CDATA or an element,
+    // empty elements and line breaks.
+    FakeDialogCore core;
+    TempFolder folder;
+    DUZODatabase db;
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("s.xml", "<r><c><k>a<!--x-->b</k><k><![CDATA[z]]>y</k><s>1</s></c>"
+                                                        "<c><k><i>q</i>r</k><k/><k>a</k><k>two&#10;lines</k></c>"
+                                                        "<c><k> </k><k>a<?p?></k><s>2</s></c></r>"))));
+    const char* const paths[] = {"/r/c/k", "/r/c[s]/k", "/r/c[s = 2]/k", "/r/c[not(s)]/k", "/r/c/k[. = \"a\"]",
+                                 "/r/c[k = \"none\"]/k", "/r/c/s", "/r/c/k/i", "/r/c/k[2]"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* path : paths) {
+            std::set<std::string> plain, indexed;
+            db.SetUsesIndexes(false);
+            const int plainCount = db.GetStringSet(path, plain);
+            db.SetUsesIndexes(true);
+            for (int pass = 0; pass < 2; ++pass) {  // the level's texts made, then kept
+                EXPECT_EQ(db.GetStringSet(path, indexed), plainCount) << path;
+                EXPECT_EQ(indexed, plain) << path;
+            }
+        }
+        std::set<std::string> texts;
+        db.GetStringSet("/r/c/k", texts);
+        std::set<std::string> expected{" ", "a", "r", "two\r\nlines", "y"};
+        if (round == 1)
+            expected.insert("b");
+        EXPECT_EQ(texts, expected);
+        // A text changed through the XML layer is seen in the next set.
+        db.SetString("b", "/r/c[3]/k[2]");
+    }
 }
 
 TEST(XPathIndexTest, ChangesThroughTheXmlLayerAreSeenByTheNextQuery)

@@ -1,7 +1,7 @@
 // The catalogue's indexes change no answer: on generated catalogues, every query kind of every scope
 // and query type, every category list with every filter, every library scope, free-text searches
 // and every browse step of the category tree select the same nodes, records and labels with the
-// indexes as without them; also after the catalogue was changed through the XML layer (what the
+// indexes as without them (the cues of every query kind, folded by UID, with their names); also after the catalogue was changed through the XML layer (what the
 // folding of cues keeps beside the indexes included).
 #include "library/GeneratedCatalogue.h"
 
@@ -40,20 +40,28 @@ protected:
         m_selected += plain.size();
     }
 
+    // The arguments of each cue query kind (the text query's are the search words below).
+    static const std::vector<std::string>& ArgumentsOf(int32_t kind)
+    {
+        const std::string style = kStyles[3], keyword = kKeywords[7], instrument = kInstruments[2];
+        const std::string band = IntensityBandNames()[2], library = "Library 002";
+        static const std::vector<std::vector<std::string>> arguments = {
+            {}, {}, {"U1002"}, {}, {}, {}, {}, {"night"}, {"light river 3"}, {keyword, kKeywords[0]}, {style}, {band},
+            {library}, {instrument}, {instrument, kInstruments[5]}, {style, band}, {style, instrument},
+            {style, keyword}, {library, style}, {library, band}, {library, instrument}, {library, keyword},
+            {instrument, band}, {keyword, band}, {keyword, instrument}, {"c1-4", "c3-7"}};
+        return arguments[size_t(kind)];
+    }
+
     // Every query text the catalogue builds, for the current scope and query type.
     void ExpectEveryQueryTheSame()
     {
         const std::string style = kStyles[3], keyword = kKeywords[7], instrument = kInstruments[2];
         const std::string band = IntensityBandNames()[2], library = "Library 002";
-        const std::vector<std::vector<std::string>> arguments = {
-            {}, {}, {"U1002"}, {}, {}, {}, {}, {}, {"light river 3"}, {keyword, kKeywords[0]}, {style}, {band},
-            {library}, {instrument}, {instrument, kInstruments[5]}, {style, band}, {style, instrument},
-            {style, keyword}, {library, style}, {library, band}, {library, instrument}, {library, keyword},
-            {instrument, band}, {keyword, band}, {keyword, instrument}, {"c1-4", "c3-7"}};
         for (int32_t kind = 0; kind <= 25; ++kind) {
             if (kind == kCueQueryText)
                 continue;
-            const std::string path = m_db.BuildCueQuery(kind, arguments[size_t(kind)]);
+            const std::string path = m_db.BuildCueQuery(kind, ArgumentsOf(kind));
             if (!path.empty())
                 ExpectSameNodes(path);
         }
@@ -95,9 +103,11 @@ protected:
             }
         }
         std::vector<SCueInfo> records;
-        m_db.QueryCues(kCueQueryInScope, {}, records);
-        for (const SCueInfo& cue : records)
-            seen.push_back(cue.GetUID() + " " + cue.GetName());
+        for (int32_t kind = 0; kind <= 25; ++kind) {
+            m_db.QueryCues(kind, ArgumentsOf(kind), records);
+            for (const SCueInfo& cue : records)
+                seen.push_back(std::to_string(kind) + ": " + cue.GetUID() + " " + cue.GetName());
+        }
         return seen;
     }
 

@@ -9,6 +9,7 @@
 // without namespace processing a name test matches the qualified name.
 #include "foundation/xpath/internal/XPathEval.h"
 
+#include "foundation/xpath/SXPath.h"
 #include "foundation/xpath/internal/XPathIndex.h"
 #include "foundation/xpath/internal/XPathText.h"
 #include "foundation/xpath/SXPathIndex.h"
@@ -764,6 +765,14 @@ public:
         if (program.root->type != Type::NodeSet)
             return nullptr;
         return First(program.root, Ctx{context, 1, 1});
+    }
+
+    bool RunLevel(const SProgram& program, DOMNode* context, SIndexData* index, SLevel*& level, SBits& bits)
+    {
+        m_index = index;
+        m_nodesTop = 0;
+        m_stringsTop = 0;
+        return UsesIndex(program.root) && SelectIndexedLevel(*m_index, program.root, RootOf(context), *this, level, bits);
     }
 
 private:
@@ -1636,6 +1645,24 @@ DOMNode* EvaluateFirst(const SProgram& program, DOMNode* context, SXPathIndex* i
 {
     SIndexData* data = index ? &index->Data() : nullptr;
     return WithEvaluator([&](Evaluator& e) { return e.RunFirst(program, context, data); });
+}
+
+bool EvaluateLevel(const SProgram& program, DOMNode* context, SXPathIndex& index, SXPathLevelPlaces& out)
+{
+    out.nodes = nullptr;
+    out.attachment = nullptr;
+    out.places.clear();
+    SLevel* level = nullptr;
+    SBits bits;
+    if (!WithEvaluator([&](Evaluator& e) { return e.RunLevel(program, context, &index.Data(), level, bits); }))
+        return false;
+    if (level)
+    {
+        out.nodes = &level->nodes;
+        out.attachment = &level->attachment;
+        bits.ForEach([&](size_t k) { out.places.push_back(uint32_t(k)); });
+    }
+    return true;
 }
 
 } // namespace xpath_internal

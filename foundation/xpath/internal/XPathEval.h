@@ -6,6 +6,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 class SXPathIndex;
+struct SXPathLevelPlaces;
 
 namespace xpath_internal {
 
@@ -29,5 +30,9 @@ void Evaluate(const SProgram& program, xercesc::DOMNode* context, Type as, SResu
 /** The first node in document order that `program` selects from `context`, or none (also for an
     expression of another type). Stops early where the steps allow. */
 xercesc::DOMNode* EvaluateFirst(const SProgram& program, xercesc::DOMNode* context, SXPathIndex* index = nullptr);
+
+/** The nodes an absolute path selects from the root of `context`'s document, answered by the
+    indexes, as places in their level; false (nothing set) when the indexes cannot answer it. */
+bool EvaluateLevel(const SProgram& program, xercesc::DOMNode* context, SXPathIndex& index, SXPathLevelPlaces& out);
 
 } // namespace xpath_internal

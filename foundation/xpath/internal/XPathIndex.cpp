@@ -370,12 +370,23 @@ private:
             return NodeByNode(level, p, only);
         const std::vector<SPairMask>& masks = Pairs(level, *table);
         const SPairMask wanted = PairsOf(part->literal);
-        SBits candidates(only.Size());
+        // The candidates' texts searched here, as the evaluator would search them.
+        SBits result(only.Size());
+        std::u16string buffer, translated;
         only.ForEach([&](size_t i) {
-            if (masks[i].Holds(wanted))
-                candidates.Set(i);
+            if (!masks[i].Holds(wanted))
+                return;
+            buffer.clear();
+            std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
+            if (!table->empty())
+            {
+                ApplyTable(*table, value, translated);
+                value = translated;
+            }
+            if (value.find(part->literal) != std::u16string_view::npos)
+                result.Set(i);
         });
-        return NodeByNode(level, p, candidates);
+        return result;
     }
 
     void Values(SLevel& level)
@@ -546,7 +557,8 @@ bool IsIndexablePath(const Expr* path)
     return true;
 }
 
-bool SelectIndexed(SIndexData& index, const Expr* path, DOMNode* root, IndexHost& host, std::vector<DOMNode*>& out)
+bool SelectIndexedLevel(SIndexData& index, const Expr* path, DOMNode* root, IndexHost& host, SLevel*& last,
+                        SBits& selected)
 {
     LevelEvaluator levels(index, host);
     SLevel* level = &index.Top(root);
@@ -569,7 +581,18 @@ bool SelectIndexed(SIndexData& index, const Expr* path, DOMNode* root, IndexHost
         bits = levels.Predicates(sub, step, levels.Down(sub, bits));
         level = &sub;
     }
-    if (i == path->steps.size())
+    last = i == path->steps.size() ? level : nullptr;
+    selected = last ? std::move(bits) : SBits();
+    return true;
+}
+
+bool SelectIndexed(SIndexData& index, const Expr* path, DOMNode* root, IndexHost& host, std::vector<DOMNode*>& out)
+{
+    SLevel* level = nullptr;
+    SBits bits;
+    if (!SelectIndexedLevel(index, path, root, host, level, bits))
+        return false;
+    if (level)
         bits.ForEach([&](size_t k) { out.push_back(level->nodes[k]); });
     return true;
 }

@@ -8,6 +8,7 @@
 // evaluator node by node (only for the nodes still in question).
 #pragma once
 
+#include "foundation/xpath/SXPathIndex.h"
 #include "foundation/xpath/internal/XPathTree.h"
 
 #include <cstdint>
@@ -99,6 +100,8 @@ struct SLevel
     std::vector<double> numbers;
     // Character pairs of each node's text after a translate() table (empty: no translate).
     std::map<std::vector<uint32_t>, std::vector<SPairMask>> pairs;
+    // What a user of the indexes derived from the nodes (SXPathLevelPlaces).
+    std::unique_ptr<SIndexAttachment> attachment;
 
     size_t MemoryUse() const;
 };
@@ -125,6 +128,11 @@ private:
     by name (or any name), whose predicates need neither position nor size; a first "//name"
     allowed. */
 bool IsIndexablePath(const Expr* path);
+/** The nodes of an indexable path from the root as bits of its last level (`last`, the level of
+    the path's steps without their predicates); `last` null, with no bits, when no node is left
+    before the last step. False (nothing set) as for SelectIndexed. */
+bool SelectIndexedLevel(SIndexData& index, const Expr* path, DOMNode* root, IndexHost& host, SLevel*& last,
+                        SBits& selected);
 /** Appends the nodes of an indexable path from the root, in document order; false (nothing
     appended) when the path's levels do not keep document order (steps below a "//name" whose nodes
     nest), and it is to be evaluated without the indexes. */

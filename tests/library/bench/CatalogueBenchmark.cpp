@@ -6,8 +6,11 @@
 // XPath text it evaluates, with and without the indexes, and libxml2 on the same text. Run by hand
 // from a Release build, once per size:
 //   tunara_catalogue_benchmark [libraries, 200: 20,000 cues] [only the queries whose name holds this]
-// Timings are medians of repetitions in turning order (each contender first in turn). Opening is
-// timed in fresh processes, as at start-up, and again in this one.
+//                              [profile: only our operations, each 300 times, to be watched by perf]
+// Timings are medians of repetitions in turning order (each contender first in turn); above 50,000
+// cues there are fewer repetitions and the evaluation without indexes (not a contender) runs once.
+// Opening is timed in fresh processes, as at start-up, and again in this one. Each query's figures
+// are printed as soon as they are measured.
 #include "fakes/FakeMessageDialog.h"
 #include "fakes/TempFolder.h"
 #include "foundation/xpath/SXPath.h"
@@ -44,6 +47,8 @@ double Milliseconds(Clock::time_point since)
 
 double Median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -116,9 +121,11 @@ struct Row
 class Bench
 {
 public:
-    // Fewer repetitions for large catalogues, whose unindexed evaluations take most of a second.
-    Bench(SLibraryDatabase& database, xmlDocPtr document, std::string only, int cues)
-        : m_db(database), m_doc(document), m_only(std::move(only)), m_runs(cues > 50000 ? 5 : 9)
+    // Fewer repetitions for large catalogues, where libxml2 and our evaluation without the indexes
+    // take most of a second each.
+    Bench(SLibraryDatabase& database, xmlDocPtr document, std::string only, int cues, bool profile)
+        : m_db(database), m_doc(document), m_only(std::move(only)), m_runs(cues > 50000 ? 3 : 9),
+          m_plainOnce(cues > 50000), m_profile(profile), m_goal(cues <= 20000 ? 20 : 50), m_cues(cues)
     {
     }
 
@@ -128,6 +135,11 @@ public:
     {
         if (name.find(m_only) == std::string::npos)
             return;
+        if (m_profile) {
+            for (int i = 0; i < 300; ++i)
+                operation();
+            return;
+        }
         Row row;
         row.name = name;
         std::string error;
@@ -140,20 +152,28 @@ public:
         xmlXPathContextPtr context = xmlXPathNewContext(m_doc);
         SXPathIndex* index = m_db.GetIndex();
         size_t indexedNodes = 0, plainNodes = 0;
-        const std::vector<double> times = Alternating(m_runs, {
+        std::vector<std::function<void()>> contenders = {
             [&] { row.results = operation(); },
             [&] { indexedNodes = ours->SelectNodes(m_db.GetDocument(), index).size(); },
-            [&] { plainNodes = ours->SelectNodes(m_db.GetDocument()).size(); },
             [&] {
                 context->node = reinterpret_cast<xmlNodePtr>(m_doc);
                 xmlXPathObjectPtr result = xmlXPathCompiledEval(theirs, context);
                 row.nodes = result && result->nodesetval ? result->nodesetval->nodeNr : 0;
                 xmlXPathFreeObject(result);
-            }});
+            },
+            [&] { plainNodes = ours->SelectNodes(m_db.GetDocument()).size(); }};
+        if (m_plainOnce) {
+            const auto start = Clock::now();
+            contenders.back()();
+            row.plain = Milliseconds(start);
+            contenders.pop_back();
+        }
+        const std::vector<double> times = Alternating(m_runs, contenders);
         row.ours = times[0];
         row.indexed = times[1];
-        row.plain = times[2];
-        row.theirs = times[3];
+        row.theirs = times[2];
+        if (!m_plainOnce)
+            row.plain = times[3];
         xmlXPathFreeContext(context);
         xmlXPathFreeCompExpr(theirs);
         if (int(indexedNodes) != row.nodes || int(plainNodes) != row.nodes) {
@@ -161,24 +181,28 @@ public:
                         indexedNodes, plainNodes, row.nodes);
             ++m_mismatches;
         }
+        if (m_rows.empty())
+            std::printf("\n%-44s %7s %7s %9s %9s %9s %10s\n", "query (milliseconds)", "results", "nodes", "ours",
+                        "indexed", m_plainOnce ? "no index*" : "no index", "libxml2");
+        std::printf("%-44s %7d %7d %9.3f %9.3f %9.3f %10.3f\n", row.name.c_str(), row.results, row.nodes, row.ours,
+                    row.indexed, row.plain, row.theirs);
         m_rows.push_back(row);
     }
 
-    void Print(int cues) const
+    void Print() const
     {
-        std::printf("\n%-44s %7s %7s %9s %9s %9s %10s\n", "query (milliseconds)", "results", "nodes", "ours",
-                    "indexed", "no index", "libxml2");
+        if (m_profile)
+            return;
         double slowest = 0;
         int fast = 0;
-        const double goal = cues <= 20000 ? 20 : 50;
         for (const Row& row : m_rows) {
-            std::printf("%-44s %7d %7d %9.3f %9.3f %9.3f %10.3f\n", row.name.c_str(), row.results, row.nodes, row.ours,
-                        row.indexed, row.plain, row.theirs);
             slowest = std::max(slowest, row.ours);
-            fast += row.ours < goal ? 1 : 0;
+            fast += row.ours < m_goal ? 1 : 0;
         }
+        if (m_plainOnce)
+            std::printf("(* one run; the other columns are medians of %d)\n", m_runs);
         std::printf("\n%d of %zu queries under %.0f ms (goal at %d cues: all); slowest %.3f ms; %d selections differ\n",
-                    fast, m_rows.size(), goal, cues, slowest, m_mismatches);
+                    fast, m_rows.size(), m_goal, m_cues, slowest, m_mismatches);
     }
 
 private:
@@ -186,16 +210,33 @@ private:
     xmlDocPtr m_doc;
     std::string m_only;  // only the queries whose name holds this text
     int m_runs;
+    bool m_plainOnce;    // the evaluation without indexes timed once
+    bool m_profile;      // our operations only, repeated
+    double m_goal;       // milliseconds
+    int m_cues;
     std::vector<Row> m_rows;
     int m_mismatches = 0;
 };
 
 /** Opens the catalogue (ours) or parses it (libxml2), prints the milliseconds that took and ends:
-    the child processes that show opening as at start-up, and whose peak memory is measured. */
+    the child processes that show opening as at start-up, and whose peak memory is measured. With
+    no file it prints instead its own peak before reading, in kB, from the system's count for this
+    program alone (a spawned child's peak as its parent learns it is at least the parent's own). */
 int OpenOnly(bool ours, const char* path)
 {
     FakeDialogCore core;
     SLibraryDatabase db(SFileSpec(), SCatalogueSwitches{});
+    if (!*path) {
+        FILE* status = std::fopen("/proc/self/status", "r");
+        char line[256];
+        while (status && std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                std::printf("%ld\n", std::atol(line + 6));
+        }
+        if (status)
+            std::fclose(status);
+        return 0;
+    }
     xmlDocPtr doc = nullptr;
     const auto start = Clock::now();
     const bool opened = ours ? db.Load(SFileSpec(path)) : (doc = xmlReadFile(path, nullptr, XML_PARSE_NONET)) != nullptr;
@@ -213,6 +254,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     const int libraries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const std::string only = argc > 2 ? argv[2] : "";
+    const bool profile = argc > 3 && std::strcmp(argv[3], "profile") == 0;
     const int cues = libraries * 100;
     TempFolder folder;
     FakeDialogCore core;
@@ -224,10 +266,12 @@ int main(int argc, char** argv)
     // parse alone (its free not timed), with each process's peak memory; and xmllint reading the
     // file, for its peak memory.
     std::vector<double> oursOpen, theirOpen, openRatio, memoryRatio;
-    long oursPeak = 0, theirPeak = 0, lintPeak = 0;
+    long oursPeak = 0, theirPeak = 0, lintPeak = 0, unused = 0;
+    std::string before;
     if (!RunChild({"xmllint", "--noout", path}, nullptr, lintPeak))
         std::printf("xmllint could not be run\n");
-    for (int round = 0; round < 5; ++round) {
+    RunChild({argv[0], "--open", ""}, &before, unused);
+    for (int round = 0; round < (profile ? 0 : cues > 50000 ? 3 : 5); ++round) {
         for (int k = 0; k < 2; ++k) {
             const bool ours = (round + k) % 2 == 0;
             std::string said;
@@ -246,12 +290,14 @@ int main(int argc, char** argv)
     std::printf("peak memory: ours %.1f MB, xmllint --noout %.1f MB: %.2f (goal: at most 1.2); libxml2 parse %.1f MB\n",
                 double(oursPeak) / 1024, double(lintPeak) / 1024, double(oursPeak) / double(lintPeak),
                 double(theirPeak) / 1024);
+    std::printf("  ours before reading: %.1f MB (the XML library and the libraries it loads)\n",
+                std::atof(before.c_str()) / 1024);
 
     // Opening again in this process (its allocator warm), both sides alike.
     SLibraryDatabase db(SFileSpec(), SCatalogueSwitches{});
     xmlDocPtr doc = nullptr;
     std::vector<double> oursAgain, theirAgain, againRatio;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < (profile ? 1 : cues > 50000 ? 3 : 5); ++round) {
         auto timeOurs = [&] {
             db.Close();
             const auto start = Clock::now();
@@ -285,7 +331,7 @@ int main(int argc, char** argv)
     db.GetChildNodes(nullptr, nodes, true);
     std::printf("first query after opening (the cues' indexes built): %.1f ms\n", Milliseconds(start));
 
-    Bench bench(db, doc, only, cues);
+    Bench bench(db, doc, only, cues, profile);
     bench.Measure("every cue of the scope", db.GetChildNodesQuery(nullptr, true),
                   [&] { return db.GetChildNodes(nullptr, nodes, true); });
     std::vector<SCueInfo> everyCue;
@@ -326,7 +372,7 @@ int main(int argc, char** argv)
         bench.Measure(name, db.BuildCueQuery(kCueQueryText, words),
                       [&] { return db.QueryCues(kCueQueryText, words, found); });
     }
-    bench.Print(cues);
+    bench.Print();
     std::printf("the indexes hold %.1f MB\n", double(db.GetIndex()->MemoryUse()) / 1e6);
     xmlFreeDoc(doc);
     return 0;
