@@ -142,10 +142,15 @@ void ChooseItem(QComboBox& box, const QString& text)
     const QModelIndex item = list->model()->index(index, box.modelColumn());
     list->scrollTo(item);
     // An open list takes no click within a double-click time of opening (it would be the opening
-    // click's own release).
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 2000));
+    // click's own release), timed from when the list itself saw the opening, which on a busy machine
+    // can come later than it shows: a user whose click did nothing clicks again.
+    bool closed = false;
+    for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        closed = QTest::qWaitFor([list] { return !list->isVisible(); }, 1000);
+    }
+    ASSERT_TRUE(closed) << text.toStdString();
     EXPECT_EQ(box.currentText(), text);
 }
 
