@@ -441,6 +441,22 @@ int16_t SSequenceDocument::RebuildDocumentMovie()
     return code;
 }
 
+void SSequenceDocument::BringMovieUpToDate()
+{
+    SSequence* sequence = GetSequence();
+    SCore* core = GetCore();
+    if (!sequence || !core || MessagesShutDown)
+        return;
+    for (int32_t i = 1; i <= sequence->CountElements(); ++i)
+        if (SElementBasic* element = sequence->GetElement(i); element && element->IsPending())
+            element->CommitNow();
+    if (sequence->IsPending())
+        sequence->CommitNow();
+    const int32_t message = sequence->GetChangeMessage();
+    if (message != 0 && core->IsQueued(message, sequence->ChangeParameter()))
+        core->Post(message, sequence->ChangeParameter(), false);
+}
+
 void SSequenceDocument::AddChapterTrack(SMovieWrapper& movie)
 {
     if (!movie.GetMovie())

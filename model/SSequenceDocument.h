@@ -226,6 +226,11 @@ public:
     /** Builds the soundtrack anew into the document movie (its chapter track too), keeping the
         playhead and playing on when it played. The code of building the soundtrack. */
     virtual int16_t RebuildDocumentMovie();
+    /** Serves at once what an edit left for the next tick: the waiting commits of the elements and
+        of the sequence, then the sequence's waiting change message, whose listeners rebuild the
+        document movie. Play, go-to and export call it first, so they never use the movie as it
+        was before the edit. */
+    void BringMovieUpToDate();
     /** The markers' chapter track in the movie. */
     void AddChapterTrack(SMovieWrapper& movie);
     /** The sequence's movie was rebuilt elsewhere: outside the blocking document the document

@@ -175,6 +175,7 @@ bool SSequenceDocument::HandleCommand(int32_t code, const SCommandObject& object
         SetPlayhead(GetNextSnapPoint(playhead + kSkipStep), false, true);
         return true;
     case kGoToTime: {
+        BringMovieUpToDate();
         int32_t wanted = t;
         if (Dialogs().RunGoTo("Go To Time:", wanted))
             SetPlayhead(wanted, false, true);
@@ -185,6 +186,7 @@ bool SSequenceDocument::HandleCommand(int32_t code, const SCommandObject& object
         SetPlayhead(0, false, true);
         return true;
     case kExport:
+        BringMovieUpToDate();
         RunExport();
         return true;
     case kRepeatPlay:
@@ -195,6 +197,7 @@ bool SSequenceDocument::HandleCommand(int32_t code, const SCommandObject& object
     case kPlaySelection:
         if (m_controller)
             m_controller->SetLooping(false);
+        BringMovieUpToDate();
         if (movie) {
             movie->Stop();
             movie->Play(selection.first, selection.last);
@@ -413,6 +416,7 @@ void SSequenceDocument::StopPlaying()
 
 void SSequenceDocument::StartPlaying(int32_t from, int32_t to, bool loop)
 {
+    BringMovieUpToDate();
     if (m_controller)
         m_controller->SetLooping(loop);
     if (SMovie* movie = PlayTarget())

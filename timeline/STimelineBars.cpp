@@ -113,7 +113,7 @@ void SPropertiesBar::ClickStart()
     if (!document->Dialogs().RunGoTo("Adjust the start time of the selected block:", t))
         return;
     document->DoCommand(kCmdMoveElement, SCommandObject(element), t - element->first);
-    UpdateFields();
+    ShowSelection(document);
 }
 
 void SPropertiesBar::ClickLength()
@@ -127,8 +127,10 @@ void SPropertiesBar::ClickLength()
     int32_t n = m_shown->GetSelection().GetLength();
     if (!document->Dialogs().RunGoTo("Adjust the length of the selected block:", n))
         return;
+    // The element was refitted at once (an adaptive one may play another variation now): the tab
+    // shows it now rather than when the sequence's change message comes round.
     document->DoCommand(kCmdResizeElement, SCommandObject(element), n - element->GetLength());
-    UpdateFields();
+    ShowSelection(document);
 }
 
 bool SPropertiesBar::HandleSequenceListed(intptr_t sequence)

@@ -40,9 +40,11 @@ public:
     int32_t GetLength() const { return m_length; }
     bool IsStartClickable() const { return m_startClickable; }
     bool IsLengthClickable() const { return m_lengthClickable; }
-    /** A click on the start field: the go-to dialog; OK with a new time moves the block (9316). */
+    /** A click on the start field: the go-to dialog; OK with a new time moves the block (9316).
+        The page and the fields then show the selection again. */
     void ClickStart();
-    /** A click on the length field: the go-to dialog; OK with a new length resizes it (9317). */
+    /** A click on the length field: the go-to dialog; OK with a new length resizes it (9317), and
+        the page (an adaptive block's variations among them) and the fields show it at once. */
     void ClickLength();
 
     SPropTabGeneric& Generic() { return m_generic; }

@@ -540,3 +540,30 @@ TEST_F(TimelineRulesTest, ASourceTheSoundtrackUsesStaysOpen)
     EXPECT_TRUE(SBlocksFrame::CloseFile(spare));
     EXPECT_EQ(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Spare.wav"))), nullptr);
 }
+
+TEST_F(TimelineRulesTest, PlayRightAfterAnEditPlaysTheEditedSoundtrack)
+{
+    constexpr int32_t kPlayFromStart = 1001, kPlayStop = 1002, kPlay = 1003, kStop = 1000;
+    WSequenceDoc& project = *app->CreateProjectSpace();
+    STimelineFrame rules(view, window);
+    rules.SetEditMode(SSeqDocPackage::kModeTimeline);
+    SSequence* source = Source("Tone.wav");
+    SSequenceDocument& document = project.GetTimelineDocument();
+    core.DispatchAll();
+
+    // Each command starts playing with the element just added and no tick in between: the movie
+    // it plays is the one the tick would have built.
+    for (const int32_t command : {kPlay, kPlayFromStart, kPlayStop}) {
+        SCOPED_TRACE(command);
+        const int32_t before = document.GetPlayMovie()->GetDuration();
+        SRange range(0, 44099);
+        ASSERT_NE(document.InsertSourceElement(source, range), nullptr);
+        ASSERT_TRUE(document.DoCommand(command));
+        const int32_t played = document.GetPlayMovie()->GetDuration();
+        EXPECT_GT(played, before);
+        EXPECT_TRUE(document.IsPlaying());
+        ASSERT_TRUE(document.DoCommand(kStop));
+        core.DispatchAll();
+        EXPECT_EQ(document.GetPlayMovie()->GetDuration(), played);
+    }
+}

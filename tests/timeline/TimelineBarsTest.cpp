@@ -5,6 +5,8 @@
 // save question.
 #include "TimelineFakes.h"
 
+#include "model/FlexTestLayers.h"
+
 #include "foundation/CUndoManager.h"
 #include "foundation/SampleTime.h"
 #include "model/SDocumentDialogs.h"
@@ -188,6 +190,41 @@ TEST(TimelineBarsTest, StartAndLengthEditsMoveAndResizeTheBlockOnlyWhenChanged)
     EXPECT_EQ(f.dialogs.prompts, (std::vector<std::string>{"Adjust the start time of the selected block: 0",
                                                            "Adjust the length of the selected block: 441000"}));
     EXPECT_EQ(f.Steps(f.Timeline()), 1);
+}
+
+TEST(TimelineBarsTest, ALengthEditShowsTheVariationOfTheNewLengthAtOnce)
+{
+    BarsFixture f;
+    // One 10-second bar that may start, end and repeat: versions of 10 and of 30 seconds.
+    std::unique_ptr<SFlexLayer> layer = MakeLayer(0, {{10 * kSecond, kStart | kEnd | kRepeats, {1}}});
+    layer->SetSource(f.drums.get());
+    f.drums->SetFlexLayer(layer.get());
+    auto made = SSeqElementFlex::Create(10 * kSecond, f.drums.get());
+    SSeqElementFlex* cue = made.get();
+    f.Track().InsertElement(made.release(), 41 * kSecond);
+    cue->CommitNow();
+    f.Select(41 * kSecond, 51 * kSecond - 1);
+    SPropertiesBar bar(f.host, &f.sources);
+    bar.ShowSelection(&f.Timeline());
+    ASSERT_EQ(bar.GetPage(), SPropertiesBar::kPageFlexblock);
+    const auto shown = [&] {
+        const SPropTabFlexblock& tab = bar.Flexblock();
+        const int32_t i = tab.GetVariation();
+        return i >= 0 && i < int32_t(tab.GetVariations().size()) ? tab.GetVariations()[size_t(i)] : std::string();
+    };
+    EXPECT_NE(shown().find("00:10"), std::string::npos) << shown();
+
+    // No message is dispatched: the tab must not wait for the sequence's change to come round.
+    f.dialogs.answer = 30 * kSecond;
+    bar.ClickLength();
+    ASSERT_EQ(cue->GetLength(), 30 * kSecond);
+    EXPECT_EQ(bar.GetLength(), 30 * kSecond);
+    EXPECT_NE(shown().find("00:30"), std::string::npos) << shown();
+    for (const std::string& label : bar.Flexblock().GetVariations())
+        EXPECT_EQ(label.find("00:10"), std::string::npos) << label;
+
+    f.Track().DeleteRange(SRange(cue->first, cue->last));
+    f.drums->SetFlexLayer(nullptr);
 }
 
 TEST(TimelineBarsTest, AdaptiveCheckBoxesKeepTheirRulesEachAsOneStep)
