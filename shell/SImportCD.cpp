@@ -9,6 +9,7 @@
 #include "model/SSequenceManagerCore.h"
 #include "platform/fs/SVolumeTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -99,12 +100,20 @@ int SRipperDlg::FindUsableDrive()
         // Any audio track will do: a disc whose first track holds data may carry sound after it.
         const int16_t tracks = m_control.TrackCount();
         for (int16_t track = 1; track <= tracks; ++track) {
-            if (m_control.IsAudioTrack(track)) {
+            if (IsListedTrack(track)) {
                 return drive;
             }
         }
     }
     return -1;
+}
+
+bool SRipperDlg::IsListedTrack(int16_t track)
+{
+    // A track the control places before the disc's first sector, or without sectors, is no track.
+    const int32_t start = m_control.TrackStart(track);
+    const int32_t length = m_control.TrackLength(track);
+    return m_control.IsAudioTrack(track) && start >= 0 && length > 0 && length <= INT32_MAX - start;
 }
 
 void SRipperDlg::FillTrackList()
@@ -119,7 +128,7 @@ void SRipperDlg::FillTrackList()
     }
     const int16_t tracks = m_control.TrackCount();
     for (int16_t track = 1; track <= tracks; ++track) {
-        if (m_control.IsAudioTrack(track)) {
+        if (IsListedTrack(track)) {
             const int32_t sectors = m_control.TrackLength(track);
             m_rows.push_back({track, {TrackText(track), PlayTimeText(sectors), SizeText(sectors)}});
         }
@@ -245,7 +254,7 @@ void SRipperDlg::Import()
     m_tracksEnabled = false;
     m_cancelText = "Abort";
     m_control.SetReadMode(m_control.HasCarefulReads() ? kCdReadCareful : kCdReadPlain);
-    if (m_trackLength <= 0 || !m_control.Extract(m_selectedTrack, m_destination)) {
+    if (m_trackLength <= 0 || !IsListedTrack(m_selectedTrack) || !m_control.Extract(m_selectedTrack, m_destination)) {
         // No events will come: the extraction ended before it began.
         m_errorNumber = m_control.ErrorNumber();
         m_errorText = m_control.ErrorText();
@@ -263,7 +272,7 @@ void SRipperDlg::OnCdProgress(int32_t status, int32_t sector)
         return;
     }
     if (IsCdProgressStatus(status)) {
-        m_sectorsDone = sector - m_trackStart;
+        m_sectorsDone = int32_t(std::clamp<int64_t>(int64_t(sector) - m_trackStart, 0, m_trackLength));
         m_progress = int(int64_t(m_sectorsDone) * 100 / m_trackLength);
     } else {
         m_errorNumber = m_control.ErrorNumber();

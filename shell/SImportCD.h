@@ -106,6 +106,8 @@ public:
 private:
     /** The first drive that holds a disc with an audio track, -1 when none. */
     int FindUsableDrive();
+    /** An audio track the control places inside the disc. */
+    bool IsListedTrack(int16_t track);
     void FillTrackList();
     void StopRunningPreview();
     void PlaySelected();

@@ -1,8 +1,8 @@
 // The CD-reading control: CD drives (and disc images given to it), the tracks of the disc in the
 // selected drive, a preview of a track through the sound output, and the extraction of a track into
-// a WAV file with progress events. Everything runs on the caller's thread: an extraction advances
-// one chunk per Pump, which the owner calls from its event loop, and its events are delivered from
-// inside Pump, so a window stays responsive between chunks and never waits for the control.
+// a WAV file with progress events. The caller's thread drives an extraction: the owner calls Pump
+// from its event loop, each Pump writes at most one chunk and waits only briefly for it, and events
+// are delivered from inside Pump, so a window stays responsive and never waits for the drive.
 //
 // Tracks are numbered 1 to TrackCount in disc order, whatever number the disc gives its first
 // track. Lengths and first sectors are in sectors of 2352 bytes (588 stereo frames at 44100 Hz).
@@ -101,10 +101,11 @@ public:
         fails leaves the destination as it was. False, with the error set and no events to come,
         when it cannot start. */
     virtual bool Extract(int16_t track, const std::string& path) = 0;
-    /** Aborts a running extraction: the next Pump ends it. */
+    /** Aborts a running extraction: the next Pump ends it at once, whatever the drive is doing. */
     virtual void Abort() = 0;
     virtual bool IsExtracting() const = 0;
-    /** Advances a running extraction by one chunk and delivers its events. */
+    /** Writes the next chunk of a running extraction when it was read (waiting a few milliseconds
+        at most) and delivers its events. */
     virtual void Pump() = 0;
 
     /** The last error: 0 or a code of this header or of the drive's driver, and its text. */

@@ -2,6 +2,7 @@
 #include "platform/cd/CCdioControl.h"
 
 #include "platform/audio/CAudioOutput.h"
+#include "platform/cd/CCueSheet.h"
 #include "platform/fs/SReplacingFile.h"
 
 #include <cdio/cdio.h>
@@ -14,8 +15,11 @@
 #include <bit>
 #include <cctype>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -36,27 +40,25 @@ void QuietenLibrary()
     (void)once;
 }
 
-std::string LowerExtension(const std::string& path)
-{
-    const size_t dot = path.find_last_of("./");
-    if (dot == std::string::npos || path[dot] != '.') {
-        return {};
-    }
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension;
-}
-
-CdIo_t* OpenDrive(const std::string& path, bool image)
+/** Opens the drive, or the image once its sheet passed the check (the sheet and its data file's
+    sectors in `sheet` and `dataSectors` when given). */
+CdIo_t* OpenDrive(const std::string& path, bool image, CCueSheet* sheet = nullptr, int64_t* dataSectors = nullptr)
 {
     if (!image) {
         return cdio_open(path.c_str(), DRIVER_DEVICE);
     }
-    if (LowerExtension(path) == "cue") {
-        return cdio_open_bincue(path.c_str());
+    CCueSheet checked;
+    int64_t sectors = 0;
+    if (!CheckCueSheet(path, checked, sectors)) {
+        return nullptr;
     }
-    return cdio_open(path.c_str(), DRIVER_UNKNOWN);
+    if (sheet != nullptr) {
+        *sheet = std::move(checked);
+    }
+    if (dataSectors != nullptr) {
+        *dataSectors = sectors;
+    }
+    return cdio_open_bincue(path.c_str());
 }
 
 void PutLE16(uint8_t* at, uint16_t value)
@@ -94,43 +96,32 @@ std::array<uint8_t, 44> WavHeader(uint32_t dataBytes)
 
 } // namespace
 
-struct CCdioControl::Extraction
-{
-    explicit Extraction(const std::string& path) : file(path) {}
-    ~Extraction()
-    {
-        if (paranoia != nullptr) {
-            cdio_paranoia_free(paranoia);
-        }
-        if (drive != nullptr) {
-            cdio_cddap_close_no_free_cdio(drive);
-        }
-    }
+namespace {
 
-    fsys::SReplacingFile file;
-    cdrom_drive_t* drive = nullptr;
-    cdrom_paranoia_t* paranoia = nullptr;
-    int32_t start = 0;
-    int32_t length = 0;
-    int32_t done = 0;
-    bool careful = true;
-    bool aborted = false;
-    bool committed = false;
-    // Set by paranoia's callback during the reads of one chunk.
+/** One chunk of sectors read, or the read that failed. */
+struct ReadChunk
+{
+    std::vector<uint8_t> bytes;
+    int32_t sectors = 0;
+    bool repaired = false;
+    bool skipped = false;
+    bool failed = false;  // the sector after the chunk's could not be read
+};
+
+/** Set by paranoia's callback during the reads of one chunk. */
+struct ReadFlags
+{
     bool repaired = false;
     bool skipped = false;
     bool readError = false;
-    std::vector<uint8_t> chunk;
 };
 
-namespace {
-
-// Paranoia's callback carries no context; reads happen on one thread at a time per extraction.
-thread_local CCdioControl::Extraction* t_reading = nullptr;
+// Paranoia's callback carries no context; each reading thread has its own flags.
+thread_local ReadFlags* t_flags = nullptr;
 
 void ParanoiaCallback(long, paranoia_cb_mode_t mode)
 {
-    if (t_reading == nullptr) {
+    if (t_flags == nullptr) {
         return;
     }
     switch (mode) {
@@ -138,20 +129,153 @@ void ParanoiaCallback(long, paranoia_cb_mode_t mode)
     case PARANOIA_CB_FIXUP_ATOM:
     case PARANOIA_CB_FIXUP_DROPPED:
     case PARANOIA_CB_FIXUP_DUPED:
-        t_reading->repaired = true;
+        t_flags->repaired = true;
         break;
     case PARANOIA_CB_SKIP:
-        t_reading->skipped = true;
+        t_flags->skipped = true;
         break;
     case PARANOIA_CB_READERR:
-        t_reading->readError = true;
+        t_flags->readError = true;
         break;
     default:
         break;
     }
 }
 
+/** How long one Pump waits for the reading thread's next chunk. */
+constexpr auto kPumpWait = std::chrono::milliseconds(20);
+/** How long dropping an extraction waits for its reading thread before leaving it to end alone. */
+constexpr auto kReaderGrace = std::chrono::milliseconds(100);
+/** Chunks read ahead of the writing. */
+constexpr size_t kChunksAhead = 2;
+
 } // namespace
+
+// The reads of one extraction run on a thread of their own with a handle of their own, so nothing a
+// drive or an image does while a sector is read (a drive that retries for minutes, a read that
+// never returns) holds the caller: Pump takes what was read, Abort ends the extraction at once and
+// the thread, when its read returns, sees it is no longer wanted and closes its handles.
+struct CCdioControl::Reader
+{
+    ~Reader()
+    {
+        if (paranoia != nullptr) {
+            cdio_paranoia_free(paranoia);
+        }
+        if (drive != nullptr) {
+            cdio_cddap_close_no_free_cdio(drive);
+        }
+        if (cdio != nullptr) {
+            cdio_destroy(cdio);
+        }
+    }
+
+    void Run()
+    {
+        ReadFlags flags;
+        t_flags = &flags;
+        int32_t done = 0;
+        while (done < length) {
+            ReadChunk chunk;
+            const int32_t n = std::min(kChunkSectors, length - done);
+            chunk.bytes.reserve(size_t(n) * kSectorBytes);
+            flags = {};
+            for (int32_t i = 0; i < n && !chunk.failed; ++i) {
+                if (pause.count() > 0) {
+                    std::this_thread::sleep_for(pause);
+                }
+                if (Stopped()) {
+                    break;
+                }
+                int16_t* sector = cdio_paranoia_read_limited(paranoia, ParanoiaCallback, kParanoiaRetries);
+                if (sector == nullptr || (flags.readError && !careful)) {
+                    chunk.failed = true;
+                    break;
+                }
+                if constexpr (std::endian::native == std::endian::big) {
+                    for (int32_t v = 0; v < kSectorValues; ++v) {
+                        const auto value = uint16_t(sector[v]);
+                        sector[v] = int16_t(uint16_t(value << 8) | uint16_t(value >> 8));
+                    }
+                }
+                const auto* bytes = reinterpret_cast<const uint8_t*>(sector);
+                chunk.bytes.insert(chunk.bytes.end(), bytes, bytes + kSectorBytes);
+                ++chunk.sectors;
+            }
+            chunk.repaired = flags.repaired;
+            chunk.skipped = flags.skipped;
+            done += chunk.sectors;
+            const bool failed = chunk.failed;
+            std::unique_lock lock(mutex);
+            if (stop) {
+                break;
+            }
+            ready.push_back(std::move(chunk));
+            changed.notify_all();
+            if (failed) {
+                break;
+            }
+            changed.wait(lock, [this] { return stop || ready.size() < kChunksAhead; });
+            if (stop) {
+                break;
+            }
+        }
+        t_flags = nullptr;
+        std::lock_guard lock(mutex);
+        ended = true;
+        changed.notify_all();
+    }
+
+    bool Stopped()
+    {
+        std::lock_guard lock(mutex);
+        return stop;
+    }
+
+    // Set up before the thread starts, then the thread's own.
+    CdIo_t* cdio = nullptr;
+    cdrom_drive_t* drive = nullptr;
+    cdrom_paranoia_t* paranoia = nullptr;
+    int32_t length = 0;
+    bool careful = true;
+    std::chrono::milliseconds pause{0};
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<ReadChunk> ready;
+    bool stop = false;
+    bool ended = false;
+};
+
+struct CCdioControl::Extraction
+{
+    explicit Extraction(const std::string& path) : file(path) {}
+    ~Extraction()
+    {
+        if (reader == nullptr) {
+            return;
+        }
+        std::unique_lock lock(reader->mutex);
+        reader->stop = true;
+        reader->changed.notify_all();
+        const bool ended = reader->changed.wait_for(lock, kReaderGrace, [this] { return reader->ended; });
+        lock.unlock();
+        if (ended) {
+            thread.join();
+        } else {
+            thread.detach();  // it ends when its read returns; the reader is shared with it
+        }
+    }
+
+    fsys::SReplacingFile file;
+    std::shared_ptr<Reader> reader;
+    std::thread thread;
+    int32_t start = 0;
+    int32_t length = 0;
+    int32_t done = 0;
+    bool careful = true;
+    bool aborted = false;
+};
 
 // The preview's own handle on the disc, read by the sound output's thread.
 struct CCdioControl::Preview
@@ -270,8 +394,7 @@ void CCdioControl::CloseDisc()
         cdio_destroy(m_cdio);
         m_cdio = nullptr;
     }
-    m_firstTrack = 0;
-    m_trackCount = 0;
+    m_tracks.clear();
 }
 
 bool CCdioControl::SelectDrive(int16_t drive)
@@ -282,15 +405,47 @@ bool CCdioControl::SelectDrive(int16_t drive)
     Stop();
     CloseDisc();
     m_selected = drive;
-    m_cdio = OpenDrive(m_drives[size_t(drive)].path, m_drives[size_t(drive)].image);
+    const Drive& d = m_drives[size_t(drive)];
+    CCueSheet sheet;
+    int64_t dataSectors = 0;
+    m_cdio = OpenDrive(d.path, d.image, &sheet, &dataSectors);
     if (m_cdio == nullptr) {
         return false;
     }
     const track_t first = cdio_get_first_track_num(m_cdio);
     const track_t count = cdio_get_num_tracks(m_cdio);
-    if (first != CDIO_INVALID_TRACK && count != CDIO_INVALID_TRACK) {
-        m_firstTrack = first;
-        m_trackCount = count;
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || first < 1 || count > 99 || first + count - 1 > 99) {
+        if (d.image) {
+            CloseDisc();
+            return false;
+        }
+        return true;  // a drive without a readable table of contents: no tracks
+    }
+    // A track is read only inside the disc: from its first sector up to the lead-out (an image's
+    // data file). A drive's track outside it is listed as no track; an image whose library reading
+    // differs from the checked sheet is refused whole.
+    const lsn_t leadOut = d.image ? lsn_t(dataSectors) : cdio_get_track_lsn(m_cdio, CDIO_CDROM_LEADOUT_TRACK);
+    if (d.image && (first != 1 || count != sheet.tracks.size())) {
+        CloseDisc();
+        return false;
+    }
+    for (int t = first; t < first + count; ++t) {
+        const lsn_t start = cdio_get_track_lsn(m_cdio, track_t(t));
+        const int64_t length = int64_t(cdio_get_track_sec_count(m_cdio, track_t(t)));
+        Track track;
+        if (start != CDIO_INVALID_LSN && start >= 0 && length > 0 && leadOut > 0 && int64_t(start) + length <= leadOut) {
+            track.start = int32_t(start);
+            track.length = int32_t(length);
+            track.audio = cdio_get_track_format(m_cdio, track_t(t)) == TRACK_FORMAT_AUDIO;
+        } else if (d.image) {
+            CloseDisc();
+            return false;
+        }
+        if (d.image && (track.start != sheet.tracks[size_t(t - 1)].start || track.audio != sheet.tracks[size_t(t - 1)].audio)) {
+            CloseDisc();
+            return false;
+        }
+        m_tracks.push_back(track);
     }
     return true;
 }
@@ -302,7 +457,7 @@ bool CCdioControl::IsReady()
 
 bool CCdioControl::IsDiscPresent()
 {
-    if (m_cdio == nullptr || m_trackCount == 0) {
+    if (m_cdio == nullptr || m_tracks.empty()) {
         return false;
     }
     const discmode_t mode = cdio_get_discmode(m_cdio);
@@ -311,30 +466,32 @@ bool CCdioControl::IsDiscPresent()
 
 int16_t CCdioControl::TrackCount()
 {
-    return int16_t(m_trackCount);
+    return int16_t(m_tracks.size());
 }
 
-int CCdioControl::DiscTrack(int16_t track) const
+const CCdioControl::Track* CCdioControl::FindTrack(int16_t track) const
 {
-    return m_cdio != nullptr && track >= 1 && track <= m_trackCount ? m_firstTrack + track - 1 : 0;
+    return m_cdio != nullptr && track >= 1 && size_t(track) <= m_tracks.size() && m_tracks[size_t(track - 1)].length > 0
+               ? &m_tracks[size_t(track - 1)]
+               : nullptr;
 }
 
 int32_t CCdioControl::TrackLength(int16_t track)
 {
-    const int t = DiscTrack(track);
-    return t == 0 ? 0 : int32_t(cdio_get_track_sec_count(m_cdio, track_t(t)));
+    const Track* t = FindTrack(track);
+    return t == nullptr ? 0 : t->length;
 }
 
 int32_t CCdioControl::TrackStart(int16_t track)
 {
-    const int t = DiscTrack(track);
-    return t == 0 ? -1 : int32_t(cdio_get_track_lsn(m_cdio, track_t(t)));
+    const Track* t = FindTrack(track);
+    return t == nullptr ? -1 : t->start;
 }
 
 bool CCdioControl::IsAudioTrack(int16_t track)
 {
-    const int t = DiscTrack(track);
-    return t != 0 && cdio_get_track_format(m_cdio, track_t(t)) == TRACK_FORMAT_AUDIO;
+    const Track* t = FindTrack(track);
+    return t != nullptr && t->audio;
 }
 
 bool CCdioControl::Play(int16_t track)
@@ -406,7 +563,7 @@ bool CCdioControl::Extract(int16_t track, const std::string& path)
         SetError(kErrCdNoDisc);
         return false;
     }
-    if (!IsAudioTrack(track) || TrackLength(track) <= 0) {
+    if (!IsAudioTrack(track) || TrackLength(track) <= 0 || TrackStart(track) < 0) {
         SetError(kErrCdNoSuchTrack);
         return false;
     }
@@ -419,21 +576,32 @@ bool CCdioControl::Extract(int16_t track, const std::string& path)
         SetError(kErrCdWrite);
         return false;
     }
+    auto reader = std::make_shared<Reader>();
+    reader->length = x->length;
+    reader->careful = x->careful;
+    reader->pause = m_sectorPause;
+    const Drive& d = m_drives[size_t(m_selected)];
+    reader->cdio = OpenDrive(d.path, d.image);
+    if (reader->cdio == nullptr) {
+        SetError(kErrCdRead);
+        return false;
+    }
     char* messages = nullptr;
-    x->drive = cdio_cddap_identify_cdio(m_cdio, CDDA_MESSAGE_FORGETIT, &messages);
+    reader->drive = cdio_cddap_identify_cdio(reader->cdio, CDDA_MESSAGE_FORGETIT, &messages);
     cdio_cddap_free_messages(messages);
-    if (x->drive == nullptr || cdio_cddap_open(x->drive) != 0) {
+    if (reader->drive == nullptr || cdio_cddap_open(reader->drive) != 0) {
         SetError(kErrCdRead);
         return false;
     }
-    x->paranoia = cdio_paranoia_init(x->drive);
-    if (x->paranoia == nullptr) {
+    reader->paranoia = cdio_paranoia_init(reader->drive);
+    if (reader->paranoia == nullptr) {
         SetError(kErrCdRead);
         return false;
     }
-    cdio_paranoia_modeset(x->paranoia, x->careful ? (PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP) : PARANOIA_MODE_DISABLE);
-    cdio_paranoia_seek(x->paranoia, x->start, SEEK_SET);
-    x->chunk.reserve(size_t(kChunkSectors) * kSectorBytes);
+    cdio_paranoia_modeset(reader->paranoia, x->careful ? (PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP) : PARANOIA_MODE_DISABLE);
+    cdio_paranoia_seek(reader->paranoia, x->start, SEEK_SET);
+    x->reader = reader;
+    x->thread = std::thread([reader] { reader->Run(); });
     m_extraction = std::move(x);
     return true;
 }
@@ -454,7 +622,7 @@ void CCdioControl::Report(int32_t status, int32_t sector)
 
 void CCdioControl::Finish()
 {
-    m_extraction.reset();  // deletes the temporary file unless it was committed
+    m_extraction.reset();  // stops the reads; deletes the temporary file unless it was committed
     if (CCdEvents* events = Events()) {
         events->OnCdEnded();
     }
@@ -470,42 +638,35 @@ void CCdioControl::Pump()
         Finish();
         return;
     }
-    const int32_t n = std::min(kChunkSectors, x->length - x->done);
-    x->chunk.clear();
-    x->repaired = x->skipped = x->readError = false;
-    t_reading = x;
-    for (int32_t i = 0; i < n; ++i) {
-        int16_t* sector = cdio_paranoia_read_limited(x->paranoia, ParanoiaCallback, kParanoiaRetries);
-        if (sector == nullptr || (x->readError && !x->careful)) {
-            t_reading = nullptr;
-            SetError(kErrCdRead);
-            Report(kCdStatusReadError, x->start + x->done + i);
-            Finish();
-            return;
+    ReadChunk chunk;
+    {
+        std::unique_lock lock(x->reader->mutex);
+        if (!x->reader->changed.wait_for(lock, kPumpWait, [x] { return !x->reader->ready.empty(); })) {
+            return;  // still reading: the caller's loop goes on
         }
-        if constexpr (std::endian::native == std::endian::big) {
-            for (int32_t v = 0; v < kSectorValues; ++v) {
-                const auto value = uint16_t(sector[v]);
-                sector[v] = int16_t(uint16_t(value << 8) | uint16_t(value >> 8));
-            }
-        }
-        const auto* bytes = reinterpret_cast<const uint8_t*>(sector);
-        x->chunk.insert(x->chunk.end(), bytes, bytes + kSectorBytes);
+        chunk = std::move(x->reader->ready.front());
+        x->reader->ready.pop_front();
+        x->reader->changed.notify_all();
     }
-    t_reading = nullptr;
-    if (x->file.Write(x->chunk.data(), x->chunk.size()) != 0) {
+    if (chunk.failed) {
+        SetError(kErrCdRead);
+        Report(kCdStatusReadError, x->start + x->done + chunk.sectors);
+        Finish();
+        return;
+    }
+    if (x->file.Write(chunk.bytes.data(), chunk.bytes.size()) != 0) {
         SetError(kErrCdWrite);
         Report(kCdStatusWriteError, x->start + x->done);
         Finish();
         return;
     }
-    x->done += n;
-    if (x->skipped) {
+    x->done += chunk.sectors;
+    if (chunk.skipped) {
         SetError(kErrCdSkipped);
         Report(kCdStatusSkipped, x->start + x->done);
     }
     if (x->done < x->length) {
-        Report(x->repaired ? kCdStatusRepaired : x->careful ? kCdStatusCareful : kCdStatusReading, x->start + x->done);
+        Report(chunk.repaired ? kCdStatusRepaired : x->careful ? kCdStatusCareful : kCdStatusReading, x->start + x->done);
         return;
     }
     if (x->file.Commit(0644) != 0) {

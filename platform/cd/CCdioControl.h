@@ -1,11 +1,14 @@
 // The CD-reading control over libcdio: the system's CD drives, then the BIN/CUE disc images given
-// to it, each as one drive. Extraction reads through cdio-paranoia (careful reads verify and repair,
-// plain reads take the sectors as they come); the preview reads the track on a handle of its own
-// and feeds the installed sound output.
+// to it, each as one drive. An image is opened only when its sheet passed CheckCueSheet, and a track
+// is listed only when it lies inside the disc. Extraction reads through cdio-paranoia (careful
+// reads verify and repair, plain reads take the sectors as they come) on a thread and a handle of
+// its own, so an abort never waits for the drive; the preview reads the track on a handle of its
+// own too and feeds the installed sound output.
 #pragma once
 
 #include "platform/cd/CCdControl.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +54,12 @@ public:
     int32_t ErrorNumber() override { return m_error; }
     std::string ErrorText() override { return m_errorText; }
 
+    /** A pause before each sector an extraction reads: tests stand in for a drive that stalls. */
+    void SetSectorPause(std::chrono::milliseconds pause) { m_sectorPause = pause; }
+
     struct Extraction;
     struct Preview;
+    struct Reader;
 
 private:
     struct Drive
@@ -63,8 +70,16 @@ private:
 
     void CloseDisc();
     void SetError(int32_t code);
-    /** The disc's own number of the track, 0 when the disc has no such track. */
-    int DiscTrack(int16_t track) const;
+    /** A track inside the disc: its first sector and length. */
+    struct Track
+    {
+        int32_t start = -1;
+        int32_t length = 0;
+        bool audio = false;
+    };
+
+    /** The track numbered 1 to TrackCount, null when the disc has no such track inside it. */
+    const Track* FindTrack(int16_t track) const;
     /** Ends the extraction (the file kept only when committed) and reports the end. */
     void Finish();
     void Report(int32_t status, int32_t sector);
@@ -72,8 +87,8 @@ private:
     std::vector<Drive> m_drives;
     int m_selected = -1;
     _CdIo* m_cdio = nullptr;
-    int m_firstTrack = 0;
-    int m_trackCount = 0;
+    std::vector<Track> m_tracks;
+    std::chrono::milliseconds m_sectorPause{0};
     int16_t m_readMode = kCdReadCareful;
     int32_t m_error = 0;
     std::string m_errorText;

@@ -1,11 +1,13 @@
 #include "platform/audio/CAudioOutput.h"
 #include "platform/cd/CCdioControl.h"
+#include "platform/cd/CCueSheet.h"
 
 #include "fakes/CdImage.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <csignal>
@@ -56,15 +58,21 @@ std::string WavOf(const std::vector<uint8_t>& pcm)
     return wav + std::string(pcm.begin(), pcm.end());
 }
 
-/** Pumps until the extraction ends; the number of pumps. */
-int PumpToEnd(CCdControl& control)
+/** Pumps until the extraction ends. */
+void PumpToEnd(CCdControl& control)
 {
-    int pumps = 0;
-    while (control.IsExtracting() && pumps < 100000) {
+    for (int pumps = 0; control.IsExtracting() && pumps < 100000; ++pumps) {
         control.Pump();
-        ++pumps;
     }
-    return pumps;
+}
+
+/** Pumps until an event arrives (a Pump waits only briefly for the reads). */
+void PumpToEvent(CCdControl& control, const RecordingEvents& recorded)
+{
+    const size_t before = recorded.events.size();
+    for (int pumps = 0; control.IsExtracting() && recorded.events.size() == before && pumps < 100000; ++pumps) {
+        control.Pump();
+    }
 }
 
 class CCdioControlTest : public ::testing::Test
@@ -139,7 +147,7 @@ TEST_F(CCdioControlTest, ExtractsATrackByteExact)
         ASSERT_TRUE(control.Extract(1, wav));
         EXPECT_TRUE(control.IsExtracting());
         EXPECT_FALSE(control.SelectDrive(0));  // not while extracting
-        EXPECT_EQ(PumpToEnd(control), 5);       // 750 sectors in chunks of 150
+        PumpToEnd(control);  // 750 sectors in chunks of 150
         EXPECT_EQ(recorded.ended, 1);
         ASSERT_EQ(recorded.events.size(), 5u);
         for (size_t i = 0; i < 4; ++i) {
@@ -155,7 +163,7 @@ TEST_F(CCdioControlTest, ExtractsATrackByteExact)
     // A short track after a data track: one chunk, its end the image's last sector plus one.
     recorded = {};
     ASSERT_TRUE(control.Extract(3, folder / "track3.wav"));
-    EXPECT_EQ(PumpToEnd(control), 1);
+    PumpToEnd(control);
     ASSERT_EQ(recorded.events.size(), 1u);
     EXPECT_EQ(recorded.events[0].sector, kMixedDisc.TrackStart(2) + 38);
     EXPECT_TRUE(TempFolder::Read(folder / "track3.wav") == WavOf(kMixedDisc.TrackBytes(2)));
@@ -171,7 +179,7 @@ TEST_F(CCdioControlTest, AbortLeavesNoPartialFile)
     for (const std::string& wav : {folder / "new.wav", kept}) {
         recorded = {};
         ASSERT_TRUE(control.Extract(1, wav));
-        control.Pump();
+        PumpToEvent(control, recorded);
         control.Abort();
         control.Pump();
         EXPECT_FALSE(control.IsExtracting());
@@ -185,8 +193,11 @@ TEST_F(CCdioControlTest, AbortLeavesNoPartialFile)
     {
         CCdioControl dropped({cue}, false);
         ASSERT_TRUE(dropped.SelectDrive(0));
+        RecordingEvents droppedEvents;
+        dropped.SetEvents(&droppedEvents);
         ASSERT_TRUE(dropped.Extract(1, folder / "dropped.wav"));
-        dropped.Pump();
+        PumpToEvent(dropped, droppedEvents);
+        EXPECT_TRUE(dropped.IsExtracting());
     }
     EXPECT_EQ(folder.Listing(), "disc.bin disc.cue kept.wav");
 }
@@ -225,13 +236,19 @@ TEST_F(CCdioControlTest, FailuresReportAnErrorAndLeaveNoFile)
     EXPECT_EQ(control.ErrorNumber(), kErrCdWrite);
     EXPECT_EQ(folder.Listing(), "disc.bin disc.cue locked");
 
-    // The image lacks the end of track 1's sound. Plain reads stop with an error event and the end;
-    // careful reads patch what they cannot read, finish, and report it.
-    std::filesystem::resize_file(folder / "disc.bin", 600 * CdImage::kSectorBytes);
-    ASSERT_TRUE(control.SelectDrive(0));
+    // The image loses the end of track 1's sound while it is read (an image cut short from the
+    // start is refused when the drive is selected). Plain reads stop with an error event and the
+    // end; careful reads patch what they cannot read, finish, and report it. The reads run at most
+    // two chunks ahead of the pumps, so the cut lies ahead of them.
+    const auto cutWhileReading = [&](const std::string& wav) {
+        std::filesystem::resize_file(folder / "disc.bin", int64_t(kMixedDisc.TrackStart(2) + 38) * CdImage::kSectorBytes);
+        ASSERT_TRUE(control.SelectDrive(0));
+        ASSERT_TRUE(control.Extract(1, wav));
+        std::filesystem::resize_file(folder / "disc.bin", 600 * CdImage::kSectorBytes);
+    };
     recorded = {};
     control.SetReadMode(kCdReadPlain);
-    ASSERT_TRUE(control.Extract(1, folder / "cut.wav"));
+    cutWhileReading(folder / "cut.wav");
     PumpToEnd(control);
     EXPECT_EQ(recorded.ended, 1);
     ASSERT_FALSE(recorded.events.empty());
@@ -241,7 +258,7 @@ TEST_F(CCdioControlTest, FailuresReportAnErrorAndLeaveNoFile)
 
     recorded = {};
     control.SetReadMode(kCdReadCareful);
-    ASSERT_TRUE(control.Extract(1, folder / "patched.wav"));
+    cutWhileReading(folder / "patched.wav");
     PumpToEnd(control);
     EXPECT_EQ(recorded.ended, 1);
     ASSERT_GE(recorded.events.size(), 2u);
@@ -270,4 +287,126 @@ TEST_F(CCdioControlTest, PreviewFeedsTheSoundOutput)
     EXPECT_TRUE(control.Stop());
     EXPECT_FALSE(output.IsRunning());
     EXPECT_FALSE(control.Stop());
+}
+
+// Sheets the CD library would misread (or crash on) are refused before it sees them; the plain
+// forms of real sheets pass.
+TEST(CueSheetCheckTest, RefusesWhatTheLibraryCannotTake)
+{
+    const std::string head = "FILE \"disc.bin\" BINARY\n";
+    const std::string one = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    const struct
+    {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {head + one, true},
+        {"REM made by hand\r\nCATALOG 0000000000000\r\nTITLE \"A b\"\r\n" + head + one, true},
+        {head + "  TRACK 01 AUDIO\n    PREGAP 00:02:00\n    INDEX 01 00:00:00\n    INDEX 02 00:01:00\n"
+                "  TRACK 02 MODE1/2352\n    FLAGS DCP\n    INDEX 00 00:03:00\n    INDEX 01 00:05:00\n    POSTGAP 00:02:00\n",
+         true},
+        {head + "  TRACK 99 AUDIO\n    INDEX 01 00:00:00\n", false},  // the 62-byte sheet that crashed
+        {head + "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n", false},
+        {head + one + "  TRACK 03 AUDIO\n    INDEX 01 00:05:00\n", false},
+        {head + one + "  TRACK 1 AUDIO\n    INDEX 01 00:05:00\n", false},
+        {head + "  TRACK 001 AUDIO\n    INDEX 01 00:00:00\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 09 00:00:00\n", false},  // started track 1 at sector -150
+        {head + "  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n    INDEX 02 00:01:00\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n", false},
+        {head + "  TRACK 01 AUDIO\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 01 00:10:00\n  TRACK 02 AUDIO\n    INDEX 01 00:06:00\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n    INDEX 02 00:00:00\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 01 00:00:75\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 01 00:60:00\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 01 -1:00:00\n", false},
+        {head + "  TRACK 01 AUDIO\n    INDEX 01 00:00\n", false},
+        {head + "  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n", false},
+        {head + head + one, false},
+        {one + head, false},
+        {"FILE \"disc.bin\" WAVE\n" + one, false},
+        {"FILE \"disc.bin BINARY\n" + one, false},
+        {head + one + "CDTEXTFILE \"x\"\n", false},
+        {head + std::string("  TRACK 01 AUDIO\n\0    INDEX 01 00:00:00\n", 38), false},
+        {"", false},
+        {head, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CCueSheet sheet;
+        std::string why;
+        EXPECT_EQ(ParseCueSheet(c.text, sheet, &why), c.accepted) << why;
+        EXPECT_EQ(why.empty(), c.accepted);
+    }
+    CCueSheet large;
+    EXPECT_FALSE(ParseCueSheet(head + one + std::string(size_t(kCueSheetMaxBytes), ' '), large));
+
+    // Every track starts inside the data file, which is no larger than a disc.
+    CCueSheet two;
+    ASSERT_TRUE(ParseCueSheet(head + one + "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n", two));
+    EXPECT_TRUE(FitsCueData(two, 151));
+    EXPECT_FALSE(FitsCueData(two, 150));
+    EXPECT_FALSE(FitsCueData(two, 0));
+    EXPECT_FALSE(FitsCueData(two, int64_t(101) * 60 * 75));
+
+    EXPECT_EQ(CueDataPath("/a/x.cue"), "/a/x.bin");
+    EXPECT_EQ(CueDataPath("/a/x.CUE"), "/a/x.BIN");
+    EXPECT_EQ(CueDataPath("/a/x.Cue"), "");
+    EXPECT_EQ(CueDataPath("/a/x.iso"), "");
+}
+
+// The hostile sheets reach the control as images: it refuses them without crashing, and never waits
+// on a pipe named as a sheet or data file.
+TEST(CueSheetCheckTest, TheControlRefusesHostileImages)
+{
+    TempFolder folder;
+    folder.Write("disc.bin", std::string(2352 * 200, '\0'));
+    const auto imageWith = [&](const std::string& text) {
+        const std::string cue = folder.Write("disc.cue", text);
+        CCdioControl control({cue}, false);
+        return control.SelectDrive(0) && control.TrackCount() > 0;
+    };
+    EXPECT_TRUE(imageWith("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
+    const std::string firstTrack99 = "FILE \"disc.bin\" BINARY\n  TRACK 99 AUDIO\n    INDEX 01 00:00:00\n";
+    ASSERT_EQ(firstTrack99.size(), 62u);
+    EXPECT_FALSE(imageWith(firstTrack99));
+    const std::string firstIndex09 = "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    TITLE \"Track one\"\r\n"
+                                     "    INDEX 09 00:00:00\r\n";
+    EXPECT_FALSE(imageWith(firstIndex09));
+    EXPECT_FALSE(imageWith("FILE \"other.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
+    EXPECT_FALSE(imageWith("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:03:00\n"));  // past the end
+
+    // A pipe as the data file or as the sheet.
+    CCueSheet sheet;
+    int64_t sectors = 0;
+    std::string why;
+    ASSERT_TRUE(imageWith("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
+    std::filesystem::remove(folder / "disc.bin");
+    ASSERT_EQ(::mkfifo((folder / "disc.bin").c_str(), 0600), 0);
+    EXPECT_FALSE(CheckCueSheet(folder / "disc.cue", sheet, sectors, &why));
+    EXPECT_FALSE(why.empty());
+    ASSERT_EQ(::mkfifo((folder / "pipe.cue").c_str(), 0600), 0);
+    EXPECT_FALSE(CheckCueSheet(folder / "pipe.cue", sheet, sectors));
+    CCdioControl pipes({folder / "disc.cue", folder / "pipe.cue", folder / "none.iso"}, false);
+    for (int16_t drive = 0; drive < 3; ++drive) {
+        EXPECT_FALSE(pipes.SelectDrive(drive));
+    }
+}
+
+// Abort ends the extraction at once even while a sector read does not return: the reads run on a
+// thread of their own, which ends by itself once its read returns.
+TEST_F(CCdioControlTest, AbortActsAtOnceWhileTheDriveStalls)
+{
+    ASSERT_TRUE(control.SelectDrive(0));
+    control.SetSectorPause(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(control.Extract(1, folder / "stalled.wav"));
+    const auto started = std::chrono::steady_clock::now();
+    control.Pump();  // nothing was read yet: the pump comes back without waiting for the drive
+    EXPECT_TRUE(control.IsExtracting());
+    EXPECT_TRUE(recorded.events.empty());
+    control.Abort();
+    control.Pump();
+    EXPECT_FALSE(control.IsExtracting());
+    EXPECT_EQ(recorded.ended, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_EQ(folder.Listing(), "disc.bin disc.cue");
 }

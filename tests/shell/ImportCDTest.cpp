@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <deque>
 #include <filesystem>
 
@@ -162,6 +164,21 @@ TEST_F(SRipperDlgTest, DataTrackFirstKeepsRowsOnTheirTracks)
     EXPECT_EQ(cd.calls, (std::vector<std::string>{"play 4", "stop", "mode 3", "extract 4 /music/Track.wav"}));
     EXPECT_EQ(files.requests.back().startFile.substr(files.requests.back().startFile.rfind('/') + 1), "Track 4.wav");
     EXPECT_EQ(files.requests.back().title, "Save CD Track As");
+}
+
+// A control that places a track before the disc's first sector (a hostile image's first index)
+// lists it as no track, and a progress sector outside the track never moves the bar outside 0-100.
+TEST_F(SRipperDlgTest, TracksOutsideTheDiscAreNotListed)
+{
+    Open({AudioDrive("/dev/sr0", {{true, 750, -150}, {true, 38, 750}, {true, 0, 788}, {true, INT32_MAX, 900}})});
+    ASSERT_EQ(dialog.Rows().size(), 1u);
+    EXPECT_EQ(dialog.Rows()[0].track, 2);
+    StartImport();
+    for (const int32_t sector : {700, 1000, INT32_MIN}) {
+        cd.Progress(kCdStatusReading, sector);
+        EXPECT_GE(dialog.Progress(), 0);
+        EXPECT_LE(dialog.Progress(), 100);
+    }
 }
 
 TEST_F(SRipperDlgTest, DataOnlyAndNotReadyDrivesDisableTheTracks)

@@ -1,0 +1,314 @@
+#include "platform/cd/CCueSheet.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t kSectorBytes = 2352;
+constexpr int kMaxTracks = 99;
+// A disc holds at most 99 minutes; a longer data file is no CD image.
+constexpr int64_t kMaxDataSectors = int64_t(100) * 60 * 75;
+
+bool Fail(std::string* why, const std::string& reason)
+{
+    if (why != nullptr) {
+        *why = reason;
+    }
+    return false;
+}
+
+/** Splits a line into words; a word in double quotes keeps its spaces. False for an unclosed quote. */
+bool SplitWords(std::string_view line, std::vector<std::string>& words)
+{
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                return false;
+            }
+            words.emplace_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t') {
+            ++end;
+        }
+        words.emplace_back(line.substr(i, end - i));
+        i = end;
+    }
+    return true;
+}
+
+/** One or two decimal digits, no sign. */
+bool SmallNumber(const std::string& word, int& value)
+{
+    if (word.empty() || word.size() > 2) {
+        return false;
+    }
+    value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+/** "mm:ss:ff" in sectors (75 a second). */
+bool Position(const std::string& word, int32_t& sector)
+{
+    const size_t first = word.find(':');
+    const size_t second = first == std::string::npos ? first : word.find(':', first + 1);
+    if (second == std::string::npos) {
+        return false;
+    }
+    int minutes = 0;
+    int seconds = 0;
+    int frames = 0;
+    if (!SmallNumber(word.substr(0, first), minutes) || !SmallNumber(word.substr(first + 1, second - first - 1), seconds)
+        || !SmallNumber(word.substr(second + 1), frames) || seconds >= 60 || frames >= 75) {
+        return false;
+    }
+    sector = (minutes * 60 + seconds) * 75 + frames;
+    return true;
+}
+
+std::string LastComponent(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+bool ParseCueSheet(std::string_view text, CCueSheet& sheet, std::string* why)
+{
+    sheet = {};
+    if (int64_t(text.size()) > kCueSheetMaxBytes) {
+        return Fail(why, "The cue sheet is too large");
+    }
+    bool haveFile = false;
+    int lastIndex = -1;          // the current track's last index number, -1 before its first
+    bool haveIndexOne = false;   // the current track has its INDEX 01
+    int32_t lastPosition = -1;   // the sheet's last index position
+    std::vector<std::string> words;
+    size_t from = 0;
+    int lineNumber = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        for (char c : line) {
+            if ((unsigned char)c < 0x20 && c != '\t') {
+                return Fail(why, "Line " + std::to_string(lineNumber) + " holds a control character");
+            }
+        }
+        if (!SplitWords(line, words)) {
+            return Fail(why, "Line " + std::to_string(lineNumber) + " has an unclosed quote");
+        }
+        if (words.empty()) {
+            continue;
+        }
+        const std::string& command = words[0];
+        const std::string where = "Line " + std::to_string(lineNumber) + ": ";
+        const bool inTrack = !sheet.tracks.empty();
+        if (command == "REM") {
+            continue;
+        }
+        if (command == "TITLE" || command == "PERFORMER" || command == "SONGWRITER") {
+            if (words.size() != 2) {
+                return Fail(why, where + command + " takes one text");
+            }
+            continue;
+        }
+        if (command == "CATALOG") {
+            if (words.size() != 2 || inTrack) {
+                return Fail(why, where + "CATALOG belongs before the tracks and takes one number");
+            }
+            continue;
+        }
+        if (command == "FILE") {
+            if (haveFile) {
+                return Fail(why, where + "only one FILE line is read");
+            }
+            if (words.size() != 3 || words[1].empty() || words[2] != "BINARY") {
+                return Fail(why, where + "the FILE line must name a file of type BINARY");
+            }
+            haveFile = true;
+            sheet.dataName = words[1];
+            continue;
+        }
+        if (command == "TRACK") {
+            int number = 0;
+            if (!haveFile) {
+                return Fail(why, where + "a TRACK before the FILE line");
+            }
+            if (words.size() != 3 || !SmallNumber(words[1], number)) {
+                return Fail(why, where + "TRACK takes a number and a type");
+            }
+            if (number != int(sheet.tracks.size()) + 1 || number > kMaxTracks) {
+                return Fail(why, where + "tracks must be numbered 1, 2, 3... up to 99");
+            }
+            if (inTrack && !haveIndexOne) {
+                return Fail(why, where + "the track before has no INDEX 01");
+            }
+            CCueTrack track;
+            if (words[2] == "AUDIO") {
+                track.audio = true;
+            } else if (words[2] == "MODE1/2352" || words[2] == "MODE2/2352") {
+                track.audio = false;
+            } else {
+                return Fail(why, where + "track type " + words[2] + " is not read (only 2352-byte sectors)");
+            }
+            sheet.tracks.push_back(track);
+            lastIndex = -1;
+            haveIndexOne = false;
+            continue;
+        }
+        if (!inTrack) {
+            return Fail(why, where + command + " outside a track");
+        }
+        if (command == "FLAGS") {
+            continue;
+        }
+        if (command == "ISRC") {
+            if (words.size() != 2) {
+                return Fail(why, where + "ISRC takes one code");
+            }
+            continue;
+        }
+        if (command == "PREGAP" || command == "POSTGAP") {
+            int32_t length = 0;
+            if (words.size() != 2 || !Position(words[1], length)) {
+                return Fail(why, where + command + " takes a length mm:ss:ff");
+            }
+            if ((command == "PREGAP") == (lastIndex >= 0)) {
+                return Fail(why, where + (command == "PREGAP" ? "PREGAP after an index" : "POSTGAP before the indexes"));
+            }
+            continue;
+        }
+        if (command == "INDEX") {
+            int number = 0;
+            int32_t position = 0;
+            if (words.size() != 3 || !SmallNumber(words[1], number) || !Position(words[2], position)) {
+                return Fail(why, where + "INDEX takes a number and a position mm:ss:ff");
+            }
+            if (lastIndex < 0 ? number > 1 : number != lastIndex + 1) {
+                return Fail(why, where + "a track's indexes must run 00 or 01, then up by one");
+            }
+            if (position <= lastPosition) {
+                return Fail(why, where + "every index must lie after the one before");
+            }
+            if (number == 1) {
+                sheet.tracks.back().start = position;
+                haveIndexOne = true;
+            }
+            lastIndex = number;
+            lastPosition = position;
+            continue;
+        }
+        return Fail(why, where + "unknown command " + command);
+    }
+    if (sheet.tracks.empty()) {
+        return Fail(why, "The cue sheet names no track");
+    }
+    if (!haveIndexOne) {
+        return Fail(why, "The last track has no INDEX 01");
+    }
+    return true;
+}
+
+bool FitsCueData(const CCueSheet& sheet, int64_t dataSectors, std::string* why)
+{
+    if (dataSectors <= 0) {
+        return Fail(why, "The disc image's data file holds no whole sector");
+    }
+    if (dataSectors > kMaxDataSectors) {
+        return Fail(why, "The disc image's data file is larger than a CD");
+    }
+    for (size_t i = 0; i < sheet.tracks.size(); ++i) {
+        if (sheet.tracks[i].start >= dataSectors) {
+            return Fail(why, "Track " + std::to_string(i + 1) + " starts past the end of the data file");
+        }
+    }
+    return true;
+}
+
+std::string CueDataPath(const std::string& path)
+{
+    if (path.size() < 4 || path[path.size() - 4] != '.') {
+        return {};
+    }
+    const std::string extension = path.substr(path.size() - 3);
+    const std::string stem = path.substr(0, path.size() - 3);
+    if (extension == "cue") {
+        return stem + "bin";
+    }
+    if (extension == "CUE") {
+        return stem + "BIN";
+    }
+    return {};
+}
+
+bool CheckCueSheet(const std::string& path, CCueSheet& sheet, int64_t& dataSectors, std::string* why)
+{
+    sheet = {};
+    dataSectors = 0;
+    const std::string dataPath = CueDataPath(path);
+    if (dataPath.empty()) {
+        return Fail(why, "A disc image is a \".cue\" sheet");
+    }
+    // Opened without waiting, so a pipe or device under the name cannot hold the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail(why, "The cue sheet cannot be opened");
+    }
+    struct stat info{};
+    std::string text;
+    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kCueSheetMaxBytes;
+    if (readable) {
+        text.resize(size_t(info.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n <= 0) {
+                break;
+            }
+            got += size_t(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    if (!readable) {
+        return Fail(why, "The cue sheet is not a regular file of at most 64 KB");
+    }
+    if (!ParseCueSheet(text, sheet, why)) {
+        return false;
+    }
+    if (sheet.dataName != LastComponent(dataPath)) {
+        return Fail(why, "The FILE line must name \"" + LastComponent(dataPath) + "\"");
+    }
+    struct stat data{};
+    if (::stat(dataPath.c_str(), &data) != 0 || !S_ISREG(data.st_mode)) {
+        return Fail(why, "The disc image's data file is missing or not a regular file");
+    }
+    dataSectors = int64_t(data.st_size) / kSectorBytes;
+    return FitsCueData(sheet, dataSectors, why);
+}
