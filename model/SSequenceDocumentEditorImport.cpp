@@ -7,13 +7,16 @@
 #include "model/SSeqElementFlex.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
 constexpr const char* kPlaceholderName = "Tonvale Placeholder";
 constexpr int32_t kClipPad = 1470;                      // one frame at 30 per second
 constexpr uint64_t kLargestEditorFile = 64ull << 20;    // bigger files are no editor export
+// The latest sample an imported clip or locator reaches: 12 hours. A timecode may name any time up
+// to the end of the sample range; the soundtrack's own arithmetic (an element's last + 1, the
+// elements an insertion pushes along) needs room above its end.
+constexpr int32_t kLatestSample = 12 * 3600 * 44100;
 
 void ShowInformation(const char* key, const SFileSpec& file)
 {
@@ -48,6 +51,14 @@ int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
         for (const SAvidClipInfo& clip : clips) {
             const int32_t start = clip.GetStart();
             const int32_t end = clip.GetEnd();
+            // An inserted element pushes the ones after it along by at most its length, so a clip
+            // is shortened until both its own end and the soundtrack's stay within the latest
+            // sample; one with no room left is not imported.
+            const int64_t room = std::min<int64_t>(int64_t(kLatestSample) - start,
+                                                   int64_t(kLatestSample) - sequence->GetDuration()) -
+                                 SSeqElementFlex::kLongestOverrun;
+            if (room < 1)
+                continue;
             if (SElementBasic* covering = sequence->GetElementAt(start); covering && covering->first < start) {
                 // It ends just before the clip, so the placeholder lands on the clip's start.
                 covering->AdjustDuration(start - covering->last - 1);
@@ -55,13 +66,17 @@ int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
             }
             const int64_t length = int64_t(end) - start + kClipPad;
             std::unique_ptr<SSeqElementFlex> element =
-                SSeqElementFlex::Create(int32_t(std::clamp<int64_t>(length, 0, INT32_MAX)), nullptr);
+                SSeqElementFlex::Create(int32_t(std::clamp<int64_t>(length, 0, room)), nullptr);
+            if (element->GetDuration() > room + SSeqElementFlex::kLongestOverrun)
+                continue;
             if (const std::string name = clip.GetName(); name != kPlaceholderName)
                 element->SetName(name);
             sequence->InsertElement(element.release(), start);
         }
     for (const SAvidLocatorInfo& locator : locators) {
         const int32_t at = locator.GetPosition();
+        if (at > kLatestSample)
+            continue;
         const int32_t nearest = m_markers.NearestMarkerIndex(at);
         if (nearest != 0 && m_markers.StartOf(nearest) == at)
             continue;

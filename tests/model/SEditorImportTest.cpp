@@ -120,6 +120,37 @@ TEST_F(EditorImportTest, ClipStartingInsideAnElementShortensIt)
     EXPECT_EQ(track->GetElement(2)->first, std::max(5 * 44100, track->GetElement(1)->last + 1));
 }
 
+// Times at the end of the sample range never reach the soundtrack as they are: a clip or locator
+// past 12 hours is left out, a clip running past them is shortened, and clips that push one
+// another along keep the soundtrack within them (a clip at 2147483647 overflowed the sequence).
+TEST_F(EditorImportTest, TimesBeyondTheSoundtrackAreShortenedOrLeftOut)
+{
+    const auto times = [](const std::string& start, const std::string& end) {
+        return "<starttime_30ND>" + start + "</starttime_30ND><endtime_30ND>" + end + "</endtime_30ND>";
+    };
+    const std::string edge = "<project>" + Item("clip", "End", times("99999:00:00:00", "99999:00:00:00")) +
+                             Item("locator", "End", "<position_25>99999:00:00:00</position_25>") + "</project>";
+    ASSERT_EQ(doc.OpenProject(Write("Edge.xml", edge)), 0);
+    EXPECT_EQ(doc.GetSequence()->CountElements(), 0);
+    EXPECT_EQ(doc.GetMarkers().GetCount(), 0);
+
+    const int32_t latest = 12 * 3600 * 44100;
+    const std::string pushed =
+        "<project>" + Item("clip", "A", times("00:00:00:00", "11:59:00:00")) +
+        Item("clip", "B", times("00:00:00:00", "11:59:00:00")) + Item("clip", "C", times("11:59:59:00", "13:00:00:00")) +
+        Item("clip", "D", times("00:00:00:00", "99999:00:00:00")) + "</project>";
+    ASSERT_EQ(doc.OpenProject(Write("Pushed.xml", pushed)), 0);
+    SSequence* track = doc.GetSequence();
+    ASSERT_GE(track->CountElements(), 2);
+    EXPECT_LE(track->GetDuration(), latest);
+    for (int32_t i = 1; i <= track->CountElements(); ++i) {
+        EXPECT_GE(track->GetElement(i)->GetDuration(), 0);
+        if (i > 1) {
+            EXPECT_GT(track->GetElement(i)->first, track->GetElement(i - 1)->last);
+        }
+    }
+}
+
 TEST_F(EditorImportTest, FilesWithNothingToImportSaySo)
 {
     struct Case
