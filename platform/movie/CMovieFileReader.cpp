@@ -11,6 +11,7 @@
 #include "platform/movie/CSampleDescription.h"
 #include "platform/movie/internal/CBigEndian.h"
 #include "platform/movie/internal/CFileReader.h"
+#include "platform/movie/internal/CSampleData.h"
 #include "platform/movie/internal/CMovieFileLayout.h"
 
 #include <algorithm>
@@ -223,7 +224,8 @@ private:
     int ReadSampleTables(const std::vector<Atom>& tables, size_t descriptionCount, SampleTables& out) const;
     int WalkChunks(const SampleTables& tables, const Descriptions& descriptions, const DataRefs& refs, CMedia& media);
     int AddStoredSamples(const SampleTables& tables, TimeWalker& times, uint64_t& sampleIndex, uint32_t samples,
-                         int desc, int64_t offset, const CFileReader& source, int64_t& duration, CMedia& media);
+                         int desc, int64_t offset, const CFileReader& source, int64_t& duration, CMedia& media,
+                         const std::vector<std::pair<int64_t, int64_t>>* sampleData);
     std::string ResolvePath(const std::string& path) const;
 
     std::string m_path;
@@ -602,7 +604,8 @@ int MovieReader::ReadSampleTables(const std::vector<Atom>& tables, size_t descri
 // the file read into memory together is bounded.
 int MovieReader::AddStoredSamples(const SampleTables& tables, TimeWalker& times, uint64_t& sampleIndex,
                                   uint32_t samples, int desc, int64_t offset, const CFileReader& source,
-                                  int64_t& duration, CMedia& media)
+                                  int64_t& duration, CMedia& media,
+                                  const std::vector<std::pair<int64_t, int64_t>>* sampleData)
 {
     const int64_t maxDuration = int64_t(media.TimeScale()) * kMaxSeconds;
     int64_t at = offset;
@@ -621,6 +624,9 @@ int MovieReader::AddStoredSamples(const SampleTables& tables, TimeWalker& times,
         if (!AddWithin(m_storedSamples, 1, kMaxStoredSamples) || size > uint64_t(kMaxStoredSampleBytes) ||
             !AddWithin(m_storedBytes, size, kMaxStoredMediaBytes))
             return kErrMovieNotAMovie;
+        // From another file, only what that media file holds as sample data.
+        if (size > 0 && sampleData != nullptr && !LiesInSampleData(*sampleData, at, int64_t(size)))
+            return kMovieBadDataErr;
         CBytes data(size_t(size), 0);
         if (size > 0 && (at > INT64_MAX - int64_t(size) || !source.ReadAt(at, data.data(), data.size())))
             return kMovieBadDataErr;
@@ -651,6 +657,7 @@ int MovieReader::WalkChunks(const SampleTables& tables, const Descriptions& desc
     int64_t duration = 0;
     CFileReader otherFile;
     std::string otherPath;
+    std::vector<std::pair<int64_t, int64_t>> otherSampleData;
     for (size_t chunk = 1; chunk <= tables.offsets.size(); ++chunk) {
         while (rule + 1 < tables.rules.size() && tables.rules[rule + 1].first <= chunk)
             ++rule;
@@ -720,10 +727,12 @@ int MovieReader::WalkChunks(const SampleTables& tables, const Descriptions& desc
             if (path != otherPath) {
                 otherPath = path;
                 otherFile.Open(path);
+                otherSampleData = SampleDataRanges(otherFile);
             }
             source = &otherFile;
         }
-        if (const int err = AddStoredSamples(tables, times, sampleIndex, r.samples, desc, offset, *source, duration, media);
+        if (const int err = AddStoredSamples(tables, times, sampleIndex, r.samples, desc, offset, *source, duration, media,
+                                             self ? nullptr : &otherSampleData);
             err != kMovieNoErr)
             return err;
     }

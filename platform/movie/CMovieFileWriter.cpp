@@ -6,6 +6,7 @@
 #include "platform/movie/internal/CBigEndian.h"
 #include "platform/movie/internal/CFileReader.h"
 #include "platform/movie/internal/CMovieFileLayout.h"
+#include "platform/movie/internal/CSampleData.h"
 #include "platform/movie/internal/CTempFile.h"
 
 #include <algorithm>
@@ -147,6 +148,8 @@ public:
 private:
     void PlanMedia(const CMedia& media, MediaOut& out);
     int64_t Place(Piece piece);
+    /** The bytes lie in the file's sample data (a movie file's 'mdat', a WAVE file's 'data'). */
+    bool IsSampleData(const std::string& file, int64_t offset, int64_t bytes);
     void WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut& media);
     void WriteSampleTable(AtomWriter& w, const CMedia& media, const MediaOut& out);
 
@@ -156,7 +159,21 @@ private:
     std::vector<Piece> m_pieces;
     int64_t m_mdatSize = 0;
     int64_t m_mdatStart = 0;  // file offset of the first 'mdat' payload byte
+    std::map<std::string, std::vector<std::pair<int64_t, int64_t>>> m_sampleData;  // by file
+    int m_error = kMovieNoErr;  // a run that cannot be copied
 };
+
+bool MovieWriter::IsSampleData(const std::string& file, int64_t offset, int64_t bytes)
+{
+    auto it = m_sampleData.find(file);
+    if (it == m_sampleData.end()) {
+        CFileReader reader;
+        if (reader.Open(file) != kMovieNoErr)
+            return false;
+        it = m_sampleData.emplace(file, SampleDataRanges(reader)).first;
+    }
+    return LiesInSampleData(it->second, offset, bytes);
+}
 
 int64_t MovieWriter::Place(Piece piece)
 {
@@ -233,8 +250,15 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
             if (frames <= 0 || run.frameSize <= 0)
                 continue;
             int64_t base = run.offset;
-            if (embed)
-                base = Place(Piece{nullptr, media.DataRef(ref).FilePath(), run.offset, frames * run.frameSize});
+            if (embed) {
+                // Only bytes the referenced media file holds as sample data are copied.
+                const std::string file = media.DataRef(ref).FilePath();
+                if (!IsSampleData(file, run.offset, frames * run.frameSize)) {
+                    m_error = kMovieBadDataErr;
+                    continue;
+                }
+                base = Place(Piece{nullptr, file, run.offset, frames * run.frameSize});
+            }
             const int64_t perChunk = std::max<int64_t>(1, run.chunkBytes / run.frameSize);
             const int64_t chunkBytes = perChunk * run.frameSize;
             for (int64_t done = 0, c = 0; done < frames; ++c) {
@@ -529,6 +553,8 @@ int MovieWriter::Write()
         media.emplace_back();
         PlanMedia(*track->Media(), media.back());
     }
+    if (m_error != kMovieNoErr)
+        return m_error;
     // 'mdat' with a 64-bit size.
     Put32(head.out, 1);
     Put32(head.out, MovieType("mdat"));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace movietest;
@@ -279,6 +281,60 @@ TEST(MovieFileHostileTest, ADataReferenceToAPipeDoesNotStallTheReader)
     t.dataRef = AtomOf("alis", ref);
     std::unique_ptr<CMovie> movie;
     EXPECT_EQ(ReadMovieFile(folder.Write("pipe.mov", MovieFile(t)), 0, movie), kMovieBadDataErr);
+}
+
+// A data reference naming a file that is no media file (a user's private file) never carries that
+// file's bytes into a movie: a text track's samples from it are refused when the movie is read, a
+// sound track's frames when it is flattened. Sample data of a real movie file is read and copied.
+TEST(MovieFileHostileTest, ReferencedFilesGiveOnlyTheirSampleData)
+{
+    TempFolder folder;
+    const std::string secret = folder.Write("passwd", "root:x:0:0:root:/root:/bin/bash\nuser:secret-password-hash\n");
+    const auto referring = [](const std::string& path) {
+        Bytes ref = {0, 0, 0, 0};
+        ref.insert(ref.end(), path.begin(), path.end());
+        return AtomOf("alis", ref);
+    };
+    TrackSpec text;
+    text.mediaType = "text";
+    text.description = MakeTextDescription();
+    text.times = {{2, 100}};
+    text.rules = {{1, 2, 1}};
+    text.constantSize = 16;
+    text.offsets = {0};
+    text.dataRef = referring(secret);
+    // Each read into a movie of its own.
+    std::unique_ptr<CMovie> movie;
+    const auto read = [&](const char* name, const TrackSpec& spec) {
+        movie.reset();
+        return ReadMovieFile(folder.Write(name, MovieFile(spec)), 0, movie);
+    };
+    EXPECT_EQ(read("text.mov", text), kMovieBadDataErr);
+
+    TrackSpec sound;
+    sound.times = {{8, 1}};
+    sound.rules = {{1, 8, 1}};
+    sound.dataRef = referring(secret);
+    ASSERT_EQ(read("sound.mov", sound), kMovieNoErr);
+    EXPECT_EQ(FlattenMovieFile(*movie, folder / "flat.mov"), kMovieBadDataErr);
+    EXPECT_FALSE(std::filesystem::exists(folder / "flat.mov"));
+
+    // The same tracks referring to another movie file's 'mdat' (payload from byte 28 to 4028).
+    const std::string other = folder.Write("other.mov", MovieFile(TrackSpec{}));
+    text.dataRef = referring(other);
+    text.offsets = {40};
+    ASSERT_EQ(read("text.mov", text), kMovieNoErr);
+    text.offsets = {4020};  // runs past the 'mdat'
+    EXPECT_EQ(read("text.mov", text), kMovieBadDataErr);
+    sound.dataRef = referring(other);
+    sound.offsets = {100};
+    ASSERT_EQ(read("sound.mov", sound), kMovieNoErr);
+    EXPECT_EQ(FlattenMovieFile(*movie, folder / "flat.mov"), kMovieNoErr);
+    sound.offsets = {4000};
+    ASSERT_EQ(read("sound.mov", sound), kMovieNoErr);
+    EXPECT_EQ(FlattenMovieFile(*movie, folder / "flat.mov"), kMovieBadDataErr);
+    const std::string flat = TempFolder::Read(folder / "flat.mov");
+    EXPECT_EQ(flat.find("secret"), std::string::npos);
 }
 
 TEST(MovieFileHostileTest, RiffSoundWithMoreChannelsThanAnySoundIsRefused)
