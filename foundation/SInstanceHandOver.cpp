@@ -10,10 +10,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 // One hand-over on the wire: "TNPH", the file's length as a 32-bit big-endian number, the file's
 // bytes; the running instance answers one byte 'K' once it has the whole message.
@@ -21,7 +23,8 @@ namespace {
 
 constexpr char kMagic[4] = {'T', 'N', 'P', 'H'};
 constexpr uint32_t kMaxFileBytes = 64 * 1024;
-constexpr int kServerReadMs = 1000;     // a peer that stalls longer is dropped
+constexpr int kServerReadMs = 1000;     // a peer whose message is not complete by then is dropped
+constexpr size_t kMaxPendingPeers = 64; // peers being read at once; more are dropped unread
 constexpr int kClientReceiptMs = 5000;  // the running instance may be busy for a moment
 constexpr const char* kSocketName = "tunara-pro.socket";
 
@@ -162,13 +165,6 @@ SInstanceServer::SInstanceServer(std::string socketPath) : m_path(std::move(sock
 {
 }
 
-SInstanceServer::~SInstanceServer()
-{
-    CloseFd(m_fd);
-    if (m_bound)
-        ::unlink(m_path.c_str());
-}
-
 int SInstanceServer::Listen()
 {
     if (m_fd >= 0)
@@ -217,30 +213,76 @@ std::vector<std::string> SInstanceServer::TakeHandOvers()
     std::vector<std::string> files;
     if (m_fd < 0)
         return files;
+    // Nothing here waits for a peer: each is read as far as its bytes have come, and one that
+    // sends nothing only holds a place in the list until its time is up.
     for (;;) {
-        int peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        int peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (peer < 0) {
             if (errno == EINTR)
                 continue;
             break;   // none waiting (EAGAIN) or a failure: try again at the next wake-up
         }
-        if (!PeerIsThisUser(peer)) {
+        if (!PeerIsThisUser(peer) || m_peers.size() >= kMaxPendingPeers) {
             CloseFd(peer);
             continue;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerReadMs);
-        uint8_t header[8];
-        if (ReadAll(peer, header, sizeof header, deadline) && std::memcmp(header, kMagic, 4) == 0) {
-            const uint32_t size = (uint32_t(header[4]) << 24) | (uint32_t(header[5]) << 16) |
-                                  (uint32_t(header[6]) << 8) | uint32_t(header[7]);
-            std::string file(size <= kMaxFileBytes ? size : 0, '\0');
-            if (size <= kMaxFileBytes && ReadAll(peer, file.data(), size, deadline) &&
-                file.find('\0') == std::string::npos && SendAll(peer, "K", 1))
-                files.push_back(std::move(file));
+        m_peers.push_back(Peer{peer, std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerReadMs), {}});
+    }
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = m_peers.begin(); it != m_peers.end();) {
+        Peer& p = *it;
+        bool done = false;   // answered, or dropped
+        for (;;) {
+            // The header first, then no more than the file it announces.
+            size_t wanted = 8;
+            if (p.received.size() >= 8) {
+                const auto* h = reinterpret_cast<const uint8_t*>(p.received.data());
+                const uint32_t size = (uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | uint32_t(h[7]);
+                if (std::memcmp(h, kMagic, 4) != 0 || size > kMaxFileBytes) {
+                    done = true;
+                    break;
+                }
+                wanted = 8 + size;
+            }
+            if (p.received.size() >= 8 && p.received.size() == wanted) {
+                std::string file = p.received.substr(8);
+                // A file is handed over by its full path: a relative one means nothing here.
+                if (file.find('\0') == std::string::npos && (file.empty() || file[0] == '/') && SendAll(p.fd, "K", 1))
+                    files.push_back(std::move(file));
+                done = true;
+                break;
+            }
+            char buffer[4096];
+            const ssize_t n = ::recv(p.fd, buffer, std::min(sizeof buffer, wanted - p.received.size()), MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                done = now >= p.deadline;
+                break;
+            }
+            if (n <= 0) {
+                done = true;
+                break;
+            }
+            p.received.append(buffer, size_t(n));
         }
-        CloseFd(peer);
+        if (done) {
+            CloseFd(p.fd);
+            it = m_peers.erase(it);
+        } else {
+            ++it;
+        }
     }
     return files;
+}
+
+SInstanceServer::~SInstanceServer()
+{
+    for (Peer& p : m_peers)
+        CloseFd(p.fd);
+    CloseFd(m_fd);
+    if (m_bound)
+        ::unlink(m_path.c_str());
 }
 
 bool FindRunningAppWindow(const std::string& socketPath)
@@ -251,9 +293,20 @@ bool FindRunningAppWindow(const std::string& socketPath)
     return running;
 }
 
-int HandOverToRunningInstance(const std::string& file, const std::string& socketPath)
+std::string HandOverPath(const std::string& file)
 {
-    if (file.size() > kMaxFileBytes || file.find('\0') != std::string::npos)
+    if (file.empty() || file[0] == '/')
+        return file;
+    // The running instance has a working folder of its own: the path goes over in full.
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string() : (here / file).lexically_normal().string();
+}
+
+int HandOverToRunningInstance(const std::string& given, const std::string& socketPath)
+{
+    const std::string file = HandOverPath(given);
+    if (file.size() > kMaxFileBytes || file.find('\0') != std::string::npos || file.empty() != given.empty())
         return kErrInstanceSocket;
     const std::string path = Resolve(socketPath);
     if (path.empty())

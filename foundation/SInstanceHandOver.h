@@ -9,6 +9,7 @@
 
 #include "platform/SPlatformErrors.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,20 +41,36 @@ public:
     [[nodiscard]] int Listen();
     /** The listening descriptor to watch for reading; -1 before Listen. */
     int Descriptor() const { return m_fd; }
-    /** Accepts the waiting hand-overs without blocking and answers the files of those that came from
-        this user, oldest first (an empty text: come to the front, no file). Others are dropped
-        unread. */
+    /** Accepts the waiting hand-overs and reads what each peer has sent so far, never waiting for
+        one; answers the files of the hand-overs now complete that came from this user, oldest
+        first (an empty text: come to the front, no file). Others are dropped unread, and so is a
+        peer whose message is not complete a second after it connected or that names a relative
+        path. Call it when the descriptor is readable and, while HasPendingPeers, every few
+        milliseconds. */
     std::vector<std::string> TakeHandOvers();
+    /** Peers whose hand-over is still coming in. */
+    bool HasPendingPeers() const { return !m_peers.empty(); }
     const std::string& SocketPath() const { return m_path; }
 
 private:
+    struct Peer
+    {
+        int fd = -1;
+        std::chrono::steady_clock::time_point deadline;
+        std::string received;
+    };
+
     std::string m_path;
     int m_fd = -1;
     bool m_bound = false;
+    std::vector<Peer> m_peers;
 };
 
 /** True when an instance of this user listens (the running program's window exists). */
 bool FindRunningAppWindow(const std::string& socketPath = std::string());
-/** Hands the file (empty: none) to the running instance and waits for its receipt (at most a few
-    seconds). 0, kErrInstanceNone, or another kErrInstance code. */
+/** The path a second start hands over: a relative one taken from this process's working folder. */
+std::string HandOverPath(const std::string& file);
+/** Hands the file (empty: none; a relative path is taken from this process's working folder) to
+    the running instance and waits for its receipt (at most a few seconds). 0, kErrInstanceNone, or
+    another kErrInstance code. */
 [[nodiscard]] int HandOverToRunningInstance(const std::string& file, const std::string& socketPath = std::string());

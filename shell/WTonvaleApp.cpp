@@ -441,9 +441,13 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
             // Files handed over by later starts.
             SInstanceServer instanceServer;
             std::unique_ptr<QSocketNotifier> handOvers;
+            // Hand-overs still coming in are read again every few milliseconds: the server never
+            // waits for a peer, so a peer that sends nothing cannot hold this thread.
+            QTimer handOversComing;
+            handOversComing.setSingleShot(true);
+            handOversComing.setInterval(10);
             if (instanceServer.Listen() == 0) {
-                handOvers = std::make_unique<QSocketNotifier>(instanceServer.Descriptor(), QSocketNotifier::Read);
-                QObject::connect(handOvers.get(), &QSocketNotifier::activated, &frame, [&instanceServer, &frame, &windows] {
+                const auto serve = [&instanceServer, &frame, &windows, &handOversComing] {
                     for (const std::string& file : instanceServer.TakeHandOvers()) {
                         if (frame.isMinimized())
                             frame.showNormal();
@@ -451,7 +455,12 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
                         frame.activateWindow();
                         windows.App().OpenHandedOverFile(file);
                     }
-                });
+                    if (instanceServer.HasPendingPeers())
+                        handOversComing.start();
+                };
+                handOvers = std::make_unique<QSocketNotifier>(instanceServer.Descriptor(), QSocketNotifier::Read);
+                QObject::connect(handOvers.get(), &QSocketNotifier::activated, &frame, serve);
+                QObject::connect(&handOversComing, &QTimer::timeout, &frame, serve);
             }
             // 16 to 22: the command line, the update reminder, the libraries of the mounted volumes
             // with the first start's or the installation's requests, the splash asked to go, the

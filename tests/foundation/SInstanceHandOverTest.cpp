@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -32,7 +34,7 @@ std::vector<std::string> ServeUntilDone(SInstanceServer& server, pid_t child, in
     std::vector<std::string> files;
     for (int round = 0; round < 1000; ++round) {
         pollfd p{server.Descriptor(), POLLIN, 0};
-        if (::poll(&p, 1, 10) > 0)
+        if (::poll(&p, 1, 10) > 0 || server.HasPendingPeers())
             for (std::string& file : server.TakeHandOvers())
                 files.push_back(std::move(file));
         if (::waitpid(child, &status, WNOHANG) == child)
@@ -71,6 +73,76 @@ TEST(InstanceHandOverTest, SecondInstanceHandsItsFileToTheRunningOne)
     }
     EXPECT_FALSE(FindRunningAppWindow(socket));
     EXPECT_EQ(::access(socket.c_str(), F_OK), -1);   // the socket went with its instance
+}
+
+/** A peer that connects by hand and sends the bytes given (none: it stays silent). */
+int RawPeer(const std::string& socket, const std::string& bytes)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        (!bytes.empty() && ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size()))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Peers that connect and send nothing (or half a message) never hold the running instance: each
+// call takes what has come and returns at once, a real second start behind thirty silent peers is
+// served, and the silent ones are dropped after a second. The second start hands over a relative
+// path as a full one taken from its own working folder; a relative path on the wire is refused.
+TEST(InstanceHandOverTest, SilentPeersCannotStallTheRunningInstance)
+{
+    TempFolder folder;
+    const std::string socket = folder / "instance.socket";
+    SInstanceServer running(socket);
+    ASSERT_EQ(running.Listen(), 0);
+    std::vector<int> silent;
+    for (int i = 0; i < 30; ++i) {
+        silent.push_back(RawPeer(socket, i == 0 ? std::string("TNPH\0\0\0\x20/home", 13) : std::string()));
+        ASSERT_GE(silent.back(), 0);
+        running.TakeHandOvers();  // the backlog is short: the running instance accepts as they come
+    }
+    const int relative = RawPeer(socket, std::string("TNPH\0\0\0\x05", 8) + "a.SEQ");
+    ASSERT_GE(relative, 0);
+
+    const pid_t child = StartSecondInstance([&] {
+        return ::chdir(folder.Path().c_str()) == 0 && HandOverToRunningInstance("Projects/../Mine.SEQ", socket) == 0 ? 0 : 1;
+    });
+    std::vector<std::string> files;
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    int status = -1;
+    const auto started = std::chrono::steady_clock::now();
+    while (::waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+        const auto before = std::chrono::steady_clock::now();
+        for (std::string& file : running.TakeHandOvers())
+            files.push_back(std::move(file));
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - before);
+        ::usleep(2000);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(files, (std::vector<std::string>{folder / "Mine.SEQ"}));
+    EXPECT_LT(slowest, std::chrono::milliseconds(100));  // no peer is waited for
+    char receipt = 0;
+    EXPECT_LE(::recv(relative, &receipt, 1, 0), 0);  // refused: closed without a receipt
+
+    // The silent peers go once their second is up.
+    for (int round = 0; round < 300 && running.HasPendingPeers(); ++round) {
+        ::usleep(10000);
+        running.TakeHandOvers();
+    }
+    EXPECT_FALSE(running.HasPendingPeers());
+    for (int fd : silent)
+        ::close(fd);
+    ::close(relative);
+
+    EXPECT_EQ(HandOverPath("/a/b.SEQ"), "/a/b.SEQ");
+    EXPECT_EQ(HandOverPath(""), "");
+    EXPECT_EQ(HandOverPath("b.SEQ"), (std::filesystem::current_path() / "b.SEQ").string());
 }
 
 TEST(InstanceHandOverTest, LeftOverSocketIsReplacedButNothingElse)
