@@ -8,6 +8,8 @@ namespace {
 
 constexpr int64_t kSectorBytes = 2352;
 constexpr int kMaxTracks = 99;
+// The library reads a sheet line by line into a fixed buffer; a longer line would be cut in two.
+constexpr size_t kLongestLine = 255;
 // A disc holds at most 99 minutes; a longer data file is no CD image.
 constexpr int64_t kMaxDataSectors = int64_t(100) * 60 * 75;
 
@@ -114,6 +116,9 @@ bool ParseCueSheet(std::string_view text, CCueSheet& sheet, std::string* why)
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
+        }
+        if (line.size() > kLongestLine) {
+            return Fail(why, "Line " + std::to_string(lineNumber) + " is too long");
         }
         for (char c : line) {
             if ((unsigned char)c < 0x20 && c != '\t') {

@@ -5,7 +5,8 @@
 // let through: one FILE line of type BINARY naming the sheet's own data file (the library reads the
 // file named like the sheet, with ".bin" for ".cue"), tracks numbered 1, 2, 3... of 2352-byte
 // sectors, and in each track indexes in rising order from 00 or 01, INDEX 01 present, every
-// position after the one before and every track starting inside the data file.
+// position after the one before and every track starting inside the data file; lines of at most
+// 255 bytes without control characters.
 #pragma once
 
 #include <cstdint>

@@ -326,6 +326,8 @@ TEST(CueSheetCheckTest, RefusesWhatTheLibraryCannotTake)
         {"FILE \"disc.bin\" WAVE\n" + one, false},
         {"FILE \"disc.bin BINARY\n" + one, false},
         {head + one + "CDTEXTFILE \"x\"\n", false},
+        {"REM " + std::string(252, 'x') + "\n" + head + one, false},  // longer than the library's line
+        {"REM " + std::string(251, 'x') + "\n" + head + one, true},
         {head + std::string("  TRACK 01 AUDIO\n\0    INDEX 01 00:00:00\n", 38), false},
         {"", false},
         {head, false},
