@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets with the project's own writers (the zip archives with
-// the zip library's writer, as the tests make them): run with the folder the corpora go into.
+// the zip library's writer and the cue sheets with the disc images' writer, as the tests make them;
+// editor exports, which the program only reads, by hand): run with the folder the corpora go into.
 #include "foundation/SAtomArray.h"
 #include "foundation/xml/DUZODatabase.h"
 #include "model/SAliasRecord.h"
@@ -11,6 +12,7 @@
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CSampleDescription.h"
+#include "tests/fakes/CdImage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -196,6 +198,37 @@ void ZipSeeds(const fs::path& folder)
     zipClose(zip, nullptr);
 }
 
+// Editor exports: tagged clips and locators at several frame-rate columns, one near the end of the
+// sample range.
+void EditorXmlSeeds(const fs::path& folder)
+{
+    const auto item = [](const std::string& kind, const std::string& name, const std::string& times) {
+        return "<enhancement" + kind + "><enhancement><core_attribute_list><sub-type value=\"Tonvale Tunara\"/>"
+               "<name value=\"" + name + "\"/></core_attribute_list></enhancement>" + times + "</enhancement" + kind + ">";
+    };
+    std::ofstream(folder / "clips.xml")
+        << "<project>" + item("clip", "Chase", "<starttime_30ND>00:00:10:00</starttime_30ND><endtime_30ND>00:00:20:00</endtime_30ND>") +
+               item("clip", "Tonvale Placeholder", "<starttime_24>00:01:00:00</starttime_24><endtime_24>00:01:40:00</endtime_24>") +
+               item("locator", "Hit", "<position_25P>00:00:30:00</position_25P>") + "</project>";
+    std::ofstream(folder / "late.xml")
+        << "<project>" + item("clip", "Late", "<starttime_25>13:00:00:00</starttime_25><endtime_25>99999:00:00:00</endtime_25>") +
+               item("clip", "Same", "<starttime_25>00:00:00:00</starttime_25><endtime_25>11:00:00:00</endtime_25>") +
+               item("clip", "Same", "<starttime_25>00:00:00:00</starttime_25><endtime_25>11:00:00:00</endtime_25>") +
+               item("locator", "End", "<position_30D>99999:00:00:00</position_30D>") + "</project>";
+}
+
+// Cue sheets of the tests' disc images (the data file is the fuzz target's own).
+void CueSeeds(const fs::path& folder)
+{
+    CdImage({{true, 100}, {false, 50}, {true, 20}}).Write(folder.string(), "mixed");
+    CdImage({{true, 280}}).Write(folder.string(), "one");
+    for (const char* name : {"mixed.bin", "one.bin"})
+        fs::remove(folder / name);
+    std::ofstream(folder / "indexes.cue") << "REM seed\nTITLE \"Disc\"\nFILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                                             "    PREGAP 00:02:00\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n"
+                                             "    INDEX 01 00:01:10\n    INDEX 02 00:02:00\n    POSTGAP 00:01:00\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,12 +238,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* name : {"movie", "riff", "element-list", "project-items", "blocking", "xml", "zip"})
+    for (const char* name : {"movie", "riff", "element-list", "project-items", "blocking", "xml", "zip", "editor-xml", "cue"})
         fs::create_directories(out / (std::string(name) + "-corpus"));
     MovieSeeds(out / "movie-corpus", out / "riff-corpus");
     ElementListSeeds(out / "element-list-corpus");
     ProjectItemSeeds(out / "project-items-corpus");
     XmlSeeds(out / "blocking-corpus", out / "xml-corpus");
     ZipSeeds(out / "zip-corpus");
+    EditorXmlSeeds(out / "editor-xml-corpus");
+    CueSeeds(out / "cue-corpus");
     return 0;
 }
