@@ -45,6 +45,17 @@ int NewMovieFromDataRef(const CDataRef& ref, uint32_t flags, std::unique_ptr<CMo
         }
     } else if (LooksLikeRiffSound(path)) {
         err = ImportRiffSoundInPlace(ref, *movie, 0, nullptr, nullptr);
+        if (err == kErrMovieSoundFormat) {
+            // Sound the in-place reader does not serve (mu-law, ADPCM, an unusual speaker layout)
+            // is decoded through FFmpeg; a file FFmpeg cannot read either keeps the first answer.
+            auto decoded = std::make_unique<CMovie>();
+            decoded->SetActive(flags & kNewMovieActive);
+            decoded->SetSourcePath(path);
+            if (ImportMovieWithFfmpeg(ref, *decoded) == kMovieNoErr) {
+                movie = std::move(decoded);
+                err = kMovieNoErr;
+            }
+        }
     } else {
         err = ReadMovieFile(path, flags, movie);
         if (err == kErrMovieNotAMovie) {

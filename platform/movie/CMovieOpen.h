@@ -1,5 +1,6 @@
 // Opening a movie from a file: an importer registered for the file's extension (the program's own
-// sound files), RIFF WAVE sound read in place, a movie file in our layout (CMovieFile.h), or any
+// sound files), RIFF WAVE sound read in place (through FFmpeg where its encoding or speaker layout
+// is not one read in place), a movie file in our layout (CMovieFile.h), or any
 // other sound or movie file through FFmpeg: one track per sound or video stream, decoded on demand,
 // and the file's chapters as a disabled text track that the first track refers to ('chap').
 #pragma once

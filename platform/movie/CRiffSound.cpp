@@ -4,6 +4,7 @@
 #include "platform/movie/CSampleDescription.h"
 #include "platform/movie/internal/CBigEndian.h"
 #include "platform/movie/internal/CFileReader.h"
+#include "platform/movie/internal/CStereoDownmix.h"
 
 #include <cstring>
 
@@ -51,8 +52,10 @@ int ScanRiffSound(const std::string& path, CRiffSoundInfo& out)
             out.sampleRate = GetLE32(format + 4);
             out.bitsPerSample = GetLE16(format + 14);
             // WAVE_FORMAT_EXTENSIBLE names the real format in the first 16 bits of its sub-format.
-            if (out.formatTag == 0xFFFE && wanted == 40)
+            if (out.formatTag == 0xFFFE && wanted == 40) {
                 out.formatTag = 0x10000 | GetLE16(format + 24);
+                out.channelMask = GetLE32(format + 20);
+            }
             haveFormat = true;
         }
         offset += 8 + size + (size & 1);  // 64-bit: always forward, never wraps
@@ -62,12 +65,20 @@ int ScanRiffSound(const std::string& path, CRiffSoundInfo& out)
 
 int CheckRiffSoundFormat(const CRiffSoundInfo& info)
 {
+    const bool pcm = info.formatTag == 1 || info.formatTag == 0x10001;
+    const bool isFloat = info.formatTag == 3 || info.formatTag == 0x10003;
+    if (!pcm && !isFloat)
+        return kErrMovieSoundFormat;  // an encoding of its own (mu-law, ADPCM...), whatever its bits
     if (info.FrameSize() == 0)
         return kErrMovieFrameSizeZero;
-    const bool pcm = info.formatTag == 1 || info.formatTag == 0x10001;
-    const bool width = info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 24 ||
-                       info.bitsPerSample == 32;
-    if (!pcm || !width || info.channels > kMaxSoundChannels || info.sampleRate == 0 || info.sampleRate > 0x7FFFFFFF)
+    const bool width = pcm ? info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 24 ||
+                                 info.bitsPerSample == 32
+                           : info.bitsPerSample == 32 || info.bitsPerSample == 64;
+    if (!(pcm || isFloat) || !width || info.channels > kMaxSoundChannels || info.sampleRate == 0 ||
+        info.sampleRate > 0x7FFFFFFF)
+        return kErrMovieSoundFormat;
+    // Sound read in place is mixed down as laid out by default for its count.
+    if (info.channels > 1 && info.channelMask != 0 && info.channelMask != DefaultChannelMask(info.channels))
         return kErrMovieSoundFormat;
     return kMovieNoErr;
 }
@@ -88,7 +99,9 @@ int ImportRiffSoundInPlace(const CDataRef& ref, CMovie& movie, int64_t atTime, C
     if (const int err = CheckRiffSoundFormat(info); err != kMovieNoErr)
         return err;
 
-    const CBytes description = MakeSoundDescription(info.channels, info.bitsPerSample, info.sampleRate);
+    const bool isFloat = info.formatTag == 3 || info.formatTag == 0x10003;
+    const CBytes description = isFloat ? MakeFloatSoundDescription(info.channels, info.bitsPerSample, info.sampleRate)
+                                       : MakeSoundDescription(info.channels, info.bitsPerSample, info.sampleRate);
     if (movie.CountTracks() == 0)
         movie.SetTimeScale(int32_t(info.sampleRate));
     CTrack* track = movie.NewTrack(0, 0, 256);

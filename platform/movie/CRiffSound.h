@@ -4,7 +4,8 @@
 //
 // Every chunk size is checked against the file: the scan always moves forward, never overflows and
 // never reads past the end; an odd-sized chunk is followed by its pad byte, as RIFF lays it out.
-// A data chunk that claims more bytes than the file holds is cut to what is there.
+// A data chunk that claims more bytes than the file holds is cut to what is there. Integer and
+// floating-point sound is read in place; other encodings (mu-law, ADPCM...) are FFmpeg's.
 #pragma once
 
 #include "platform/movie/CMovie.h"
@@ -20,6 +21,7 @@ struct CRiffSoundInfo
     int channels = 0;
     uint32_t sampleRate = 0;
     int bitsPerSample = 0;
+    uint64_t channelMask = 0;  // WAVE_FORMAT_EXTENSIBLE's speaker positions; 0 when not named
     int64_t dataOffset = 0;
     int64_t dataSize = 0;
     int FrameSize() const { return (bitsPerSample / 8) * channels; }
@@ -29,9 +31,11 @@ struct CRiffSoundInfo
     the file, or an unreadable chunk header, comes before both chunks were found; kErrMovieRead. */
 int ScanRiffSound(const std::string& path, CRiffSoundInfo& out);
 
-/** Checks the format: kErrMovieFrameSizeZero for frames of no size (no channels, fewer than 8
-    bits), kErrMovieSoundFormat for anything but integer PCM of 8, 16, 24 or 32 bits, more than
-    kMaxSoundChannels channels, or a rate of 0. */
+/** Checks that the sound can be read in place: kErrMovieFrameSizeZero for frames of no size (no
+    channels, fewer than 8 bits), kErrMovieSoundFormat for anything but integer PCM of 8, 16, 24 or
+    32 bits or floating point of 32 or 64 bits, more than kMaxSoundChannels channels, a rate of 0,
+    or speakers laid out other than FFmpeg's default for the count (mono excepted). Sound refused
+    here may still open through FFmpeg (NewMovieFromFile does that). */
 int CheckRiffSoundFormat(const CRiffSoundInfo& info);
 
 /** True when the file starts like a RIFF WAVE file. */

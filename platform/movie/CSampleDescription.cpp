@@ -56,11 +56,10 @@ CBytes MakeSoundDescriptionOfFormat(COSType format, int channels, int bitsPerSam
     return out;
 }
 
-CBytes MakeSoundDescription(int channels, int bitsPerSample, uint32_t sampleRate, int dataRefIndex)
+// Version 2 'lpcm': any rate, the encoding in its flags.
+static CBytes MakeLinearDescription(int channels, int bitsPerSample, uint32_t sampleRate, uint32_t flags,
+                                    int dataRefIndex)
 {
-    if (sampleRate < 65536)
-        return MakeSoundDescriptionOfFormat(bitsPerSample == 8 ? MovieType("raw ") : MovieType("sowt"),
-                                            channels, bitsPerSample, sampleRate, dataRefIndex);
     CBytes out;
     PutHeader(out, 72, MovieType("lpcm"), dataRefIndex);
     Put16(out, 2);           // version
@@ -76,11 +75,25 @@ CBytes MakeSoundDescription(int channels, int bitsPerSample, uint32_t sampleRate
     Put32(out, uint32_t(channels));
     Put32(out, 0x7F000000);
     Put32(out, uint32_t(bitsPerSample));
-    // Flags: signed integer (4), packed (8); unsigned 8-bit sound has no signed flag.
-    Put32(out, bitsPerSample == 8 ? 8u : 12u);
+    Put32(out, flags);
     Put32(out, uint32_t(channels * (bitsPerSample / 8)));
     Put32(out, 1);
     return out;
+}
+
+CBytes MakeSoundDescription(int channels, int bitsPerSample, uint32_t sampleRate, int dataRefIndex)
+{
+    if (sampleRate < 65536)
+        return MakeSoundDescriptionOfFormat(bitsPerSample == 8 ? MovieType("raw ") : MovieType("sowt"),
+                                            channels, bitsPerSample, sampleRate, dataRefIndex);
+    // Flags: signed integer (4), packed (8); unsigned 8-bit sound has no signed flag.
+    return MakeLinearDescription(channels, bitsPerSample, sampleRate, bitsPerSample == 8 ? 8u : 12u, dataRefIndex);
+}
+
+CBytes MakeFloatSoundDescription(int channels, int bitsPerSample, uint32_t sampleRate, int dataRefIndex)
+{
+    // Flags: floating point (1), packed (8), little-endian (no big-endian flag).
+    return MakeLinearDescription(channels, bitsPerSample, sampleRate, 9u, dataRefIndex);
 }
 
 bool ParseSoundDescription(const CBytes& d, CSoundFormat& out)

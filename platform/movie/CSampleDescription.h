@@ -37,6 +37,8 @@ struct CSoundFormat
 /** Describes linear sound: 'sowt' (signed little-endian; 8-bit unsigned as 'raw ') below 65536 Hz,
     'lpcm' version 2 from there on. */
 CBytes MakeSoundDescription(int channels, int bitsPerSample, uint32_t sampleRate, int dataRefIndex = 1);
+/** Describes little-endian floating-point sound of 32 or 64 bits: 'lpcm' version 2. */
+CBytes MakeFloatSoundDescription(int channels, int bitsPerSample, uint32_t sampleRate, int dataRefIndex = 1);
 /** A version 0 sound description with a given format (compressed sound decoded elsewhere). */
 CBytes MakeSoundDescriptionOfFormat(COSType format, int channels, int bitsPerSample, uint32_t sampleRate,
                                     int dataRefIndex = 1);

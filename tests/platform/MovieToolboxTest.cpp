@@ -80,8 +80,11 @@ TEST(MovieRiffSoundTest, OpensSoundFilesInPlaceAndRefusesBrokenOnes)
         {"a short fmt chunk", Riff({{"fmt ", Bytes(8, 0)}, {"data", pcm}}), kMovieBadDataErr, 0, 0},
         {"no channels", Riff({{"fmt ", FormatBody(1, 0, 44100, 16)}, {"data", pcm}}), kErrMovieFrameSizeZero, 0, 0},
         {"4 bits per sample", Riff({{"fmt ", FormatBody(1, 2, 44100, 4)}, {"data", pcm}}), kErrMovieFrameSizeZero, 0, 0},
-        {"float sound", Riff({{"fmt ", FormatBody(3, 2, 44100, 32)}, {"data", pcm}}), kErrMovieSoundFormat, 0, 0},
-        {"12-bit sound", Riff({{"fmt ", FormatBody(1, 2, 44100, 12)}, {"data", pcm}}), kErrMovieSoundFormat, 0, 0},
+        {"float sound", Riff({{"fmt ", FormatBody(3, 2, 44100, 32)}, {"data", pcm}}), 0, 44100, 500},
+        // Not read in place, but FFmpeg reads it (as 16-bit frames).
+        {"12-bit sound", Riff({{"fmt ", FormatBody(1, 2, 44100, 12)}, {"data", pcm}}), 0, 44100, 1000},
+        {"an encoding no reader knows", Riff({{"fmt ", FormatBody(0x1234, 2, 44100, 16)}, {"data", pcm}}),
+         kErrMovieSoundFormat, 0, 0},
     };
     TempFolder folder;
     for (const RiffCase& c : cases) {

@@ -1,5 +1,6 @@
 #include "platform/movie/internal/CDecodedStream.h"
 #include "platform/movie/internal/CFfmpegLog.h"
+#include "platform/movie/internal/CStereoDownmix.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,8 +104,15 @@ bool CDecodedStream::DecodeMore()
                     av_channel_layout_copy(&in, &d.frame->ch_layout);
                 const int err = swr_alloc_set_opts2(&d.swr, &out, AV_SAMPLE_FMT_FLT, m_rate, &in,
                                                     AVSampleFormat(d.frame->format), d.frame->sample_rate, 0, nullptr);
+                // Mono goes to both sides at full level, as sound read in place does; the
+                // resampler's own mix of other layouts is the program's downmix.
+                bool mixed = err >= 0;
+                if (mixed && in.nb_channels == 1) {
+                    std::vector<double> matrix;
+                    mixed = StereoDownmixMatrix(1, 0, matrix) && swr_set_matrix(d.swr, matrix.data(), 1) >= 0;
+                }
                 av_channel_layout_uninit(&in);
-                if (err < 0 || swr_init(d.swr) < 0) {
+                if (!mixed || swr_init(d.swr) < 0) {
                     swr_free(&d.swr);
                     return false;
                 }

@@ -50,10 +50,42 @@ int64_t StreamDuration(const AVFormatContext* format, const AVStream* st, AVRati
 // The length of such a stream is what its decoder gives: the packets' durations less what the
 // demuxer marks to be skipped at the start and dropped at the end. (Other codecs' demuxers give
 // that length themselves.)
+// Opus is counted from the packets too: its demuxers state the length before the decoder drops its
+// pre-skip, and trim the last packet's duration in some containers but not in others, so each
+// packet counts what its own table of contents says the decoder makes of it.
 bool LengthFromPackets(const AVCodecParameters* p)
 {
     return p->codec_id == AV_CODEC_ID_MP3 || p->codec_id == AV_CODEC_ID_MP2 || p->codec_id == AV_CODEC_ID_MP1 ||
-           p->codec_id == AV_CODEC_ID_AAC;
+           p->codec_id == AV_CODEC_ID_AAC || p->codec_id == AV_CODEC_ID_OPUS;
+}
+
+// The frames (at 48 kHz) an Opus packet decodes to, from its table-of-contents byte; -1 when the
+// packet is too short to say.
+int64_t OpusPacketFrames(const uint8_t* data, int size)
+{
+    if (!data || size < 1)
+        return -1;
+    static constexpr int kSilk[4] = {480, 960, 1920, 2880};
+    const int config = data[0] >> 3;
+    int perFrame;
+    if (config < 12)
+        perFrame = kSilk[config & 3];
+    else if (config < 16)
+        perFrame = (config & 1) ? 960 : 480;
+    else
+        perFrame = 120 << (config & 3);
+    int frames;
+    switch (data[0] & 3) {
+    case 0: frames = 1; break;
+    case 1:
+    case 2: frames = 2; break;
+    default:
+        if (size < 2)
+            return -1;
+        frames = data[1] & 0x3F;
+        break;
+    }
+    return int64_t(perFrame) * frames;
 }
 
 // Reads every packet of a file of sound only (a movie's would mean reading all its pictures) and
@@ -62,6 +94,7 @@ bool LengthFromPackets(const AVCodecParameters* p)
 std::vector<int64_t> CountDecodedFrames(AVFormatContext* f)
 {
     std::vector<int64_t> frames(f->nb_streams, -1);
+    std::vector<bool> counting(f->nb_streams, false);
     bool any = false;
     for (unsigned i = 0; i < f->nb_streams; ++i) {
         const AVCodecParameters* p = f->streams[i]->codecpar;
@@ -71,6 +104,7 @@ std::vector<int64_t> CountDecodedFrames(AVFormatContext* f)
         f->streams[i]->discard = counted ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         if (counted)
             frames[i] = 0;
+        counting[i] = counted;
         any = any || counted;
     }
     if (!any)
@@ -78,22 +112,31 @@ std::vector<int64_t> CountDecodedFrames(AVFormatContext* f)
     AVPacket* packet = av_packet_alloc();
     while (packet && av_read_frame(f, packet) >= 0) {
         const auto i = size_t(packet->stream_index);
-        if (i < frames.size() && frames[i] >= 0) {
+        if (i < frames.size() && counting[i]) {
             const AVStream* st = f->streams[i];
-            if (packet->duration <= 0) {
-                frames[i] = -1;  // no duration: keep the demuxer's figure
+            const bool opus = st->codecpar->codec_id == AV_CODEC_ID_OPUS;
+            const int64_t opusFrames = opus ? OpusPacketFrames(packet->data, packet->size) : 0;
+            if (opus ? opusFrames < 0 : packet->duration <= 0) {
+                frames[i] = -1;  // nothing to count by: keep the demuxer's figure
+                counting[i] = false;
             } else {
-                int64_t n = av_rescale_q(packet->duration, st->time_base, AVRational{1, st->codecpar->sample_rate});
+                int64_t n = opus ? av_rescale(opusFrames, st->codecpar->sample_rate, 48000)
+                                 : av_rescale_q(packet->duration, st->time_base, AVRational{1, st->codecpar->sample_rate});
                 size_t size = 0;
                 if (const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
                     skip && size >= 8)
                     n -= int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
-                frames[i] += std::max<int64_t>(0, n);
+                // The start skipped may be longer than the first packet (MP3 at low rates): the
+                // sum goes below what one packet gives and is only bounded at the end.
+                frames[i] += n;
             }
         }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (counting[i])
+            frames[i] = std::max<int64_t>(0, frames[i]);
     return frames;
 }
 
@@ -162,6 +205,8 @@ int ImportMovieWithFfmpeg(const CDataRef& ref, CMovie& movie)
         const AVStream* st = f->streams[i];
         const AVCodecParameters* p = st->codecpar;
         if (p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0) {
+            if (!avcodec_find_decoder(p->codec_id))
+                continue;  // sound no decoder here makes: no track that could only be silent
             const int64_t duration = decoded[i] >= 0 ? decoded[i] : StreamDuration(f, st, AVRational{1, p->sample_rate});
             if (duration <= 0)
                 continue;

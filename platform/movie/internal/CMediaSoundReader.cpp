@@ -2,6 +2,7 @@
 
 #include "platform/movie/internal/CDecodedStream.h"
 #include "platform/movie/internal/CFileReader.h"
+#include "platform/movie/internal/CStereoDownmix.h"
 
 #include <algorithm>
 #include <bit>
@@ -92,6 +93,25 @@ void ConvertToStereoFloat(const uint8_t* source, int32_t frames, const CSoundFor
         return;
     }
     const int step = format.bitsPerSample / 8;
+    if (format.channels > 2) {
+        // More channels: mixed down as every other sound is (CStereoDownmix.h).
+        const std::vector<float>& matrix = DefaultStereoDownmix(format.channels);
+        if (!matrix.empty()) {
+            const int channels = format.channels;
+            for (int32_t i = 0; i < frames; ++i) {
+                const uint8_t* frame = source + size_t(i) * size_t(frameSize);
+                float left = 0.0f, right = 0.0f;
+                for (int c = 0; c < channels; ++c) {
+                    const float v = SampleAt(frame + c * step, format);
+                    left += matrix[size_t(c)] * v;
+                    right += matrix[size_t(channels + c)] * v;
+                }
+                out[2 * i] = left;
+                out[2 * i + 1] = right;
+            }
+            return;
+        }
+    }
     for (int32_t i = 0; i < frames; ++i) {
         const uint8_t* frame = source + size_t(i) * size_t(frameSize);
         const float left = SampleAt(frame, format);

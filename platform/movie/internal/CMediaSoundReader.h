@@ -46,5 +46,6 @@ private:
 };
 
 /** Converts `frames` frames of linear sound to interleaved stereo floats: mono goes to both sides,
-    more than two channels keep the first two. */
+    more channels are mixed down as CStereoDownmix.h says (a count without a known layout keeps
+    its first two). */
 void ConvertToStereoFloat(const uint8_t* source, int32_t frames, const CSoundFormat& format, float* out);
