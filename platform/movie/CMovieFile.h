@@ -3,8 +3,9 @@
 // Written: 'ftyp', 'mdat' (samples kept in memory: text, tween data...), 'moov' with 'mvhd', one
 // 'trak' per track ('tkhd', 'edts'/'elst', 'tref', 'udta', 'mdia' with 'mdhd', 'hdlr', 'imap' (the
 // media's input map), 'minf' with the media header, 'dinf'/'dref' and 'stbl') and the movie's
-// 'udta'. Sound stays in the files it came from: the data references name them and the sample
-// tables point into them. Streams decoded on demand are listed in a private 'tnxr' atom of their
+// 'udta'. Sound stays in the files it came from: the data references name them (as alias records,
+// internal/CAliasDataRef.h, so other readers follow them too; this file's own entry comes after
+// them) and the sample tables point into them. Streams decoded on demand are listed in a private 'tnxr' atom of their
 // sample table, so reading the file back gives the same media. Sound that lives in the file being
 // replaced is copied into the new file first.
 //

@@ -9,6 +9,7 @@
 #include "platform/movie/CMovieFile.h"
 
 #include "platform/movie/CSampleDescription.h"
+#include "platform/movie/internal/CAliasDataRef.h"
 #include "platform/movie/internal/CBigEndian.h"
 #include "platform/movie/internal/CFileReader.h"
 #include "platform/movie/internal/CSampleData.h"
@@ -478,9 +479,19 @@ int MovieReader::ReadDataRefs(const Atom* dinf, bool sound, DataRefs& out) const
                 const bool self = (Get32(m_moov.data() + entry.start) & 1) != 0;
                 CDataRef ref{entry.type, CBytes(m_moov.begin() + int64_t(entry.start + 4),
                                                 m_moov.begin() + int64_t(entry.start + entry.size))};
-                if (self)
+                std::string absolute, relative;
+                if (self) {
                     ref = sound ? CDataRef::ForFile(m_path) : CDataRef::InMemory();
-                else if (const std::string p = ref.FilePath(); !p.empty() && ResolvePath(p) != p)
+                } else if (ref.type == kAliasDataRefType &&
+                           ParseAliasRecord(ref.data.data(), ref.data.size(), m_path, absolute, relative)) {
+                    // The path it names; else the same levels from this file; else as below.
+                    std::error_code ec;
+                    const bool resolve = (m_flags & 2) == 0;
+                    if (resolve && !std::filesystem::exists(absolute, ec) && !relative.empty() &&
+                        std::filesystem::exists(relative, ec))
+                        absolute = relative;
+                    ref = CDataRef::ForFile(ResolvePath(absolute));
+                } else if (const std::string p = ref.FilePath(); !p.empty() && ResolvePath(p) != p)
                     ref = ref.type == kURLDataRefType ? CDataRef::ForURL("file://" + ResolvePath(p)) : CDataRef::ForFile(ResolvePath(p));
                 out.refs.push_back(ref);
                 out.isSelf.push_back(self);

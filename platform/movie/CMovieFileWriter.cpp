@@ -3,6 +3,7 @@
 #include "platform/movie/CMovieFile.h"
 
 #include "platform/movie/CSampleDescription.h"
+#include "platform/movie/internal/CAliasDataRef.h"
 #include "platform/movie/internal/CBigEndian.h"
 #include "platform/movie/internal/CFileReader.h"
 #include "platform/movie/internal/CMovieFileLayout.h"
@@ -200,17 +201,22 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
     for (const CSampleRun& run : media.Runs())
         if (run.kind == CSampleRun::Kind::Decoded)
             decodedRefs.insert(SampleDescriptionDataRefIndex(media.SampleDescription(run.descIndex)));
+    // Other files first, this file after them: readers that skip the entry naming this file then
+    // still number the others as written.
+    std::vector<int> selfRefs;
     for (int i = 1; i <= media.CountDataRefs(); ++i) {
         const CDataRef& ref = media.DataRef(i);
         const std::string file = ref.FilePath();
         if (ref.IsMemory() || (!file.empty() && ((m_selfContained && !decodedRefs.count(i)) || SameFile(file, m_path)))) {
-            refMap[size_t(i)] = selfIndex();
+            selfRefs.push_back(i);
             embedded[size_t(i)] = !ref.IsMemory();
         } else {
             out.dataRefs.push_back(DataRefOut{false, ref});
             refMap[size_t(i)] = uint32_t(out.dataRefs.size());
         }
     }
+    for (const int i : selfRefs)
+        refMap[size_t(i)] = selfIndex();
     if (out.dataRefs.empty())
         selfIndex();
     // Descriptions keep their numbers; a stored sample whose description names a file gets a copy
@@ -516,10 +522,16 @@ void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut&
         w.FullHeader(0, 0);
         Put32(w.out, uint32_t(m.dataRefs.size()));
         for (const DataRefOut& r : m.dataRefs) {
-            const size_t a = w.Begin(r.self ? kAliasDataRefType : r.ref.type);
+            // A file, whether named by path or by "file:" URL, is written as its alias record.
+            const std::string file = r.self ? std::string() : r.ref.FilePath();
+            const size_t a = w.Begin(r.self || !file.empty() ? kAliasDataRefType : r.ref.type);
             w.FullHeader(0, r.self ? 1 : 0);
-            if (!r.self)
+            if (!file.empty()) {
+                const CBytes alias = MakeAliasRecord(file, m_path);
+                PutBytes(w.out, alias.data(), alias.size());
+            } else if (!r.self) {
                 PutBytes(w.out, r.ref.data.data(), r.ref.data.size());
+            }
             w.End(a);
         }
         w.End(dref);

@@ -131,7 +131,8 @@ TEST(MovieFileTest, SavedMovieReadsBackTheSameAndPlaysTheSame)
     std::unique_ptr<CMovie> back;
     ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, back), 0);
     ExpectSameMovie(*movie, *back);
-    EXPECT_EQ(back->GetIndTrack(1)->Media()->DataRef(2).FilePath(), sound);
+    // The sound file's entry is written before the one naming the movie file itself.
+    EXPECT_EQ(back->GetIndTrack(1)->Media()->DataRef(1).FilePath(), sound);
     EXPECT_EQ(RenderAll(*movie), RenderAll(*back));
 
     // Saving over it again goes through a new file and leaves nothing else behind, not even the

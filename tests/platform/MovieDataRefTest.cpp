@@ -1,0 +1,136 @@
+// A saved movie's sound tracks name their source files as alias records that other readers follow:
+// the ffmpeg tool, allowed to follow references, decodes each track from its source sample for
+// sample; not allowed, it reads no sound from the movie file itself. Our reader finds the sources
+// by path, and by the record's levels when the movie and its sources moved together.
+#include "MovieTestSupport.h"
+
+#include "platform/movie/CMovie.h"
+#include "platform/movie/CMovieFile.h"
+#include "platform/movie/CMovieOpen.h"
+#include "platform/movie/CMovieRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace movietest;
+
+namespace {
+
+int16_t Tone(int64_t frame, int channel)
+{
+    return int16_t(std::lround(std::sin(double(frame) * (0.031 + 0.017 * channel)) * 12000));
+}
+
+struct Source
+{
+    std::string file;  // below the test folder
+    int channels;
+    int64_t from, frames, at;  // the part of the source placed in the movie, and where
+};
+
+const Source kSources[] = {
+    {"Project/Beside.wav", 2, 0, 30000, 0},                 // beside the movie
+    {"Project/Sounds/Below.wav", 1, 1000, 20000, 5000},     // in a folder below it
+    {"Library/Cues/Elsewhere.wav", 2, 4410, 44100, 12345},  // up and down again
+};
+
+// The movie as a project lays its sound: one track per source (whose media starts out in memory,
+// as the program's tracks do), a part of the source placed at a time.
+std::unique_ptr<CMovie> BuildMovie(const TempFolder& folder)
+{
+    auto movie = std::make_unique<CMovie>(44100);
+    for (const Source& s : kSources) {
+        std::unique_ptr<CMovie> source;
+        EXPECT_EQ(NewMovieFromFile(folder / s.file, kNewMovieActive, source), 0);
+        if (!source)
+            continue;
+        CTrack* track = movie->NewTrack(0, 0, 256);
+        track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+        EXPECT_EQ(source->GetIndTrack(1)->InsertSegmentInto(*track, s.from, s.frames, s.at), 0);
+    }
+    return movie;
+}
+
+std::string Decoded(const std::vector<std::string>& options, const std::string& movie, int stream)
+{
+    std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), {"-i", movie, "-map", "0:a:" + std::to_string(stream), "-f", "s16le", "-"});
+    std::string raw;
+    EXPECT_EQ(RunProgram(command, &raw), 0);
+    return raw;
+}
+
+class MovieDataRefTest : public ::testing::Test
+{
+protected:
+    MovieDataRefTest()
+    {
+        for (const Source& s : kSources)
+            folder.Write(s.file, Wave(44100, s.channels, Pcm16(60000, Tone, s.channels)));
+    }
+    /** The frames of a source that a track plays, as 16-bit little-endian bytes. */
+    static std::string SourceBytes(const Source& s)
+    {
+        const Bytes pcm = Pcm16(s.from + s.frames, Tone, s.channels);
+        const size_t frameBytes = size_t(s.channels) * 2;
+        return std::string(pcm.begin() + int64_t(size_t(s.from) * frameBytes), pcm.end());
+    }
+    TempFolder folder;
+};
+
+TEST_F(MovieDataRefTest, FfmpegDecodesEachTrackFromItsSource)
+{
+    if (!HaveProgram("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string path = folder / "Project/Soundtrack.SEQ";
+    ASSERT_EQ(WriteMovieFile(*BuildMovie(folder), path), 0);
+    int exact = 0;
+    for (int i = 0; i < int(std::size(kSources)); ++i) {
+        SCOPED_TRACE(kSources[i].file);
+        const std::string theirs = Decoded({"-enable_drefs", "1"}, path, i);
+        const std::string ours = SourceBytes(kSources[i]);
+        EXPECT_EQ(theirs.size(), ours.size());
+        EXPECT_TRUE(theirs == ours);
+        exact += theirs == ours;
+        // Not allowed to follow references, ffmpeg reads nothing for the track: no bytes of the
+        // movie file are taken for sound.
+        EXPECT_EQ(Decoded({}, path, i).size(), 0u);
+    }
+    std::printf("data references: %d of %zu tracks decoded sample-exact from their sources\n", exact, std::size(kSources));
+}
+
+TEST_F(MovieDataRefTest, OurReaderFindsTheSourcesByPathAndAfterAMoveTogether)
+{
+    const std::string path = folder / "Project/Soundtrack.SEQ";
+    auto movie = BuildMovie(folder);
+    ASSERT_EQ(WriteMovieFile(*movie, path), 0);
+    CMovieRenderer before(*movie, 44100);
+    std::vector<float> expected(size_t(movie->Duration()) * 2);
+    before.Render(0, int32_t(movie->Duration()), expected.data());
+
+    // The project and the library move together into another folder; the old places are gone.
+    TempFolder elsewhere;
+    std::filesystem::rename(folder / "Project", elsewhere / "Project");
+    std::filesystem::rename(folder / "Library", elsewhere / "Library");
+    for (const std::string& moved : {path, elsewhere / "Project/Soundtrack.SEQ"}) {
+        SCOPED_TRACE(moved);
+        std::unique_ptr<CMovie> back;
+        if (moved == path) {
+            EXPECT_NE(NewMovieFromFile(moved, kNewMovieActive, back), 0);
+            continue;
+        }
+        ASSERT_EQ(NewMovieFromFile(moved, kNewMovieActive, back), 0);
+        ASSERT_EQ(back->CountTracks(), int(std::size(kSources)));
+        for (int i = 0; i < int(std::size(kSources)); ++i)
+            EXPECT_EQ(back->GetIndTrack(i + 1)->Media()->DataRef(1).FilePath(), elsewhere / kSources[i].file);
+        CMovieRenderer after(*back, 44100);
+        std::vector<float> samples(expected.size());
+        after.Render(0, int32_t(back->Duration()), samples.data());
+        EXPECT_TRUE(samples == expected);
+    }
+}
+
+}  // namespace
