@@ -123,6 +123,9 @@ void SSeqElementFlex::RebuildContent()
 {
     if (!GetSource())
         return;
+    // A version played as the project saved it keeps the length saved with it: that length was
+    // already fitted to the version when it was written, and fitting it again would lengthen it.
+    bool asSaved = false;
     if (!m_chosen && !m_storedPath.empty()) {
         // The version the project was saved with, when its blocks are still those of the layer.
         const std::vector<int32_t> blocks(m_storedPath.begin() + 1, m_storedPath.end());
@@ -130,6 +133,7 @@ void SSeqElementFlex::RebuildContent()
         if (m_chosen && !m_chosen->SetTrimmedLength(m_storedPath[0]))
             m_chosen.reset();
         m_storedPath.clear();
+        asSaved = m_chosen != nullptr;
     }
     if (!m_chosen) {
         if (m_versions.GetCount() == 0)
@@ -145,13 +149,13 @@ void SSeqElementFlex::RebuildContent()
     }
     RebuildMovie();
     SetName(m_chosen->GetFirstBlockName());
-    if (PlaysWhole()) {
+    if (PlaysWhole() && !asSaved) {
         int32_t total = m_chosen->GetTotalLength();
         if (double(GetDuration()) + 30869.999999999996 < double(total))
             total = static_cast<int32_t>(std::min<int64_t>(int64_t(GetDuration()) + kLongestOverrun, INT32_MAX));
         SElementBasic::SetDuration(total);
     }
-    if (HasBits(kLoop))
+    if (HasBits(kLoop) && !asSaved)
         SElementBasic::SetDuration(m_chosen->GetTotalLength());
     if (IsSelected()) {
         SSequenceBasic* owner = GetOwner();

@@ -57,7 +57,8 @@ public:
     int16_t InsertIntoMovie(SMovieBuild& movie, int32_t t) override;
     /** The length raised to 1.6 s; a changed length drops the versions. */
     bool SetDuration(int32_t n) override;
-    /** Builds the versions when needed, takes the chosen one, renders it and takes its length. */
+    /** Builds the versions when needed, takes the chosen one, renders it and takes its length
+        (a version restored from the stored path keeps the length read with it). */
     void RebuildContent() override;
     int32_t GetFadeOutLength() const override;
     bool HasFadeOut() const override;

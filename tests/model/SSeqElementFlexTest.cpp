@@ -311,6 +311,35 @@ TEST_F(FlexElementTest, TheChosenPathTravelsInTheElementListAndIsPlayedAgainWith
     }
 }
 
+// A whole element takes its version's length, up to 30869 samples more than it had; the list keeps
+// the length it came to, and reading it back (and committing) does not fit it again.
+TEST_F(FlexElementTest, AnElementListRoundTripKeepsTheFittedLength)
+{
+    core.listed = {source.get()};
+    Bind(MakeLayer(4 * kSecond, {{31 * kSecond, kStart | kEnd, {}}}));
+    auto made = SSeqElementFlex::Create(30 * kSecond, source.get());
+    made->CommitNow();
+    ASSERT_TRUE(made->HasVersions());
+    ASSERT_EQ(made->GetDuration(), 30 * kSecond + 30869);
+    SSequence soundtrack;
+    soundtrack.SetComposed(true);
+    soundtrack.InsertElement(made.release(), 0);
+    std::optional<SAtomBytes> written;
+    ASSERT_EQ(soundtrack.WriteElementList(written), kAtomNoErr);
+
+    SSequence reread;
+    reread.SetComposed(true);
+    ASSERT_TRUE(reread.ReadElementList(*written));
+    core.DispatchAll();
+    auto* flex = dynamic_cast<SSeqElementFlex*>(reread.GetElement(1));
+    ASSERT_NE(flex, nullptr);
+    EXPECT_EQ(flex->GetDuration(), 30 * kSecond + 30869);
+    EXPECT_EQ(flex->GetVersions().GetCount(), 0);
+    std::optional<SAtomBytes> rewritten;
+    ASSERT_EQ(reread.WriteElementList(rewritten), kAtomNoErr);
+    EXPECT_EQ(rewritten, written);
+}
+
 class LabelContext : public SDrawContext
 {
 public:
