@@ -122,6 +122,13 @@ struct MediaOut
     std::vector<uint32_t> sizes;
     uint64_t sampleCount = 0;
     std::vector<DecodedOut> decoded;
+    // A track written in parts, one per sound file (see SplitByFile): this part's track id, edits
+    // and media duration; the first part carries the track's references and user data.
+    bool part = false;
+    uint32_t partID = 0;
+    std::vector<CEdit> partEdits;
+    int64_t partDuration = 0;
+    bool firstPart = true;
 
     void AddTime(uint64_t count, int64_t delta)
     {
@@ -137,6 +144,80 @@ struct MediaOut
     }
 };
 
+// The data references of a sound media's runs, in order of first use, when every run is sound in
+// place in another file; empty otherwise. A track of sound from several files is written as one
+// track per file: readers of the format take one data reference per track.
+std::vector<int> FilesOfSound(const CMedia& media, const std::string& moviePath)
+{
+    std::vector<int> files;
+    if (media.Type() != kSoundMediaType)
+        return files;
+    for (const CSampleRun& run : media.Runs()) {
+        const int ref = SampleDescriptionDataRefIndex(media.SampleDescription(run.descIndex));
+        const std::string path = media.DataRef(ref).FilePath();
+        if (run.kind != CSampleRun::Kind::FileBytes || path.empty() || SameFile(path, moviePath))
+            return {};
+        if (std::find(files.begin(), files.end(), ref) == files.end())
+            files.push_back(ref);
+    }
+    return files;
+}
+
+// The edits of the part of a track that plays the runs of one data reference: the track's time
+// line kept, the other files' stretches made empty; the part's media holds that file's runs one
+// after another. `duration` receives the part media's duration.
+void PartEdits(const CTrack& track, int ref, std::vector<CEdit>& edits, int64_t& duration)
+{
+    const CMedia& media = *track.Media();
+    const std::vector<CSampleRun>& runs = media.Runs();
+    std::vector<int64_t> partStart(runs.size(), -1);
+    duration = 0;
+    for (size_t r = 0; r < runs.size(); ++r)
+        if (SampleDescriptionDataRefIndex(media.SampleDescription(runs[r].descIndex)) == ref) {
+            partStart[r] = duration;
+            duration += runs[r].duration;
+        }
+    edits.clear();
+    const bool sameScale = track.Movie().TimeScale() == media.TimeScale();
+    const auto add = [&](int64_t length, int64_t mediaTime) {
+        if (length <= 0)
+            return;
+        if (!edits.empty()) {
+            CEdit& last = edits.back();
+            if ((mediaTime < 0 && last.mediaTime < 0) ||
+                (sameScale && mediaTime >= 0 && last.mediaTime >= 0 && last.mediaTime + last.duration == mediaTime)) {
+                last.duration += length;
+                return;
+            }
+        }
+        edits.push_back(CEdit{length, mediaTime});
+    };
+    for (const CEdit& e : track.Edits()) {
+        if (e.mediaTime < 0) {
+            add(e.duration, -1);
+            continue;
+        }
+        // The edit's length is in movie time, its media in media time: each piece of it that one
+        // run holds keeps its share, the last piece what is left.
+        const int64_t movieScale = track.Movie().TimeScale();
+        const int64_t mediaScale = media.TimeScale();
+        const int64_t mediaEnd = e.mediaTime + std::max<int64_t>(1, MovieScaleTime(e.duration, mediaScale, movieScale));
+        int64_t given = 0;
+        for (int64_t at = e.mediaTime; at < mediaEnd && given < e.duration;) {
+            const int r = media.FindRun(at);
+            const int64_t end = r >= 0 ? std::min(runs[size_t(r)].End(), mediaEnd) : mediaEnd;
+            const int64_t length = end >= mediaEnd ? e.duration - given
+                                                   : std::min(e.duration - given, MovieScaleTime(end - e.mediaTime, movieScale, mediaScale) - given);
+            const int64_t mine = r >= 0 && partStart[size_t(r)] >= 0 ? partStart[size_t(r)] + at - runs[size_t(r)].mediaStart : -1;
+            add(length, mine);
+            given += std::max<int64_t>(0, length);
+            at = end;
+        }
+    }
+    while (!edits.empty() && edits.back().mediaTime < 0)
+        edits.pop_back();
+}
+
 class MovieWriter
 {
 public:
@@ -147,7 +228,9 @@ public:
     int Write();
 
 private:
-    void PlanMedia(const CMedia& media, MediaOut& out);
+    /** Plans the media's tables; with `onlyRef`, only the runs (and the description and data
+        reference) of that data reference. */
+    void PlanMedia(const CMedia& media, MediaOut& out, int onlyRef = 0);
     int64_t Place(Piece piece);
     /** The bytes lie in the file's sample data (a movie file's 'mdat', a WAVE file's 'data'). */
     bool IsSampleData(const std::string& file, int64_t offset, int64_t bytes);
@@ -184,9 +267,18 @@ int64_t MovieWriter::Place(Piece piece)
     return at;
 }
 
-void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
+void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out, int onlyRef)
 {
     const bool sound = media.Type() == kSoundMediaType;
+    const auto refOf = [&](int descIndex) { return SampleDescriptionDataRefIndex(media.SampleDescription(descIndex)); };
+    // Description numbers as written: all of them, or those of the one reference.
+    std::vector<uint32_t> descMap(size_t(media.CountSampleDescriptions()) + 1, 0);
+    for (uint32_t i = 1, next = 1; i < descMap.size(); ++i)
+        if (onlyRef == 0 || refOf(int(i)) == onlyRef)
+            descMap[i] = next++;
+    const auto writtenDesc = [&](int descIndex) {
+        return descIndex >= 1 && size_t(descIndex) < descMap.size() ? descMap[size_t(descIndex)] : uint32_t(1);
+    };
     std::vector<uint32_t> refMap(size_t(media.CountDataRefs()) + 1, 0);
     uint32_t selfRef = 0;
     auto selfIndex = [&] {
@@ -205,6 +297,8 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
     // still number the others as written.
     std::vector<int> selfRefs;
     for (int i = 1; i <= media.CountDataRefs(); ++i) {
+        if (onlyRef != 0 && i != onlyRef)
+            continue;
         const CDataRef& ref = media.DataRef(i);
         const std::string file = ref.FilePath();
         if (ref.IsMemory() || (!file.empty() && ((m_selfContained && !decodedRefs.count(i)) || SameFile(file, m_path)))) {
@@ -223,6 +317,8 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
     // that names this file.
     std::map<int, uint32_t> selfCopies;
     for (int i = 1; i <= media.CountSampleDescriptions(); ++i) {
+        if (descMap[size_t(i)] == 0)
+            continue;
         CBytes desc = media.SampleDescription(i);
         const int ref = SampleDescriptionDataRefIndex(desc);
         SetSampleDescriptionDataRefIndex(desc, int(ref >= 1 && ref < int(refMap.size()) && refMap[size_t(ref)] ? refMap[size_t(ref)] : 1));
@@ -235,7 +331,7 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
         const int ref = SampleDescriptionDataRefIndex(desc);
         const bool isSelf = ref >= 1 && ref < int(refMap.size()) && out.dataRefs[refMap[size_t(ref)] - 1].self;
         if (isSelf)
-            return uint32_t(descIndex);
+            return writtenDesc(descIndex);
         auto it = selfCopies.find(descIndex);
         if (it != selfCopies.end())
             return it->second;
@@ -250,6 +346,8 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
     for (const CSampleRun& run : media.Runs()) {
         const CBytes& desc = media.SampleDescription(run.descIndex);
         const int ref = SampleDescriptionDataRefIndex(desc);
+        if (onlyRef != 0 && ref != onlyRef)
+            continue;
         const bool embed = ref >= 1 && ref < int(embedded.size()) && embedded[size_t(ref)];
         if (run.kind == CSampleRun::Kind::FileBytes) {
             const int64_t frames = run.duration;
@@ -269,7 +367,7 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
             const int64_t chunkBytes = perChunk * run.frameSize;
             for (int64_t done = 0, c = 0; done < frames; ++c) {
                 const int64_t n = std::min(perChunk, frames - done);
-                out.chunks.push_back(ChunkOut{base + c * chunkBytes, uint32_t(n), uint32_t(run.descIndex)});
+                out.chunks.push_back(ChunkOut{base + c * chunkBytes, uint32_t(n), writtenDesc(run.descIndex)});
                 done += n;
             }
             out.AddTime(uint64_t(frames), 1);
@@ -287,7 +385,7 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out)
                     out.sizes.push_back(uint32_t(i + 1 < run.sampleCount ? each : size - each * (run.sampleCount - 1)));
             }
         } else {
-            out.chunks.push_back(ChunkOut{0, 1, uint32_t(run.descIndex)});
+            out.chunks.push_back(ChunkOut{0, 1, writtenDesc(run.descIndex)});
             out.decoded.push_back(DecodedOut{uint32_t(out.chunks.size()), uint32_t(run.streamIndex), run.streamStart});
             out.AddTime(1, run.duration);
             out.sampleCount += 1;
@@ -403,10 +501,14 @@ void PutPascalString(CBytes& out, const std::string& text)
 void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut& m)
 {
     const CMedia& media = *track.Media();
+    const std::vector<CEdit>& edits = m.part ? m.partEdits : track.Edits();
+    int64_t trackDuration = 0;
+    for (const CEdit& e : edits)
+        trackDuration += e.duration;
     const size_t trak = w.Begin(MovieType("trak"));
     {
         const size_t a = w.Begin(MovieType("tkhd"));
-        PutTimedHeader(w, (track.IsEnabled() ? 1 : 0) | 2 | 4, track.ID(), track.Duration(), true);
+        PutTimedHeader(w, (track.IsEnabled() ? 1 : 0) | 2 | 4, m.part ? m.partID : track.ID(), trackDuration, true);
         PutZeros(w.out, 8);
         Put16(w.out, uint16_t(track.Layer()));
         Put16(w.out, 0);  // alternate group
@@ -418,14 +520,14 @@ void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut&
         w.End(a);
     }
     {
-        const bool wide = std::any_of(track.Edits().begin(), track.Edits().end(), [](const CEdit& e) {
+        const bool wide = std::any_of(edits.begin(), edits.end(), [](const CEdit& e) {
             return e.duration > 0xFFFFFFFFll || e.mediaTime > 0x7FFFFFFFll;
         });
         const size_t edts = w.Begin(MovieType("edts"));
         const size_t elst = w.Begin(MovieType("elst"));
         w.FullHeader(wide ? 1 : 0, 0);
-        Put32(w.out, uint32_t(track.Edits().size()));
-        for (const CEdit& e : track.Edits()) {
+        Put32(w.out, uint32_t(edits.size()));
+        for (const CEdit& e : edits) {
             if (wide) {
                 Put64(w.out, uint64_t(e.duration));
                 Put64(w.out, uint64_t(e.mediaTime));
@@ -441,7 +543,7 @@ void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut&
     // References to tracks that are written, grouped by type in order of first appearance.
     std::vector<COSType> types;
     for (const auto& [type, id] : track.References())
-        if (std::find(types.begin(), types.end(), type) == types.end())
+        if (m.firstPart && std::find(types.begin(), types.end(), type) == types.end())
             types.push_back(type);
     if (!types.empty()) {
         const size_t tref = w.Begin(MovieType("tref"));
@@ -456,11 +558,12 @@ void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut&
         }
         w.End(tref);
     }
-    PutUserData(w, track.UserData());
+    if (m.firstPart)
+        PutUserData(w, track.UserData());
     const size_t mdia = w.Begin(MovieType("mdia"));
     {
         const size_t a = w.Begin(MovieType("mdhd"));
-        PutTimedHeader(w, 0, uint32_t(media.TimeScale()), media.Duration(), false);
+        PutTimedHeader(w, 0, uint32_t(media.TimeScale()), m.part ? m.partDuration : media.Duration(), false);
         Put16(w.out, 0);  // language
         Put16(w.out, 0);  // quality
         w.End(a);
@@ -477,7 +580,7 @@ void MovieWriter::WriteTrack(AtomWriter& w, const CTrack& track, const MediaOut&
                                                                  : "Media Handler");
         w.End(a);
     }
-    if (!media.InputMap().empty()) {
+    if (m.firstPart && !media.InputMap().empty()) {
         const size_t a = w.Begin(MovieType("imap"));
         PutBytes(w.out, media.InputMap().data(), media.InputMap().size());
         w.End(a);
@@ -557,13 +660,30 @@ int MovieWriter::Write()
 
     std::vector<const CTrack*> tracks;
     std::vector<MediaOut> media;
+    uint32_t nextID = 1;
+    for (int i = 1; i <= m_movie.CountTracks(); ++i)
+        nextID = std::max(nextID, m_movie.GetIndTrack(i)->ID() + 1);
     for (int i = 1; i <= m_movie.CountTracks(); ++i) {
         const CTrack* track = m_movie.GetIndTrack(i);
         if (!track->Media())
             continue;
-        tracks.push_back(track);
-        media.emplace_back();
-        PlanMedia(*track->Media(), media.back());
+        const std::vector<int> files = m_selfContained ? std::vector<int>() : FilesOfSound(*track->Media(), m_path);
+        if (files.size() < 2) {
+            tracks.push_back(track);
+            media.emplace_back();
+            PlanMedia(*track->Media(), media.back());
+            continue;
+        }
+        for (size_t f = 0; f < files.size(); ++f) {
+            tracks.push_back(track);
+            media.emplace_back();
+            MediaOut& part = media.back();
+            PlanMedia(*track->Media(), part, files[f]);
+            part.part = true;
+            part.firstPart = f == 0;
+            part.partID = f == 0 ? track->ID() : nextID++;
+            PartEdits(*track, files[f], part.partEdits, part.partDuration);
+        }
     }
     if (m_error != kMovieNoErr)
         return m_error;
@@ -588,8 +708,8 @@ int MovieWriter::Write()
         Put32(moov.out, uint32_t(std::clamp<int64_t>(m_movie.SelectionDuration(), 0, 0xFFFFFFFFll)));
         Put32(moov.out, uint32_t(std::clamp<int64_t>(m_movie.Time(), 0, 0xFFFFFFFFll)));
         uint32_t next = 1;
-        for (const CTrack* t : tracks)
-            next = std::max(next, t->ID() + 1);
+        for (size_t i = 0; i < tracks.size(); ++i)
+            next = std::max(next, (media[i].part ? media[i].partID : tracks[i]->ID()) + 1);
         Put32(moov.out, next);
         moov.End(a);
     }

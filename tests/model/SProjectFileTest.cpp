@@ -13,11 +13,13 @@
 #include "model/SSequenceDocument.h"
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieRenderer.h"
+#include "platform/movie/CSampleDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -197,6 +199,96 @@ TEST_F(ProjectFileTest, SavedProjectReopensWithEveryFieldAndTheSameSound)
                   0);
         EXPECT_NE(out.find("audio"), std::string::npos) << out;
     }
+}
+
+// Other readers of movie files follow a saved project's references: the ffmpeg tool, allowed to,
+// decodes every sound track that draws on one source file from that file, sample for sample
+// (compared with the frames the track's edits name in it); not allowed, it takes nothing of the
+// project file itself for sound.
+TEST_F(ProjectFileTest, OtherReadersDecodeTheSavedTracksFromTheirSources)
+{
+    if (!movietest::HaveProgram("ffmpeg"))
+        GTEST_SKIP() << "no ffmpeg";
+    const auto sound = [&](const std::string& name, int64_t frames, int step) {
+        return folder.Write(name, movietest::Wave(44100, 2, movietest::Pcm16(frames, [step](int64_t f, int c) {
+            return int16_t((f * step + c * 7) % 20000);
+        })));
+    };
+    const std::string a = sound("Sounds/Alpha.wav", 200000, 3);
+    const std::string b = sound("Library/Beta.wav", 150000, 5);
+    const std::string c = sound("Projects/Gamma.wav", 90000, 11);
+    const SFileSpec project(folder / "Projects/Three.SEQ");
+    {
+        Session s;
+        ASSERT_TRUE(s.started);
+        SSequence* alpha = s.Open(a);
+        SSequence* beta = s.Open(b);
+        SSequence* gamma = s.Open(c);
+        ASSERT_TRUE(alpha && beta && gamma);
+        SSequence* track = s.doc.GetSequence();
+        const std::pair<SSequence*, SRange> parts[] = {
+            {beta, SRange(1000, 60999)}, {alpha, SRange(5000, 84999)}, {gamma, SRange(0, 39999)}};
+        int32_t at = 0;
+        for (const auto& [source, range] : parts) {
+            auto block = SSeqElementBlock::Create(source, range);
+            block->RebuildContent();
+            track->InsertElement(block.release(), at);
+            at += range.GetLength();
+        }
+        s.doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 44100, nullptr);
+        s.doc.GetVolumePoints().AddMarkerUndoable(SMarkerType::kUserMarker, 20000, 200);
+        s.doc.GetVolumePoints().AddMarkerUndoable(SMarkerType::kUserMarker, 90000, 60);
+        s.doc.RebuildDocumentMovie();
+        ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+    }
+    std::unique_ptr<CMovie> saved;
+    ASSERT_EQ(ReadMovieFile(project.GetFullPath(), 0, saved), 0);
+    int stream = 0, soundTracks = 0, oneSource = 0, exact = 0;
+    for (int t = 1; t <= saved->CountTracks(); ++t) {
+        const CTrack* track = saved->GetIndTrack(t);
+        const CMedia* media = track->Media();
+        if (media->Type() != kSoundMediaType)
+            continue;
+        SCOPED_TRACE(t);
+        ++soundTracks;
+        const std::string map = "0:a:" + std::to_string(stream++);
+        std::string without;
+        movietest::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", project.GetFullPath(), "-map", map, "-f",
+                               "s16le", "-"},
+                              &without);
+        EXPECT_EQ(without.size(), 0u);
+        std::set<std::string> files;
+        for (const CSampleRun& run : media->Runs())
+            files.insert(media->DataRef(SampleDescriptionDataRefIndex(media->SampleDescription(run.descIndex))).FilePath());
+        if (files.size() != 1)
+            continue;  // a reader that takes one file per track cannot follow a track of several
+        ++oneSource;
+        std::ifstream in(*files.begin(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string expected;
+        for (const CEdit& edit : track->Edits()) {
+            if (edit.mediaTime < 0)
+                continue;
+            for (int64_t at = edit.mediaTime; at < edit.mediaTime + edit.duration;) {
+                const CSampleRun& run = media->Runs()[size_t(media->FindRun(at))];
+                const int64_t n = std::min(run.End(), edit.mediaTime + edit.duration) - at;
+                expected.append(source, size_t(run.offset + (at - run.mediaStart) * run.frameSize),
+                                size_t(n * run.frameSize));
+                at += n;
+            }
+        }
+        std::string theirs;
+        EXPECT_EQ(movietest::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-enable_drefs", "1", "-i",
+                                         project.GetFullPath(), "-map", map, "-f", "s16le", "-"},
+                                        &theirs),
+                  0);
+        EXPECT_EQ(theirs.size(), expected.size());
+        EXPECT_TRUE(theirs == expected);
+        exact += theirs == expected && !expected.empty();
+    }
+    EXPECT_GE(oneSource, 1);
+    std::printf("saved project: %d sound tracks, %d of one source file, %d of them decoded sample-exact by ffmpeg\n",
+                soundTracks, oneSource, exact);
 }
 
 TEST_F(ProjectFileTest, StoredItemsFollowTheDocumentKind)
