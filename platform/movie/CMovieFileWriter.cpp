@@ -110,6 +110,14 @@ struct DataRefOut
     CDataRef ref;
 };
 
+// A stretch of a run written on its own: from `mediaTime`, `length` frames.
+struct PartPiece
+{
+    size_t run = 0;
+    int64_t mediaTime = 0;
+    int64_t length = 0;
+};
+
 // The sample tables of one media as they will be written.
 struct MediaOut
 {
@@ -122,11 +130,12 @@ struct MediaOut
     std::vector<uint32_t> sizes;
     uint64_t sampleCount = 0;
     std::vector<DecodedOut> decoded;
-    // A track written in parts, one per sound file (see SplitByFile): this part's track id, edits
-    // and media duration; the first part carries the track's references and user data.
+    // A track written in parts (see PartsOf): this part's track id, edits and media duration; the
+    // first part carries the track's references, user data and input map.
     bool part = false;
     uint32_t partID = 0;
     std::vector<CEdit> partEdits;
+    std::vector<PartPiece> partPieces;  // the stretches of the track's runs it plays, in order
     int64_t partDuration = 0;
     bool firstPart = true;
 
@@ -145,12 +154,12 @@ struct MediaOut
 };
 
 // The data references of a sound media's runs, in order of first use, when every run is sound in
-// place in another file; empty otherwise. A track of sound from several files is written as one
-// track per file: readers of the format take one data reference per track.
+// place in another file; empty otherwise. A track of sound from several files is written in parts
+// (PartsOf): readers of the format take one data reference per track.
 std::vector<int> FilesOfSound(const CMedia& media, const std::string& moviePath)
 {
     std::vector<int> files;
-    if (media.Type() != kSoundMediaType)
+    if (media.Type() != kSoundMediaType || media.Track().Movie().TimeScale() != media.TimeScale())
         return files;
     for (const CSampleRun& run : media.Runs()) {
         const int ref = SampleDescriptionDataRefIndex(media.SampleDescription(run.descIndex));
@@ -163,59 +172,45 @@ std::vector<int> FilesOfSound(const CMedia& media, const std::string& moviePath)
     return files;
 }
 
-// The edits of the part of a track that plays the runs of one data reference: the track's time
-// line kept, the other files' stretches made empty; the part's media holds that file's runs one
-// after another. `duration` receives the part media's duration.
-void PartEdits(const CTrack& track, int ref, std::vector<CEdit>& edits, int64_t& duration)
+// The parts of a track of sound from several files: each part is a stretch of the track's time
+// line that one file fills without a break, its pieces laid one after another in the part's media
+// (a piece starts a new chunk), played by one edit after an empty one up to its start. Readers that
+// take one data reference per track, and play an edit list exactly only when its media edits follow
+// each other without a gap, play every part as the track plays it. Only for a track whose movie
+// counts in its media's scale (each edit's length is then its media's length).
+struct TrackPart
+{
+    int ref = 0;
+    int64_t start = 0;
+    int64_t length = 0;
+    std::vector<PartPiece> pieces;
+};
+
+std::vector<TrackPart> PartsOf(const CTrack& track)
 {
     const CMedia& media = *track.Media();
     const std::vector<CSampleRun>& runs = media.Runs();
-    std::vector<int64_t> partStart(runs.size(), -1);
-    duration = 0;
-    for (size_t r = 0; r < runs.size(); ++r)
-        if (SampleDescriptionDataRefIndex(media.SampleDescription(runs[r].descIndex)) == ref) {
-            partStart[r] = duration;
-            duration += runs[r].duration;
-        }
-    edits.clear();
-    const bool sameScale = track.Movie().TimeScale() == media.TimeScale();
-    const auto add = [&](int64_t length, int64_t mediaTime) {
-        if (length <= 0)
-            return;
-        if (!edits.empty()) {
-            CEdit& last = edits.back();
-            if ((mediaTime < 0 && last.mediaTime < 0) ||
-                (sameScale && mediaTime >= 0 && last.mediaTime >= 0 && last.mediaTime + last.duration == mediaTime)) {
-                last.duration += length;
-                return;
-            }
-        }
-        edits.push_back(CEdit{length, mediaTime});
-    };
+    std::vector<TrackPart> parts;
+    int64_t time = 0;
     for (const CEdit& e : track.Edits()) {
-        if (e.mediaTime < 0) {
-            add(e.duration, -1);
-            continue;
-        }
-        // The edit's length is in movie time, its media in media time: each piece of it that one
-        // run holds keeps its share, the last piece what is left.
-        const int64_t movieScale = track.Movie().TimeScale();
-        const int64_t mediaScale = media.TimeScale();
-        const int64_t mediaEnd = e.mediaTime + std::max<int64_t>(1, MovieScaleTime(e.duration, mediaScale, movieScale));
-        int64_t given = 0;
-        for (int64_t at = e.mediaTime; at < mediaEnd && given < e.duration;) {
+        for (int64_t at = e.mediaTime, left = e.mediaTime < 0 ? 0 : e.duration; left > 0;) {
             const int r = media.FindRun(at);
-            const int64_t end = r >= 0 ? std::min(runs[size_t(r)].End(), mediaEnd) : mediaEnd;
-            const int64_t length = end >= mediaEnd ? e.duration - given
-                                                   : std::min(e.duration - given, MovieScaleTime(end - e.mediaTime, movieScale, mediaScale) - given);
-            const int64_t mine = r >= 0 && partStart[size_t(r)] >= 0 ? partStart[size_t(r)] + at - runs[size_t(r)].mediaStart : -1;
-            add(length, mine);
-            given += std::max<int64_t>(0, length);
-            at = end;
+            const int64_t n = r >= 0 ? std::min(left, runs[size_t(r)].End() - at) : left;
+            if (r >= 0) {
+                const int ref = SampleDescriptionDataRefIndex(media.SampleDescription(runs[size_t(r)].descIndex));
+                if (parts.empty() || parts.back().ref != ref || parts.back().start + parts.back().length != time)
+                    parts.push_back(TrackPart{ref, time, 0, {}});
+                parts.back().pieces.push_back(PartPiece{size_t(r), at, n});
+                parts.back().length += n;
+            }
+            at += n;
+            left -= n;
+            time += n;
         }
+        if (e.mediaTime < 0)
+            time += e.duration;
     }
-    while (!edits.empty() && edits.back().mediaTime < 0)
-        edits.pop_back();
+    return parts;
 }
 
 class MovieWriter
@@ -343,7 +338,17 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out, int onlyRef)
 
     out.constantSize = sound;
     out.sampleSize = sound ? 1 : 0;
-    for (const CSampleRun& run : media.Runs()) {
+    // A part lays its stretches one after another, each as a run of its own.
+    std::vector<CSampleRun> pieces;
+    for (const PartPiece& piece : out.partPieces) {
+        CSampleRun run = media.Runs()[piece.run];
+        run.offset += (piece.mediaTime - run.mediaStart) * run.frameSize;
+        run.mediaStart = 0;
+        run.duration = piece.length;
+        run.bytes = piece.length * run.frameSize;
+        pieces.push_back(run);
+    }
+    for (const CSampleRun& run : onlyRef != 0 ? pieces : media.Runs()) {
         const CBytes& desc = media.SampleDescription(run.descIndex);
         const int ref = SampleDescriptionDataRefIndex(desc);
         if (onlyRef != 0 && ref != onlyRef)
@@ -674,15 +679,20 @@ int MovieWriter::Write()
             PlanMedia(*track->Media(), media.back());
             continue;
         }
-        for (size_t f = 0; f < files.size(); ++f) {
+        const std::vector<TrackPart> parts = PartsOf(*track);
+        for (size_t f = 0; f < parts.size(); ++f) {
             tracks.push_back(track);
             media.emplace_back();
             MediaOut& part = media.back();
-            PlanMedia(*track->Media(), part, files[f]);
+            part.partPieces = parts[f].pieces;
+            if (parts[f].start > 0)
+                part.partEdits.push_back(CEdit{parts[f].start, -1});
+            part.partEdits.push_back(CEdit{parts[f].length, 0});
+            part.partDuration = parts[f].length;
+            PlanMedia(*track->Media(), part, parts[f].ref);
             part.part = true;
             part.firstPart = f == 0;
             part.partID = f == 0 ? track->ID() : nextID++;
-            PartEdits(*track, files[f], part.partEdits, part.partDuration);
         }
     }
     if (m_error != kMovieNoErr)

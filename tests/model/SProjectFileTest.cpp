@@ -202,9 +202,8 @@ TEST_F(ProjectFileTest, SavedProjectReopensWithEveryFieldAndTheSameSound)
 }
 
 // Other readers of movie files follow a saved project's references: the ffmpeg tool, allowed to,
-// decodes every sound track that draws on one source file from that file, sample for sample
-// (compared with the frames the track's edits name in it); not allowed, it takes nothing of the
-// project file itself for sound.
+// decodes every sound track from its one source file, sample for sample (compared with the frames
+// the track's edits name in it); not allowed, it takes nothing of the project file itself for sound.
 TEST_F(ProjectFileTest, OtherReadersDecodeTheSavedTracksFromTheirSources)
 {
     if (!movietest::HaveProgram("ffmpeg"))
@@ -261,7 +260,7 @@ TEST_F(ProjectFileTest, OtherReadersDecodeTheSavedTracksFromTheirSources)
         for (const CSampleRun& run : media->Runs())
             files.insert(media->DataRef(SampleDescriptionDataRefIndex(media->SampleDescription(run.descIndex))).FilePath());
         if (files.size() != 1)
-            continue;  // a reader that takes one file per track cannot follow a track of several
+            continue;
         ++oneSource;
         std::ifstream in(*files.begin(), std::ios::binary);
         const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -286,7 +285,9 @@ TEST_F(ProjectFileTest, OtherReadersDecodeTheSavedTracksFromTheirSources)
         EXPECT_TRUE(theirs == expected);
         exact += theirs == expected && !expected.empty();
     }
-    EXPECT_GE(oneSource, 1);
+    EXPECT_GE(soundTracks, 3);
+    EXPECT_EQ(oneSource, soundTracks);
+    EXPECT_EQ(exact, soundTracks);
     std::printf("saved project: %d sound tracks, %d of one source file, %d of them decoded sample-exact by ffmpeg\n",
                 soundTracks, oneSource, exact);
 }

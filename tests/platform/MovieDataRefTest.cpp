@@ -133,4 +133,55 @@ TEST_F(MovieDataRefTest, OurReaderFindsTheSourcesByPathAndAfterAMoveTogether)
     }
 }
 
+// A track that draws on two files is written in parts, each a stretch of the time line that one
+// file fills without a break: the ffmpeg tool decodes each from its file, and our reader plays the
+// movie as it played before.
+TEST_F(MovieDataRefTest, ATrackOfTwoFilesIsSavedAsATrackPerFile)
+{
+    const Source& a = kSources[0];
+    const Source& b = kSources[2];
+    auto movie = std::make_unique<CMovie>(44100);
+    CTrack* track = movie->NewTrack(0, 0, 200);
+    track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+    int64_t at = 0;
+    for (const Source* s : {&a, &b}) {
+        std::unique_ptr<CMovie> source;
+        ASSERT_EQ(NewMovieFromFile(folder / s->file, kNewMovieActive, source), 0);
+        ASSERT_EQ(source->GetIndTrack(1)->InsertSegmentInto(*track, s->from, s->frames, at), 0);
+        at += s->frames;
+    }
+    // The media holds the first file's frames, then the second's: a stretch of the first again,
+    // and one that crosses from the first file into the second.
+    ASSERT_EQ(track->Media()->Runs().back().End(), a.frames + b.frames);
+    std::vector<CEdit> edits = track->Edits();
+    edits.push_back(CEdit{10000, 0});
+    edits.push_back(CEdit{1000, a.frames - 500});
+    track->SetEdits(edits);
+    const std::string path = folder / "Project/Two.SEQ";
+    ASSERT_EQ(WriteMovieFile(*movie, path), 0);
+
+    std::unique_ptr<CMovie> back;
+    ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, back), 0);
+    // The first file, the second, the first again and the crossing into the second.
+    ASSERT_EQ(back->CountTracks(), 4);
+    EXPECT_EQ(back->GetIndTrack(1)->ID(), track->ID());
+    EXPECT_EQ(back->Duration(), movie->Duration());
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(back->GetIndTrack(i)->Volume(), 200);
+        EXPECT_EQ(back->GetIndTrack(i)->Media()->CountDataRefs(), 1);
+    }
+    CMovieRenderer before(*movie, 44100), after(*back, 44100);
+    std::vector<float> x(size_t(movie->Duration()) * 2), y(x.size());
+    before.Render(0, int32_t(movie->Duration()), x.data());
+    after.Render(0, int32_t(movie->Duration()), y.data());
+    EXPECT_TRUE(x == y);
+
+    if (!HaveProgram("ffmpeg"))
+        return;
+    const std::string sa = SourceBytes(a), sb = SourceBytes(b);
+    const std::string parts[] = {sa, sb, sa.substr(0, 10000 * 4) + sa.substr(sa.size() - 500 * 4), sb.substr(0, 500 * 4)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Decoded({"-enable_drefs", "1"}, path, i) == parts[i]) << i;
+}
+
 }  // namespace
