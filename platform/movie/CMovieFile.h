@@ -5,7 +5,9 @@
 // media's input map), 'minf' with the media header, 'dinf'/'dref' and 'stbl') and the movie's
 // 'udta'. Sound stays in the files it came from: the data references name them (as alias records,
 // internal/CAliasDataRef.h, so other readers follow them too; this file's own entry comes after
-// them) and the sample tables point into them. Streams decoded on demand are listed in a private 'tnxr' atom of their
+// them) and the sample tables point into them. A sound track drawing on several files is written
+// as several tracks, one per stretch of its time line that one file fills (other readers take one
+// data reference per track); reading gives those tracks, which play as the one did. Streams decoded on demand are listed in a private 'tnxr' atom of their
 // sample table, so reading the file back gives the same media. Sound that lives in the file being
 // replaced is copied into the new file first.
 //

@@ -673,13 +673,13 @@ int MovieWriter::Write()
         if (!track->Media())
             continue;
         const std::vector<int> files = m_selfContained ? std::vector<int>() : FilesOfSound(*track->Media(), m_path);
-        if (files.size() < 2) {
+        const std::vector<TrackPart> parts = files.size() < 2 ? std::vector<TrackPart>() : PartsOf(*track);
+        if (parts.empty()) {
             tracks.push_back(track);
             media.emplace_back();
             PlanMedia(*track->Media(), media.back());
             continue;
         }
-        const std::vector<TrackPart> parts = PartsOf(*track);
         for (size_t f = 0; f < parts.size(); ++f) {
             tracks.push_back(track);
             media.emplace_back();
