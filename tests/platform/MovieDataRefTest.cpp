@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 using namespace movietest;
 
@@ -182,6 +184,49 @@ TEST_F(MovieDataRefTest, ATrackOfTwoFilesIsSavedAsATrackPerFile)
     const std::string parts[] = {sa, sb, sa.substr(0, 10000 * 4) + sa.substr(sa.size() - 500 * 4), sb.substr(0, 500 * 4)};
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(Decoded({"-enable_drefs", "1"}, path, i) == parts[i]) << i;
+}
+
+// Alias records come from files: damaged sizes and items are read without reading past the entry,
+// and a record that cannot be read leaves the entry to be taken as an older bare path.
+TEST_F(MovieDataRefTest, DamagedAliasRecordsAreReadSafely)
+{
+    const std::string path = folder / "Project/Soundtrack.SEQ";
+    ASSERT_EQ(WriteMovieFile(*BuildMovie(folder), path), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The first entry naming a file: 'alis', version and flags 0, then a record of version 2.
+    size_t alias = bytes.find("alis");
+    while (alias != std::string::npos && bytes.compare(alias + 4, 12, std::string("\0\0\0\0\0\0\0\0", 8) + bytes.substr(alias + 12, 2) + std::string("\0\2", 2)) != 0)
+        alias = bytes.find("alis", alias + 4);
+    ASSERT_NE(alias, std::string::npos);
+    const size_t record = alias + 8;
+    ASSERT_GT((uint8_t(bytes[record + 4]) << 8) | uint8_t(bytes[record + 5]), 150);
+    struct Damage
+    {
+        const char* name;
+        size_t at;  // from the record's start
+        std::vector<uint8_t> value;
+    };
+    const Damage damages[] = {
+        {"record size past the entry", 4, {0xFF, 0xFF}},
+        {"record size below the fixed part", 4, {0, 20}},
+        {"another version", 6, {0, 3}},
+        {"first item longer than the record", 152, {0xFF, 0xF0}},
+        {"no end mark", 150, {0x7F, 0x7F}},
+        {"levels past the path", 130, {0x7F, 0xFF, 0x7F, 0xFF}},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::string changed = bytes;
+        for (size_t i = 0; i < d.value.size(); ++i)
+            changed[record + d.at + i] = char(d.value[i]);
+        const std::string damaged = folder.Write("Project/Damaged.SEQ", changed);
+        std::unique_ptr<CMovie> movie;
+        const int err = NewMovieFromFile(damaged, kNewMovieActive, movie);
+        if (err == 0) {
+            EXPECT_EQ(movie->CountTracks(), int(std::size(kSources)));
+        }
+    }
 }
 
 }  // namespace
