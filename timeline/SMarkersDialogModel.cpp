@@ -54,14 +54,14 @@ int32_t SMarkersDialogModel::AddMarker()
     return m_selected;
 }
 
-void SMarkersDialogModel::RemoveMarker()
+void SMarkersDialogModel::RemoveMarker(int32_t row)
 {
-    if (!HasSelection())
+    if (row < 0 || row >= int32_t(m_rows.size()))
         return;
-    const Row& row = m_rows[size_t(m_selected)];
-    if (row.originalTime >= 0)
-        m_removedTimes.push_back(row.originalTime);
-    m_rows.erase(m_rows.begin() + m_selected);
+    const Row& entry = m_rows[size_t(row)];
+    if (entry.originalTime >= 0)
+        m_removedTimes.push_back(entry.originalTime);
+    m_rows.erase(m_rows.begin() + row);
     m_selected = -1;
 }
 

@@ -48,8 +48,9 @@ public:
     /** "Add Marker": at the playhead, or 44100 after the current marker when the playhead is 0,
         unknown or on that marker; named "M-<time>"; the new row is selected. Its index. */
     int32_t AddMarker();
-    /** "Remove Marker": the selected row goes; none is selected. */
-    void RemoveMarker();
+    /** "Remove Marker": the row highlighted in the list goes (it need not be the row shown, since
+        the arrow keys move the highlight alone); none is selected. Out of range does nothing. */
+    void RemoveMarker(int32_t row);
     /** The user typed a name: the selected row takes it and counts as named. */
     void EditName(const std::string& name);
     /** The user typed a time: the selected row takes it; a row the user never named is renamed

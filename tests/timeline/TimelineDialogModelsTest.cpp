@@ -183,15 +183,16 @@ TEST(MarkersDialogModelTest, EditsChangeOnlyTheirMarkersAndKeepTheirKinds)
     {
         SMarkersDialogModel second(f.list, 0);
         second.Select(1);
-        second.RemoveMarker();
+        second.RemoveMarker(1);
         EXPECT_FALSE(second.HasSelection());
         second.Select(0);
         second.EditName("Changed");
     }
     EXPECT_EQ(f.Markers().size(), 4u);
     SMarkersDialogModel third(f.list, 0);
-    third.Select(1);
-    third.RemoveMarker();
+    third.Select(0);  // shown: row 0; highlighted by the arrow keys: row 1
+    third.RemoveMarker(1);
+    EXPECT_FALSE(third.HasSelection());
     ASSERT_TRUE(third.Accept());
     EXPECT_EQ(f.Markers(), (std::vector<std::string>{"OrMk 20 Intro", "vidE 45 End", "OrMk 60 Verse"}));
 }

@@ -188,10 +188,14 @@ WMarkerDlg2::WMarkerDlg2(SMarkers& list, int32_t playhead, QWidget* parent)
         ShowEntry();
     });
     connect(m_ui->removeButton, &QPushButton::clicked, this, [this] {
-        const int32_t row = m_model.GetSelected();
+        // The highlighted row goes, whichever row the fields show.
+        const QList<QTreeWidgetItem*> highlighted = m_ui->list->selectedItems();
+        if (highlighted.isEmpty())
+            return;
+        const int32_t row = m_ui->list->indexOfTopLevelItem(highlighted.front());
         if (row < 0)
             return;
-        m_model.RemoveMarker();
+        m_model.RemoveMarker(row);
         delete m_ui->list->takeTopLevelItem(row);
         m_ui->list->clearSelection();
         ShowEntry();
