@@ -1,6 +1,7 @@
 #include "timeline/SMovieView.h"
 
 #include "foundation/SampleTime.h"
+#include "media/SMovieController.h"
 #include "model/SSequenceDocument.h"
 
 #include <algorithm>
@@ -45,6 +46,13 @@ int32_t SMovieView::ReleaseVolume(SSequenceDocument* document, int32_t position)
     if (document)
         document->DoCommand(kCmdMovieVolume, SCommandObject::Value(percent), -1);
     return percent;
+}
+
+void SMovieView::MeterLevels(const SMovieController* controller, int& first, int& second)
+{
+    first = second = 0;
+    if (controller && controller->GetMovie() && controller->IsPlaying())
+        controller->GetSoundVolume(first, second);
 }
 
 int32_t SMovieView::KindForDocument(const SSequenceDocument& document)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class SMovieController;
 class SSequenceDocument;
 
 class SMovieView
@@ -51,6 +52,9 @@ public:
     /** The thumb was released at the position: the document gets the movie volume percent (9320);
         the percent. */
     static int32_t ReleaseVolume(SSequenceDocument* document, int32_t position);
+    /** The two level meters (0..255): the levels the media layer reports for the first sound track
+        of the controller's movie while the controller plays; 0 and 0 otherwise. */
+    static void MeterLevels(const SMovieController* controller, int& first, int& second);
     /** A reference video that the media layer did not open needs the hybrid window (2), else the
         media layer's (0). */
     static int32_t KindForDocument(const SSequenceDocument& document);

@@ -6,6 +6,7 @@
 #include "SampleProject.h"
 
 #include "foundation/SampleTime.h"
+#include "media/SMovieController.h"
 #include "model/SSeqElementFile.h"
 #include "timeline/ui/WTimelineBars.h"
 #include "timeline/ui/WTimelineDialogs.h"
@@ -121,6 +122,29 @@ TEST_F(WBlocksWindowTest, ABlockPickedWithTheMouseIsDraggedIntoTheTimelineAsOneS
     EXPECT_EQ(Track().CountElements(), 3);
 }
 
+TEST_F(WBlocksWindowTest, ThePositionSliderMovesThePreviewWithKeysAndClicks)
+{
+    WBlocksTable& files = window->FileView().GetTable();
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::NoModifier, Cell(files, 1));
+    WPreviewBar& bar = window->FileView().GetPreviewBar();
+    SMovieController& controller = window->FileView().GetController();
+    bar.Refresh();
+    ASSERT_TRUE(bar.Preview().IsEnabled()) << "the chosen file is in the preview";
+    QSlider* slider = bar.Slider();
+    const int32_t duration = controller.GetDuration();
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(slider->value(), SPreviewController::kSteps);
+    EXPECT_EQ(controller.GetTime(), duration);
+    QTest::keyClick(slider, Qt::Key_PageDown);
+    const int32_t expected = int32_t(int64_t(SPreviewController::kSteps - slider->pageStep()) * duration / SPreviewController::kSteps);
+    EXPECT_EQ(controller.GetTime(), expected);
+    bar.Refresh();
+    EXPECT_EQ(controller.GetTime(), expected) << "showing the position moves nothing";
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(2, slider->height() / 2));  // the groove
+    EXPECT_LT(controller.GetTime(), expected);
+    EXPECT_EQ(slider->value(), bar.Preview().GetPosition());
+}
+
 TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
 {
     // A file block of Pads after C, so that each kind of tab has something to show.
@@ -150,6 +174,32 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     EXPECT_TRUE(fileBlock->HasBits(SElementBasic::kKeepsEnd));
     EXPECT_TRUE(pointSlider->isEnabled());
     EXPECT_EQ(Steps(), 1);
+
+    // Every input that moves a crossfade slider reaches the block, once: a key, a click in the
+    // groove, a drag when it is let go.
+    auto* element = static_cast<SSeqElementFile*>(fileBlock);
+    auto* lengthSlider = tab->findChild<QSlider*>("lengthSlider");
+    lengthSlider->setFocus();
+    QTest::keyClick(lengthSlider, Qt::Key_Home);
+    EXPECT_EQ(element->GetCrossfadeLength(), 0);
+    EXPECT_EQ(lengthSlider->value(), 0) << "the slider keeps the value it was given";
+    EXPECT_EQ(Steps(), 2);
+    QTest::keyClick(lengthSlider, Qt::Key_PageUp);
+    EXPECT_EQ(element->GetCrossfadeLength(), lengthSlider->pageStep());
+    EXPECT_EQ(Steps(), 3);
+    const QPoint groove(lengthSlider->width() - 3, lengthSlider->height() / 2);
+    QTest::mouseClick(lengthSlider, Qt::LeftButton, Qt::NoModifier, groove);
+    EXPECT_GT(element->GetCrossfadeLength(), lengthSlider->pageStep()) << "a click in the groove";
+    EXPECT_EQ(element->GetCrossfadeLength(), lengthSlider->value());
+    EXPECT_EQ(Steps(), 4);
+    const int32_t beforeDrag = element->GetCrossfadePoint();
+    pointSlider->setSliderDown(true);  // the thumb is held, as a drag holds it
+    pointSlider->setSliderPosition(pointSlider->maximum() / 2);
+    pointSlider->setSliderPosition(pointSlider->maximum() / 3);
+    EXPECT_EQ(element->GetCrossfadePoint(), beforeDrag) << "a drag changes the block when it ends";
+    pointSlider->setSliderDown(false);
+    EXPECT_EQ(element->GetCrossfadePoint(), pointSlider->maximum() / 3);
+    EXPECT_EQ(Steps(), 5);
     const QImage fileTab = bar.grab().toImage();
     EXPECT_FALSE(fileTab.isNull());
 

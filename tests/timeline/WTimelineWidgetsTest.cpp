@@ -1,8 +1,8 @@
 // The Movie view and the markers dialog offscreen: a document without a reference video gets the
 // media layer's window, the title "Movie Window" and a disabled volume; the volume reaches the
 // document once, when the thumb is let go; project files dropped on it are refused. In the markers
-// dialog only a click shows a row (the arrow keys do not), showing a row rewrites nothing, and OK
-// keeps the video's end marker. An attached movie shows its picture at once, and the picture and the
+// dialog only a click shows a row (the arrow keys do not), Remove takes the highlighted row, showing a
+// row rewrites nothing, and OK keeps the video's end marker. An attached movie shows its picture at once, and the picture and the
 // time follow the document while it plays.
 #include "SampleProject.h"
 
@@ -14,6 +14,7 @@
 #include "timeline/ui/WTunaraMovieView.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -67,6 +68,14 @@ TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
     volume->setSliderDown(false);
     EXPECT_EQ(document.GetMovieAudioVolume(), 75);
     EXPECT_EQ(host.modified, 1);
+    // The keys and a click in the groove reach the document too, once each.
+    QTest::keyClick(volume, Qt::Key_Home);  // the top: 100 percent
+    EXPECT_EQ(document.GetMovieAudioVolume(), 100);
+    EXPECT_EQ(volume->value(), 0);
+    EXPECT_EQ(host.modified, 2);
+    QTest::keyClick(volume, Qt::Key_PageUp);
+    EXPECT_EQ(document.GetMovieAudioVolume(), 100 - volume->pageStep());
+    EXPECT_EQ(host.modified, 3);
 
     view.DropFiles({"/tmp/Other Project.SEQ"});
     EXPECT_EQ(said, (std::vector<std::string>{"Can't drop \"/tmp/Other Project.SEQ\" in this window.\nOpen it as a project instead."}));
@@ -121,8 +130,19 @@ TEST(WTimelineWidgetsTest, TheMovieViewShowsTheAttachedMovieAtOnceAndFollowsTheP
     const QImage playing = video->grab().toImage();
     EXPECT_NE(playing, attached) << "the picture follows the play position";
     EXPECT_NE(view.findChild<QWidget*>("timeField")->property("text").toString(), "00:00:00:00");
+    // The meters show the levels of the sound that plays (the tone peaks near 1/8 of full scale).
+    auto* firstMeter = view.findChild<QProgressBar*>("firstMeter");
+    auto* secondMeter = view.findChild<QProgressBar*>("secondMeter");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        view.OnIdleUpdate();
+        return firstMeter->value() > 0 && secondMeter->value() > 0;
+    }, 3000)) << "the meters follow the playing sound";
+    EXPECT_LT(firstMeter->value(), 64);
     document.DoCommand(1002);
     EXPECT_FALSE(document.IsPlaying());
+    view.OnIdleUpdate();
+    EXPECT_EQ(firstMeter->value(), 0) << "stopped: the meters rest";
+    EXPECT_EQ(secondMeter->value(), 0);
     view.close();
 }
 
@@ -155,4 +175,33 @@ TEST(WTimelineWidgetsTest, TheMarkersDialogShowsOnlyClickedRowsAndKeepsTheVideoE
     EXPECT_EQ(list.SelectEntry(1).GetStart(), 1000000) << "showing the row rewrote nothing";
     EXPECT_EQ(list.SelectEntry(2).GetType(), SMarkerType::kVideoEnd);
     EXPECT_FALSE(list.IsModified());
+}
+
+TEST(WTimelineWidgetsTest, TheMarkersDialogRemovesTheHighlightedRow)
+{
+    App();
+    SMarkers list;
+    const std::string a = "A", b = "B";
+    list.SetMarker(SMarkerType::kUserMarker, 44100, &a);
+    list.SetMarker(SMarkerType::kUserMarker, 2 * 44100, &b);
+    list.ClearModified();
+    WTimelineDialogs dialogs;
+    dialogs.SetBeforeRun([](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            auto* rows = dialog.findChild<QTreeWidget*>("list");
+            auto* name = dialog.findChild<QLineEdit*>("nameEdit");
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              rows->visualItemRect(rows->topLevelItem(0)).center());
+            QTest::keyClick(rows, Qt::Key_Down);  // B is highlighted, A still shown
+            QTest::mouseClick(dialog.findChild<QPushButton*>("removeButton"), Qt::LeftButton);
+            ASSERT_EQ(rows->topLevelItemCount(), 1);
+            EXPECT_EQ(rows->topLevelItem(0)->text(0), "A");
+            EXPECT_FALSE(name->isEnabled()) << "nothing is shown after Remove";
+            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+    });
+    EXPECT_TRUE(dialogs.RunMarkersDialog(list));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.SelectEntry(1).GetStart(), 44100) << "A stays, B is gone";
+    EXPECT_TRUE(list.IsModified());
 }

@@ -1,6 +1,7 @@
 #include "timeline/ui/WTimelineBars.h"
 
 #include "foundation/SampleTime.h"
+#include "foundation/ui/WSliderInput.h"
 #include "ui_WTunaraPropTabBlocking.h"
 #include "ui_WTunaraPropTabFileblock.h"
 #include "ui_WTunaraPropTabFlexblock.h"
@@ -138,23 +139,28 @@ WTunaraPropTabFileblock::WTunaraPropTabFileblock(SPropTabFileblock& tab, QWidget
     OnClick(m_ui->ending, this, m_tab, &SPropTabFileblock::ClickEnding);
     OnSignal(m_ui->startTrim, &WClickableText::Clicked, this, m_tab, &SPropTabFileblock::ClickStartTrim);
     OnSignal(m_ui->endTrim, &WClickableText::Clicked, this, m_tab, &SPropTabFileblock::ClickEndTrim);
-    // The values follow the thumb; the element changes once, when it is let go.
-    connect(m_ui->pointSlider, &QSlider::sliderMoved, this, [this](int p) {
-        m_tab.MovePoint(p, false);
-        m_ui->pointValue->setText(Text(m_tab.GetPointText()));
-    });
-    connect(m_ui->lengthSlider, &QSlider::sliderMoved, this, [this](int p) {
-        m_tab.MoveLength(p, false);
-        m_ui->lengthValue->setText(Text(m_tab.GetLengthText()));
-    });
-    connect(m_ui->pointSlider, &QSlider::sliderReleased, this, [this] {
-        m_tab.MovePoint(m_ui->pointSlider->value(), true);
-        Refresh();
-    });
-    connect(m_ui->lengthSlider, &QSlider::sliderReleased, this, [this] {
-        m_tab.MoveLength(m_ui->lengthSlider->value(), true);
-        Refresh();
-    });
+    // The values follow the thumb; the element changes once, when a drag ends or at once for the
+    // keys and clicks in the groove.
+    FollowSliderInput(
+        m_ui->pointSlider,
+        [this](int p) {
+            m_tab.MovePoint(p, false);
+            m_ui->pointValue->setText(Text(m_tab.GetPointText()));
+        },
+        [this](int p) {
+            m_tab.MovePoint(p, true);
+            Refresh();
+        });
+    FollowSliderInput(
+        m_ui->lengthSlider,
+        [this](int p) {
+            m_tab.MoveLength(p, false);
+            m_ui->lengthValue->setText(Text(m_tab.GetLengthText()));
+        },
+        [this](int p) {
+            m_tab.MoveLength(p, true);
+            Refresh();
+        });
     Refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "timeline/ui/WTunaraBlockViews.h"
 
+#include "foundation/ui/WSliderInput.h"
 #include "media/ui/WVideoWnd.h"
 #include "model/SSequence.h"
 #include "model/SSequenceMovie.h"
@@ -8,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -47,7 +49,9 @@ WPreviewBar::WPreviewBar(QWidget* parent) : QWidget(parent)
         m_preview.TogglePlay();
         Refresh();
     });
-    connect(m_slider, &QSlider::sliderMoved, this, [this](int position) { m_preview.MoveTo(position); });
+    FollowSliderInput(
+        m_slider, [this](int position) { m_preview.MoveTo(position); },
+        [this](int position) { m_preview.MoveTo(position); });
     m_timer.setInterval(kIdleInterval);
     connect(&m_timer, &QTimer::timeout, this, &WPreviewBar::Refresh);
     Refresh();
@@ -59,8 +63,10 @@ void WPreviewBar::Refresh()
     m_play->setEnabled(enabled);
     m_slider->setEnabled(enabled);
     m_play->setIcon(style()->standardIcon(m_preview.IsPlaying() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-    if (!m_slider->isSliderDown())
+    if (!m_slider->isSliderDown()) {
+        const QSignalBlocker quiet(m_slider);
         m_slider->setValue(m_preview.GetPosition());
+    }
 }
 
 void WPreviewBar::showEvent(QShowEvent* event)
@@ -110,10 +116,20 @@ WTunaraFileView::WTunaraFileView(QWidget* parent)
     m_bar = new WPreviewBar(this);
     m_bar->Preview().SetController(&m_controller);
     m_bar->raise();
+    // The toolbox controller that positions and plays the chosen file, serviced while it plays.
+    m_controller.CreateController(this);
+    m_playback.setInterval(kPlaybackMilliseconds);
+    connect(&m_playback, &QTimer::timeout, this, [this] { m_controller.Idle(); });
+    m_playback.start();
     ShowPanel();
 }
 
-WTunaraFileView::~WTunaraFileView() = default;
+WTunaraFileView::~WTunaraFileView()
+{
+    // The bar and the video window use the controller: they go before it.
+    delete m_bar;
+    delete m_video;
+}
 
 WBlocksTable& WTunaraFileView::GetTable()
 {

@@ -97,6 +97,8 @@ private:
     WVideoWnd* m_video;
     WPreviewBar* m_bar;
     SFileInfoPanel m_panel;
+    static constexpr int kPlaybackMilliseconds = 20;
+    QTimer m_playback;  // services the controller's playback
 };
 
 /** The Blocks window's content: the file view above the block view, the tables working together. */

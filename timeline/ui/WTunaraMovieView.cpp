@@ -3,6 +3,7 @@
 #include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SMessageDialogBase.h"
+#include "foundation/ui/WSliderInput.h"
 #include "media/ui/WVideoWnd.h"
 #include "model/SSequenceDocument.h"
 #include "timeline/SSeqDocPackage.h"
@@ -11,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -91,7 +93,7 @@ WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
     m_ui->timeField->SetClickable(true);
     m_say = [this](const std::string& text) { QMessageBox::information(this, "Tunara Pro", QString::fromStdString(text)); };
     connect(m_ui->timeField, &WClickableText::Clicked, this, [this] { TimeClicked(); });
-    connect(m_ui->volume, &QSlider::sliderReleased, this, [this] { VolumeReleased(); });
+    FollowSliderInput(m_ui->volume, nullptr, [this](int) { VolumeReleased(); });
     m_idle.setInterval(100);
     connect(&m_idle, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
     // The controller's toolbox controller reads the time of the movie shown while the document
@@ -168,6 +170,7 @@ void WTunaraMovieView::ShowDocument(SSequenceDocument* document)
     }
     m_volumeEnabled = SMovieView::IsVolumeEnabled(filePlayer, *document);
     if (m_volumeEnabled) {
+        const QSignalBlocker quiet(m_ui->volume);  // showing the document's volume is no edit
         m_ui->volume->setValue(SMovieView::PositionOfPercent(document->GetMovieAudioVolume()));
         m_ui->volume->setEnabled(true);
         m_ui->caption->setEnabled(true);
@@ -182,10 +185,12 @@ void WTunaraMovieView::ShowDocument(SSequenceDocument* document)
 
 void WTunaraMovieView::OnIdleUpdate()
 {
-    // The media layer reports no sound levels of a playing movie here: the meters rest at 0.
-    m_ui->firstMeter->setValue(0);
-    m_ui->secondMeter->setValue(0);
-    if (SMovieController* c = GetController(); c && m_model.UpdateTime(c->GetTime()))
+    int first = 0, second = 0;
+    SMovieController* c = GetController();
+    SMovieView::MeterLevels(c, first, second);
+    m_ui->firstMeter->setValue(first);
+    m_ui->secondMeter->setValue(second);
+    if (c && m_model.UpdateTime(c->GetTime()))
         m_ui->timeField->setText(QString::fromStdString(m_model.GetTimeText()));
 }
 
