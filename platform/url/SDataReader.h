@@ -4,7 +4,8 @@
 //
 // Web addresses are fetched with certificates verified, redirects limited (never from https to
 // http), HTTP error statuses as failures and time limits on connecting and on stalled transfers.
-// A web source must be read in order (each read at the offset where the last one ended); a local
+// An answer that does not give its length is read to its end when it is opened, under the same
+// size limit, so that its size is known too. A web source must be read in order (each read at the offset where the last one ended); a local
 // file may be read at any offset. Blocking: reads wait for the network on the calling thread.
 #pragma once
 

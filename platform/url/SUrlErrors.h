@@ -13,7 +13,7 @@ enum : int {
     kErrUrlTls = kErrNetFirst - 5,             // the server's certificate could not be verified
     kErrUrlTimeout = kErrNetFirst - 6,         // no connection, or the transfer stalled, within the limits
     kErrUrlRedirects = kErrNetFirst - 7,       // more redirects than allowed, or to a refused scheme
-    kErrUrlNoLength = kErrNetFirst - 8,        // the server did not say how long the data is
+    kErrUrlNoLength = kErrNetFirst - 8,        // kept for its number: answers without a length are read to the end
     kErrUrlTooLarge = kErrNetFirst - 9,        // the data is longer than the allowed maximum
     kErrUrlTransfer = kErrNetFirst - 10,       // the connection failed or ended before all data came
     kErrUrlNotSequential = kErrNetFirst - 11,  // a web address was read at another offset than the next byte

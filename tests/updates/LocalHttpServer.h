@@ -1,10 +1,12 @@
 // A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) for download tests. It answers GET
-// requests from a table of routes, one connection at a time, and stops with the object.
+// requests from a table of routes, one connection at a time, and stops with the object. A route
+// answers with a Content-Length, or streams its body chunked.
 #pragma once
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,6 +32,7 @@ public:
         std::string extraHeaders;  // "Name: value\r\n" lines
         size_t sendOnly;           // send this many body bytes, then hang up
         int stallMs;               // after sending sendOnly bytes, wait this long (or until the client leaves)
+        bool chunked = false;      // no Content-Length: the body goes in 4096-byte chunks
     };
 
     std::map<std::string, Route> routes;  // by request path; set before requests arrive
@@ -91,11 +94,24 @@ private:
         const auto it = routes.find(path);
         Route route = it != routes.end() ? it->second : Route {404, "not here", "", SIZE_MAX, 0};
         const std::string reason = route.status == 200 ? "OK" : route.status == 302 ? "Found" : "Error";
-        std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + reason + "\r\n" +
-                           "Content-Length: " + std::to_string(route.body.size()) + "\r\n" +
+        const std::string length = route.chunked ? std::string("Transfer-Encoding: chunked\r\n")
+                                                 : "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+        std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + reason + "\r\n" + length +
                            "Connection: close\r\n" + route.extraHeaders + "\r\n";
         Send(client, head);
-        Send(client, route.body.substr(0, std::min(route.sendOnly, route.body.size())));
+        const std::string sent = route.body.substr(0, std::min(route.sendOnly, route.body.size()));
+        if (!route.chunked) {
+            Send(client, sent);
+        } else {
+            for (size_t at = 0; at < sent.size(); at += 4096) {
+                const std::string piece = sent.substr(at, 4096);
+                char size[32];
+                std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+                Send(client, size + piece + "\r\n");
+            }
+            if (route.sendOnly >= route.body.size())
+                Send(client, "0\r\n\r\n");
+        }
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(route.stallMs);
         while (!m_stop && std::chrono::steady_clock::now() < until) {
             pollfd p {client, POLLIN, 0};

@@ -146,3 +146,44 @@ TEST(SFileDownloaderTest, ProgressBoxIsFixedOnceTheCopyBegan)
     EXPECT_EQ(first.Values("SetPos"), (std::vector<int64_t>{0, 46, 93, 100}));
     EXPECT_TRUE(second.calls.empty());
 }
+
+TEST(SFileDownloaderTest, AnAnswerWithoutALengthIsReadToItsEndWithinTheLimits)
+{
+    struct StreamCase { const char* path; size_t size; size_t sendOnly; int64_t maxBytes; int error; };
+    const StreamCase cases[] = {
+        {"/streamed", 256 * 1024, SIZE_MAX, 0, 0},
+        {"/past-the-bytes-held-ahead", 3 * 1024 * 1024 + 5, SIZE_MAX, 0, 0},
+        {"/over-the-limit", 256 * 1024, SIZE_MAX, 100000, kErrUrlTooLarge},
+        {"/at-the-limit", 100000, SIZE_MAX, 100000, 0},
+        {"/hung-up-before-its-end", 256 * 1024, 40000, 0, kErrUrlTransfer},
+    };
+    TempFolder folder;
+    LocalHttpServer server;
+    for (const StreamCase& c : cases) {
+        LocalHttpServer::Route route {200, Pattern(c.size), "", c.sendOnly};
+        route.chunked = true;
+        server.routes[c.path] = route;
+    }
+    const SWebOptions defaults = GetWebOptions();
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        SWebOptions options = defaults;
+        if (c.maxBytes > 0)
+            options.maxBytes = c.maxBytes;
+        SetWebOptions(options);
+        TempFolder::WriteFile(folder / "kept", "the old copy");
+        RecordingProgressBox box;
+        const Outcome outcome = Download(SFileSpec(server.Url(c.path)), folder / "kept", &box);
+        EXPECT_EQ(outcome.error, c.error);
+        if (c.error == 0) {
+            EXPECT_TRUE(outcome.opened && outcome.processed);
+            EXPECT_TRUE(TempFolder::Read(folder / "kept") == Pattern(c.size)) << "the copy is the whole answer";
+            EXPECT_EQ(box.GetTotalBytes(), static_cast<int64_t>(c.size));
+        } else {
+            EXPECT_FALSE(outcome.opened);
+            EXPECT_TRUE(TempFolder::Read(folder / "kept") == "the old copy") << "the destination is kept";
+        }
+        EXPECT_EQ(folder.Listing(), "kept");
+    }
+    SetWebOptions(defaults);
+}

@@ -23,6 +23,16 @@ size_t SWebReader::OnBody(char* data, size_t size, size_t count, void* self)
     auto* reader = static_cast<SWebReader*>(self);
     const size_t bytes = size * count;
     reader->m_bodyStarted = true;
+    if (reader->m_spool) {
+        if (reader->m_received + static_cast<int64_t>(bytes) > reader->m_maxBytes)
+            return 0;
+        if (std::fwrite(data, 1, bytes, reader->m_spool) != bytes) {
+            reader->m_spoolFailed = true;
+            return 0;
+        }
+        reader->m_received += static_cast<int64_t>(bytes);
+        return bytes;
+    }
     if (reader->m_pending.size() - reader->m_pendingStart >= kHoldLimit) {
         reader->m_paused = true;
         return CURL_WRITEFUNC_PAUSE;  // the same bytes come again after the pause
@@ -86,13 +96,48 @@ int SWebReader::Open()
     }
     curl_off_t length = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (length < 0 && m_done)
+    if (length < 0 && m_done) {
+        if (m_result != CURLE_OK) {  // cut off: without a length nothing tells the reads so
+            const int code = TransferCode();
+            Close();
+            return code;
+        }
         length = m_received;  // the whole body came already
+    }
     if (length < 0) {
-        Close();
-        return kErrUrlNoLength;
+        if (const int code = SpoolToEnd(); code != 0) {
+            Close();
+            return code;
+        }
+        length = m_received;
     }
     m_size = length;
+    return 0;
+}
+
+int SWebReader::SpoolToEnd()
+{
+    m_spool = std::tmpfile();
+    if (!m_spool)
+        return kErrUrlFileWrite;
+    const size_t held = m_pending.size() - m_pendingStart;
+    if (held > 0 && std::fwrite(m_pending.data() + m_pendingStart, 1, held, m_spool) != held)
+        return kErrUrlFileWrite;
+    m_pending.clear();
+    m_pendingStart = 0;
+    while (!m_done) {
+        if (m_paused) {
+            m_paused = false;
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);  // the held-back bytes now go to the file
+        }
+        Pump(1000);
+    }
+    if (m_spoolFailed)
+        return kErrUrlFileWrite;
+    if (m_result != CURLE_OK)
+        return TransferCode();
+    if (std::fflush(m_spool) != 0 || std::fseek(m_spool, 0, SEEK_SET) != 0)
+        return kErrUrlFileWrite;
     return 0;
 }
 
@@ -149,6 +194,12 @@ int SWebReader::Read(void* buffer, int64_t offset, size_t size)
         return kErrUrlNotSequential;
     if (offset + static_cast<int64_t>(size) > m_size)
         return kErrUrlTransfer;
+    if (m_spool) {
+        if (std::fread(buffer, 1, size, m_spool) != size)
+            return kErrUrlFileRead;
+        m_nextOffset += static_cast<int64_t>(size);
+        return 0;
+    }
     while (m_pending.size() - m_pendingStart < size && !m_done) {
         if (m_paused) {
             m_paused = false;
@@ -172,6 +223,10 @@ void SWebReader::Close()
         curl_easy_cleanup(m_easy);
     if (m_multi)
         curl_multi_cleanup(m_multi);
+    if (m_spool)
+        std::fclose(m_spool);
+    m_spool = nullptr;
+    m_spoolFailed = false;
     m_easy = nullptr;
     m_multi = nullptr;
     m_pending.clear();

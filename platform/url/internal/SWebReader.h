@@ -1,12 +1,16 @@
 // A reader of a web address over libcurl (platform/url internal). Open runs the request until the
 // first body bytes (or the end) arrive, so the status and the length are known; each Read then
 // drives the transfer until the bytes it asks for are there. Bytes that arrive ahead of the reads
-// are held up to a limit, beyond which the transfer pauses.
+// are held up to a limit, beyond which the transfer pauses. A server that does not say how long its
+// answer is (a streamed, chunked answer) is read to the end in Open, into an unnamed temporary file,
+// under the same size limit; the reads then come from that file.
 #pragma once
 
 #include "platform/url/SDataReader.h"
 
 #include <curl/curl.h>
+
+#include <cstdio>
 
 class SWebReader final : public SDataReader
 {
@@ -24,6 +28,8 @@ private:
     /** Drives the transfer once, waiting up to `waitMs` for activity. */
     void Pump(int waitMs);
     int TransferCode() const;
+    /** Reads an answer of unknown length to its end into the spool file; 0 or a code. */
+    int SpoolToEnd();
 
     std::string m_address;
     CURL* m_easy = nullptr;
@@ -39,4 +45,6 @@ private:
     bool m_paused = false;
     bool m_done = false;
     CURLcode m_result = CURLE_OK;
+    std::FILE* m_spool = nullptr;  // the whole answer, when the server gave no length
+    bool m_spoolFailed = false;
 };
