@@ -28,12 +28,10 @@ void SLibrariesPage::Refill(const std::string& reselectName)
 {
     m_rows.clear();
     m_currentRow = -1;
-    // Every library in use: installed in a format (streaming included); a removed library is gone.
+    // Every library of the catalogue, in catalogue order before sorting.
     std::vector<SLibraryInfo> libraries;
     m_manager.GetLibraries(kLibraryScopeAll, std::string(), libraries);
     for (const SLibraryInfo& library : libraries) {
-        if (library.GetInstalledFormat() == kFormatUndefined)
-            continue;
         SRow row;
         row.library = library;
         row.text = RowText(library);
@@ -43,7 +41,9 @@ void SLibrariesPage::Refill(const std::string& reselectName)
         row.image = m_manager.IsLibraryOnline(library) ? kImageOnline : kImageOffline;
         m_rows.push_back(std::move(row));
     }
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const SRow& a, const SRow& b) { return a.text < b.text; });
+    std::stable_sort(m_rows.begin(), m_rows.end(), [this](const SRow& a, const SRow& b) {
+        return m_before ? m_before(a.text, b.text) : a.text < b.text;
+    });
     if (!reselectName.empty()) {
         for (size_t i = 0; i < m_rows.size(); ++i) {
             if (m_rows[i].library.GetName() == reselectName) {

@@ -1,7 +1,8 @@
-// The "Libraries" page of the Options window, without windows: one row per library in use (installed
-// in a format, streaming included) of the working catalogue, with its name and installed format,
-// whether its disc is online and how much of it was copied to disk, sorted by text; and the Add,
-// Remove and Properties commands over the current row.
+// The "Libraries" page of the Options window, without windows: one row per library of the working
+// catalogue (installed or not: a master library not yet installed, or a removed one, can still be
+// opened with Properties to listen to and copy its cues), with its name and installed format,
+// whether its disc is online and how much of it was copied to disk, sorted by text in the user's
+// order (the window gives it); and the Add, Remove and Properties commands over the current row.
 // The page hears 10012 (the libraries changed) while it exists and fills its rows again; the window
 // is told through the refill callback.
 //
@@ -43,6 +44,12 @@ public:
         are (also when there are none), "No" when none is, "Partially" otherwise. */
     static std::string CopiedText(int cues, int localCues);
 
+    /** How row texts sort: `before(a, b)` is true when a comes first. By default byte order; the
+        window gives the user's locale. */
+    void SetTextOrder(std::function<bool(const std::string&, const std::string&)> before)
+    {
+        m_before = std::move(before);
+    }
     /** Fills the rows again (sorted by text, no current row); with a name, the row of the library
         so named becomes current. */
     void Refill(const std::string& reselectName = {});
@@ -79,4 +86,5 @@ private:
     std::vector<SRow> m_rows;
     int m_currentRow = -1;
     std::function<void()> m_refilled;
+    std::function<bool(const std::string&, const std::string&)> m_before;
 };

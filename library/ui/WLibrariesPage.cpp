@@ -22,6 +22,9 @@ WLibrariesPage::WLibrariesPage(SLibraryManager& manager, QWidget* parent)
     };
     m_model = std::make_unique<SLibrariesPage>(manager);
     m_model->SetRefilled([this] { ShowRows(); });
+    m_model->SetTextOrder([](const std::string& a, const std::string& b) {
+        return QString::localeAwareCompare(ToQText(a), ToQText(b)) < 0;
+    });
     m_model->Refill();
 
     // Any selection (click or keyboard) makes the row current.

@@ -1,5 +1,5 @@
 // The "Libraries" page of the Options window as a plain widget the window embeds: the list of the
-// libraries in use with their format, disc state and copy state, and Add, Remove and Properties
+// catalogue's libraries, in the user's locale's order, with their format, disc state and copy state, and Add, Remove and Properties
 // (also a double click), which opens the library properties sheet. Its rules are
 // library/SLibrariesPage; it hears 10012 while it exists and shows the rows again.
 #pragma once

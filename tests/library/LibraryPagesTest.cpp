@@ -121,11 +121,12 @@ TEST_F(LibraryPagesTest, LibrariesPageRows)
     SLibrariesPage page(*manager);
     page.Refill();
     EXPECT_EQ(JoinRows(page.GetRows(), [](const auto& row) { return row.text + ":" + row.copied + ":" + std::to_string(row.image); }),
-              "Alpha (44k):Partially:2, Empty (48k):Yes:3, Twin1 (22k):No:3, Twin2 (22k):No:3, User Files:Yes:3, Web:No:3");
+              "Alpha (44k):Partially:2, Beta:No:3, Empty (48k):Yes:3, Twin1 (22k):No:3, Twin2 (22k):No:3, User Files:Yes:3, "
+              "Web:No:3");
     EXPECT_EQ(page.GetCurrentRow(), -1);
     EXPECT_FALSE(page.CanShowProperties());
     // The permanent User Files library can be selected and opened, not removed.
-    page.SelectRow(4);
+    page.SelectRow(5);
     EXPECT_TRUE(page.CanShowProperties());
     EXPECT_FALSE(page.CanRemove());
     EXPECT_FALSE(page.Remove(nullptr));
@@ -161,14 +162,20 @@ TEST_F(LibraryPagesTest, LibrariesPageRemoveAsksAndFillsAgain)
 {
     SLibrariesPage page(*manager);
     page.Refill();
-    page.SelectRow(1);  // Twin1
+    page.SelectRow(2);  // Twin1
     EXPECT_FALSE(page.Remove(nullptr));  // the user says No
-    EXPECT_EQ(page.GetCurrentRow(), 1);
+    EXPECT_EQ(page.GetCurrentRow(), 2);
     dialogs.Script(true);
     EXPECT_TRUE(page.Remove(nullptr));
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"Remove Twin1", "Remove Twin1"}));
     EXPECT_EQ(page.GetCurrentRow(), -1);
-    EXPECT_EQ(JoinRows(page.GetRows(), [](const auto& row) { return row.text; }), "Alpha (44k), Twin2 (22k), User Files, Web");
+    // Every library of the catalogue is listed: the removed one stays, no longer installed.
+    EXPECT_EQ(JoinRows(page.GetRows(), [](const auto& row) { return row.text; }),
+              "Alpha (44k), Beta, Twin1, Twin2 (22k), User Files, Web");
+    // The window gives the user's order; byte order is the default.
+    page.SetTextOrder([](const std::string& a, const std::string& b) { return a > b; });
+    page.Refill();
+    EXPECT_EQ(page.GetRows().front().text, "Web");
 }
 
 // --- the properties sheet --------------------------------------------------------------------------

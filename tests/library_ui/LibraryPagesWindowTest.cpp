@@ -14,6 +14,7 @@
 #include "library/ui/WLibraryPropertiesSheet.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -49,6 +50,10 @@ protected:
 
 TEST_F(LibraryPagesWindowTest, LibrariesPageListsTheLibrariesAndOpensTheSheetOfTheSelectedOne)
 {
+    // Rows sort in the user's order, not in byte order: "alpha" before "Beta".
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Library("A1")->SetAttribute("name", "alpha");
     WLibrariesPage page(*manager);
     std::vector<std::string> opened;
     page.SetPropertiesRunner([&](const SLibraryInfo& library, const QString& title) {
@@ -59,7 +64,7 @@ TEST_F(LibraryPagesWindowTest, LibrariesPageListsTheLibrariesAndOpensTheSheetOfT
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     QTreeWidget* list = Child<QTreeWidget>(page, "libraryList");
-    EXPECT_EQ(Rows(list), (QStringList{"Alpha (44k)", "Beta (48k)"}));
+    EXPECT_EQ(Rows(list), (QStringList{"alpha (44k)", "Beta (48k)"}));
     EXPECT_EQ(Rows(list, 1), (QStringList{"Partially", "Partially"}));
     EXPECT_FALSE(Child<QPushButton>(page, "propertiesButton")->isEnabled());
     // The keyboard selects too: the row seen selected is the one acted on.
@@ -75,11 +80,15 @@ TEST_F(LibraryPagesWindowTest, LibrariesPageListsTheLibrariesAndOpensTheSheetOfT
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->selectedItems().front()->text(0), "Beta (48k)");
 
-    // Remove asks (the scripted dialog says Yes) and the list follows.
+    // Remove asks (the scripted dialog says Yes); the library stays in the catalogue, no longer
+    // installed, and can still be opened.
     dialogs.Script(true);
     Click(page, "removeButton");
-    EXPECT_EQ(Rows(list), QStringList{"Zulu (44k)"});
+    EXPECT_EQ(Rows(list), (QStringList{"Beta", "Zulu (44k)"}));
     EXPECT_FALSE(Child<QPushButton>(page, "removeButton")->isEnabled());
+    ClickRow(list, 0);
+    EXPECT_TRUE(Child<QPushButton>(page, "propertiesButton")->isEnabled());
+    QLocale::setDefault(previous);
 }
 
 TEST_F(LibraryPagesWindowTest, PropertiesSheetCopiesRemovesAndFollowsADiscArriving)

@@ -205,6 +205,8 @@ TEST_F(MusicFinderWindowTest, TheMoreInfoSheetEditsNotesAndListsCredits)
     EXPECT_EQ(form.composerList->topLevelItem(0)->text(0).toStdString(), "Ann \"Keys\" O'Hara");
     EXPECT_EQ(form.composerList->topLevelItem(1)->text(1).toStdString(), "Union");
     EXPECT_FALSE(form.composerList->isEnabled());
+    EXPECT_EQ(form.composerList->headerItem()->text(1).toStdString(), "Affiliation");
+    EXPECT_EQ(form.publisherList->headerItem()->text(1).toStdString(), "Affiliation");
     EXPECT_EQ(form.companyText->text().toStdString(), "Alpha Music");
     Grab(sheet, "more-info-composer");
     form.pages->setCurrentIndex(WMoreInfoSheet::kLicensePage);
