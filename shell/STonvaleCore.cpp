@@ -68,12 +68,18 @@ bool STonvaleCore::StartStage3()
 {
     SetStatus("Initializing...", 0);
     // The installer's job on other systems: the libraries folder gets the shipped master catalogue
-    // and, on that first start, the demo library, so the first catalogue is built with it.
+    // and, on that first start, the demo library, so the first catalogue is built with it; and the
+    // first-start mark is set (unless this installation has one), so that the start-up offers ask
+    // about older installations once.
     const std::string master = GetLocation(kLocLibraries).GetFullPath() + "/" + kMasterCatalogueName;
     const std::string shipped = GetLocation(kLocProgramFolder).GetFullPath() + "/" + kMasterCatalogueName;
     if (fsys::KindOf(master) == fsys::SKind::kMissing && fsys::KindOf(shipped) == fsys::SKind::kFile) {
         InstallDemoLibrary();
         fsys::CopyFile(shipped, master);
+        CRegistry installation;
+        if (installation.Open(SRegistryRoot::LocalMachine, kInstallationKey) == 0 &&
+            installation.GetValueSize(kFirstStartValue) == 0)
+            (void)installation.SetString(kFirstStartValue, "Yes");
     }
     if (!OpenDatabases()) {
         ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());

@@ -75,8 +75,10 @@ public:
         ends start-up (201 when the media layer does not start). */
     int StartStage2();
     /** Stage 3: the library catalogue (the shipped master catalogue is laid into the libraries
-        folder when that has none), the update manager, the default export name template and the
-        Startup and User records. False when the catalogue cannot be opened (the user is told). */
+        folder when that has none, which is the installation's first start: the first-start mark
+        kFirstStartValue is then set to "Yes" unless it was ever set), the update manager, the default export name
+        template and the Startup and User records. False when the catalogue cannot be opened (the
+        user is told). */
     bool StartStage3();
     /** The library offers of start-up, once the main window is up: the libraries of the mounted
         volumes come online (new ones are offered for installation). On the first start after an

@@ -11,6 +11,7 @@
 
 #include "FileDialogAnswer.h"
 #include "fakes/PictureChecks.h"
+#include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 #include "library/SMusicFinder.h"
@@ -315,6 +316,7 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
         return;
     }
     TempRoot root;
+    MarkInstallationStarted();
     TempFolder files;
     // The waltz: the only cue "Festive" finds, and its 1.25-second bars fit 10 and 30 seconds exactly.
     const std::string cueName = "Village Waltz";

@@ -1,6 +1,7 @@
 // The whole program starts offscreen, shows its main window, and closes cleanly with exit code 0.
 #include "shell/WTonvaleApp.h"
 
+#include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SClockService.h"
 #include "foundation/SCore.h"
@@ -23,6 +24,7 @@ namespace {
 int RunOnTemporaryRoot(const std::function<void(QMainWindow&)>& drive)
 {
     TempRoot root;
+    MarkInstallationStarted();
     char arg0[] = "tunara-pro";
     char* argv[] = {arg0, nullptr};
     return RunTunaraApp(1, argv, drive);

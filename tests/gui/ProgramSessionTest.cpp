@@ -5,6 +5,7 @@
 #include "shell/WTonvaleApp.h"
 
 #include "FileDialogAnswer.h"
+#include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 #include "foundation/SInstanceHandOver.h"
@@ -68,6 +69,7 @@ void Command(QMainWindow& frame, int id)
 TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
 {
     TempRoot root;
+    MarkInstallationStarted();
     TempFolder files;
     const std::string sound = files.Write("Tone.wav", movietest::Wave(44100, 2, movietest::Pcm16(5 * 44100, [](int64_t f, int) {
         return int16_t((f % 100) * 100);
@@ -184,6 +186,7 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button)
 TEST(ProgramSessionTest, ASecondStartsFileOpensHereAndClosingAsksTheSaveQuestion)
 {
     TempRoot root;
+    MarkInstallationStarted();
     TempFolder files;
     const std::string sound = files.Write("Handed.wav", movietest::Wave(44100, 2, movietest::Pcm16(44100, [](int64_t f, int) {
         return int16_t(f % 300);

@@ -110,6 +110,29 @@ TEST_F(CoreStagesTest, ShutdownSavesTheAppRecordAndClearsTheCore)
     EXPECT_EQ(again.GetAppPrefs().ApL1, 0x10);
 }
 
+TEST_F(CoreStagesTest, TheInstallationsFirstStartMarksItselfAndAsksAboutOlderInstallationsOnce)
+{
+    ScriptedBoxes boxes;
+    boxes.answer = false;
+    std::vector<std::string> marks;
+    for (int start = 0; start < 2; ++start) {
+        STonvaleCore core;
+        core.SetMessageBoxes(&boxes);
+        ASSERT_EQ(core.StartStage2(), 0);
+        ASSERT_TRUE(core.StartStage3());
+        CRegistry key;
+        std::string mark;
+        (void)key.Open(SRegistryRoot::LocalMachine, STonvaleCore::kInstallationKey);
+        (void)key.GetString(STonvaleCore::kFirstStartValue, mark);
+        marks.push_back(mark);
+        core.RunStartupOffers(nullptr);
+        core.Shutdown();
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"Yes", "No"}));
+    ASSERT_EQ(boxes.shown.size(), 1u) << "asked on the first start only";
+    EXPECT_NE(boxes.shown[0].find("migrate"), std::string::npos);
+}
+
 TEST_F(CoreStagesTest, StartupOffersMigrateOnTheFirstStartAndRebuildWhenAskedOnLaterOnes)
 {
     ScriptedBoxes boxes;

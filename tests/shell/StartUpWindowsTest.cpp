@@ -1,5 +1,6 @@
 // The shared windows in the running program: the splash over start-up, waiting for its minimum time
 // after the hide request, the media progress box as the media layer's target, the about command.
+#include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
 #include "media/SMediaLayer.h"
 #include "shell/WTonvaleApp.h"
@@ -14,6 +15,7 @@
 TEST(StartUpWindowsTest, SplashAndMediaProgressBoxServeTheRunningProgram)
 {
     TempRoot root;
+    MarkInstallationStarted();
     char arg0[] = "tunara-pro";
     char* argv[] = {arg0, nullptr};
     bool splashWaiting = false;
