@@ -1,11 +1,48 @@
 #include "shell/ui/WKeyStateService.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QThread>
 
 #include <chrono>
+
+namespace {
+
+constexpr uint32_t kTakeEveryMs = 5;
+
+/** Events a user's input makes, which must not reach the windows while long work runs. */
+bool IsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 WKeyStateService::WKeyStateService()
 {
@@ -24,9 +61,27 @@ uint32_t WKeyStateService::Milliseconds()
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+void WKeyStateService::TakeWindowSystemEvents()
+{
+    const uint32_t now = Milliseconds();
+    if (m_taking || now - m_lastTaken < kTakeEveryMs)
+        return;
+    m_lastTaken = now;
+    m_taking = true;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    m_taking = false;
+}
+
 bool WKeyStateService::IsKeyDown(Key key)
 {
-    // Long work runs on this thread: let pending key events reach the filter first.
+    // Long work runs on this thread: let the key events waiting for it reach the filter first.
+    if (key == Key::Escape) {
+        TakeWindowSystemEvents();
+        const bool down = m_escapeDown || m_escapePressed;
+        m_escapePressed = false;
+        return down;
+    }
     QCoreApplication::sendPostedEvents();
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
     switch (key) {
@@ -37,7 +92,7 @@ bool WKeyStateService::IsKeyDown(Key key)
     case Key::Shift:
         return modifiers.testFlag(Qt::ShiftModifier);
     case Key::Escape:
-        return m_escapeDown;
+        break;
     }
     return false;
 }
@@ -51,10 +106,20 @@ bool WKeyStateService::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
             m_escapeDown = event->type() == QEvent::KeyPress;
+            m_escapePressed = m_escapePressed || m_escapeDown;
+        }
     } else if (event->type() == QEvent::ApplicationDeactivate) {
         m_escapeDown = false;
     }
+    // While the long work asks for Escape, what the user does meanwhile runs no command. A shortcut
+    // is asked for before its key goes anywhere: the accepted override keeps it from running.
+    if (m_taking && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::Shortcut)) {
+        event->accept();
+        return true;
+    }
+    if (m_taking && event->spontaneous() && IsInput(event->type()))
+        return true;
     return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,10 @@
 // The program's clock and key-state service: the steady millisecond clock, and the keys as the
-// keyboard has them now. Ctrl, Alt and Shift are asked of the window system at each call; Escape is
-// followed by an application-wide event filter, so long work that polls it can be cancelled.
+// keyboard has them now. Ctrl, Alt and Shift are asked of the window system at each call. Escape is
+// followed by an application-wide event filter; long work runs on the user-interface thread, so
+// asking for Escape lets the window system's pending events in (at most every few milliseconds),
+// with timers and sockets left waiting and every input event but Escape's swallowed: the keys,
+// clicks and window closes that arrive meanwhile run no command underneath the work. A press of
+// Escape counts even when its release came in the same batch.
 #pragma once
 
 #include "foundation/SClockService.h"
@@ -21,5 +25,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /** Lets pending events in, input held back from the windows. */
+    void TakeWindowSystemEvents();
+
     bool m_escapeDown = false;
+    bool m_escapePressed = false;  // a press not yet answered
+    bool m_taking = false;          // inside TakeWindowSystemEvents
+    uint32_t m_lastTaken = 0;
 };
