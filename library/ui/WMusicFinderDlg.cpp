@@ -57,7 +57,7 @@ public:
 
 WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinder::Options options,
                                  QWidget* parent)
-    : QDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>())
+    : WResizeDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>())
 {
     m_form->setupUi(this);
     m_preview = std::make_unique<SCuePreview>(m_form->previewPlayer, this);
@@ -109,6 +109,8 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     if (!tag.isNull())
         m_form->logo->setPixmap(tag);
     setWindowIcon(QApplication::windowIcon());
+    // Resizable from here, never below the size it opens at; its layouts place the controls.
+    InitialiseResizing();
     // The stored rectangle, when it is at least the window's own size.
     if (auto* prefs = GetCoreAs<SPrefsCore>()) {
         const SRect& r = prefs->GetAppPrefs().ApR2;
@@ -338,7 +340,7 @@ void WMusicFinderDlg::keyPressEvent(QKeyEvent* event)
         m_model->PressEnter();
         return;
     }
-    QDialog::keyPressEvent(event);
+    WResizeDialog::keyPressEvent(event);
 }
 
 bool WMusicFinderDlg::eventFilter(QObject* watched, QEvent* event)
@@ -365,7 +367,7 @@ void WMusicFinderDlg::done(int result)
         prefs->GetAppPrefs().ApR2 = SRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     }
     m_model->Close();
-    QDialog::done(result);
+    WResizeDialog::done(result);
 }
 
 bool RunMusicFinderDialog(SSequenceDocument* document, SCueInfo& cue, bool pickMode, bool mayAdd, QWidget* parent)

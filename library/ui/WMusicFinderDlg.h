@@ -2,13 +2,14 @@
 // details of the selected cue with its preview player, and Open/Done (Select/Cancel when it picks a
 // cue for a placeholder). Every rule is SMusicFinder's; this window shows its state and forwards
 // clicks and keys. Enter anywhere searches at once; releasing Space anywhere but in the search
-// field starts or stops the preview.
+// field starts or stops the preview. The user may resize it with its size grip, down to the size it
+// opened at.
 #pragma once
 
+#include "foundation/ui/WResizeDialog.h"
 #include "library/SCuePreview.h"
 #include "library/SMusicFinder.h"
 
-#include <QDialog>
 #include <QTimer>
 
 #include <functional>
@@ -23,7 +24,7 @@ namespace Ui {
 class WMusicFinderDlg;
 }
 
-class WMusicFinderDlg : public QDialog
+class WMusicFinderDlg : public WResizeDialog
 {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QSizeGrip>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -97,6 +98,17 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
 {
     auto dialog = Open();
     Ui::WMusicFinderDlg& form = dialog->Form();
+    // A resizable dialog: one size grip, never smaller than it opened, larger as the user likes.
+    const QSize opened = dialog->size();
+    EXPECT_EQ(dialog->minimumSize(), opened);
+    EXPECT_EQ(dialog->findChildren<QSizeGrip*>().size(), 1);
+    ASSERT_NE(dialog->Grip(), nullptr);
+    EXPECT_TRUE(dialog->Grip()->isVisible());
+    dialog->resize(opened + QSize(120, 80));
+    EXPECT_EQ(dialog->size(), opened + QSize(120, 80));
+    EXPECT_GE(dialog->Grip()->geometry().right(), dialog->width() - 2) << "the grip stays in the corner";
+    dialog->resize(opened - QSize(50, 50));
+    EXPECT_EQ(dialog->size(), opened);
     EXPECT_TRUE(form.noSelectionText->isVisible());
     EXPECT_FALSE(form.openButton->isEnabled());
     EXPECT_EQ(form.firstList->item(0)->text().toStdString(), "All (3 Style(s))");

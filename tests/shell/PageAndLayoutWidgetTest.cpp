@@ -5,7 +5,7 @@
 #include "fakes/TempFolder.h"
 #include "shell/ui/WHTMLDlg.h"
 #include "shell/ui/WOrvToolBar.h"
-#include "shell/ui/WResizeDialog.h"
+#include "foundation/ui/WResizeDialog.h"
 
 #include <QSignalSpy>
 #include <QSizeGrip>

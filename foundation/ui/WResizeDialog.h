@@ -5,7 +5,7 @@
 // then anchors its controls.
 #pragma once
 
-#include "shell/SResizeAnchors.h"
+#include "foundation/SResizeAnchors.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/SResizeAnchors.h"
+#include "foundation/SResizeAnchors.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // stays, 1 it keeps its distance to the dialog's right (left and right edges) or bottom edge (top
 // and bottom), 2 it keeps its proportional place. Proportions are the edge's place in client
 // coordinates divided by the dialog window's width or height; the edge is later placed at
-// proportion x the new window size, cut to an integer. No Qt here: shell/ui/WResizeDialog.h.
+// proportion x the new window size, cut to an integer. No Qt here: foundation/ui/WResizeDialog.h.
 #pragma once
 
 #include "foundation/SRect.h"

@@ -1,5 +1,5 @@
 // The resizable dialog's rules: minimum size, directions, grip, and the three anchor modes.
-#include "shell/SResizeAnchors.h"
+#include "foundation/SResizeAnchors.h"
 
 #include <gtest/gtest.h>
 

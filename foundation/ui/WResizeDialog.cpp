@@ -1,6 +1,4 @@
-#include "shell/ui/WResizeDialog.h"
-
-#include "shell/ui/WAppWindows.h"
+#include "foundation/ui/WResizeDialog.h"
 
 #include <QResizeEvent>
 #include <QSizeGrip>
@@ -50,7 +48,9 @@ void WResizeDialog::AddAnchor(QWidget* control, int left, int top, int right, in
 {
     if (!control)
         return;
-    m_anchors.AddAnchor(IdOf(control), ToSRect(control->geometry()), left, top, right, bottom, excludeFromErase);
+    const QRect r = control->geometry();
+    m_anchors.AddAnchor(IdOf(control), SRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, left,
+                        top, right, bottom, excludeFromErase);
 }
 
 void WResizeDialog::resizeEvent(QResizeEvent* event)
