@@ -64,8 +64,8 @@ uint32_t WKeyStateService::Milliseconds()
 void WKeyStateService::TakeWindowSystemEvents()
 {
     const uint32_t now = Milliseconds();
-    if (m_taking || now - m_lastTaken < kTakeEveryMs)
-        return;
+    if (m_taking || now - m_lastTaken < kTakeEveryMs || QThread::currentThread() != thread())
+        return;  // the window system's events are the user-interface thread's alone
     m_lastTaken = now;
     m_taking = true;
     QCoreApplication::sendPostedEvents();
