@@ -85,6 +85,8 @@ bool SMovie::Stop()
     if (!IsPlaying())
         return false;
     m_movie->Stop();
+    // The sound ends now, also when a controller shows the movie (it services only a playing one).
+    TaskMovie(m_movie, 0);
     return true;
 }
 

@@ -253,6 +253,28 @@ TEST_F(ControllerFixture, TaskSourceMoviesSkipsShownMovies)
     EXPECT_EQ(output.taken[0], Counting(100, 0));
 }
 
+// The document plays and stops its movie through its own wrapper while a window's controller shows
+// it: the stop ends the sound at once, and the shown time stays where the sound stopped.
+TEST_F(ControllerFixture, AShownMovieStoppedBehindItsControllerFallsSilent)
+{
+    SMovieController* controller = ShowCue(&windowA);
+    SMovie document;
+    document.TakeMovie(controller->GetMovie(), false);
+    document.Play(100, 0);
+    Run(0);  // the controller's first idle starts the sound
+    Run(1000);
+    EXPECT_TRUE(controller->IsPlaying());
+    EXPECT_EQ(controller->GetTime(), 1100);
+    ASSERT_TRUE(document.Stop());
+    const size_t heard = output.taken.size();
+    Run(1000);
+    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_EQ(controller->GetTime(), 1100);
+    EXPECT_EQ(document.GetTime(), 1100);
+    EXPECT_EQ(output.taken.size(), heard) << "the sound went on after the stop";
+    document.TakeMovie(nullptr, false);
+}
+
 TEST_F(ControllerFixture, LayoutOfMovieAndBar)
 {
     SMovieController* controller = core.GetMovieEngine()->GetController(&windowA, 0);
