@@ -61,9 +61,11 @@ std::vector<SAppCommand> MakeCommands()
         {kCommandForwardHalfSecond, "Forward 1/2 Second\tShift + [Right Arrow]", {"Shift+Right"}, R::kAnywhere, E::kEnabled,
          9311, true},
         {kCommandGoToTime, "Go To Time...\tCtrl+G", {"Ctrl+G"}, R::kAnywhere, E::kHandler, 1007},
-        {kCommandPlayFromStart, "Play from Start\t\\", {"\\"}, R::kTimelineActive, E::kEnabled, 1001, false, false,
+        // Playback is the project's from every window: a key, the menu or a tool-bar button starts
+        // and stops the soundtrack whichever window is active.
+        {kCommandPlayFromStart, "Play from Start\t\\", {"\\"}, R::kAnywhere, E::kProjectOpen, 1001, false, false,
          "Play from beginning"},
-        {kCommandPlayStop, "Play/Stop\tSpace", {"Space"}, R::kTimelineActive, E::kEnabled, 1002, false, false, "Play"},
+        {kCommandPlayStop, "Play/Stop\tSpace", {"Space"}, R::kAnywhere, E::kProjectOpen, 1002, false, false, "Play"},
         {kCommandGotoStart, "Goto Start\tReturn", {}, R::kAnywhere, E::kHandler},
         {kCommandSkipBack, "Skip Back\tCtrl + [Left Arrow]", {"Ctrl+Left"}, R::kTimelineActive, E::kEnabled, 1004, true, false,
          "Move backward"},
@@ -99,7 +101,7 @@ std::vector<SAppCommand> MakeCommands()
         // Keys and buttons without a menu item
         {kCommandDeleteKey, nullptr, {"Del"}, R::kTimelineActive, E::kEnabled, 15, false, true},
         {kCommandStopAndRewind, nullptr, {"Return"}, R::kAnywhere, E::kEnabled},
-        {kCommandStop, nullptr, {}, R::kTimelineActive, E::kEnabled, 1000, false, false, "Stop"},
+        {kCommandStop, nullptr, {}, R::kAnywhere, E::kProjectOpen, 1000, false, false, "Stop"},
         {kCommandHelpKey, nullptr, {"F1"}, R::kAnywhere, E::kEnabled},
         {kCommandHelpShiftKey, nullptr, {"Shift+F1"}, R::kAnywhere, E::kEnabled},
         {kCommandNextPane, nullptr, {"F6"}, R::kBlocksActive, E::kEnabled},
@@ -204,6 +206,16 @@ const std::vector<AppCommandId>& GetTimelineToolBar()
         kCommandZoomOut,   kCommandZoomIn,        0,             kCommandAddMarker,     kCommandFlexExtend,  kCommandRazorAtLocator,
         kCommandFadeOptions, 0,               kCommandAssistant, kCommandCorvio};
     return buttons;
+}
+
+std::string ToolBarTip(const SAppCommand& command)
+{
+    std::string tip = command.toolTip ? command.toolTip : "";
+    const std::string text = command.text ? command.text : "";
+    const size_t tab = text.find('\t');
+    if (tab != std::string::npos && tab + 1 < text.size())
+        tip += " (" + text.substr(tab + 1) + ")";
+    return tip;
 }
 
 std::string UndoMenuText(bool redo, bool can, const std::string& actionName)

@@ -122,6 +122,7 @@ enum class ECommandRule : uint8_t {
     kNotInBlocks,    // a project is open, a child window other than the Blocks window is active,
                      // and the document state of the code
     kHandler,        // the state function registered with the handler decides
+    kProjectOpen,    // a project is open and its current document has a sequence
 };
 
 /** The windows that can be the main window's active child. */
@@ -164,8 +165,12 @@ const std::vector<SMenuEntry>& GetMainMenu();
 enum : int { kMenuTimeline = 204, kMenuBlocks = 205, kMenuMovie = 453 };
 const SMenuEntry& GetContextMenu(int menu);
 
-/** The Timeline window's tool-bar buttons, in order (0: a separator). */
+/** The Timeline window's tool-bar buttons, in order (0: a separator). Their pictures are the
+    images of the tool-bar strips in the same order, separators left out. */
 const std::vector<AppCommandId>& GetTimelineToolBar();
+/** A tool-bar button's tool tip: the command's tip with its key, as the menu shows it, in brackets
+    ("Play (Space)"); the tip alone for a command without a key. */
+std::string ToolBarTip(const SAppCommand& command);
 
 /** The Undo and Redo texts: "Undo " + the action's name + "\tCtrl+Z" when there is one to undo,
     else "Can't Undo" (likewise "Redo " ... "\tCtrl+Shift+Z" and "Can't Redo"). */

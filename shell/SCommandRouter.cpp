@@ -25,9 +25,8 @@ void SCommandRouter::Forget(AppCommandId id)
     m_program.erase(id);
 }
 
-const SCommandRouter::Handler* SCommandRouter::Find(const SAppCommand& command, bool& reachable)
+const SCommandRouter::Handler* SCommandRouter::Find(EAppWindow active, const SAppCommand& command, bool& reachable)
 {
-    const EAppWindow active = m_context.ActiveWindow();
     reachable = true;
     if (const auto own = m_windows.find({active, command.id}); own != m_windows.end())
         return &own->second;
@@ -54,14 +53,14 @@ const SCommandRouter::Handler* SCommandRouter::Find(const SAppCommand& command, 
     return nullptr;
 }
 
-SCommandState SCommandRouter::GetState(AppCommandId id)
+SCommandState SCommandRouter::GetStateIn(EAppWindow active, AppCommandId id)
 {
     SCommandState state;
     const SAppCommand* command = FindAppCommand(id);
     if (!command)
         return state;
     bool reachable = false;
-    if (const Handler* handler = Find(*command, reachable)) {
+    if (const Handler* handler = Find(active, *command, reachable)) {
         state.enabled = true;
         if (handler->state)
             handler->state(state);
@@ -77,9 +76,13 @@ SCommandState SCommandRouter::GetState(AppCommandId id)
         state = DocumentState(command->documentCode);
         break;
     case ECommandRule::kNotInBlocks: {
-        const EAppWindow active = m_context.ActiveWindow();
         if (m_context.CurrentDocument() && active != EAppWindow::kNone && active != EAppWindow::kBlocks)
             state = DocumentState(command->documentCode);
+        break;
+    }
+    case ECommandRule::kProjectOpen: {
+        SSequenceDocument* document = m_context.CurrentDocument();
+        state.enabled = document && document->GetSequence();
         break;
     }
     case ECommandRule::kHandler:
@@ -88,13 +91,13 @@ SCommandState SCommandRouter::GetState(AppCommandId id)
     return state;
 }
 
-bool SCommandRouter::Execute(AppCommandId id)
+bool SCommandRouter::ExecuteIn(EAppWindow active, AppCommandId id)
 {
     const SAppCommand* command = FindAppCommand(id);
-    if (!command || !GetState(id).enabled)
+    if (!command || !GetStateIn(active, id).enabled)
         return false;
     bool reachable = false;
-    if (const Handler* handler = Find(*command, reachable)) {
+    if (const Handler* handler = Find(active, *command, reachable)) {
         // The handler may replace itself while it runs (a window it opens registers its own).
         const Run run = handler->run;
         if (run)

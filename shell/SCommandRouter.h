@@ -61,9 +61,13 @@ public:
     void Forget(AppCommandId id);
 
     /** The state of the command now: disabled for an unknown id or one nobody answers. */
-    SCommandState GetState(AppCommandId id);
+    SCommandState GetState(AppCommandId id) { return GetStateIn(m_context.ActiveWindow(), id); }
     /** Runs the command when it is enabled now; false when it did not run. */
-    bool Execute(AppCommandId id);
+    bool Execute(AppCommandId id) { return ExecuteIn(m_context.ActiveWindow(), id); }
+    /** The same, asked and run as if the window were the active child: a window's own tool bar
+        sends its commands to that window, whichever child is active. */
+    SCommandState GetStateIn(EAppWindow window, AppCommandId id);
+    bool ExecuteIn(EAppWindow window, AppCommandId id);
 
     /** The document state of the code on the current document: disabled without a project or
         for a code the document does not know. */
@@ -78,7 +82,7 @@ private:
         State state;
     };
     /** The handler that answers the id now; null when the document default applies or nobody. */
-    const Handler* Find(const SAppCommand& command, bool& reachable);
+    const Handler* Find(EAppWindow active, const SAppCommand& command, bool& reachable);
     void RunDefault(const SAppCommand& command);
 
     SCommandContext& m_context;

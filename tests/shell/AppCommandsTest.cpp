@@ -189,6 +189,11 @@ TEST(AppCommandsTest, ContextMenusAndToolBarNameKnownCommands)
         if (id)
             shown.push_back(FindAppCommand(id)->toolTip ? FindAppCommand(id)->toolTip : "");
     EXPECT_EQ(shown, tips);
+    // The buttons' tool tips name their keys as the menu does.
+    EXPECT_EQ(ToolBarTip(*FindAppCommand(kCommandPlayStop)), "Play (Space)");
+    EXPECT_EQ(ToolBarTip(*FindAppCommand(kCommandSkipBack)), "Move backward (Ctrl + [Left Arrow])");
+    EXPECT_EQ(ToolBarTip(*FindAppCommand(kCommandCorvio)), "Corvio (Ctrl+M)");
+    EXPECT_EQ(ToolBarTip(*FindAppCommand(kCommandStop)), "Stop");
 }
 
 TEST(AppCommandsTest, EveryKeyIsOneKeyTheToolkitReads)
@@ -244,7 +249,7 @@ TEST_F(RouterTest, BlocksWindowAnswersItsOwnCommandsAndTheProjectsEditCommandsAr
     EXPECT_TRUE(router.Execute(kCommandSelectAll));
     EXPECT_TRUE(router.Execute(kCommandDeleteKey));
     EXPECT_TRUE(router.Execute(kCommandPlayStop));
-    for (AppCommandId id : {kCommandCut, kCommandCopy, kCommandPaste, kCommandDelete, kCommandSkipBack, kCommandStop, kCommandCloseFile}) {
+    for (AppCommandId id : {kCommandCut, kCommandCopy, kCommandPaste, kCommandDelete, kCommandSkipBack, kCommandCloseFile}) {
         EXPECT_FALSE(router.GetState(id).enabled) << id;
         EXPECT_FALSE(router.Execute(id)) << id;
     }
@@ -320,6 +325,29 @@ TEST_F(RouterTest, NoActiveChildDisablesTheNotInBlocksCommands)
 {
     active = EAppWindow::kNone;
     EXPECT_FALSE(router.GetState(kCommandJoinBlocks).enabled);
-    EXPECT_FALSE(router.GetState(kCommandPlayStop).enabled);
     EXPECT_TRUE(router.GetState(kCommandNudgeBackHalfSecond).enabled);
+}
+
+TEST_F(RouterTest, PlaybackReachesTheProjectFromEveryWindowAndAsTheTimelinesToolBar)
+{
+    // Play/Stop, Play from Start and Stop: whichever window is active, the project's document
+    // answers them; without a project they are disabled.
+    for (EAppWindow window : {EAppWindow::kNone, EAppWindow::kTimeline, EAppWindow::kBlocks, EAppWindow::kMovie}) {
+        active = window;
+        for (AppCommandId id : {kCommandPlayStop, kCommandPlayFromStart, kCommandStop}) {
+            project = true;
+            EXPECT_TRUE(router.GetState(id).enabled) << id << " in " << int(window);
+            project = false;
+            EXPECT_FALSE(router.GetState(id).enabled) << id << " in " << int(window);
+            EXPECT_FALSE(router.Execute(id));
+        }
+    }
+    // The Timeline window's tool bar asks and runs as that window, whichever child is active.
+    project = true;
+    active = EAppWindow::kBlocks;
+    EXPECT_FALSE(router.GetState(kCommandSkipBack).enabled);
+    EXPECT_TRUE(router.GetStateIn(EAppWindow::kTimeline, kCommandSkipBack).enabled);
+    document.SetPlayhead(44100, false, false);
+    EXPECT_TRUE(router.ExecuteIn(EAppWindow::kTimeline, kCommandSkipBack));
+    EXPECT_LT(document.GetPlayhead(), 44100);
 }
