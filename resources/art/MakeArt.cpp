@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -123,34 +124,32 @@ QImage ToolStrip(int kind)
     const QColor face = kind == 1 ? QColor(44, 48, 62) : QColor(68, 74, 92);
     const QColor ink = kind == 2 ? QColor(120, 124, 136) : QColor(240, 236, 220);
     const QColor accent = kind == 2 ? QColor(120, 124, 136) : QColor(255, 170, 50);
-    QImage image = Canvas(32 * 16, 26, face);
+    QImage image = Canvas(32 * 13, 26, face);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     using Draw = std::function<void(QPainter&)>;
     const auto tri = [](QPainter& q, QPointF a, QPointF b, QPointF c) { q.drawPolygon(QPolygonF({a, b, c})); };
-    const Draw glyphs[16] = {
-        [&](QPainter& q) { q.drawRect(QRectF(10, 5, 12, 15)); },                                  // new
-        [&](QPainter& q) { q.drawRect(QRectF(8, 9, 16, 11)); q.drawLine(8, 9, 12, 6); },          // open
-        [&](QPainter& q) { q.drawRect(QRectF(9, 5, 14, 15)); q.drawRect(QRectF(12, 5, 8, 5)); },  // save
-        [&](QPainter& q) { q.drawEllipse(QPointF(12, 17), 3, 3); q.drawEllipse(QPointF(20, 17), 3, 3);
-                           q.drawLine(13, 14, 20, 5); q.drawLine(19, 14, 12, 5); },               // cut
-        [&](QPainter& q) { q.drawRect(QRectF(9, 5, 10, 12)); q.drawRect(QRectF(13, 9, 10, 12)); },  // copy
-        [&](QPainter& q) { q.drawRect(QRectF(10, 6, 12, 15)); q.drawRect(QRectF(13, 4, 6, 4)); },   // paste
-        [&](QPainter& q) { q.drawArc(QRectF(9, 6, 14, 14), 0, 200 * 16); tri(q, {7, 11}, {13, 11}, {10, 16}); },   // undo
-        [&](QPainter& q) { q.drawArc(QRectF(9, 6, 14, 14), -20 * 16, 200 * 16); tri(q, {19, 11}, {25, 11}, {22, 16}); },  // redo
-        [&](QPainter& q) { q.setBrush(accent); tri(q, {11, 5}, {23, 13}, {11, 21}); },            // play
-        [&](QPainter& q) { q.setBrush(accent); q.drawRect(QRectF(10, 7, 12, 12)); },              // stop
-        [&](QPainter& q) { q.setBrush(accent); tri(q, {16, 6}, {8, 13}, {16, 20}); tri(q, {24, 6}, {16, 13}, {24, 20}); },  // rewind
-        [&](QPainter& q) { q.drawEllipse(QRectF(8, 5, 12, 12)); q.drawLine(18, 15, 24, 21);
-                           q.drawLine(11, 11, 17, 11); q.drawLine(14, 8, 14, 14); },              // zoom in
+    // In the order of the Timeline window's buttons.
+    const Draw glyphs[] = {
+        [&](QPainter& q) { q.setBrush(accent); q.drawRect(QRectF(10, 7, 12, 12)); },                  // stop
+        [&](QPainter& q) { q.setBrush(accent); q.drawRect(QRectF(8, 6, 3, 14)); tri(q, {13, 6}, {24, 13}, {13, 20}); },  // play from start
+        [&](QPainter& q) { q.setBrush(accent); tri(q, {11, 5}, {23, 13}, {11, 21}); },                // play
+        [&](QPainter& q) { q.setBrush(accent); tri(q, {16, 6}, {8, 13}, {16, 20}); tri(q, {24, 6}, {16, 13}, {24, 20}); },  // back
+        [&](QPainter& q) { q.setBrush(accent); tri(q, {8, 6}, {16, 13}, {8, 20}); tri(q, {16, 6}, {24, 13}, {16, 20}); },   // forward
         [&](QPainter& q) { q.drawEllipse(QRectF(8, 5, 12, 12)); q.drawLine(18, 15, 24, 21); q.drawLine(11, 11, 17, 11); },  // zoom out
-        [&](QPainter& q) { q.setBrush(ink); q.drawEllipse(QRectF(9, 15, 6, 5)); q.drawLine(15, 17, 15, 5);
-                           q.drawLine(15, 5, 22, 8); },                                           // music finder
+        [&](QPainter& q) { q.drawEllipse(QRectF(8, 5, 12, 12)); q.drawLine(18, 15, 24, 21);
+                           q.drawLine(11, 11, 17, 11); q.drawLine(14, 8, 14, 14); },                  // zoom in
+        [&](QPainter& q) { q.drawLine(12, 5, 12, 21); q.setBrush(accent); tri(q, {12, 5}, {23, 9}, {12, 13}); },  // marker
+        [&](QPainter& q) { q.drawRect(QRectF(7, 8, 8, 10)); tri(q, {17, 9}, {25, 13}, {17, 17}); q.drawLine(15, 13, 20, 13); },  // extend
+        [&](QPainter& q) { q.drawRect(QRectF(6, 9, 20, 8)); q.setPen(QPen(accent, 2)); q.drawLine(16, 4, 16, 22); },  // razor
+        [&](QPainter& q) { q.drawLine(6, 20, 14, 7); q.drawLine(14, 7, 18, 7); q.drawLine(18, 7, 26, 20); },  // fades
         [&](QPainter& q) { q.drawEllipse(QRectF(8, 5, 11, 11)); q.drawLine(17, 14, 24, 21);
-                           q.setBrush(accent); q.drawEllipse(QPointF(13.5, 10.5), 2, 2); },       // search
-        [&](QPainter& q) { q.drawRect(QRectF(7, 7, 18, 12)); for (int x = 9; x < 24; x += 4) q.drawPoint(x, 9); },  // movie
+                           q.setBrush(accent); q.drawEllipse(QPointF(13.5, 10.5), 2, 2); },           // assistant
+        [&](QPainter& q) { q.setBrush(ink); q.drawEllipse(QRectF(9, 15, 6, 5)); q.drawLine(15, 17, 15, 5);
+                           q.drawLine(15, 5, 22, 8); },                                               // music finder
     };
-    for (int i = 0; i < 16; ++i) {
+    const int count = int(std::size(glyphs));
+    for (int i = 0; i < count; ++i) {
         p.save();
         p.translate(32 * i, 0);
         p.setPen(kind == 1 ? QColor(20, 22, 30) : QColor(96, 104, 124));

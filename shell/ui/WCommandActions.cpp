@@ -1,11 +1,12 @@
 #include "shell/ui/WCommandActions.h"
 
+#include "shell/ui/WOrvToolBar.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -113,14 +114,29 @@ QMenu* WCommandActions::MakeContextMenu(int menu, QWidget* parent)
     return popup;
 }
 
-void WCommandActions::FillTimelineToolBar(QToolBar& bar)
+void WCommandActions::FillTimelineToolBar(WOrvToolBar& bar)
 {
+    std::vector<WOrvToolBar::Item> items;
+    int image = 0;
     for (AppCommandId id : GetTimelineToolBar()) {
-        if (id == 0)
-            bar.addSeparator();
-        else
-            bar.addAction(Action(id));
+        if (id == 0) {
+            items.push_back({});
+            continue;
+        }
+        const SAppCommand* command = FindAppCommand(id);
+        items.push_back({id, image++, command ? QString::fromStdString(ToolBarTip(*command)) : QString()});
     }
+    bar.SetButtons(items);
+    bar.SetStateProvider([this](int id) {
+        const SCommandState state = m_router.GetStateIn(EAppWindow::kTimeline, AppCommandId(id));
+        return WOrvToolBar::State{state.enabled, state.checkable && state.checked};
+    });
+    connect(&bar, &WOrvToolBar::CommandInvoked, this, [this](int id) {
+        m_router.ExecuteIn(EAppWindow::kTimeline, AppCommandId(id));
+        UpdateStates();
+    });
+    connect(this, &WCommandActions::StatesUpdated, &bar, &WOrvToolBar::RefreshStates);
+    bar.RefreshStates();
 }
 
 void WCommandActions::SetRecentFiles(const std::vector<std::string>& files)
@@ -163,6 +179,7 @@ void WCommandActions::UpdateStates()
             Update(*action, id);
     for (const auto& [action, id] : m_contextActions)
         Update(*action, id);
+    emit StatesUpdated();
 }
 
 std::vector<std::string> WCommandActions::KeyTexts(const SAppCommand& command)

@@ -16,8 +16,8 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QToolBar;
 class QWidget;
+class WOrvToolBar;
 
 class WCommandActions : public QObject
 {
@@ -32,8 +32,9 @@ public:
     void BuildMainMenu(QMenuBar& bar);
     /** A new context menu (204, 205 or 453), owned by the parent. */
     QMenu* MakeContextMenu(int menu, QWidget* parent);
-    /** Fills the tool bar with the Timeline window's buttons. */
-    void FillTimelineToolBar(QToolBar& bar);
+    /** Fills the tool bar with the Timeline window's buttons: pictures, tool tips with their keys,
+        states asked and commands run as the Timeline window's (whichever child is active). */
+    void FillTimelineToolBar(WOrvToolBar& bar);
     /** The recent files shown as entries 57616 and up (full paths, newest first). */
     void SetRecentFiles(const std::vector<std::string>& files);
     /** Asks the router for the state of every action. */
@@ -41,6 +42,10 @@ public:
 
     /** The key texts of a command as Qt reads them (for tests). */
     static std::vector<std::string> KeyTexts(const SAppCommand& command);
+
+signals:
+    /** Every state was asked again (the tool bars follow). */
+    void StatesUpdated();
 
 private:
     void Run(AppCommandId id);

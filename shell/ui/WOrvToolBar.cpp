@@ -3,8 +3,10 @@
 #include "foundation/SDrawing.h"
 #include "foundation/ui/WPainterDrawContext.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 const int kBackgroundPicture = 445;
@@ -68,6 +70,31 @@ QSize WOrvToolBar::sizeHint() const
 {
     const int end = SToolBarLayout::ButtonsEnd(SToolBarLayout::LeftBorder(m_background.Width()), Buttons());
     return {end + SToolBarLayout::kAfterButtonsGap + 80, height()};
+}
+
+void WOrvToolBar::RefreshStates()
+{
+    std::vector<std::pair<bool, bool>> now;
+    for (const SToolBarLayout::Button& button : Buttons())
+        now.emplace_back(button.enabled, button.checked);
+    if (now != m_shown) {
+        m_shown = std::move(now);
+        update();
+    }
+}
+
+bool WOrvToolBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int index = ButtonAt(help->pos());
+        if (index >= 0 && !m_items[static_cast<size_t>(index)].toolTip.isEmpty())
+            QToolTip::showText(help->globalPos(), m_items[static_cast<size_t>(index)].toolTip, this, ButtonRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 int WOrvToolBar::ButtonAt(QPoint point) const

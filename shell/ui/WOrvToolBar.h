@@ -3,7 +3,8 @@
 // pressed, disabled), and what follows the buttons (WSeqToolBar: the timeline's end piece at the
 // right end). Layout by SToolBarLayout. A press on a button shows it pressed; a release over it
 // sends the button's command. Whether a button is enabled or checked is asked of the owner before
-// each paint.
+// each paint, and again by RefreshStates (the owner's timer), which repaints only what changed. A
+// button's tool tip shows as the mouse rests on it.
 #pragma once
 
 #include "shell/SToolBarLayout.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class WOrvToolBar : public QWidget
@@ -23,6 +25,7 @@ public:
     {
         int command = 0;
         int image = 0;
+        QString toolTip;  // empty: none
     };
     /** Whether a command's button is enabled and checked now. */
     struct State
@@ -38,6 +41,8 @@ public:
     void SetButtons(const std::vector<Item>& items);
     /** Asked for each command's state before painting (all enabled, none checked without one). */
     void SetStateProvider(std::function<State(int command)> provider) { m_state = std::move(provider); }
+    /** Asks the states again and repaints the bar when one changed. */
+    void RefreshStates();
 
     /** The buttons' places in the bar. */
     QRect ButtonRect(int index) const;
@@ -47,6 +52,7 @@ signals:
     void CommandInvoked(int command);
 
 protected:
+    bool event(QEvent* event) override;
     /** What follows the buttons; returns the rectangle it leaves. Nothing here. */
     virtual QRect DrawAfterButtons(QPainter& painter, QRect area);
 
@@ -63,6 +69,7 @@ private:
     WOrvBitmap m_strips[3];  // normal, pressed, disabled
     std::vector<Item> m_items;
     std::function<State(int)> m_state;
+    std::vector<std::pair<bool, bool>> m_shown;  // enabled and checked as last asked
     int m_pressed = -1;      // the button held down
     bool m_pressedInside = false;
 };

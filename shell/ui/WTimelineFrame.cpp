@@ -6,14 +6,18 @@
 #include "model/SSequenceManagerCore.h"
 #include "shell/SApplication.h"
 #include "shell/ui/WCommandActions.h"
+#include "shell/ui/WOrvToolBar.h"
 #include "timeline/ui/WStripView.h"
 #include "timeline/ui/WTimelineBars.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+// The tool bar's picture strips: normal, pressed and disabled.
+enum : int { kToolBarNormal = 301, kToolBarPressed = 354, kToolBarDisabled = 429 };
+} // namespace
 
 WTimelineFrame::WTimelineFrame(QMdiArea& client, SCommandRouter& router, WCommandActions& actions)
     : WChildFrame(EAppWindow::kTimeline, "Timeline", client), m_router(router)
@@ -23,9 +27,9 @@ WTimelineFrame::WTimelineFrame(QMdiArea& client, SCommandRouter& router, WComman
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolBar = new QToolBar(content);
+    m_toolBar = new WSeqToolBar(content);
     m_toolBar->setObjectName("TimelineToolBar");
-    m_toolBar->setIconSize(QSize(16, 16));
+    (void)m_toolBar->LoadBitmaps(kToolBarNormal, kToolBarPressed, kToolBarDisabled);
     layout->addWidget(m_toolBar);
     m_tabs = new WTunaraTimelineTabBar(*this, content);
     m_tabs->setObjectName("TimelineTabs");

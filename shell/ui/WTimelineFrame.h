@@ -11,8 +11,8 @@
 
 #include <memory>
 
-class QToolBar;
 class WCommandActions;
+class WSeqToolBar;
 class WStripView;
 class WTunaraTimelineControlBar;
 class WTunaraTimelinePropertiesBar;
@@ -27,7 +27,7 @@ public:
 
     STimelineFrame& Rules() { return *m_rules; }
     WStripView& View() { return *m_view; }
-    QToolBar& ToolBar() { return *m_toolBar; }
+    WSeqToolBar& ToolBar() { return *m_toolBar; }
 
     /** The status text of long work (empty: the label and the progress bar hide). */
     void SetStatusText(const std::string& text);
@@ -71,7 +71,7 @@ private:
 
     SCommandRouter& m_router;
     WStripView* m_view = nullptr;
-    QToolBar* m_toolBar = nullptr;
+    WSeqToolBar* m_toolBar = nullptr;
     WTunaraTimelineTabBar* m_tabs = nullptr;
     WTunaraTimelinePropertiesBar* m_properties = nullptr;
     WTunaraTimelineControlBar* m_controls = nullptr;

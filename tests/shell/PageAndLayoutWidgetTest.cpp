@@ -7,7 +7,9 @@
 #include "shell/ui/WOrvToolBar.h"
 #include "foundation/ui/WResizeDialog.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QSizeGrip>
 #include <QTest>
 #include <QTextBrowser>
@@ -117,7 +119,7 @@ TEST_F(PageAndLayoutWidgetTest, ToolBarPaintsItsButtonsAndSendsCommands)
 {
     WSeqToolBar bar;
     ASSERT_TRUE(bar.LoadBitmaps(301, 354, 429));
-    bar.SetButtons({{1001, 0}, {1002, 1}, {0, 0}, {1003, 8}});
+    bar.SetButtons({{1001, 0, "Stop"}, {1002, 1, "Play (Space)"}, {0, 0, {}}, {1003, 8, {}}});
     bool playEnabled = true;
     bar.SetStateProvider([&](int command) {
         return WOrvToolBar::State{command != 1003 || playEnabled, command == 1002};
@@ -134,6 +136,13 @@ TEST_F(PageAndLayoutWidgetTest, ToolBarPaintsItsButtonsAndSendsCommands)
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.ButtonRect(2).center());  // a separator
     EXPECT_EQ(commands.count(), 1);
     ASSERT_EQ(commands.at(0).at(0).toInt(), 1003);
+
+    // A button's tool tip shows where the mouse rests; a state that changed repaints the bar.
+    QHelpEvent help(QEvent::ToolTip, bar.ButtonRect(1).center(), bar.mapToGlobal(bar.ButtonRect(1).center()));
+    QCoreApplication::sendEvent(&bar, &help);
+    EXPECT_EQ(QToolTip::text(), "Play (Space)");
+    QToolTip::hideText();
+    bar.RefreshStates();
 
     // The end piece sits at the right end of a wide bar.
     const QImage shot = Grab(bar, "tool-bar");
