@@ -208,20 +208,11 @@ private:
 
 void WTonvaleApp::UpdateMainTitle()
 {
+    // The open project names the main window whichever child is active: the user always sees
+    // which project the commands work on.
     QString document;
-    switch (m_frame.ActiveWindow()) {
-    case EAppWindow::kTimeline:
-        if (m_timeline)
-            document = m_timeline->windowTitle();
-        break;
-    case EAppWindow::kBlocks:
-        document = "Block Window";
-        break;
-    default:
-        if (WSequenceDoc* project = GetCurrentProject())
-            document = QString::fromStdString(project->GetTitle());
-        break;
-    }
+    if (WSequenceDoc* project = GetCurrentProject())
+        document = QString::fromStdString(project->GetTitle());
     m_frame.setWindowTitle(document.isEmpty() ? QString(kAppTitle) : QString(kAppTitle) + " - " + document);
 }
 
