@@ -57,6 +57,11 @@ bool SInternet::IsConnected()
     return HasDefaultRoute(ReadAll("/proc/net/route"), ReadAll("/proc/net/ipv6_route"));
 }
 
+bool SInternetBase::OpenLocalPage(const std::string& path)
+{
+    return WHyperLink().OpenLocalPage(path);
+}
+
 bool SInternet::OpenURL(const std::string& address)
 {
     return WHyperLink().OpenInBrowser(address);

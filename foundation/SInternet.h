@@ -9,6 +9,8 @@ public:
     virtual ~SInternetBase() = default;
     virtual bool IsConnected() = 0;
     virtual bool OpenURL(const std::string& address) = 0;
+    /** One of the program's own HTML pages, by its full path (WHyperLink::OpenLocalPage). */
+    virtual bool OpenLocalPage(const std::string& path);
 };
 
 class SInternet : public SInternetBase

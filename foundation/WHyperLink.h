@@ -1,4 +1,5 @@
-// Opens a web address in the user's browser through the desktop's launcher.
+// Opens a web address, or one of the program's own HTML pages, in the user's browser through the
+// desktop's launcher.
 #pragma once
 
 #include <string>
@@ -10,4 +11,7 @@ public:
     /** Only "http://" and "https://" addresses (any case) are opened; the address goes to the
         launcher as one argument, never through a shell. True when the launcher started. */
     bool OpenInBrowser(const std::string& address);
+    /** Opens one of the program's own pages: only the full path of an existing file whose name
+        ends in ".html" or ".htm" (any case), given to the launcher as one argument. */
+    bool OpenLocalPage(const std::string& path);
 };

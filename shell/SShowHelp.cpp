@@ -30,6 +30,6 @@ bool ShowHelp(uint32_t code, SInternetBase& internet)
         HandOff<SMessageDialogBase>().ShowError(kErrNoHelp, FourCC("NoHe"));
         return false;
     }
-    internet.OpenURL(page.GetURL());
-    return true;
+    // A page the desktop cannot hand to a browser shows nothing more than a missing one would.
+    return internet.OpenLocalPage(page.GetFullPath());
 }

@@ -9,6 +9,7 @@ class SInternetBase;
 
 /** The maker's web site (a setting of this program). */
 std::string MakerWebAddress();
-/** `onln`: the web site; any other code: the help page "TunaraPro.html" (error 208 with context
-    'NoHe' when it is missing). True when something was opened. */
+/** `onln`: the web site; any other code: the help page "TunaraPro.html" of the program's
+    "Documentation" folder, opened in the browser (error 208 with context 'NoHe' when it is
+    missing). True when something was opened. */
 bool ShowHelp(uint32_t code, SInternetBase& internet);

@@ -62,6 +62,19 @@ TEST_F(OpenInBrowserTest, OnlyWebAddressesAreOpened)
     EXPECT_FALSE(SFileSpec(temp / "bin/xdg-open.out").Exists());
 }
 
+TEST_F(OpenInBrowserTest, OnlyExistingLocalHtmlPagesAreOpened)
+{
+    const std::string page = temp.Write("Help Pages/Tunara Pro.HTML", "<html></html>");
+    temp.Write("notes.txt", "text");
+    for (const std::string& refused : {temp / "Help Pages/missing.html", temp / "notes.txt", std::string("Tunara Pro.HTML"),
+                                       temp / "Help Pages", std::string()}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(SInternet().OpenLocalPage(refused));
+    }
+    EXPECT_TRUE(SInternet().OpenLocalPage(page));
+    EXPECT_EQ(WaitForOutput(), "1\n" + page + "\n");
+}
+
 TEST(SInternetTest, DefaultRoutes)
 {
     const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
