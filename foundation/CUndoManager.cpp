@@ -56,6 +56,14 @@ bool CActionManager::Undo(int32_t count, bool keep)
     return true;
 }
 
+bool CActionManager::DropNewest()
+{
+    if (m_undo.empty())
+        return false;
+    m_undo.pop_back();
+    return true;
+}
+
 bool CActionManager::Redo(int32_t count)
 {
     if (!CanRedo(count))

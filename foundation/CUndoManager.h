@@ -48,6 +48,9 @@ public:
     /** Undoes the newest count actions, keeping them for redo when keep is set. False (nothing
         changed, nothing told) when the undo stack holds fewer than count. */
     virtual bool Undo(int32_t count, bool keep);
+    /** Forgets the newest action without undoing it (a step that changed nothing); false when
+        the undo stack is empty. */
+    bool DropNewest();
     virtual bool CanUndo(int32_t count) const { return count >= 0 && GetUndoCount() >= count; }
     /** Redoes the newest count undone actions. False when the redo stack holds fewer. */
     virtual bool Redo(int32_t count);

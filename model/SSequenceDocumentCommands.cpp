@@ -1,6 +1,7 @@
 // The command codes of a sequence document and their states.
 #include "model/SSequenceDocument.h"
 
+#include "foundation/CUndoManager.h"
 #include "foundation/SClockService.h"
 #include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
@@ -365,10 +366,22 @@ bool SSequenceDocument::HandleCommand(int32_t code, const SCommandObject& object
         }
         return true;
     case kSearchWizard: {
+        // A cancelled wizard undoes what it laid in; when it laid in nothing, its step is only
+        // forgotten, so that a cancel never reads as a change of the soundtrack.
+        const bool wasModified = sequence->IsModified();
+        sequence->ClearModified();
         const bool recorded = RecordUndo(kUndoWizard);
         SCueInfo cue;
-        if (!Dialogs().RunSearchWizard(*this, cue) && recorded)
-            UndoLastStep();
+        const bool done = Dialogs().RunSearchWizard(*this, cue);
+        const bool changed = sequence->IsModified();
+        sequence->SetModified(wasModified || changed);
+        if (!done && recorded) {
+            if (changed)
+                UndoLastStep();
+            else if (CUndoManager* manager = GetUndoManager())
+                if (CActionManager* history = manager->Find(GetUndoOwner()))
+                    history->DropNewest();
+        }
         return true;
     }
     case kMusicFinder: {

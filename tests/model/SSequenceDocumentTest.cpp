@@ -708,8 +708,14 @@ TEST_F(DocumentTest, FadeOptionsAndTheSearchWizard)
     EXPECT_EQ(dialogs.propertiesOf, std::vector<SElementBasic*>{first});
     EXPECT_EQ(Steps(), 1);
 
-    doc.DoCommand(1800);                   // cancelled: its step is undone again
+    // Cancelled without laying anything in: its step goes, and the soundtrack reads unchanged.
+    core.DispatchAll();
+    sequence->ClearModified();
+    doc.DoCommand(1800);
     EXPECT_EQ(Steps(), 1);
+    EXPECT_FALSE(sequence->IsModified());
+    EXPECT_FALSE(core.IsQueued(MSG_SEQUENCE_CHANGED, sequence->ChangeParameter()));
+    EXPECT_FALSE(sequence->IsPending());
     dialogs.wizardAnswer = true;
     doc.DoCommand(1800);
     EXPECT_EQ(Steps(), 2);
