@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""The main job as a new user meets it, from outside the program: the built program runs as its own
+process on a virtual X screen with a window manager and an empty home folder, and is driven only
+with key presses and mouse clicks (xdotool). What it wrote is checked with python's wave and
+ffprobe; what it shows, with the window titles and screen grabs.
+
+    OutsideSessionTest.py <program> [--skip]      (--skip: exits 77, the sanitizer build)
+
+Clicks land at places measured in the dialogs of the program's own layout (the finder's fields and
+buttons), relative to each dialog's window."""
+
+import os
+import stat
+import sys
+import time
+import wave
+import subprocess
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import XSession, SessionError  # noqa: E402
+
+SKIPPED = 77
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def movie_area(session, main):
+    """The Movie window's picture and time display, in its default place at the lower left."""
+    x, y, _, _ = session.geometry(main)
+    return session.grab(x + 11, y + 350, 280, 280)
+
+
+def changes(session, main, wait=1.0):
+    first = movie_area(session, main)
+    time.sleep(wait)
+    return movie_area(session, main) != first
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    if "--skip" in sys.argv:
+        print("skipped: the sanitizer build does not run the outside session")
+        return SKIPPED
+    demo_movie = os.path.join(os.path.dirname(program), "Demo Library", "Demo Movie.mov")
+    started = time.monotonic()
+    session = XSession()
+    wav = os.path.join(session.home, "Soundtrack.wav")
+    try:
+        session.start()
+        home = session.home
+        # The desktop's launcher stands in: it records the page it was asked to open.
+        launcher = os.path.join(home, "bin")
+        os.makedirs(launcher)
+        opener = os.path.join(launcher, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$0.log"\n')
+        os.chmod(opener, os.stat(opener).st_mode | stat.S_IEXEC)
+        env = {"PATH": launcher + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
+        wav = os.path.join(home, "Soundtrack.wav")
+        project = os.path.join(home, "First Soundtrack.seq")
+
+        # First start with an empty home: an empty project names the main window.
+        session.run_program(program, env)
+        main_window = session.wait_window("^Tunara Pro", 30)
+        time.sleep(1.0)
+        check(session.window_name(main_window) == "Tunara Pro - Timeline", "the first start shows an empty project")
+        session.activate(main_window)
+
+        # The finder by its key; a word searched; the waltz put in for 30 seconds.
+        session.key("ctrl+m")
+        finder = session.wait_window("^Tonvale Corvio$")
+        time.sleep(1.0)
+        session.click(finder, 721, 2)             # the search box  (tighten: focused on opening)
+        session.type("Festive")
+        session.key("Return", delay=1.0)
+        session.click(finder, 74, 335)            # the one cue found
+        session.click(finder, 307, 577)           # the length field
+        session.key("ctrl+a")
+        session.type("00:30:00")                  # (tighten: "003000" typed as digits)
+        session.click(finder, 760, 577, delay=1.0)  # Open
+        session.click(finder, 847, 577)           # Done
+        check(session.wait_gone(finder), "the finder closes")
+
+        # The demo movie through File > Choose Movie.
+        session.activate(main_window)
+        before = set(session.windows())
+        session.key("ctrl+y", delay=1.5)
+        chooser = [w for w in session.windows() if w not in before]
+        if check(len(chooser) == 1, "Choose Movie opens its file dialog"):
+            session.type(demo_movie)
+            session.key("Return", delay=2.0)
+            check(session.wait_gone(chooser[0]), "the movie is chosen")
+
+        # Space plays and Space stops, whichever window is active: the Movie window's time
+        # display runs, then stands.
+        session.activate(main_window)
+        session.key("Return", delay=0.5)           # stop and back to the start
+        session.key("space", delay=0.5)
+        check(changes(session, main_window), "Space plays: the Movie window's time runs")
+        session.key("space", delay=0.5)
+        check(not changes(session, main_window, 1.5), "Space stops: the Movie window's time stands")
+
+        # F1: the help page goes to the browser, no error box.
+        before = set(session.windows())
+        session.key("F1", delay=1.5)
+        check(set(session.windows()) <= before, "F1 shows no error box")
+        log = opener + ".log"
+        pages = open(log).read().split() if os.path.exists(log) else []
+        check(len(pages) == 1 and pages[0].endswith("/Documentation/TunaraPro.html") and os.path.isfile(pages[0]),
+              "F1 opens the help page " + " ".join(pages))
+
+        # Export the complete soundtrack as a WAV file.
+        session.activate(main_window)
+        session.key("ctrl+e")
+        export = session.wait_window("^Export Soundtrack$")
+        session.key("Return", delay=1.0)          # Export... (the complete soundtrack)
+        save_wav = [w for w in session.windows() if w not in (main_window, export)]
+        if check(bool(save_wav), "the export asks for the file"):
+            session.type(wav)
+            session.key("Return")
+        end = time.monotonic() + 20
+        while not os.path.exists(wav) and time.monotonic() < end:
+            time.sleep(0.2)
+        time.sleep(1.0)
+
+        # Save: the save dialog names the new project.
+        session.activate(main_window)
+        session.key("ctrl+s")
+        saver = session.wait_window("^Save Project$")
+        session.type(project)
+        session.key("Return", delay=1.0)
+        check(session.wait_gone(saver) and os.path.exists(project), "Save writes the project")
+        check(session.window_name(main_window) == "Tunara Pro - Timeline: First Soundtrack.seq",
+              "the title names the saved project")
+
+        # Quit: nothing changed since Save, so no question.
+        session.activate(main_window)
+        session.key("alt+F4")
+        quit_cleanly = session.program_exited(10)
+        if not quit_cleanly:
+            print("shown at quit:", session.shown_names())
+        check(quit_cleanly, "quitting asks nothing")
+        if not quit_cleanly:
+            session.quit_program(force=True)
+
+        # Started again: the project comes back from the recent files.
+        session.run_program(program, env)
+        main_window = session.wait_window("^Tunara Pro", 30)
+        time.sleep(1.0)
+        session.activate(main_window)
+        session.key("alt+f", delay=0.6)
+        session.key("1", delay=1.5)
+        check(session.window_name(main_window) == "Tunara Pro - Timeline: First Soundtrack.seq",
+              "the recent file reopens the project")
+        session.activate(main_window)
+        session.key("alt+F4")
+        check(session.program_exited(10), "the reopened project closes without a question")
+    except SessionError as error:
+        check(False, str(error))
+        session.screenshot(os.path.join(os.environ.get("TUNARA_OUTSIDE_SHOTS", "/tmp"), "outside-failure.png"))
+    finally:
+        # What the program wrote.
+        if check(os.path.exists(wav), "the WAV file is written"):
+            with wave.open(wav) as w:
+                seconds = w.getnframes() / w.getframerate()
+            check(abs(seconds - 30.0) < 0.05, f"the WAV lasts 30 s ({seconds:.3f} s)")
+            probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", wav],
+                                   capture_output=True, text=True)
+            check(probe.stdout.split() == ["audio"], "ffprobe reads one sound stream")
+        session.stop()
+
+    print(f"{len(failures) == 0 and 'passed' or 'failed'} in {time.monotonic() - started:.0f} s")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
