@@ -51,6 +51,7 @@ def main():
     started = time.monotonic()
     session = XSession()
     wav = os.path.join(session.home, "Soundtrack.wav")
+    movie = os.path.join(session.home, "With Music.mov")
     try:
         session.start()
         home = session.home
@@ -62,7 +63,6 @@ def main():
             f.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$0.log"\n')
         os.chmod(opener, os.stat(opener).st_mode | stat.S_IEXEC)
         env = {"PATH": launcher + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
-        wav = os.path.join(home, "Soundtrack.wav")
         project = os.path.join(home, "First Soundtrack.seq")
 
         # First start with an empty home: an empty project names the main window.
@@ -90,12 +90,12 @@ def main():
         # The demo movie through File > Choose Movie.
         session.activate(main_window)
         before = set(session.windows())
-        session.key("ctrl+y", delay=1.5)
-        chooser = [w for w in session.windows() if w not in before]
-        if check(len(chooser) == 1, "Choose Movie opens its file dialog"):
+        session.key("ctrl+y")
+        chooser = session.wait_new_window(before)
+        if check(chooser is not None, "Choose Movie opens its file dialog"):
             session.type(demo_movie)
             session.key("Return", delay=2.0)
-            check(session.wait_gone(chooser[0]), "the movie is chosen")
+            check(session.wait_gone(chooser), "the movie is chosen")
 
         # Space plays and Space stops, whichever window is active: the Movie window's time
         # display runs, then stands.
@@ -115,20 +115,6 @@ def main():
         check(len(pages) == 1 and pages[0].endswith("/Documentation/TunaraPro.html") and os.path.isfile(pages[0]),
               "F1 opens the help page " + " ".join(pages))
 
-        # Export the complete soundtrack as a WAV file.
-        session.activate(main_window)
-        session.key("ctrl+e")
-        export = session.wait_window("^Export Soundtrack$")
-        session.key("Return", delay=1.0)          # Export... (the complete soundtrack)
-        save_wav = [w for w in session.windows() if w not in (main_window, export)]
-        if check(bool(save_wav), "the export asks for the file"):
-            session.type(wav)
-            session.key("Return")
-        end = time.monotonic() + 20
-        while not os.path.exists(wav) and time.monotonic() < end:
-            time.sleep(0.2)
-        time.sleep(1.0)
-
         # Save: the save dialog names the new project.
         session.activate(main_window)
         session.key("ctrl+s")
@@ -139,7 +125,34 @@ def main():
         check(session.window_name(main_window) == "Tunara Pro - Timeline: First Soundtrack.seq",
               "the title names the saved project")
 
-        # Quit: nothing changed since Save, so no question.
+        # Exports after the save: the complete soundtrack as a WAV file, then the movie with it.
+        for path, keys in ((wav, []), (movie, ["Down"])):
+            session.activate(main_window)
+            session.key("ctrl+e")
+            export = session.wait_window("^Export Soundtrack$")
+            time.sleep(0.5)
+            session.key(*keys, "Return")   # the kind of export, then Export...
+            asked = session.wait_new_window({main_window, export})
+            if check(asked is not None, "the export asks for the file " + os.path.basename(path)):
+                session.type(path)
+                session.key("Return")
+            end = time.monotonic() + 30
+            while not os.path.exists(path) and time.monotonic() < end:
+                time.sleep(0.2)
+            session.wait_gone(export, 30)
+            time.sleep(0.5)
+
+        # Options and the search wizard, each cancelled: nothing changes.
+        for key, title in (("ctrl+semicolon", "^Options$"), ("ctrl+h", "^Assistant$")):
+            session.activate(main_window)
+            session.key(key)
+            dialog = session.wait_window(title)
+            time.sleep(0.5)
+            session.key("Escape")
+            check(session.wait_gone(dialog), title.strip("^$") + " cancelled")
+
+        # Quit: nothing changed since Save (exports and cancelled dialogs are no change), so no
+        # question.
         session.activate(main_window)
         session.key("alt+F4")
         quit_cleanly = session.program_exited(10)
@@ -173,6 +186,13 @@ def main():
             probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", wav],
                                    capture_output=True, text=True)
             check(probe.stdout.split() == ["audio"], "ffprobe reads one sound stream")
+        if check(os.path.exists(movie), "the movie is written"):
+            probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type,duration",
+                                    "-of", "csv=p=0", movie], capture_output=True, text=True)
+            streams = dict(line.split(",")[:2] for line in probe.stdout.split())
+            check(set(streams) == {"video", "audio"}, "ffprobe reads a picture and a sound stream: " + probe.stdout.strip())
+            if set(streams) == {"video", "audio"}:
+                check(abs(float(streams["audio"]) - float(streams["video"])) < 0.1, "the sound is as long as the picture")
         session.stop()
 
     print(f"{len(failures) == 0 and 'passed' or 'failed'} in {time.monotonic() - started:.0f} s")

@@ -108,6 +108,17 @@ class XSession:
             time.sleep(0.1)
         raise SessionError(f"no window '{name}' within {timeout} s; shown: {self.shown_names()}")
 
+    def wait_new_window(self, before, timeout=15.0):
+        """The first window shown that is not among `before`; None when none came in time."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            new = [w for w in self.windows() if w not in before]
+            if new:
+                time.sleep(0.5)  # let it take the focus
+                return new[0]
+            time.sleep(0.1)
+        return None
+
     def wait_gone(self, window, timeout=10.0):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
