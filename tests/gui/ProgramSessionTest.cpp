@@ -17,6 +17,7 @@
 #include "shell/SApplication.h"
 #include "shell/SWindowPlacement.h"
 #include "shell/ui/WAppWindows.h"
+#include "shell/ui/WOrvToolBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +81,10 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
     char* argv[] = {arg0, nullptr};
     bool played = false;
     bool stopped = false;
+    bool toolBarPlayed = false;
+    bool toolBarStopped = false;
+    bool movieWindowPlayed = false;
+    bool movieWindowStopped = false;
     bool reopened = false;
     int32_t elementsAfterReopen = -1;
 
@@ -138,6 +143,23 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
         QTest::keyClick(view, Qt::Key_Space);
         stopped = QTest::qWaitFor([&] { return !timeline.IsPlaying(); }, 2000);
 
+        // The Timeline window's tool bar plays and stops while another window is active, and so does
+        // Space; the main window's title names the project whichever window is active.
+        client->setActiveSubWindow(Child(frame, "BlocksWindow"));
+        EXPECT_EQ(frame.windowTitle(), "Tunara Pro - Timeline");
+        auto* bar = frame.findChild<WSeqToolBar*>("TimelineToolBar");
+        ASSERT_NE(bar, nullptr);
+        const QPoint play = bar->ButtonRect(2).center();  // Stop, Play from beginning, Play, ...
+        QTest::mouseClick(bar, Qt::LeftButton, {}, play);
+        toolBarPlayed = QTest::qWaitFor([&] { return timeline.IsPlaying(); }, 2000);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, play);
+        toolBarStopped = QTest::qWaitFor([&] { return !timeline.IsPlaying(); }, 2000);
+        client->setActiveSubWindow(Child(frame, "MovieWindow"));
+        QTest::keyClick(&frame, Qt::Key_Space);
+        movieWindowPlayed = QTest::qWaitFor([&] { return timeline.IsPlaying(); }, 2000);
+        QTest::keyClick(&frame, Qt::Key_Space);
+        movieWindowStopped = QTest::qWaitFor([&] { return !timeline.IsPlaying(); }, 2000);
+
         // Save As through the save dialog; the project enters the recent-file list.
         AnswerNextFileDialog(QString::fromStdString(project));
         Command(frame, 57604);
@@ -160,6 +182,10 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(played);
     EXPECT_TRUE(stopped);
+    EXPECT_TRUE(toolBarPlayed);
+    EXPECT_TRUE(toolBarStopped);
+    EXPECT_TRUE(movieWindowPlayed);
+    EXPECT_TRUE(movieWindowStopped);
     EXPECT_TRUE(reopened);
     EXPECT_EQ(elementsAfterReopen, 1);
     EXPECT_TRUE(std::filesystem::exists(picture));
