@@ -5,7 +5,7 @@
 // does not run, whatever sent it.
 //
 // Who answers, in order: a handler registered for the active child window (the Blocks window's
-// Select All, Delete key, Play/Stop and Close File); then the command's reach (SAppCommands.h); a
+// Select All, Delete key and Close File); then the command's reach (SAppCommands.h); a
 // handler registered for the program; else, for a command with a document code, the project's
 // current sequence document (its DoCommand, its GetCommandState then GetEditCommandState).
 //
