@@ -67,7 +67,12 @@ def main():
 
         # First start with an empty home: an empty project names the main window.
         session.run_program(program, env)
-        main_window = session.wait_window("^Tunara Pro", 30)
+        # The first start after installing asks once about older installations; No goes on.
+        question = session.wait_window("^Tunara Pro$", 30)
+        session.activate(question)
+        session.key("Escape", delay=0.5)
+        check(session.wait_gone(question), "the first start's question about older installations is answered")
+        main_window = session.wait_window("^Tunara Pro - ", 30)
         time.sleep(1.0)
         check(session.window_name(main_window) == "Tunara Pro - Timeline", "the first start shows an empty project")
         session.activate(main_window)
@@ -164,8 +169,9 @@ def main():
 
         # Started again: the project comes back from the recent files.
         session.run_program(program, env)
-        main_window = session.wait_window("^Tunara Pro", 30)
+        main_window = session.wait_window("^Tunara Pro - ", 30)
         time.sleep(1.0)
+        check(session.windows("^Tunara Pro$") == [], "a later start asks nothing about older installations")
         session.activate(main_window)
         session.key("alt+f", delay=0.6)
         session.key("1", delay=1.5)
