@@ -5,14 +5,182 @@
 #include <algorithm>
 #include <cstring>
 
+// A node keeps its children twice: in their order (what the flattened layout holds) and grouped by
+// type, so that an index among the children of one type, a count and a free id are found without
+// walking every sibling. Each child remembers its place in both; the places are renumbered lazily,
+// from the first one an insertion or a removal in the middle may have shifted.
 struct SAtomContainer::Node
 {
+    struct Group
+    {
+        SAtomType type = 0;
+        std::vector<Node*> nodes;                   // the children of this type, in order
+        size_t valid = 0;                           // nodes[i]->typeSlot == i below this
+        std::unordered_map<int32_t, int32_t> ids;   // how many children hold each id, once known
+        bool idsKnown = false;
+        int32_t lowestFree = 1;                     // every id from 1 below this is taken (once known)
+    };
+
     SAtomRef ref = 0;
     SAtomType type = 0;
     int32_t id = 0;
     SAtomBytes data;
     std::vector<Node*> children;   // in order; owned by m_nodes
     Node* parent = nullptr;
+    std::vector<Group> groups;     // the children by type, in no order (few types per node)
+    size_t slotsValid = 0;         // children[i]->slot == i below this
+    size_t slot = 0;               // place among the parent's children (see slotsValid)
+    size_t typeSlot = 0;           // place in the parent's group of its type (see Group::valid)
+
+    Group* GroupOf(SAtomType t)
+    {
+        for (Group& g : groups)
+            if (g.type == t)
+                return &g;
+        return nullptr;
+    }
+    const Group* GroupOf(SAtomType t) const { return const_cast<Node*>(this)->GroupOf(t); }
+
+    Group& GroupFor(SAtomType t)
+    {
+        if (Group* g = GroupOf(t))
+            return *g;
+        groups.emplace_back();
+        groups.back().type = t;
+        return groups.back();
+    }
+
+    size_t SlotOf(const Node* child)
+    {
+        if (child->slot >= slotsValid) {
+            for (size_t i = slotsValid; i < children.size(); ++i)
+                children[i]->slot = i;
+            slotsValid = children.size();
+        }
+        return child->slot;
+    }
+
+    static size_t TypeSlotOf(Group& g, const Node* child)
+    {
+        if (child->typeSlot >= g.valid) {
+            for (size_t i = g.valid; i < g.nodes.size(); ++i)
+                g.nodes[i]->typeSlot = i;
+            g.valid = g.nodes.size();
+        }
+        return child->typeSlot;
+    }
+
+    static void NoteId(Group& g, int32_t id)
+    {
+        if (g.idsKnown)
+            ++g.ids[id];
+    }
+
+    static void ForgetId(Group& g, int32_t id)
+    {
+        if (!g.idsKnown)
+            return;
+        const auto it = g.ids.find(id);
+        if (it != g.ids.end() && --it->second == 0) {
+            g.ids.erase(it);
+            if (id >= 1 && id < g.lowestFree)
+                g.lowestFree = id;
+        }
+    }
+
+    /** Whether a child of the type other than `except` holds the id. */
+    bool IdTaken(SAtomType t, int32_t candidate, const Node* except)
+    {
+        Group* g = GroupOf(t);
+        if (g == nullptr)
+            return false;
+        if (!g->idsKnown && g->nodes.size() < 16)
+            return std::any_of(g->nodes.begin(), g->nodes.end(),
+                               [&](const Node* c) { return c != except && c->id == candidate; });
+        if (!g->idsKnown) {
+            for (const Node* c : g->nodes)
+                ++g->ids[c->id];
+            g->idsKnown = true;
+            g->lowestFree = 1;
+        }
+        const auto it = g->ids.find(candidate);
+        const int32_t holders = it == g->ids.end() ? 0 : it->second;
+        return holders - (except != nullptr && except->id == candidate ? 1 : 0) > 0;
+    }
+
+    /** The lowest id from 1 up that no child of the type holds. */
+    int32_t FreeId(SAtomType t)
+    {
+        Group* g = GroupOf(t);
+        if (g == nullptr)
+            return 1;
+        if (!g->idsKnown && g->nodes.size() < 16) {
+            int32_t candidate = 1;
+            while (IdTaken(t, candidate, nullptr))
+                ++candidate;
+            return candidate;
+        }
+        (void)IdTaken(t, 1, nullptr);   // makes the ids known
+        while (g->ids.count(g->lowestFree) != 0)
+            ++g->lowestFree;
+        return g->lowestFree;
+    }
+
+    /** Puts a child in front of `before` (a child of the same type), or after the last child. */
+    void Adopt(Node* child, Node* before)
+    {
+        child->parent = this;
+        Group& g = GroupFor(child->type);
+        if (before == nullptr) {
+            child->slot = children.size();
+            if (slotsValid == children.size())
+                ++slotsValid;
+            children.push_back(child);
+            child->typeSlot = g.nodes.size();
+            if (g.valid == g.nodes.size())
+                ++g.valid;
+            g.nodes.push_back(child);
+        } else {
+            const size_t at = SlotOf(before);
+            children.insert(children.begin() + std::ptrdiff_t(at), child);
+            child->slot = at;
+            slotsValid = std::min(slotsValid, at);   // the places from here on have moved
+            const size_t typeAt = TypeSlotOf(g, before);
+            g.nodes.insert(g.nodes.begin() + std::ptrdiff_t(typeAt), child);
+            child->typeSlot = typeAt;
+            g.valid = std::min(g.valid, typeAt);
+        }
+        NoteId(g, child->id);
+    }
+
+    /** Takes a child out of both orders. */
+    void Disown(Node* child)
+    {
+        const size_t at = SlotOf(child);
+        children.erase(children.begin() + std::ptrdiff_t(at));
+        slotsValid = std::min(slotsValid, at);
+        Group* g = GroupOf(child->type);
+        const size_t typeAt = TypeSlotOf(*g, child);
+        g->nodes.erase(g->nodes.begin() + std::ptrdiff_t(typeAt));
+        g->valid = std::min(g->valid, typeAt);
+        ForgetId(*g, child->id);
+        if (g->nodes.empty()) {
+            if (g != &groups.back())
+                *g = std::move(groups.back());
+            groups.pop_back();
+        }
+    }
+
+    /** Lays the group of a type out again from the children's order. */
+    void Regroup(SAtomType t)
+    {
+        Group* g = GroupOf(t);
+        g->nodes.clear();
+        for (Node* c : children)
+            if (c->type == t)
+                g->nodes.push_back(c);
+        g->valid = 0;
+    }
 };
 
 namespace {
@@ -128,9 +296,8 @@ int SAtomContainer::Parse(std::span<const uint8_t> bytes, std::unique_ptr<SAtomC
         node->type = type;
         node->id = id;
         node->data.assign(data, data + size);
-        node->parent = p;
         Node* raw = node.get();
-        p->children.push_back(raw);
+        p->Adopt(raw, nullptr);
         container->m_nodes.emplace(raw->ref, std::move(node));
         return raw;
     };
@@ -215,9 +382,8 @@ std::unique_ptr<SAtomContainer> SAtomContainer::Copy() const
     }
     for (const auto& [ref, node] : m_nodes) {
         Node* n = copy->Find(ref);
-        n->parent = node->parent ? copy->Find(node->parent->ref) : nullptr;
         for (const Node* child : node->children)
-            n->children.push_back(copy->Find(child->ref));
+            n->Adopt(copy->Find(child->ref), nullptr);
     }
     copy->m_nextRef = m_nextRef;
     return copy;
@@ -248,8 +414,8 @@ int32_t SAtomContainer::CountChildren(SAtomRef parent, SAtomType type) const
     const Node* node = Find(parent);
     if (node == nullptr)
         return 0;
-    return int32_t(std::count_if(node->children.begin(), node->children.end(),
-                                 [type](const Node* c) { return c->type == type; }));
+    const Node::Group* group = node->GroupOf(type);
+    return group ? int32_t(group->nodes.size()) : 0;
 }
 
 std::vector<SAtomRef> SAtomContainer::Children(SAtomRef parent) const
@@ -266,11 +432,8 @@ SAtomRef SAtomContainer::FindChild(SAtomRef parent, SAtomType type, int32_t inde
     const Node* node = Find(parent);
     if (node == nullptr || index < 1)
         return 0;
-    int32_t seen = 0;
-    for (const Node* child : node->children)
-        if (child->type == type && ++seen == index)
-            return child->ref;
-    return 0;
+    const Node::Group* group = node->GroupOf(type);
+    return group && size_t(index) <= group->nodes.size() ? group->nodes[size_t(index - 1)]->ref : 0;
 }
 
 int32_t SAtomContainer::IndexOf(SAtomRef atom) const
@@ -278,14 +441,7 @@ int32_t SAtomContainer::IndexOf(SAtomRef atom) const
     const Node* node = Find(atom);
     if (node == nullptr || node->parent == nullptr)
         return 0;
-    int32_t seen = 0;
-    for (const Node* child : node->parent->children) {
-        if (child->type == node->type)
-            ++seen;
-        if (child == node)
-            return seen;
-    }
-    return 0;
+    return int32_t(Node::TypeSlotOf(*node->parent->GroupOf(node->type), node)) + 1;
 }
 
 SAtomRef SAtomContainer::ParentOf(SAtomRef atom) const
@@ -327,12 +483,8 @@ int SAtomContainer::InsertChild(SAtomRef parent, SAtomType type, int32_t id, int
     if (p->children.size() >= kMaxChildren || Depth(p) >= kAtomMaxDepth ||
         uint64_t(size) > kMaxFlatSize - kAtomHeaderSize)
         return kAtomMemFullErr;
-    if (id == 0) {
-        id = 1;
-        while (std::any_of(p->children.begin(), p->children.end(),
-                           [&](const Node* c) { return c->type == type && c->id == id; }))
-            ++id;
-    }
+    if (id == 0)
+        id = p->FreeId(type);
     auto node = std::make_unique<Node>();
     node->ref = m_nextRef++;
     node->type = type;
@@ -341,12 +493,8 @@ int SAtomContainer::InsertChild(SAtomRef parent, SAtomType type, int32_t id, int
         const auto* bytes = static_cast<const uint8_t*>(data);
         node->data.assign(bytes, bytes + size);
     }
-    node->parent = p;
-    auto position = p->children.end();
     const SAtomRef before = FindChild(parent, type, index);
-    if (before != 0)
-        position = std::find(p->children.begin(), p->children.end(), Find(before));
-    p->children.insert(position, node.get());
+    p->Adopt(node.get(), before != 0 ? Find(before) : nullptr);
     if (inserted)
         *inserted = node->ref;
     m_nodes.emplace(node->ref, std::move(node));
@@ -365,8 +513,7 @@ int SAtomContainer::RemoveAtom(SAtomRef atom)
     Node* node = Find(atom);
     if (node == nullptr || atom == kAtomRoot)
         return kAtomParamErr;
-    auto& siblings = node->parent->children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+    node->parent->Disown(node);
     Forget(node);
     return kAtomNoErr;
 }
@@ -378,6 +525,8 @@ int SAtomContainer::RemoveChildren(SAtomRef atom)
         return kAtomParamErr;
     std::vector<Node*> children;
     children.swap(node->children);
+    node->groups.clear();
+    node->slotsValid = 0;
     for (Node* child : children)
         Forget(child);
     return kAtomNoErr;
@@ -389,8 +538,22 @@ int SAtomContainer::SwapAtoms(SAtomRef first, SAtomRef second)
     Node* b = Find(second);
     if (a == nullptr || b == nullptr || a->parent == nullptr || a->parent != b->parent)
         return kAtomParamErr;
-    auto& siblings = a->parent->children;
-    std::iter_swap(std::find(siblings.begin(), siblings.end(), a), std::find(siblings.begin(), siblings.end(), b));
+    Node* parent = a->parent;
+    const size_t slotA = parent->SlotOf(a), slotB = parent->SlotOf(b);
+    std::swap(parent->children[slotA], parent->children[slotB]);
+    a->slot = slotB;
+    b->slot = slotA;
+    if (a->type == b->type) {
+        Node::Group& group = *parent->GroupOf(a->type);
+        const size_t typeA = Node::TypeSlotOf(group, a), typeB = Node::TypeSlotOf(group, b);
+        std::swap(group.nodes[typeA], group.nodes[typeB]);
+        a->typeSlot = typeB;
+        b->typeSlot = typeA;
+    } else {
+        // Siblings of either type between the two change places with them.
+        parent->Regroup(a->type);
+        parent->Regroup(b->type);
+    }
     return kAtomNoErr;
 }
 
@@ -399,9 +562,12 @@ int SAtomContainer::SetID(SAtomRef atom, int32_t id)
     Node* node = Find(atom);
     if (node == nullptr || atom == kAtomRoot || id == 0)
         return kAtomParamErr;
-    for (const Node* sibling : node->parent->children)
-        if (sibling != node && sibling->type == node->type && sibling->id == id)
-            return kAtomParamErr;   // ids stay unique among siblings of one type
+    Node* parent = node->parent;
+    if (parent->IdTaken(node->type, id, node))
+        return kAtomParamErr;   // ids stay unique among siblings of one type
+    Node::Group& group = *parent->GroupOf(node->type);
+    Node::ForgetId(group, node->id);
     node->id = id;
+    Node::NoteId(group, id);
     return kAtomNoErr;
 }

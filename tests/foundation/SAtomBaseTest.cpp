@@ -1,5 +1,9 @@
 #include "foundation/SAtomBase.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 
@@ -328,5 +332,104 @@ TEST(AtomContainerTest, CorruptContainersFailCleanly)
         SAtomParams cursor;
         EXPECT_EQ(cursor.AttachFlattened(c.bytes), kAtomBadDataErr);
         EXPECT_EQ(cursor.GetContainer(), nullptr);
+    }
+}
+
+// Random inserts (in front of an index or at the end, given and free ids), removals, swaps of one
+// type and of two, id changes, copies and round trips through the flattened bytes, each followed by
+// every question checked against a plain list of the root's children.
+TEST(AtomContainerTest, ChildrenByTypeFollowEveryChange)
+{
+    struct Child
+    {
+        SAtomRef ref;
+        SAtomType type;
+        int32_t id;
+    };
+    const SAtomType types[] = {FourCC("list"), FourCC("Msta"), FourCC("Mnam")};
+    std::unique_ptr<SAtomContainer> box = std::make_unique<SAtomContainer>();
+    std::vector<Child> model;
+    uint32_t seed = 12345;
+    auto random = [&](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    auto countOf = [&](SAtomType type) {
+        return int32_t(std::count_if(model.begin(), model.end(), [&](const Child& c) { return c.type == type; }));
+    };
+    auto nthOf = [&](SAtomType type, int32_t index) -> size_t {  // model position of a 1-based index
+        for (size_t i = 0; i < model.size(); ++i)
+            if (model[i].type == type && --index == 0)
+                return i;
+        return model.size();
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const SAtomType type = types[random(3)];
+        const int32_t count = countOf(type);
+        const uint32_t action = random(10);
+        if (action < 4 || model.empty()) {
+            const int32_t index = int32_t(random(uint32_t(count) + 2));   // 0 and count + 1 append
+            int32_t id = random(3) == 0 ? int32_t(random(40)) : 0;
+            const bool taken = std::any_of(model.begin(), model.end(),
+                                           [&](const Child& c) { return c.type == type && c.id == id; });
+            if (id != 0 && taken)
+                id = 0;
+            SAtomRef ref = 0;
+            ASSERT_EQ(box->InsertChild(kAtomRoot, type, id, index, nullptr, 0, &ref), kAtomNoErr);
+            if (id == 0)
+                while (std::any_of(model.begin(), model.end(),
+                                   [&](const Child& c) { return c.type == type && c.id == id; }) || id == 0)
+                    ++id;
+            const size_t at = index >= 1 && index <= count ? nthOf(type, index) : model.size();
+            model.insert(model.begin() + std::ptrdiff_t(at), Child{ref, type, id});
+        } else if (action < 7) {
+            const size_t at = random(uint32_t(model.size()));
+            ASSERT_EQ(box->RemoveAtom(model[at].ref), kAtomNoErr);
+            model.erase(model.begin() + std::ptrdiff_t(at));
+        } else if (action < 8) {
+            const size_t a = random(uint32_t(model.size())), b = random(uint32_t(model.size()));
+            if (a != b) {
+                ASSERT_EQ(box->SwapAtoms(model[a].ref, model[b].ref), kAtomNoErr);
+                std::swap(model[a], model[b]);
+            }
+        } else if (action < 9) {
+            Child& c = model[random(uint32_t(model.size()))];
+            const int32_t id = int32_t(random(40)) + 1;
+            const bool clash = std::any_of(model.begin(), model.end(), [&](const Child& o) {
+                return &o != &c && o.type == c.type && o.id == id;
+            });
+            EXPECT_EQ(box->SetID(c.ref, id), clash ? kAtomParamErr : kAtomNoErr);
+            if (!clash)
+                c.id = id;
+        } else if (random(2) == 0) {
+            box = box->Copy();
+        } else {
+            std::unique_ptr<SAtomContainer> parsed;
+            ASSERT_EQ(SAtomContainer::Parse(*box->Flatten(), parsed), kAtomNoErr);
+            box = std::move(parsed);
+            // Parsing numbers the atoms afresh, in order.
+            std::vector<SAtomRef> refs = box->Children(kAtomRoot);
+            ASSERT_EQ(refs.size(), model.size());
+            for (size_t i = 0; i < refs.size(); ++i)
+                model[i].ref = refs[i];
+        }
+
+        std::vector<SAtomRef> order;
+        for (const Child& c : model)
+            order.push_back(c.ref);
+        ASSERT_EQ(box->Children(kAtomRoot), order) << "step " << step;
+        for (const SAtomType t : types) {
+            int32_t i = 0;
+            for (const Child& c : model) {
+                if (c.type != t)
+                    continue;
+                ++i;
+                ASSERT_EQ(box->FindChild(kAtomRoot, t, i), c.ref) << "step " << step;
+                ASSERT_EQ(box->IndexOf(c.ref), i);
+                ASSERT_EQ(box->GetID(c.ref), c.id);
+            }
+            ASSERT_EQ(box->CountChildren(kAtomRoot, t), i);
+            EXPECT_EQ(box->FindChild(kAtomRoot, t, countOf(t) + 1), 0);
+        }
     }
 }
