@@ -4,6 +4,7 @@
 #include "platform/movie/internal/CMediaSoundReader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -157,18 +158,73 @@ int64_t CMovieRenderer::FrameAt(int64_t movieTime) const
     return MovieScaleTime(movieTime, m_rate, m_movieScale);
 }
 
-// The volume factor at a movie time from a track's ramps: 1 outside every ramp.
-static float RampFactor(const std::vector<CVolumeRamp>& ramps, double movieTime)
+namespace {
+
+// The first output frame f at or after `from` whose movie time double(f) x step reaches `limit`
+// (the same product the gains below are computed from, so the stretches meet exactly).
+int64_t FirstFrameReaching(double limit, double step, int64_t from)
 {
-    auto it = std::upper_bound(ramps.begin(), ramps.end(), movieTime,
-                               [](double t, const CVolumeRamp& r) { return t < double(r.start); });
-    if (it == ramps.begin())
-        return 1.0f;
-    --it;
-    if (movieTime >= double(it->start + it->duration) || it->duration <= 0)
-        return 1.0f;
-    const double f = (movieTime - double(it->start)) / double(it->duration);
-    return float(it->from + (it->to - it->from) * f);
+    const double guess = std::ceil(limit / step);
+    if (guess > 9.0e18)
+        return INT64_MAX;
+    int64_t f = guess > double(from) ? int64_t(guess) : from;
+    while (f > from && double(f - 1) * step >= limit)
+        --f;
+    while (double(f) * step < limit)
+        ++f;
+    return f;
+}
+
+}  // namespace
+
+// The gain of every frame of [from, from + n) under the track's ramps: the track's gain times the
+// ramp's factor at the frame's movie time, the factor 1 outside every ramp. A frame belongs to the
+// last ramp starting at or before it (ramps are sorted by start) and takes its linear value; the
+// frames are walked in stretches of one ramp, found once, so no frame searches.
+void CMovieRenderer::RampGains(const TrackPlan& plan, int64_t from, int32_t n, float* gains) const
+{
+    const std::vector<CVolumeRamp>& ramps = plan.ramps;
+    const double step = double(m_movieScale) / m_rate;
+    const int64_t end = from + n;
+    // The last ramp starting at or before the first frame.
+    const double t0 = double(from) * step;
+    size_t k = size_t(std::upper_bound(ramps.begin(), ramps.end(), t0,
+                                       [](double t, const CVolumeRamp& r) { return t < double(r.start); }) -
+                      ramps.begin());
+    // k counts the ramps started; ramps[k - 1] is the one in force (none when k is 0).
+    int64_t f = from;
+    while (f < end) {
+        // Where the next ramp starts, ending this stretch.
+        int64_t stop = k < ramps.size() ? std::min(end, FirstFrameReaching(double(ramps[k].start), step, f)) : end;
+        const CVolumeRamp* ramp = k > 0 ? &ramps[k - 1] : nullptr;
+        bool inside = false;
+        if (ramp && ramp->duration > 0) {
+            const double rampEnd = double(ramp->start + ramp->duration);
+            if (double(f) * step < rampEnd) {
+                inside = true;
+                stop = std::min(stop, FirstFrameReaching(rampEnd, step, f));
+            }
+        }
+        float* g = gains + (f - from);
+        const int32_t count = int32_t(stop - f);
+        if (inside) {
+            const double base = double(f), start = double(ramp->start), duration = double(ramp->duration);
+            const double low = ramp->from;
+            const double rise = ramp->to - ramp->from;   // the difference in float, as always
+            const float gain = plan.gain;
+            for (int32_t i = 0; i < count; ++i) {
+                const double t = (base + double(i)) * step;
+                g[i] = gain * float(low + rise * ((t - start) / duration));
+            }
+        } else {
+            std::fill(g, g + count, plan.gain);
+        }
+        f = stop;
+        // Every ramp starting by the next frame is in force from there on (the last of them counts).
+        if (f < end)
+            while (k < ramps.size() && double(ramps[k].start) <= double(f) * step)
+                ++k;
+    }
 }
 
 void CMovieRenderer::Render(int64_t first, int32_t frames, float* out)
@@ -208,11 +264,12 @@ void CMovieRenderer::Render(int64_t first, int32_t frames, float* out)
                 for (int32_t i = 0; i < n * 2; ++i)
                     dst[i] += src[i] * g;
             } else {
-                const double step = double(m_movieScale) / m_rate;
+                m_gains.resize(size_t(n));
+                RampGains(*plan, from, n, m_gains.data());
+                const float* g = m_gains.data();
                 for (int32_t i = 0; i < n; ++i) {
-                    const float g = plan->gain * RampFactor(plan->ramps, double(from + i) * step);
-                    dst[2 * i] += src[2 * i] * g;
-                    dst[2 * i + 1] += src[2 * i + 1] * g;
+                    dst[2 * i] += src[2 * i] * g[i];
+                    dst[2 * i + 1] += src[2 * i + 1] * g[i];
                 }
             }
         }

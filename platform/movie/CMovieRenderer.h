@@ -58,6 +58,8 @@ private:
     /** The track's frames over the output range as 16-bit little-endian stereo; false when its
         sound is not 16-bit throughout. */
     bool CopyTrack16(TrackPlan& plan, int64_t first, int32_t frames, uint8_t* out);
+    /** The gain of each frame of [from, from + n) of a track with ramps. */
+    void RampGains(const TrackPlan& plan, int64_t from, int32_t n, float* gains) const;
     /** Render16 by adding 16-bit frames, when that gives exactly what mixing in floats would. */
     bool MixFrames16(int64_t first, int32_t frames, int16_t* out);
 
@@ -66,6 +68,7 @@ private:
     int32_t m_movieScale;
     std::vector<float> m_scratch;
     std::vector<float> m_mix;
+    std::vector<float> m_gains;      // one track's gain per frame
     std::vector<int32_t> m_sum;      // MixFrames16's sums
     std::vector<int16_t> m_track16;  // and one track's frames
 };

@@ -10,11 +10,14 @@
 #include "model/SExport.h"
 #include "model/SExportHost.h"
 #include "model/SSequenceDocument.h"
+#include "media/SVolumeEnvelope.h"
+#include "platform/movie/CMovieExport.h"
 #include "platform/movie/CMovieRenderer.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -437,3 +440,129 @@ TEST_F(ExportTest, MovieAndSoundtrackJoinsTheVideoWithTheNewSound)
 }
 
 } // namespace
+
+namespace {
+
+// The mixer as it was before it walked the ramps in stretches: for every frame, a search for the
+// ramp in force and its factor from the frame's movie time. The new mixer must give the same bits.
+float PerFrameRampFactor(const std::vector<CVolumeRamp>& ramps, double movieTime)
+{
+    auto it = std::upper_bound(ramps.begin(), ramps.end(), movieTime,
+                               [](double t, const CVolumeRamp& r) { return t < double(r.start); });
+    if (it == ramps.begin())
+        return 1.0f;
+    --it;
+    if (movieTime >= double(it->start + it->duration) || it->duration <= 0)
+        return 1.0f;
+    const double f = (movieTime - double(it->start)) / double(it->duration);
+    return float(it->from + (it->to - it->from) * f);
+}
+
+/** The whole movie mixed frame by frame as the mixer did: each enabled sound track's own sound
+    (rendered alone at unit gain without its envelope) times the track's gain and ramp factor, added
+    up in track order and made 16-bit. */
+std::vector<int16_t> PerFrameMix(CMovie& movie, int32_t rate)
+{
+    const int16_t movieVolume = movie.Volume();
+    std::vector<float> mix;
+    int64_t frames = 0;
+    {
+        CMovieRenderer whole(movie, rate);
+        frames = whole.FrameAt(movie.Duration());
+        mix.assign(size_t(frames) * 2, 0.0f);
+    }
+    for (int i = 1; i <= movie.CountTracks(); ++i) {
+        CTrack* track = movie.GetIndTrack(i);
+        if (!track->IsEnabled() || !track->Media() || track->Media()->Type() != kSoundMediaType || track->Volume() <= 0)
+            continue;
+        const float gain = float(track->Volume()) / 256.0f * float(movieVolume) / 256.0f;
+        const std::vector<CVolumeRamp> ramps = [&] {
+            std::vector<CVolumeRamp> r = VolumeEnvelopeOf(*track);
+            std::sort(r.begin(), r.end(), [](const CVolumeRamp& a, const CVolumeRamp& b) { return a.start < b.start; });
+            return r;
+        }();
+        const int16_t trackVolume = track->Volume();
+        track->SetVolume(256);
+        movie.SetVolume(256);
+        SetVolumeEnvelopeHook(nullptr);
+        std::vector<float> own(size_t(frames) * 2);
+        CMovieRenderer(movie, rate, track).Render(0, int32_t(frames), own.data());
+        SetVolumeEnvelopeHook(&VolumeEnvelopeOf);
+        track->SetVolume(trackVolume);
+        movie.SetVolume(movieVolume);
+        const double step = double(movie.TimeScale()) / rate;
+        for (int64_t f = 0; f < frames; ++f) {
+            const float g = ramps.empty() ? gain : gain * PerFrameRampFactor(ramps, double(f) * step);
+            mix[size_t(2 * f)] += own[size_t(2 * f)] * g;
+            mix[size_t(2 * f + 1)] += own[size_t(2 * f + 1)] * g;
+        }
+    }
+    std::vector<int16_t> out(mix.size());
+    ConvertToInt16(mix.data(), mix.size(), out.data());
+    return out;
+}
+
+}  // namespace
+
+// Three sources crossfading into each other under a volume envelope at a soundtrack volume of 80 %
+// (sound loud enough to clip where the crossfades add up):
+// what the mixer renders, in blocks of any size, and what the export writes are the per-frame
+// mix's bits, at the soundtrack's rate and at another.
+TEST_F(ExportTest, TheMixIsThePerFrameMixBitForBit)
+{
+    const int32_t block = 6 * 44100;   // fades of 1.5 seconds at either end, the envelope between
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = folder.Write("loud " + std::to_string(i) + ".wav",
+                                              movietest::Wave(44100, 2, movietest::Pcm16(2 * block, [i](int64_t f, int c) {
+                                                  uint32_t x = uint32_t(f * 2654435761u) ^ uint32_t(c * 40503 + i * 977);
+                                                  x ^= x >> 13;
+                                                  x *= 0x5bd1e995u;
+                                                  return int16_t(int32_t(x >> 16) - 32768);
+                                              })));
+        SSequence* source = nullptr;
+        ASSERT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(path), SSequence::kListed, source), 0);
+        std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(source, SRange(block / 2, block / 2 + block - 1));
+        e->SBitFlags::SetBits(SElementBasic::kFadeIn | SElementBasic::kFadeOut | (i < 2 ? SElementBasic::kSmooth : 0), true);
+        Sequence().InsertElement(e.release(), i * block);
+    }
+    SMarkers& envelope = doc.GetVolumePoints();
+    envelope.SetVolumePoints(true);
+    for (int i = 0; i < 12; ++i)
+        envelope.SetMarker(FourCC("OrMk"), 1 + i * 44100 * 3 / 2 + i * 377, nullptr)->SetValues(i % 2 ? 200 : 120, -1);
+    doc.SetSoundtrackVolume(80);
+
+    SMovieEdit movie;
+    movie.CreateEmptyMovie();
+    ASSERT_EQ(doc.BuildSoundtrackMovie(movie), 0);
+    CMovie& soundtrack = *movie.GetMovie();
+    int envelopeRamps = 0;
+    for (int i = 1; i <= soundtrack.CountTracks(); ++i)
+        for (const CVolumeRamp& r : VolumeEnvelopeOf(*soundtrack.GetIndTrack(i)))
+            envelopeRamps += r.from > 0 && r.to > 0 && r.from != r.to ? 1 : 0;   // between volume points
+    ASSERT_GT(envelopeRamps, 3) << "the soundtrack has no envelope to test";
+
+    for (const int32_t rate : {44100, 22050}) {
+        SCOPED_TRACE(rate);
+        const std::vector<int16_t> expected = PerFrameMix(soundtrack, rate);
+        ASSERT_GT(expected.size(), size_t(18 * rate));
+        for (const int32_t size : {16384, 1000, 1}) {
+            CMovieRenderer renderer(soundtrack, rate);
+            std::vector<int16_t> rendered(expected.size());
+            const int64_t frames = int64_t(expected.size() / 2);
+            // One-frame blocks over a stretch around the first crossfade only (the whole is slow),
+            // read on from what comes before it (another position would seek the resampler).
+            const int64_t from = size == 1 ? renderer.FrameAt(int64_t(block - 4410) * soundtrack.TimeScale() / 44100) : 0;
+            const int64_t to = size == 1 ? from + rate / 5 : frames;
+            if (from > 0)
+                renderer.Render16(0, int32_t(from), rendered.data());
+            for (int64_t f = from; f < to; f += size)
+                renderer.Render16(f, int32_t(std::min<int64_t>(size, to - f)), rendered.data() + 2 * f);
+            EXPECT_TRUE(std::equal(rendered.begin() + 2 * from, rendered.begin() + 2 * to, expected.begin() + 2 * from))
+                << "blocks of " << size;
+        }
+    }
+
+    std::string target = folder / "mix.wav";
+    ASSERT_EQ(ConvertMovieToFile(soundtrack, nullptr, target, MovieType("WAVE"), 0, nullptr), 0);
+    EXPECT_EQ(ReadWave(target).frames, PerFrameMix(soundtrack, 44100));
+}
