@@ -161,6 +161,11 @@ void SElementBasic::DrawDefault(const SRect& rect)
     Draw(rect, IsSelected());
 }
 
+bool SElementBasic::GetBoxLook(int&, int&) const
+{
+    return false;
+}
+
 int16_t SElementBasic::InsertIntoMovie(SMovieBuild& movie, int32_t t)
 {
     const int32_t t0 = t;

@@ -101,6 +101,9 @@ public:
     virtual void Draw(const SRect& rect, bool selected);
     /** Draw (rect, IsSelected ()). */
     virtual void DrawDefault(const SRect& rect);
+    /** The colour and shade of the rounded box Draw fills, for drawing a run of elements too
+        narrow to tell apart as one box; false (none here) when the element draws otherwise. */
+    virtual bool GetBoxLook(int& colour, int& shade) const;
     /** Lays the element into the movie at time t: crossfade from the previous element, segments,
         fades and volume envelope. The code of the first failed insert, else of the last ramp. */
     virtual int16_t InsertIntoMovie(SMovieBuild& movie, int32_t t);

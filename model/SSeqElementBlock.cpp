@@ -59,10 +59,18 @@ bool SSeqElementBlock::CanExtendEnd() const
     return m_blockIndex != 0 && !HasNextAdjoining();
 }
 
+bool SSeqElementBlock::GetBoxLook(int& colour, int& shade) const
+{
+    colour = (GetSource() ? GetSource()->GetColourIndex() : 1) + 16;
+    shade = m_blockIndex / 2 + 10;
+    return true;
+}
+
 void SSeqElementBlock::Draw(const SRect& rect, bool selected)
 {
-    const int colour = (GetSource() ? GetSource()->GetColourIndex() : 1) + 16;
-    DrawElementFrame(rect, colour, selected, m_blockIndex / 2 + 10);
+    int colour = 0, shade = 0;
+    GetBoxLook(colour, shade);
+    DrawElementFrame(rect, colour, selected, shade);
     std::string name;
     GetDisplayName(name, rect.Width() >= 181);
     DrawElementLabel(rect, name, false, GetFlags());

@@ -28,6 +28,7 @@ public:
     /** The block index is not 0 and no element adjoins the end. */
     bool CanExtendEnd() const override;
     void Draw(const SRect& rect, bool selected) override;
+    bool GetBoxLook(int& colour, int& shade) const override;
     /** The source range's length. */
     int32_t GetDuration() const override { return m_sourceRange.GetLength(); }
     bool SetDuration(int32_t n) override;

@@ -133,9 +133,18 @@ bool SSeqElementFile::CanExtendEnd() const
     return !HasNextAdjoining() && GetDuration() < GetSourceDuration();
 }
 
+bool SSeqElementFile::GetBoxLook(int& colour, int& shade) const
+{
+    colour = (GetSource() ? GetSource()->GetColourIndex() : 1) + 16;
+    shade = 0;
+    return true;
+}
+
 void SSeqElementFile::Draw(const SRect& rect, bool selected)
 {
-    DrawElementFrame(rect, (GetSource() ? GetSource()->GetColourIndex() : 1) + 16, selected, 0);
+    int colour = 0, shade = 0;
+    GetBoxLook(colour, shade);
+    DrawElementFrame(rect, colour, selected, shade);
     const int32_t length = GetDuration();
     if (HasTwoParts() && length > 0) {
         // The crossfade: two slanted lines ending at the crossfade point.

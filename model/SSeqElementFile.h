@@ -24,6 +24,7 @@ public:
     SSequenceBasic* MakeContentSequence() override;
     bool CanExtendEnd() const override;
     void Draw(const SRect& rect, bool selected) override;
+    bool GetBoxLook(int& colour, int& shade) const override;
     int16_t InsertIntoMovie(SMovieBuild& movie, int32_t t) override;
     bool SetDuration(int32_t n) override;
     void RebuildContent() override;

@@ -95,11 +95,19 @@ SSequenceBasic* SSeqElementFlex::MakeContentSequence()
     return sequence.release();
 }
 
-void SSeqElementFlex::Draw(const SRect& rect, bool selected)
+bool SSeqElementFlex::GetBoxLook(int& colour, int& shade) const
 {
     // Sources' colours only once there is something to play.
-    const int colour = GetSource() && m_chosen ? GetSource()->GetColourIndex() + 16 : 0;
-    DrawElementFrame(rect, colour, selected, 0);
+    colour = GetSource() && m_chosen ? GetSource()->GetColourIndex() + 16 : 0;
+    shade = 0;
+    return true;
+}
+
+void SSeqElementFlex::Draw(const SRect& rect, bool selected)
+{
+    int colour = 0, shade = 0;
+    GetBoxLook(colour, shade);
+    DrawElementFrame(rect, colour, selected, shade);
     std::string name;
     GetDisplayName(name, rect.Width() >= 121);
     DrawElementLabel(rect, name, true, GetFlags());

@@ -52,6 +52,7 @@ public:
     SSequenceBasic* MakeContentSequence() override;
     bool CanExtendEnd() const override { return true; }
     void Draw(const SRect& rect, bool selected) override;
+    bool GetBoxLook(int& colour, int& shade) const override;
     /** Lays the element as the base does, with the version movie's ranges laid as the sources'
         sound they hold. */
     int16_t InsertIntoMovie(SMovieBuild& movie, int32_t t) override;

@@ -102,8 +102,26 @@ void SStripSequence::DrawElements(int32_t x0, int32_t x1, const SRect& innerRect
         int32_t right = 0;
         if (element && element->first <= t) {
             const SRect rect = GetRangeRect(*element);
-            DrawElement(*element, rect, clip);
-            right = rect.right;
+            // Narrow neighbours that look alike are drawn as one run.
+            SRect run = rect;
+            int32_t last = i;
+            if (rect.Width() < kNarrowElement)
+                while (last < count) {
+                    const SElementBasic* next = sequence->GetElement(last + 1);
+                    const SRect nextRect = GetRangeRect(*next);
+                    if (nextRect.Width() >= kNarrowElement || nextRect.left > run.right + 1 ||
+                        !DrawsAsOne(*element, *next))
+                        break;
+                    run.right = nextRect.right;
+                    ++last;
+                }
+            if (last > i) {
+                DrawNarrowRun(i, last, run, clip);
+                i = last;
+            } else {
+                DrawElement(*element, rect, clip);
+            }
+            right = run.right;
         } else {
             if (t > duration)
                 break;
@@ -113,7 +131,8 @@ void SStripSequence::DrawElements(int32_t x0, int32_t x1, const SRect& innerRect
             DrawGap(gap, rect);
             right = rect.right;
         }
-        x = std::max(right + 2, x + 1);
+        // On from the pixel after: an element may begin on the pixel where the last one ended.
+        x = std::max(right + 1, x + 1);
     }
 }
 
@@ -132,6 +151,21 @@ void SStripSequence::DrawElement(SElementBasic& element, const SRect& rect, cons
         mark(rect.right - 4);
     if (left > 0 && sequence->GetElementAtCursor() == &element)
         mark(rect.left + 4);
+}
+
+bool SStripSequence::DrawsAsOne(const SElementBasic& a, const SElementBasic& b) const
+{
+    int colourA = 0, shadeA = 0, colourB = 0, shadeB = 0;
+    return a.GetBoxLook(colourA, shadeA) && b.GetBoxLook(colourB, shadeB) && colourA == colourB && shadeA == shadeB &&
+           a.IsSelected() == b.IsSelected();
+}
+
+void SStripSequence::DrawNarrowRun(int32_t first, int32_t, const SRect& run, const SRect&)
+{
+    const SElementBasic* element = GetSequence()->GetElement(first);
+    int colour = 0, shade = 0;
+    if (element->GetBoxLook(colour, shade))
+        DrawElementFrame(run, colour, element->IsSelected(), shade);
 }
 
 void SStripSequence::DrawItem(int32_t time, float)
@@ -446,4 +480,17 @@ void SStripWave::DrawElement(SElementBasic& element, const SRect& rect, const SR
         DrawLineTo(rect.right, rect.bottom - 3);
         break;
     }
+}
+
+void SStripWave::DrawNarrowRun(int32_t first, int32_t last, const SRect& run, const SRect& clip)
+{
+    if (m_pass == Pass::Columns) {
+        const SSequence* sequence = GetSequence();
+        for (int32_t i = first; i <= last; ++i) {
+            SElementBasic& element = *sequence->GetElement(i);
+            DrawElement(element, GetRangeRect(element), clip);
+        }
+        return;
+    }
+    DrawElement(*GetSequence()->GetElement(first), run, clip);
 }

@@ -51,6 +51,14 @@ public:
 
     virtual void DrawElement(SElementBasic& element, const SRect& rect, const SRect& clip);
     virtual void DrawGap(const SRange&, const SRect&) {}
+    /** Elements narrower than this many pixels, one after the other, are drawn as one run when
+        they look alike (at the widest zooms a soundtrack has many of a pixel or two). */
+    static constexpr int32_t kNarrowElement = 4;
+    /** Whether two narrow neighbours go into one run: the same box, colour, shade and selection. */
+    virtual bool DrawsAsOne(const SElementBasic& a, const SElementBasic& b) const;
+    /** Draws elements first..last (indexes, more than one) as one run over the rectangle: one box
+        of the first one's look. */
+    virtual void DrawNarrowRun(int32_t first, int32_t last, const SRect& run, const SRect& clip);
     virtual void ClickElement(SElementBasic& element, SPoint point, int32_t code);
     virtual void ClickGap(SPoint point, int32_t code);
 
@@ -109,6 +117,10 @@ public:
     void Draw(int32_t x0, int32_t x1, const SRect& innerRect) override;
     /** The part of the element the present pass draws. */
     void DrawElement(SElementBasic& element, const SRect& rect, const SRect& clip) override;
+    /** Any narrow neighbours. */
+    bool DrawsAsOne(const SElementBasic&, const SElementBasic&) const override { return true; }
+    /** Each element's columns; one centre line and one edge line for the run. */
+    void DrawNarrowRun(int32_t first, int32_t last, const SRect& run, const SRect& clip) override;
 
 private:
     enum class Pass { Columns, CentreLines, EdgeLines };

@@ -387,3 +387,44 @@ TEST(SStripWaveTest, WithoutAnOverviewOnlyTheCentreAndEdgeLinesAndOneRequest)
     EXPECT_TRUE(f.a->IsRebuildPending());
     EXPECT_TRUE(f.b->IsRebuildPending());
 }
+
+// At 100 samples a pixel, blocks of 200 samples are 2 pixels wide: neighbours of one source are
+// drawn as one box, a block of another source or a selected one starts a run of its own, and a
+// block wide enough to tell apart is drawn on its own. The waveform strips draw one centre line and
+// one edge line for a run.
+TEST(SStripSequenceTest, NarrowNeighboursThatLookAlikeAreDrawnAsOneRun)
+{
+    SequenceFixture f;
+    auto other = MakeSource(2000000);
+    other->SetColourIndex(3);
+    SSequence& track = *f.document.sequence;
+    // A is 10000..29999 and B 30000..32999; the narrow blocks follow from 40000 (x 400).
+    for (int32_t i = 0; i < 12; ++i)
+        AddBlock(track, i == 6 ? other.get() : f.source.get(), 40000 + i * 200, 200, 0, "n" + std::to_string(i));
+    AddBlock(track, f.source.get(), 42400, 2000, 0, "wide");   // x 424..443
+    track.SelectPosition(40800, false, false);                // block 4 (x 408..409) selected
+    ASSERT_TRUE(track.GetElementAt(40800)->IsSelected());
+
+    const SStripSequence& sequence = f.pane.GetSequenceStrip();
+    const SRect inner = sequence.GetInnerRect();
+    std::vector<std::string> boxes;
+    for (const std::string& call : f.Paint(SRect{390, sequence.GetTop(), 460, sequence.GetTop() + sequence.GetHeight()}))
+        if (call.rfind("round (", 0) == 0 && call.compare(call.size() - 2, 2, " 0") == 0)   // fills, not outlines
+            boxes.push_back(call.substr(6, call.find(')') - 5));
+    auto box = [&](int32_t left, int32_t right) {
+        return "(" + std::to_string(left) + "," + std::to_string(inner.top) + "-" + std::to_string(right) + "," +
+               std::to_string(inner.bottom) + ")";
+    };
+    // Runs: blocks 0..3, the selected 4, 5, the other source's 6, 7..11; then the wide block.
+    EXPECT_EQ(boxes, (std::vector<std::string>{box(400, 407), box(408, 409), box(410, 411), box(412, 413),
+                                               box(414, 423), box(424, 443)}));
+
+    const SStripWave& wave = f.pane.GetFirstWave();
+    const std::string centre = std::to_string(wave.ValueToY(0.0f));
+    const auto calls = f.Paint(SRect{390, wave.GetTop(), 460, wave.GetTop() + wave.GetHeight()});
+    int centreLines = 0;
+    for (const std::string& call : calls)
+        centreLines += call.rfind("line ", 0) == 0 && call.find("," + centre) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(centreLines, 2);   // the narrow blocks' run and the wide block
+    EXPECT_TRUE(HasCall(calls, "line 423," + centre));
+}
