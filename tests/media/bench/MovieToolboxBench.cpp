@@ -1,10 +1,13 @@
 // Movie toolbox figures, each printed beside its yardstick measured in the same run:
 //  1. opening a 60-minute sound file against opening a 1-minute one (only the header is read);
-//  2. rendering and exporting a 10-minute soundtrack of three tracks to WAV, against the ffmpeg
-//     command line mixing the same three files to WAV, and against a plain program that reads the
-//     three files, adds them up and writes the sum.
+//  2. rendering and exporting a 10-minute soundtrack of three tracks to WAV, each track at its own
+//     gain (not 1) with a fade in, a fade out and a volume envelope, against ffmpeg doing the same
+//     work and against a plain C program doing it (tunara_plain_mix, built beside this benchmark);
+//     both run as programs of their own, given the work the renderer has (mixpeers::Describe), and
+//     their outputs are compared with ours.
 // Run by hand: tunara_movie_bench [folder for the generated files]
 #include "platform/MovieTestSupport.h"
+#include "platform/bench/MixPeers.h"
 
 #include "platform/movie/CMovieExport.h"
 #include "platform/movie/CMovieOpen.h"
@@ -58,11 +61,11 @@ std::string NoiseSound(const TempFolder& folder, const std::string& name, int64_
     return path;
 }
 
-// User and system time of this process so far.
-double ProcessorSeconds()
+// User and system time of this process so far, or of its ended children.
+double ProcessorSeconds(bool children)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -71,51 +74,6 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// The yardstick a programmer would write by hand: read the three 16-bit stereo files block by block
-// (the sound starts after the 44-byte header these files have), add the samples, clip, write a WAV
-// file and, as our export does, have it on disk before closing. Nothing else.
-bool PlainMix(const std::vector<std::string>& sources, const std::string& target)
-{
-    constexpr size_t kHeader = 44;
-    constexpr size_t kBlock = 16384 * 2;
-    std::vector<FILE*> in;
-    for (const std::string& source : sources) {
-        in.push_back(std::fopen(source.c_str(), "rb"));
-        if (!in.back() || std::fseek(in.back(), long(kHeader), SEEK_SET) != 0)
-            return false;
-    }
-    FILE* out = std::fopen(target.c_str(), "wb");
-    if (!out)
-        return false;
-    std::vector<uint8_t> header(kHeader, 0);
-    std::fwrite(header.data(), 1, kHeader, out);
-    std::vector<int16_t> block(kBlock), sum(kBlock);
-    std::vector<int32_t> total(kBlock);
-    size_t written = 0;
-    for (;;) {
-        size_t longest = 0;
-        std::fill(total.begin(), total.end(), 0);
-        for (FILE* file : in) {
-            const size_t n = std::fread(block.data(), 2, kBlock, file);
-            for (size_t i = 0; i < n; ++i)
-                total[i] += block[i];
-            longest = std::max(longest, n);
-        }
-        if (longest == 0)
-            break;
-        for (size_t i = 0; i < longest; ++i)
-            sum[i] = int16_t(std::clamp(total[i], -32768, 32767));
-        written += std::fwrite(sum.data(), 2, longest, out) * 2;
-    }
-    Bytes wave = Riff({{"fmt ", FormatBody(1, 2, 44100, 16)}, {"data", Bytes(), int64_t(written)}});
-    std::fseek(out, 0, SEEK_SET);
-    std::fwrite(wave.data(), 1, kHeader, out);
-    for (FILE* file : in)
-        std::fclose(file);
-    const bool synced = std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
-    return std::fclose(out) == 0 && synced && wave.size() == kHeader;
 }
 
 double TimeOpen(const std::string& path, int repeats)
@@ -149,54 +107,91 @@ int main(int argc, char** argv)
     for (unsigned i = 0; i < 3; ++i)
         sources.push_back(NoiseSound(folder, "source " + std::to_string(i) + ".wav", frames, i + 1));
 
-    // Our soundtrack: three tracks cut from the three files, as the document movie lays them.
+    // Our soundtrack: three tracks cut from the three files, as the document movie lays them, each
+    // at its own volume under the movie's, with fades of 2 seconds at both ends and an envelope of
+    // ramps every 75 seconds.
+    CMovie soundtrack(44100);
+    soundtrack.SetVolume(230);
+    std::vector<std::unique_ptr<CMovie>> sourceMovies;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        std::unique_ptr<CMovie> movie;
+        NewMovieFromFile(sources[i], kNewMovieActive, movie);
+        CTrack* track = soundtrack.NewTrack(0, 0, int16_t(200 - 20 * int(i)));
+        track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+        movie->GetIndTrack(1)->InsertSegmentInto(*track, 0, frames, 0);
+        sourceMovies.push_back(std::move(movie));
+    }
+    const CVolumeEnvelopeHook envelope = [&](const CTrack&) {
+        std::vector<CVolumeRamp> ramps;
+        const int64_t fade = 2 * 44100, step = 75 * 44100;
+        ramps.push_back(CVolumeRamp{0, fade, 0.0f, 1.0f});
+        for (int64_t at = fade, k = 0; at + step < frames - fade; at += step, ++k)
+            ramps.push_back(CVolumeRamp{at, step, k % 2 ? 0.5f : 1.0f, k % 2 ? 1.0f : 0.5f});
+        ramps.push_back(CVolumeRamp{frames - fade, fade, 1.0f, 0.0f});
+        return ramps;
+    };
+    SetVolumeEnvelopeHook(envelope);
+    mixpeers::Work work;
+    std::string why;
+    const std::string workFile = folder / "work.txt";
+    if (!mixpeers::Describe(soundtrack, 44100, envelope, work, why) || !mixpeers::WriteWorkFile(work, workFile)) {
+        std::printf("the soundtrack cannot be described to the peers: %s\n", why.c_str());
+        return 1;
+    }
     const auto ours = [&] {
-        CMovie soundtrack(44100);
-        for (const std::string& source : sources) {
-            std::unique_ptr<CMovie> movie;
-            NewMovieFromFile(source, kNewMovieActive, movie);
-            CTrack* track = soundtrack.NewTrack(0, 0, 256);
-            track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
-            movie->GetIndTrack(1)->InsertSegmentInto(*track, 0, frames, 0);
-        }
         std::string target = folder / "ours.wav";
         return ConvertMovieToFile(soundtrack, nullptr, target, MovieType("WAVE"), 0, nullptr) == 0;
     };
-    const auto ffmpeg = [&] {
-        return RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", sources[0], "-i", sources[1], "-i",
-                           sources[2], "-filter_complex", "amix=inputs=3:normalize=0", "-c:a", "pcm_s16le",
-                           folder / "ffmpeg.wav"}) == 0;
-    };
-    const auto plain = [&] { return PlainMix(sources, folder / "plain.wav"); };
+    const auto ffmpeg = [&] { return mixpeers::RunFfmpeg(work, folder / "ffmpeg.wav"); };
+    const auto plain = [&] { return RunProgram({TUNARA_PLAIN_MIX, workFile, folder / "plain.wav"}) == 0; };
 
     // Rounds in turning order (each program first, second and last in turn), the files already in
     // the page cache; medians, and the medians of each round's ratios.
     const int rounds = 6;
-    std::vector<double> oursTimes, ffmpegTimes, plainTimes, overFfmpeg, overPlain, oursCpu, plainCpu;
+    std::vector<double> oursTimes, ffmpegTimes, plainTimes, overFfmpeg, overPlain, oursCpu, plainCpu, ffmpegCpu;
     bool ok = plain();  // warms the page cache
-    const std::vector<std::pair<std::function<bool()>, std::vector<double>*>> programs = {
-        {ours, &oursTimes}, {ffmpeg, &ffmpegTimes}, {plain, &plainTimes}};
+    struct Program
+    {
+        std::function<bool()> run;
+        std::vector<double>* times;
+        std::vector<double>* cpu;
+        bool child;
+    };
+    const std::vector<Program> programs = {
+        {ours, &oursTimes, &oursCpu, false}, {ffmpeg, &ffmpegTimes, &ffmpegCpu, true}, {plain, &plainTimes, &plainCpu, true}};
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < programs.size(); ++k) {
-            const auto& [run, times] = programs[(size_t(round) + k) % programs.size()];
+            const Program& program = programs[(size_t(round) + k) % programs.size()];
             const auto start = Clock::now();
-            const double cpu = ProcessorSeconds();
-            ok = run() && ok;
-            times->push_back(Seconds(start));
-            if (times != &ffmpegTimes)
-                (times == &oursTimes ? oursCpu : plainCpu).push_back(ProcessorSeconds() - cpu);
+            const double cpu = ProcessorSeconds(program.child);
+            ok = program.run() && ok;
+            program.times->push_back(Seconds(start));
+            program.cpu->push_back(ProcessorSeconds(program.child) - cpu);
         }
         overFfmpeg.push_back(ffmpegTimes.back() / oursTimes.back());
         overPlain.push_back(oursTimes.back() / plainTimes.back());
     }
-    std::printf("10 minutes, 3 tracks mixed to a 16-bit WAV file, medians of %d rounds%s:\n", rounds,
-                ok ? "" : "  (A RUN FAILED)");
-    std::printf("  ours (open, lay out, render, export)    %6.3f s\n", Median(oursTimes));
-    std::printf("  ffmpeg amix of the same three files     %6.3f s\n", Median(ffmpegTimes));
-    std::printf("  a plain read, sum and write program     %6.3f s\n", Median(plainTimes));
-    std::printf("  ffmpeg / ours: %.2f (goal: at least 4); ours / plain: %.2f (goal: at most 1.5)\n",
-                Median(overFfmpeg), Median(overPlain));
-    std::printf("  processor time (user and system): ours %.3f s, plain %.3f s (%.2f)\n", Median(oursCpu),
-                Median(plainCpu), Median(oursCpu) / Median(plainCpu));
-    return 0;
+    const std::vector<int16_t> ourSound = mixpeers::ReadSamples(folder / "ours.wav");
+    const mixpeers::Difference fromPlain = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "plain.wav"));
+    const mixpeers::Difference fromFfmpeg = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "ffmpeg.wav"));
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("10 minutes, 3 tracks of 10 minutes (%.0f s of sound, %zu ramps, gains %.3f %.3f %.3f) mixed to a\n"
+                "16-bit WAV file, medians of %d rounds (load average %.2f %.2f %.2f)%s:\n",
+                work.SoundSeconds(), work.RampCount(), work.tracks[0].gain, work.tracks[1].gain, work.tracks[2].gain,
+                rounds, load[0], load[1], load[2], ok ? "" : "  (A RUN FAILED)");
+    std::printf("  ours (render, export)                %6.3f s   processor %.3f s\n", Median(oursTimes), Median(oursCpu));
+    std::printf("  ffmpeg, the same work                %6.3f s   processor %.3f s\n", Median(ffmpegTimes), Median(ffmpegCpu));
+    std::printf("  plain C program, the same work       %6.3f s   processor %.3f s\n", Median(plainTimes), Median(plainCpu));
+    std::printf("  ffmpeg / ours: %.2f (goal: at least 4): %s; ours / plain: %.2f (goal: at most 1.5): %s\n",
+                Median(overFfmpeg), Median(overFfmpeg) >= 4 ? "met" : "NOT MET", Median(overPlain),
+                Median(overPlain) <= 1.5 ? "met" : "NOT MET");
+    std::printf("  outputs against ours: plain %s, largest difference %d, rms %.2g; ffmpeg %s, largest %d, rms %.2g\n",
+                fromPlain.sameLength ? "same length" : "OTHER LENGTH", fromPlain.largest, fromPlain.relative,
+                fromFfmpeg.sameLength ? "same length" : "OTHER LENGTH", fromFfmpeg.largest, fromFfmpeg.relative);
+    // The plain program rounds its ramps its own way (a sample or so); ffmpeg holds the volume over
+    // each of its frames (a few hundredths of the sound at most).
+    const bool same = fromPlain.sameLength && fromPlain.largest <= 2 && fromFfmpeg.sameLength && fromFfmpeg.relative < 0.05;
+    std::printf("  outputs checked: %s\n", same ? "the same soundtrack" : "THEY DIFFER");
+    return ok && same ? 0 : 1;
 }

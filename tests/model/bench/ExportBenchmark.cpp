@@ -1,9 +1,15 @@
-// Exporting a 10-minute soundtrack of three sources, with crossfades between its blocks and a
-// volume envelope, to a WAV file; beside ffmpeg mixing the same three 10-minute files into one
-// WAV, measured in one run. Run by hand from a Release build: tunara_export_benchmark.
+// Exporting a 10-minute soundtrack of three sources, with crossfades between its blocks, a volume
+// envelope and a soundtrack volume of 80 %, to a WAV file through the export job (the real path);
+// beside ffmpeg and a plain C program (tunara_plain_mix) doing the same work as programs of their
+// own: the pieces of the three files the soundtrack plays, where it plays them, each track's gain
+// and its ramps, as the renderer has them. Every output is read back and compared with ours.
+// Run by hand from a Release build: tunara_export_benchmark.
 #include "model/SequenceManagerFixtures.h"
+#include "platform/bench/MixPeers.h"
 
 #include "foundation/SFourCharCode.h"
+#include "media/SMovieEdit.h"
+#include "media/SVolumeEnvelope.h"
 #include "media/SQTExportComponent.h"
 #include "model/SExport.h"
 #include "model/SSeqElementBlock.h"
@@ -13,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -23,6 +31,15 @@ constexpr int64_t kTenMinutes = int64_t(600) * 44100;
 double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// User and system time of this process so far, or of its ended children.
+double ProcessorSeconds(bool children)
+{
+    rusage usage{};
+    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double Median(std::vector<double> values)
@@ -67,38 +84,82 @@ int main()
     for (int i = 0; i < 8; ++i)
         envelope.SetMarker(FourCC("OrMk"), 1 + i * 75 * 44100, nullptr)->SetValues(i % 2 ? 200 : 120, -1);
 
-    // Paired rounds in alternating order (the files already in the page cache); medians, and the
-    // median of each round's ratio.
-    const auto exportOurs = [&](int round) {
+    doc.SetSoundtrackVolume(80);
+
+    // The work, as the renderer has it, for the peers.
+    mixpeers::Work work;
+    {
+        SMovieEdit movie;
+        movie.CreateEmptyMovie();
+        std::string why;
+        if (doc.BuildSoundtrackMovie(movie) != 0 ||
+            !mixpeers::Describe(*movie.GetMovie(), 44100, &VolumeEnvelopeOf, work, why)) {
+            std::printf("the soundtrack cannot be described to the peers: %s\n", why.c_str());
+            return 1;
+        }
+    }
+    const std::string workFile = folder / "work.txt";
+    if (!mixpeers::WriteWorkFile(work, workFile))
+        return 1;
+
+    // Rounds in turning order (each program first, second and last in turn), the files already in
+    // the page cache; medians, and the medians of each round's ratios.
+    const auto exportOurs = [&] {
         SQTExportComponent component(FourCC("WAVE"));
         component.SetSoundSettings(2);
         SExportJob job(doc, &component);
         job.Folder() = SFileSpec(folder.Path(), true);
         job.BuildItems(SExportSettings::kFull);
-        job.Items().front().name = "ours " + std::to_string(round);
+        job.Items().front().name = "ours";
+        std::remove((folder / "ours.wav").c_str());
         return job.ExportItems(SExportJob::kSilent) == 0;
     };
-    const auto mixTheirs = [&] {
-        return movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", files[0], "-i", files[1], "-i", files[2],
-                                      "-filter_complex", "amix=inputs=3:duration=longest", "-c:a", "pcm_s16le",
-                                      folder / "theirs.wav"}) == 0;
-    };
+    const auto ffmpeg = [&] { return mixpeers::RunFfmpeg(work, folder / "ffmpeg.wav"); };
+    const auto plain = [&] { return movietest::RunProgram({TUNARA_PLAIN_MIX, workFile, folder / "plain.wav"}) == 0; };
     const int rounds = 5;
-    std::vector<double> ours, theirs, ratios;
+    std::vector<double> ours, theirs, plains, overFfmpeg, overPlain, oursCpu, theirsCpu, plainsCpu;
+    struct Program
+    {
+        std::function<bool()> run;
+        std::vector<double>* times;
+        std::vector<double>* cpu;
+        bool child;
+    };
+    const std::vector<Program> programs = {
+        {exportOurs, &ours, &oursCpu, false}, {ffmpeg, &theirs, &theirsCpu, true}, {plain, &plains, &plainsCpu, true}};
+    if (!plain())  // warms the page cache
+        return 1;
     for (int round = 0; round < rounds; ++round) {
-        for (int k = 0; k < 2; ++k) {
-            const bool oursNow = (round + k) % 2 == 0;
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const Program& program = programs[(size_t(round) + k) % programs.size()];
             const auto start = Clock::now();
-            if (!(oursNow ? exportOurs(round) : mixTheirs()))
+            const double cpu = ProcessorSeconds(program.child);
+            if (!program.run())
                 return 1;
-            (oursNow ? ours : theirs).push_back(Seconds(start));
+            program.times->push_back(Seconds(start));
+            program.cpu->push_back(ProcessorSeconds(program.child) - cpu);
         }
-        ratios.push_back(theirs.back() / ours.back());
+        overFfmpeg.push_back(theirs.back() / ours.back());
+        overPlain.push_back(ours.back() / plains.back());
     }
+    const std::vector<int16_t> ourSound = mixpeers::ReadSamples(folder / "ours.wav");
+    const mixpeers::Difference fromPlain = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "plain.wav"));
+    const mixpeers::Difference fromFfmpeg = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "ffmpeg.wav"));
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("10-minute soundtrack of 3 sources with crossfades and an envelope to WAV, medians of %d rounds "
-                "(load average %.2f %.2f %.2f):\n  ours %.3f s, ffmpeg amix %.3f s, %.1fx faster (goal: at least 4x)\n",
-                rounds, load[0], load[1], load[2], Median(ours), Median(theirs), Median(ratios));
-    return 0;
+    std::printf("10-minute soundtrack of 3 sources with crossfades, an envelope and a gain to WAV (%zu tracks, %.0f s of\n"
+                "sound, %zu ramps), medians of %d rounds (load average %.2f %.2f %.2f):\n",
+                work.tracks.size(), work.SoundSeconds(), work.RampCount(), rounds, load[0], load[1], load[2]);
+    std::printf("  ours (export job)                 %6.3f s   processor %.3f s\n", Median(ours), Median(oursCpu));
+    std::printf("  ffmpeg, the same work             %6.3f s   processor %.3f s\n", Median(theirs), Median(theirsCpu));
+    std::printf("  plain C program, the same work    %6.3f s   processor %.3f s\n", Median(plains), Median(plainsCpu));
+    std::printf("  ffmpeg / ours: %.2f (goal: at least 4): %s; ours / plain: %.2f (goal: at most 1.5): %s\n",
+                Median(overFfmpeg), Median(overFfmpeg) >= 4 ? "met" : "NOT MET", Median(overPlain),
+                Median(overPlain) <= 1.5 ? "met" : "NOT MET");
+    std::printf("  outputs against ours: plain %s, largest difference %d, rms %.2g; ffmpeg %s, largest %d, rms %.2g\n",
+                fromPlain.sameLength ? "same length" : "OTHER LENGTH", fromPlain.largest, fromPlain.relative,
+                fromFfmpeg.sameLength ? "same length" : "OTHER LENGTH", fromFfmpeg.largest, fromFfmpeg.relative);
+    const bool same = fromPlain.sameLength && fromPlain.largest <= 2 && fromFfmpeg.sameLength && fromFfmpeg.relative < 0.05;
+    std::printf("  outputs checked: %s\n", same ? "the same soundtrack" : "THEY DIFFER");
+    return same ? 0 : 1;
 }
