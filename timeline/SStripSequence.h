@@ -52,8 +52,8 @@ public:
     virtual void DrawElement(SElementBasic& element, const SRect& rect, const SRect& clip);
     virtual void DrawGap(const SRange&, const SRect&) {}
     /** Elements narrower than this many pixels, one after the other, are drawn as one run when
-        they look alike (at the widest zooms a soundtrack has many of a pixel or two). */
-    static constexpr int32_t kNarrowElement = 4;
+        they look alike (at the widest zooms a soundtrack has many of a few pixels). */
+    static constexpr int32_t kNarrowElement = 6;
     /** Whether two narrow neighbours go into one run: the same box, colour, shade and selection. */
     virtual bool DrawsAsOne(const SElementBasic& a, const SElementBasic& b) const;
     /** Draws elements first..last (indexes, more than one) as one run over the rectangle: one box
