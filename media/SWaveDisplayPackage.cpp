@@ -272,7 +272,9 @@ const SFloatFrame& SWaveDisplayPackage::GetFrameAverage(int32_t first, int32_t l
     // Sums over [0, x) from the block sums plus the frames after the block boundary.
     auto prefix = [this](int32_t x, double sum[4]) {
         const int32_t block = x / kSumBlock;
-        std::copy(m_blockSums.begin() + ptrdiff_t(block) * 4, m_blockSums.begin() + ptrdiff_t(block) * 4 + 4, sum);
+        const double* blockSum = m_blockSums.data() + ptrdiff_t(block) * 4;
+        for (int k = 0; k < 4; ++k)   // four values: no call to a copying routine
+            sum[k] = blockSum[k];
         AddRange(block * kSumBlock, x, sum);
     };
     double sum[4];

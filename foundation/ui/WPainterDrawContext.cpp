@@ -265,6 +265,12 @@ void WPainterDrawContext::LineTo(int x, int y)
 
 void WPainterDrawContext::SetFont(const std::string& face, int pixelHeight)
 {
+    // The strips set the same font for every label they draw: its key is worked out once.
+    if (m_fontSet && face == m_fontFace && pixelHeight == m_fontHeight)
+        return;
+    m_fontSet = true;
+    m_fontFace = face;
+    m_fontHeight = pixelHeight;
     m_font = QFont(QString::fromStdString(face));
     if (pixelHeight > 0)
         m_font.setPixelSize(pixelHeight);

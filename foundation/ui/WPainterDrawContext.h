@@ -55,6 +55,9 @@ private:
     QColor m_textColour{0, 0, 0};
     QFont m_font;
     QString m_fontKey;        // the font's key, for the laid-out texts
+    bool m_fontSet = false;   // m_font is SetFont(m_fontFace, m_fontHeight)
+    std::string m_fontFace;
+    int m_fontHeight = 0;
 };
 
 /** Makes the icon strip (bitmap 136) when it is not made yet: 0, or -192 when it cannot be made. */
