@@ -11,6 +11,7 @@
 #include <memory>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <sndfile.h>
 
 CMovieExportDialogHook GetMovieExportDialogHookForExport();
@@ -18,6 +19,7 @@ CMovieExportDialogHook GetMovieExportDialogHookForExport();
 namespace {
 
 constexpr int32_t kBlockFrames = 16384;
+constexpr int64_t kWriteOutBytes = 8 << 20;
 
 struct ExportFormat
 {
@@ -93,6 +95,7 @@ int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path
     const int64_t total = renderer.FrameAt(movie.Duration());
     std::vector<int16_t> block(size_t(kBlockFrames) * 2);
     int result = movie.CallProgress(kMovieProgressOpen, kMovieProgressOpExport, 0);
+    int64_t unsent = 0;   // bytes written since the system was last asked to start writing them out
     for (int64_t done = 0; result == kMovieNoErr && done < total;) {
         const int32_t n = int32_t(std::min<int64_t>(kBlockFrames, total - done));
         renderer.Render16(done, n, block.data());
@@ -105,6 +108,13 @@ int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path
             break;
         }
         done += n;
+        // The file is synced before it is renamed into place: have the system write it out while
+        // the rest is rendered, so that the sync at the end has little left to wait for.
+        unsent += int64_t(n) * format.channels * 2;
+        if (unsent >= kWriteOutBytes) {
+            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            unsent = 0;
+        }
         const int32_t fraction = int32_t(std::min<int64_t>(0x10000, (done << 16) / total));
         result = movie.CallProgress(kMovieProgressUpdate, kMovieProgressOpExport, fraction);
     }
