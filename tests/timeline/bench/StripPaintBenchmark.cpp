@@ -221,5 +221,8 @@ int main(int argc, char** argv)
         met = met && times.first < kGoalMs;
     }
     std::printf("%s\n", met ? "Every repaint meets the goal." : "Some repaint misses the goal.");
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;
 }
