@@ -2,6 +2,7 @@
 
 #include "platform/fs/SLauncher.h"
 #include "foundation/SClickableText.h"
+#include "shell/SPageFolder.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -18,21 +19,36 @@ QString BuiltInPagePath(const QUrl& address)
     return QStringLiteral("qrc:/pages/") + address.fileName();
 }
 
-/** A browser that reads only the page's own folder (or the program's pages): no network, no
-    script (the viewer has no script engine), no following of links by itself. */
+/** A browser that reads only the page's own folder (SPageFolder) or the program's pages: no
+    network, no script (the viewer has no script engine), no following of links by itself. A
+    refused resource answers empty bytes, never nothing: with nothing the document would read the
+    file itself. */
 class WPageViewer final : public QTextBrowser
 {
 public:
-    using QTextBrowser::QTextBrowser;
+    WPageViewer(const QUrl& page, QWidget* parent)
+        : QTextBrowser(parent), m_page(page), m_folder(page.isLocalFile() ? page.toLocalFile().toStdString() : std::string())
+    {
+    }
 
     QVariant loadResource(int type, const QUrl& name) override
     {
-        if (name.scheme() == "res")
-            return QTextBrowser::loadResource(type, QUrl(BuiltInPagePath(name)));
-        if (name.isLocalFile() || name.scheme() == "qrc" || name.scheme().isEmpty())
-            return QTextBrowser::loadResource(type, name);
-        return QVariant();  // nothing from the network
+        const QUrl target = name.isRelative() ? m_page.resolved(name) : name;
+        if (m_page.scheme() == "res" && target.scheme() == "res")
+            return QTextBrowser::loadResource(type, QUrl(BuiltInPagePath(target)));
+        if (!m_page.isLocalFile() || !target.isLocalFile())
+            return QByteArray();  // nothing from the network, nothing outside the page's folder
+        std::string bytes;
+        if (!m_folder.Read(target.toLocalFile().toStdString(), bytes))
+            return QByteArray();
+        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
+
+    const SPageFolder& Folder() const { return m_folder; }
+
+private:
+    QUrl m_page;
+    SPageFolder m_folder;
 };
 
 bool OpenThroughDesktop(const std::string& target)
@@ -55,7 +71,7 @@ WHTMLDlg::WHTMLDlg(const std::string& page, bool isResource, QWidget* parent)
     else
         m_address = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 
-    m_viewer = new WPageViewer(this);
+    m_viewer = new WPageViewer(m_address, this);
     m_viewer->setObjectName("page");
     m_viewer->setOpenLinks(false);
     m_viewer->setOpenExternalLinks(false);
@@ -70,9 +86,13 @@ WHTMLDlg::WHTMLDlg(const std::string& page, bool isResource, QWidget* parent)
 
 bool WHTMLDlg::LoadPage()
 {
-    const QString path = m_address.scheme() == "res" ? ":/pages/" + m_address.fileName() : m_address.toLocalFile();
-    if (path.isEmpty() || !QFile::exists(path))
-        return false;
+    if (m_address.scheme() == "res") {
+        if (!QFile::exists(":/pages/" + m_address.fileName()))
+            return false;
+    } else if (!m_address.isLocalFile() ||
+               !static_cast<WPageViewer*>(m_viewer)->Folder().Contains(m_address.toLocalFile().toStdString())) {
+        return false;  // only a regular file is shown
+    }
     m_viewer->setSource(m_address, QTextDocument::HtmlResource);
     if (!m_viewer->documentTitle().isEmpty())
         setWindowTitle(m_viewer->documentTitle());
@@ -89,12 +109,14 @@ int WHTMLDlg::DoModal()
 
 void WHTMLDlg::OpenLink(const QUrl& link)
 {
-    const QUrl target = m_viewer->source().resolved(link);
-    // Only web pages and local files are handed on; other schemes (script, data, mail) go nowhere.
+    const QUrl target = m_address.resolved(link);
+    // Only web pages and documents of the page's own folder are handed on; other schemes (script,
+    // data, mail), programs and files elsewhere go nowhere.
     const QString scheme = target.scheme().toLower();
     if (scheme == "http" || scheme == "https")
         m_opener(target.toString().toStdString());
-    else if (target.isLocalFile())
+    else if (target.isLocalFile() && m_address.isLocalFile() &&
+             static_cast<WPageViewer*>(m_viewer)->Folder().MayOpenThroughDesktop(target.toLocalFile().toStdString()))
         m_opener(target.toLocalFile().toStdString());
 }
 

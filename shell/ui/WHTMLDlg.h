@@ -1,7 +1,9 @@
 // The page dialog: shows a web page (a page file, or a page built into the program) modally in a
-// viewer that runs no script and loads nothing from the network. A link the user clicks is not
-// followed inside the dialog: web addresses and local files open through the desktop. Pages shown
-// here can come from update lists of the update server, so nothing in them may act on its own.
+// viewer that runs no script and loads nothing from the network. A page file takes pictures and
+// style sheets only from its own folder (shell/SPageFolder.h: regular files of a bounded size,
+// never a device or a FIFO). A link the user clicks is not followed inside the dialog: web
+// addresses open through the desktop, and so do documents in the page's folder; nothing else.
+// Pages shown here can come from update lists and packages, so nothing in them may act on its own.
 #pragma once
 
 #include <QDialog>

@@ -7,6 +7,8 @@
 #include "shell/ui/WOrvToolBar.h"
 #include "foundation/ui/WResizeDialog.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -15,7 +17,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using PageAndLayoutWidgetTest = QtWidgetTest;
@@ -70,6 +75,60 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogRunsNoScriptAndOpensLinksThroughTheDes
     WHTMLDlg builtIn("welcome.html", true);
     EXPECT_EQ(builtIn.Address().toString(), "res://" + QCoreApplication::applicationFilePath() + "/welcome.html");
     EXPECT_FALSE(builtIn.LoadPage()) << "the program carries no such page";
+}
+
+TEST_F(PageAndLayoutWidgetTest, PageDialogTakesNothingFromOutsideItsFolderAndNeverWaits)
+{
+    // A page from an update: a device, a FIFO, a file above its folder and a link leading out.
+    TempFolder folder;
+    folder.Write("secret.css", "p { color: red }");
+    const std::string page = folder.Write(
+        "news/page.html",
+        "<html><head><link rel=\"stylesheet\" href=\"../secret.css\"></head><body><p>Hello</p>"
+        "<img src=\"file:///dev/zero\"><img src=\"pipe\"><img src=\"leak.png\"><img src=\"logo.png\">"
+        "<p><a href=\"run.sh\">Run</a> <a href=\"file:///bin/sh\">Shell</a> <a href=\"start.desktop\">Start</a>"
+        " <a href=\"../secret.css\">Up</a> <a href=\"readme.txt\">Readme</a></p></body></html>");
+    QImage logo(4, 4, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(QString::fromStdString(folder / "news/logo.png")));
+    folder.Write("news/run.sh", "#!/bin/sh\n");
+    folder.Write("news/start.desktop", "[Desktop Entry]\n");
+    folder.Write("news/readme.txt", "readme");
+    ASSERT_EQ(::mkfifo((folder / "news/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "secret.css", folder / "news/leak.png");
+
+    const auto start = std::chrono::steady_clock::now();
+    WHTMLDlg dialog(page, false);
+    std::vector<std::string> opened;
+    dialog.SetLinkOpener([&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
+    ASSERT_TRUE(dialog.LoadPage());
+    dialog.resize(500, 400);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    QTextDocument* document = dialog.Viewer()->document();
+    const QUrl base = QUrl::fromLocalFile(QString::fromStdString(page));
+    const auto bytesOf = [&](QTextDocument::ResourceType type, const QString& name) {
+        return document->resource(type, base.resolved(QUrl(name))).toByteArray();
+    };
+    EXPECT_TRUE(bytesOf(QTextDocument::ImageResource, "file:///dev/zero").isEmpty());
+    EXPECT_TRUE(bytesOf(QTextDocument::ImageResource, "pipe").isEmpty());
+    EXPECT_TRUE(bytesOf(QTextDocument::ImageResource, "leak.png").isEmpty());
+    EXPECT_TRUE(bytesOf(QTextDocument::StyleSheetResource, "../secret.css").isEmpty());
+    EXPECT_FALSE(document->resource(QTextDocument::ImageResource, base.resolved(QUrl("logo.png"))).isNull());
+
+    for (const char* text : {"Run", "Shell", "Start", "Up", "Readme"})
+        ClickText(*dialog.Viewer(), text);
+    EXPECT_EQ(opened, (std::vector<std::string>{folder / "news/readme.txt"}));
+
+    // A page that is itself a FIFO is not shown, and nothing waits for it.
+    ASSERT_EQ(::mkfifo((folder / "news/fifo.html").c_str(), 0600), 0);
+    WHTMLDlg fifo(folder / "news/fifo.html", false);
+    EXPECT_EQ(fifo.DoModal(), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST_F(PageAndLayoutWidgetTest, ResizableDialogMovesAnchoredControlsAndKeepsItsMinimum)
