@@ -8,6 +8,7 @@
 #include "platform/fs/SReplacingFile.h"
 #include "foundation/xpath/SXPathIndex.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <xercesc/dom/DOMImplementation.hpp>
@@ -41,6 +42,10 @@ int g_platformUsers = 0;  // InitializeXMLPlatform calls not yet matched
 constexpr int kMaxExpansions = 10000;                  // entity references expanded, nested ones too
 constexpr XMLSize_t kMaxEntityValueChars = 1024;       // the text one entity declares
 constexpr XMLSize_t kMaxExpandedChars = XMLSize_t(1) << 20;  // text that entities add to the document
+// Text that entities may add anywhere, attribute values included, where the parser expands them
+// without telling: each expansion reads at most the longest declared entity, so the count of
+// expansions is cut to this budget divided by that length once the declarations are known.
+constexpr XMLSize_t kMaxExpansionBudgetChars = XMLSize_t(256) << 10;
 constexpr size_t kMaxCachedExpressions = 500;
 
 /** Makes sure the XML library is ready; the databases' own use is never released. */
@@ -158,7 +163,20 @@ public:
     {
         if (decl.getValueLen() > kMaxEntityValueChars)
             Refuse("An entity declares more than " + std::to_string(kMaxEntityValueChars) + " characters");
+        if (!isPEDecl)
+            m_longestEntity = std::max(m_longestEntity, decl.getValueLen());
         XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
+    }
+    void endIntSubset() override
+    {
+        XercesDOMParser::endIntSubset();
+        // Bytes, not only a count: with long entities fewer expansions are allowed, so no document
+        // grows by more than the budget, in its texts or in its attributes.
+        if (m_longestEntity == 0 || !getScanner())
+            return;
+        const XMLSize_t limit = std::min<XMLSize_t>(kMaxExpansions, std::max<XMLSize_t>(1, kMaxExpansionBudgetChars / m_longestEntity));
+        m_security.setEntityExpansionLimit(limit);
+        getScanner()->setSecurityManager(&m_security);
     }
 
 private:
@@ -199,6 +217,8 @@ private:
         throw std::runtime_error(problem);  // a handler that did not end the parse
     }
 
+    SecurityManager m_security;          // the bound once the entities are known
+    XMLSize_t m_longestEntity = 0;       // characters of the longest general entity declared
     int m_depth = 0;
     int m_entityDepth = 0;
     XMLSize_t m_expandedChars = 0;

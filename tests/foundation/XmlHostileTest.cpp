@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -142,6 +144,60 @@ TEST(XmlHostileTest, EntitiesAreExpandedIntoTextWithinABound)
         ASSERT_EQ(core.shown.size(), 1u);
         EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
     }
+}
+
+TEST(XmlHostileTest, EntitiesInAttributesAreBoundedInBytes)
+{
+    FakeDialogCore core;
+    TempFolder folder;
+    DUZODatabase db;
+    // Entities of 1000 characters nested ten by ten: "&e3;" stands for 1111 expansions.
+    const auto nested = [](int leafChars, int topRefs, bool inAttribute) {
+        std::string text = "<!DOCTYPE Root [<!ENTITY a \"" + std::string(size_t(leafChars), 'x') + "\">";
+        std::string previous = "a";
+        for (int level = 1; level <= 3; ++level) {
+            const std::string name = "e" + std::to_string(level);
+            text += "<!ENTITY " + name + " \"";
+            for (int i = 0; i < 10; ++i)
+                text += "&" + previous + ";";
+            text += "\">";
+            previous = name;
+        }
+        text += "]>\n";
+        std::string refs;
+        for (int i = 0; i < topRefs; ++i)
+            refs += "&" + previous + ";";
+        return text + (inAttribute ? "<Root a=\"" + refs + "\"/>\n" : "<Root>" + refs + "</Root>\n");
+    };
+    // The reported file: 9,090 expansions (under the count) into one attribute, from 2 KB.
+    const std::string reported = nested(1000, 8, true);
+    EXPECT_LT(reported.size(), 2100u);
+    // An attribute of 300,000 characters from 300 expansions, and the same in a text.
+    std::string moderate = "<!DOCTYPE Root [<!ENTITY a \"" + std::string(1000, 'x') + "\">]>\n<Root a=\"";
+    for (int i = 0; i < 300; ++i)
+        moderate += "&a;";
+    moderate += "\"/>\n";
+    for (const std::string& text : {reported, nested(1000, 8, false), moderate}) {
+        core.shown.clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(db.Load(SFileSpec(folder.Write("grows.xml", text))));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "not stopped early";
+        ASSERT_EQ(core.shown.size(), 1u);
+        EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
+    }
+    // Short entities used often, and long ones used a little, still read.
+    std::string shortOnes = "<!DOCTYPE Root [<!ENTITY s \"Tonvale\">]>\n<Root a=\"";
+    for (int i = 0; i < 5000; ++i)
+        shortOnes += "&s;";
+    shortOnes += "\">&s;</Root>\n";
+    core.shown.clear();
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("short.xml", shortOnes))));
+    EXPECT_EQ(db.GetAttribute("a", "Root").size(), 35000u);
+    const std::string longOnes = "<!DOCTYPE Root [<!ENTITY l \"" + std::string(1000, 'y') + "\">]>\n<Root b=\"&l;&l;&l;\">&l;</Root>\n";
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("long.xml", longOnes))));
+    EXPECT_EQ(db.GetAttribute("b", "Root").size(), 3000u);
+    EXPECT_EQ(db.GetString("Root").size(), 1000u);
+    EXPECT_TRUE(core.shown.empty());
 }
 
 TEST(XmlHostileTest, TextsXmlCannotHoldAreRefusedWhereTheyAreSet)
