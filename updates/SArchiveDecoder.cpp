@@ -3,6 +3,7 @@
 #include "updates/SArchiveErrors.h"
 #include "updates/SFileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -168,6 +169,25 @@ bool SArchiveDecoder::ExtractEntry()
     return code == 0 ? true : Fail(code);
 }
 
+namespace {
+
+std::string Lower(std::string name)
+{
+    for (char& c : name)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return name;
+}
+
+} // namespace
+
+void SArchiveDecoder::SetOnlyEntries(std::vector<std::string> names, int64_t maxEntryBytes)
+{
+    for (std::string& name : names)
+        name = Lower(name);
+    m_onlyEntries = std::move(names);
+    m_maxEntryBytes = maxEntryBytes;
+}
+
 bool SArchiveDecoder::ExtractAll()
 {
     // First every entry's name and the total size, so a refused archive writes nothing. Two entries
@@ -175,6 +195,10 @@ bool SArchiveDecoder::ExtractAll()
     // name without regard to case): that is refused like a repeated name.
     if (!GoToFirstEntry())
         return Fail(kErrArchiveOpen);
+    const auto wanted = [this](const std::string& lowerName) {
+        return m_onlyEntries.empty() ||
+               std::find(m_onlyEntries.begin(), m_onlyEntries.end(), lowerName) != m_onlyEntries.end();
+    };
     uint64_t total = 0;
     std::set<std::string> names;
     do {
@@ -182,10 +206,13 @@ bool SArchiveDecoder::ExtractAll()
         uint64_t size = 0;
         if (!ReadEntryInfo(name, size))
             return false;
-        for (char& c : name)
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        name = Lower(name);
         if (!names.insert(name).second)
             return Fail(kErrArchiveEntryRefused);
+        if (!wanted(name))
+            continue;
+        if (!m_onlyEntries.empty() && size > static_cast<uint64_t>(m_maxEntryBytes))
+            return Fail(kErrArchiveTooLarge);
         if (size > UINT64_MAX - total)
             return Fail(kErrArchiveTooLarge);
         total += size;
@@ -197,7 +224,11 @@ bool SArchiveDecoder::ExtractAll()
 
     bool ok = GoToFirstEntry();
     while (ok) {
-        ok = ExtractEntry();
+        std::string name;
+        uint64_t size = 0;
+        ok = ReadEntryInfo(name, size);
+        if (ok && wanted(Lower(name)))
+            ok = ExtractEntry();
         if (!ok || !GoToNextEntry())
             break;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SFileWriter;
 
@@ -40,8 +41,12 @@ public:
     /** Extracts the current entry. */
     bool ExtractEntry();
     /** Checks every entry's name and the total size, then extracts every entry, stopping at the
-        first failure; false for an archive without entries. */
+        first failure; false for an archive without entries. With a choice of entries, only those
+        are extracted (the others are skipped) and each may expand to at most its limit. */
     bool ExtractAll();
+    /** Only the entries of these names (letter case aside) are extracted by ExtractAll, each of at
+        most `maxEntryBytes`; an empty list extracts every entry. */
+    void SetOnlyEntries(std::vector<std::string> names, int64_t maxEntryBytes);
 
     /** Why the last step failed (updates/SArchiveErrors.h), 0 when none. */
     int GetLastError() const { return m_lastError; }
@@ -64,6 +69,8 @@ private:
     int32_t m_bufferSize = 0;
     int32_t m_lastCount = 0;
     int m_lastError = 0;
+    std::vector<std::string> m_onlyEntries;  // in small letters; empty: every entry
+    int64_t m_maxEntryBytes = 0;
 };
 
 /** True for a name an archive entry may carry into a flat folder: not empty, no "/" or "\", no

@@ -103,6 +103,11 @@ bool SUpdateManager::InstallLibraryContent(SUpdateInfo& update, const SFileSpec&
     // A file that was not delivered installs nothing; one already in place is only recorded.
     if (!present && !destinationPresent)
         return false;
+    // The sound folder is the user's: a file there is replaced only when it is the one the
+    // catalogue already records for this cue, never a file of the user's own.
+    if (present && destinationPresent && update.GetFileMode() == kUpdateModeReplace &&
+        !cue->GetFilePath(effective).IsEqual(destination))
+        return false;
     const bool local = update.IsSourceLocal();
     if (!present || (destinationPresent && update.GetFileMode() != kUpdateModeReplace)) {
         if (present && !local) {

@@ -162,7 +162,16 @@ bool SUpdateManager::Load(const SFileSpec& file)
     m_encrypted = EndsWithNoCase(target.GetName(), ".txml");
     m_inLoad = true;
     m_listRead = false;
+    m_installed.clear();
     bool loaded = false;
+    // A list longer than any real one is refused before it is read: parsing it could take
+    // gigabytes and minutes. The document stays as it was.
+    std::error_code sizeError;
+    const uintmax_t bytes = target.ExistsLocally() ? fs::file_size(target.GetDiskPath(), sizeError) : 0;
+    if (sizeError || bytes > static_cast<uintmax_t>(kMaxListBytes)) {
+        m_inLoad = false;
+        return false;
+    }
     if (m_encrypted && target.ExistsLocally()) {
         std::string encrypted;
         std::string plain;
@@ -228,6 +237,7 @@ void SUpdateManager::RemoveServerFolder()
 
 void SUpdateManager::Close()
 {
+    m_installed.clear();
     DUZODatabase::Close();
     if (m_inLoad)
         return;
@@ -308,8 +318,14 @@ std::string SUpdateManager::CheckUpdateSafety(const SUpdateInfo& update) const
     if (location == kUpdateLocationFind || location == kUpdateLocationInstallDir)
         return "the program folder is not updated";
     const int32_t mode = update.GetFileMode();
-    if (mode == kUpdateModeRemove)
+    if (mode == kUpdateModeRemove) {
+        // Only what the program keeps in its own folders goes; the user's files are never removed.
+        const SFileSpec destination = GetDestination(update);
+        if (location == kUpdateLocationProjects || location == kUpdateLocationSoundFiles ||
+            (destination.IsSet() && IsInUserFolder(destination)))
+            return "an update does not remove the user's files";
         return {};
+    }
     if (update.IsSourceLocal()) {
         // Only the program writes "LocalPath": into the local list, for the files a package brought.
         if (!m_localList)
@@ -324,6 +340,24 @@ std::string SUpdateManager::CheckUpdateSafety(const SUpdateInfo& update) const
     if (!IsPlainUpdateFileName(source.GetName()))
         return "the source does not name a file";
     return {};
+}
+
+bool SUpdateManager::IsInUserFolder(const SFileSpec& file) const
+{
+    if (!file.IsSet() || file.IsURL())
+        return false;
+    for (const int location : {kLocProjects, kLocUserSoundFiles, kLocDesktop}) {
+        const SFileSpec folder = GetLocationFolder(location);
+        if (folder.IsSet() && IsPathInsideFolder(file.GetFullPath(), folder.GetFolderPath()))
+            return true;
+    }
+    return false;
+}
+
+SFileSpec SUpdateManager::GetInstalledFile(const SUpdateInfo& update) const
+{
+    const auto it = m_installed.find(update.GetNode());
+    return it != m_installed.end() ? it->second : SFileSpec();
 }
 
 bool SUpdateManager::IsUpdateNeeded(const SUpdateInfo& update)

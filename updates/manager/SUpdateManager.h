@@ -18,6 +18,13 @@
 // replaces a file in one rename, so a failed or cancelled update leaves the installed file whole;
 // statuses are saved after every update.
 //
+// Anyone can write a list, so an update never touches the user's own files: it removes or replaces
+// files only in the program's data and library locations, never in the user's projects, sound
+// files or desktop folders; a file it delivers there (a project, a page) is written under a free
+// name beside what is there, and only that file is shown, opened or removed afterwards. A
+// compressed source gives only the entry the update names. Update lists are read only up to
+// kMaxListBytes.
+//
 // Encrypted lists (".txml", any case) are decrypted in memory and written through a temporary
 // file that replaces the list only when complete; no plain copy is left on disk.
 // User-interface thread only.
@@ -29,8 +36,10 @@
 #include "updates/manager/SUpdateInfo.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SLibraryManager;
 class SLocationCore;
@@ -69,6 +78,8 @@ public:
     static constexpr const char* kLocalListName = "Master Updates.txml";
     static constexpr const char* kServerListPlain = "updatesystem.xml";
     static constexpr const char* kServerListEncrypted = "updatesystem.txml";
+    /** The largest update list that is read (server lists and package lists alike). */
+    static constexpr int64_t kMaxListBytes = int64_t(8) << 20;
     /** How the names of extraction folders begin. */
     static constexpr const char* kExtractionPrefix = ".extract-";
     /** Where the server list archive is fetched from when "Data.def" names no "UpdateURL". */
@@ -129,6 +140,11 @@ public:
     static int32_t GetBinaryFileVersion(const SFileSpec&) { return 0; }
     /** Why the update may not run here: empty when it may (names, sources and folders checked). */
     std::string CheckUpdateSafety(const SUpdateInfo& update) const;
+    /** True when the file lies in a folder of the user's own (projects, sound files, desktop): an
+        update adds files there under free names and never removes or replaces one. */
+    bool IsInUserFolder(const SFileSpec& file) const;
+    /** The file this manager installed for the update in this run; unset when none. */
+    SFileSpec GetInstalledFile(const SUpdateInfo& update) const;
 
     // Running updates (SUpdateRun.cpp).
     /** Fills the array with the evaluated updates of the local or the server list; true when a list
@@ -143,8 +159,10 @@ public:
     bool InstallUpdate(SUpdateInfo& update);
     /** Downloads (or decrypts on the way) the source into the destination; true when it is there. */
     bool DownloadFile(const SFileSpec& source, const SFileSpec& destination, bool decrypt);
-    /** Unpacks the archive into the folder (made when missing), with the messages of failure. */
-    bool DecompressFile(const SFileSpec& archive, const SFileSpec& folder, bool deleteArchive);
+    /** Unpacks the archive into the folder (made when missing), with the messages of failure; with
+        names, only those entries, each of at most `maxEntryBytes`. */
+    bool DecompressFile(const SFileSpec& archive, const SFileSpec& folder, bool deleteArchive,
+                        const std::vector<std::string>& onlyEntries = {}, int64_t maxEntryBytes = 0);
     /** Installs a plain file update from the delivered file. */
     bool InstallFile(SUpdateInfo& update, const SFileSpec& delivered);
     /** The catalogue is rebuilt when a successful update asks for it. True. */
@@ -216,6 +234,12 @@ private:
     SFileSpec GetLocalDelivered(const SUpdateInfo& update) const;
     /** Replaces `target` by `delivered` in one rename (a copy beside it first across volumes). */
     static bool PlaceFile(const SFileSpec& delivered, const SFileSpec& target);
+    /** Puts `delivered` under `target`'s name, or the first free name made from it ("Mine 2.SEQ"),
+        never over a file that is there; the file it became, or unset. */
+    static SFileSpec PlaceFileUnderFreeName(const SFileSpec& delivered, const SFileSpec& target);
+    /** Places the delivered file for the update: over the destination in the program's own
+        folders, under a free name in the user's; the file it became, or unset. */
+    SFileSpec PlaceForUpdate(const SFileSpec& delivered, const SFileSpec& destination) const;
     void RemoveServerFolder();
 
     SUpdateManagerLinks m_links;
@@ -231,6 +255,7 @@ private:
     SFileSpec m_serverFolder;     // the private folder of the open server list; unset when none
     SFileSpec m_downloadFolder;   // this manager's private download folder; unset until used
     bool m_listRead = false;      // the last Load parsed a list
+    std::map<const void*, SFileSpec> m_installed;  // by update element: the file installed this run
     bool m_inLoad = false;        // Load replaces the document: the base closes it, nothing more
 };
 

@@ -17,9 +17,14 @@
 #include "updates/SFileDecrypt.h"
 #include "updates/SFileDownloader.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +94,58 @@ bool SUpdateManager::PlaceFile(const SFileSpec& delivered, const SFileSpec& targ
         return false;
     RemoveFile(delivered);
     return true;
+}
+
+SFileSpec SUpdateManager::PlaceFileUnderFreeName(const SFileSpec& delivered, const SFileSpec& target)
+{
+    if (!IsRegularFile(delivered) || !target.IsSet())
+        return SFileSpec();
+    std::string source = delivered.GetFullPath();
+    std::string copy;  // a copy beside the target, when the delivered file lies on another volume
+    for (int n = 1; n < 1000; ++n) {
+        SFileSpec candidate = target;
+        if (n > 1) {
+            const std::string extension = target.GetExtension();
+            candidate.SetFolderAndName(target.GetFolderPath(), target.GetTitle() + " " + std::to_string(n) +
+                                                                   (extension.empty() ? "" : "." + extension));
+        }
+        // The rename never replaces: a file that appears meanwhile keeps its place.
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.GetFullPath().c_str(), RENAME_NOREPLACE) == 0) {
+            if (!copy.empty())
+                RemoveFile(delivered);
+            return candidate;
+        }
+        if (errno == EXDEV && copy.empty()) {
+            std::string name = target.GetFolderPath() + ".update-place-XXXXXX";
+            const int fd = ::mkstemp(name.data());
+            if (fd < 0)
+                return SFileSpec();
+            ::close(fd);
+            std::error_code error;
+            fs::copy_file(source, name, fs::copy_options::overwrite_existing, error);
+            if (error) {
+                fs::remove(name, error);
+                return SFileSpec();
+            }
+            copy = source = name;
+            --n;
+            continue;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    if (!copy.empty()) {
+        std::error_code ignored;
+        fs::remove(copy, ignored);
+    }
+    return SFileSpec();
+}
+
+SFileSpec SUpdateManager::PlaceForUpdate(const SFileSpec& delivered, const SFileSpec& destination) const
+{
+    if (IsInUserFolder(destination))
+        return PlaceFileUnderFreeName(delivered, destination);
+    return PlaceFile(delivered, destination) ? destination : SFileSpec();
 }
 
 bool SUpdateManager::RefreshUpdateList(SUpdateArray& updates, bool useLocal)
@@ -185,9 +242,10 @@ SFileSpec SUpdateManager::DownloadUpdateList()
     archive.SetFolderAndName(m_serverFolder.GetFolderPath(), "updatesystem.zip");
     SFileSpec content = m_serverFolder;
     content.AppendSubFolder("content");
-    // Only the list is taken from the archive: whatever else it holds stays in the private folder
-    // and goes with it.
-    if (DownloadFile(source, archive, false) && DecompressFile(archive, content, true)) {
+    // Only the list is taken from the archive, and only when it is of a size a list can have:
+    // nothing else is unpacked.
+    if (DownloadFile(source, archive, false) &&
+        DecompressFile(archive, content, true, {kServerListPlain, kServerListEncrypted}, kMaxListBytes)) {
         for (const char* name : {kServerListPlain, kServerListEncrypted}) {
             const SFileSpec list = FindFileNoCase(content, name);
             if (list.IsSet())
@@ -213,7 +271,8 @@ bool SUpdateManager::DownloadFile(const SFileSpec& source, const SFileSpec& dest
     return ok && IsRegularFile(destination);
 }
 
-bool SUpdateManager::DecompressFile(const SFileSpec& archive, const SFileSpec& folder, bool deleteArchive)
+bool SUpdateManager::DecompressFile(const SFileSpec& archive, const SFileSpec& folder, bool deleteArchive,
+                                   const std::vector<std::string>& onlyEntries, int64_t maxEntryBytes)
 {
     std::error_code error;
     fs::create_directories(folder.GetFullPath(), error);
@@ -228,6 +287,8 @@ bool SUpdateManager::DecompressFile(const SFileSpec& archive, const SFileSpec& f
     if (m_progress)
         m_progress->SetSubMessage(GetMessageText("UPDMGR_DECOMPRESSING_UPDATE_FILE"));
     SFileDecompressor step(archive, folder);
+    if (!onlyEntries.empty())
+        step.SetOnlyEntries(onlyEntries, maxEntryBytes);
     if (!step.Open()) {
         step.Close();
         ShowInformation("UPDMGR_DECOMPRESS_FAILED_OPEN", archive.GetFullPath());
@@ -266,11 +327,14 @@ bool SUpdateManager::ProcessUpdates(SUpdateArray& updates)
         const int32_t type = update.GetFileType();
         if (update.GetFileMode() == kUpdateModeRemove) {
             // Remove takes the installed file away; it needs nothing delivered.
+            // (CheckUpdateSafety kept the user's folders out.) Only a file goes, never a folder.
             const SFileSpec destination = GetDestination(update);
             std::error_code error;
-            if (destination.IsSet())
+            const bool isFile = destination.IsSet() &&
+                                fs::is_regular_file(fs::symlink_status(destination.GetFullPath(), error));
+            if (isFile)
                 fs::remove(destination.GetFullPath(), error);
-            result = destination.IsSet() && !error;
+            result = isFile && !error;
             update.SetStatus(result ? kUpdateSuccess : kUpdateFailed);
             Save();
             continue;
@@ -346,40 +410,33 @@ bool SUpdateManager::InstallFile(SUpdateInfo& update, const SFileSpec& delivered
             return false;
         file = decrypted;
     }
-    bool placed = false;
+    SFileSpec placed;
     if (update.IsSourceCompressed()) {
-        // Unpacked apart first; then each file takes its place in the destination's folder.
+        // Unpacked apart first, and only the entry the update names; it then takes its place.
         const SFileSpec unpacked = MakePrivateFolder(".update-unpack");
-        if (unpacked.IsSet() && DecompressFile(file, unpacked, false)) {
-            placed = true;
-            std::error_code error;
-            for (fs::directory_iterator it(unpacked.GetFullPath(), error), end; !error && it != end; it.increment(error)) {
-                const std::string name = it->path().filename().string();
-                SFileSpec entry;
-                entry.SetFolderAndName(unpacked.GetFolderPath(), name);
-                SFileSpec target;
-                target.SetFolderAndName(folder.GetFolderPath(), name);
-                if (!IsPlainUpdateFileName(name) || !it->is_regular_file(error) ||
-                    !IsPathInsideFolder(target.GetFullPath(), folder.GetFolderPath()) || !PlaceFile(entry, target))
-                    placed = false;
-            }
-            placed = placed && !error && IsRegularFile(destination);
+        if (unpacked.IsSet() &&
+            DecompressFile(file, unpacked, false, {destination.GetName()}, SArchiveDecoder::GetMaxExpandedBytes())) {
+            const SFileSpec entry = FindFileNoCase(unpacked, destination.GetName());
+            if (entry.IsSet())
+                placed = PlaceForUpdate(entry, destination);
         }
         if (unpacked.IsSet()) {
             std::error_code ignored;
             fs::remove_all(unpacked.GetFullPath(), ignored);
         }
     } else {
-        // The file takes the name the update installs it under, replacing the old one in one step.
-        placed = PlaceFile(file, destination);
+        // The file takes the name the update installs it under: over the old one in one step in
+        // the program's folders, beside the user's files under a free name.
+        placed = PlaceForUpdate(file, destination);
     }
     if (decrypted.IsSet())
         RemoveFile(decrypted);
-    if (!placed)
+    if (!placed.IsSet())
         return false;
+    m_installed[update.GetNode()] = placed;
     update.SetStatus(kUpdateSuccess);
     if (update.WantsMergeDatabase())
-        MergeLibraryEnabler(destination);
+        MergeLibraryEnabler(placed);
     return true;
 }
 
@@ -402,7 +459,8 @@ bool SUpdateManager::ShowUpdatePages(const SUpdateArray& updates, void* parent)
     for (const SUpdateInfo& update : updates) {
         if (update.GetStatus() != kUpdateSuccess || !update.IsDisplay())
             continue;
-        const SFileSpec destination = GetDestination(update);
+        // Only the file this run installed for the update: never one that was there before.
+        const SFileSpec destination = GetInstalledFile(update);
         if (!IsRegularFile(destination))
             continue;
         if (update.GetFileType() == kUpdateTypeSEQ) {
