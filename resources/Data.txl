@@ -62,6 +62,7 @@
     <Message name="UPDMGR_DOWNLOADING_UPDATE">Downloading "%s"...</Message>
     <Message name="UPDMGR_DOWNLOADING_UPDATE_FILE">Downloading the list of updates...</Message>
     <Message name="UPDMGR_DOWNLOADING_UPDATE_FILE_TITLE">Checking for Updates</Message>
+    <Message name="UPDMGR_DOWNLOAD_TOO_SLOW">The download from "%s" was far slower than a working connection and was stopped. Please try again later.</Message>
     <Message name="UPDMGR_FOUND_NUM_UPDATES">Updates found: %d</Message>
     <Message name="UPDMGR_INSTALLED_PROPERLY">Installed</Message>
     <Message name="UPDMGR_INSTALL_FAILED">Failed</Message>

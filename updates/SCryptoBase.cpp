@@ -96,6 +96,7 @@ const uint8_t* SCryptoBase::GetBuiltInKey()
 
 bool SCryptoBase::Open()
 {
+    WatchWaits(m_reader);
     if (!m_reader.Open())
         return false;
     return m_writer.Open();

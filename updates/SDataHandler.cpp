@@ -17,6 +17,7 @@ bool SDataHandlerReader::Open()
 {
     Close();
     m_reader = MakeDataReader(GetAddress());
+    m_reader->SetWaitHook(m_waitHook);
     m_lastError = m_reader->Open();
     if (m_lastError != 0)
         m_reader.reset();

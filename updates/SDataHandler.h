@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class SDataReader;
@@ -40,6 +41,8 @@ public:
     ~SDataHandlerReader() override;
 
     bool Open();
+    /** Called while Open or Read waits for the network; false ends the transfer. Set before Open. */
+    void SetWaitHook(std::function<bool()> hook) { m_waitHook = std::move(hook); }
     /** The full size of the source; 0 while not open. */
     int64_t GetFileSize() const;
     /** Reads exactly `size` bytes at `offset`. */
@@ -48,6 +51,7 @@ public:
 
 private:
     std::unique_ptr<SDataReader> m_reader;  // none while closed
+    std::function<bool()> m_waitHook;
 };
 
 class SDataHandlerWriter : public SDataHandler

@@ -12,6 +12,7 @@ SFileDecrypt::SFileDecrypt(const SFileSpec& source, const SFileSpec& destination
 bool SFileDecrypt::Open()
 {
     // Whole cipher blocks only: the cipher would leave a partial last block unprocessed.
+    WatchWaits(m_reader);
     if (!m_reader.Open() || m_reader.GetTotalSize() % static_cast<int64_t>(kBlockBytes) != 0)
         return false;
     return m_writer.Open();

@@ -7,6 +7,7 @@ SFileDownloader::SFileDownloader(const SFileSpec& source, const SFileSpec& desti
 
 bool SFileDownloader::Open()
 {
+    WatchWaits(m_reader);
     if (!m_reader.Open())
         return false;
     return m_writer.Open();

@@ -1,6 +1,8 @@
 #include "updates/SFileProcessor.h"
 
+#include "foundation/SMessagePump.h"
 #include "foundation/SProgressBoxBase.h"
+#include "updates/SDataHandler.h"
 
 #include <algorithm>
 
@@ -13,6 +15,16 @@ void SFileProcessor::SetProgress(SProgressBoxBase* progress)
 {
     if (!m_running)
         m_progress = progress;
+}
+
+void SFileProcessor::WatchWaits(SDataHandlerReader& reader)
+{
+    reader.SetWaitHook([this] {
+        if (!m_progress)
+            return true;
+        PumpMessages(0);
+        return !m_progress->IsCancelled();
+    });
 }
 
 void SFileProcessor::BeginProgress(int64_t totalBytes)

@@ -4,7 +4,9 @@
 //
 // Calling order: construct with source and destination; optionally SetProgress; Open; only when
 // Open returned true, Process; then Close in every case; then destroy. A processor is used once.
-// Runs synchronously on the calling thread; an attached progress box keeps the window responsive.
+// Runs synchronously on the calling thread; an attached progress box keeps the window responsive:
+// while a step waits for the network (before the answer, between chunks), pending window events
+// are dispatched at least every 100 ms and the box's cancel ends the wait at once.
 #pragma once
 
 #include "foundation/SFileSpec.h"
@@ -13,6 +15,7 @@
 #include <functional>
 #include <string>
 
+class SDataHandlerReader;
 class SProgressBoxBase;
 
 class SFileProcessor
@@ -50,6 +53,9 @@ protected:
         done ÷ total × 100 truncated, so it lags one chunk behind); a cancel ends the loop. Then 100
         percent and the box closes. True when every chunk went through. */
     bool ProcessChunks(int64_t total, int64_t chunkBytes, const std::function<bool(int64_t n)>& transfer);
+    /** Lets the reader's waits keep the window responsive and end when the box was cancelled
+        (nothing without a box). Before the reader opens. */
+    void WatchWaits(SDataHandlerReader& reader);
 
     SProgressBoxBase* m_progress = nullptr;  // borrowed
     bool m_running = false;

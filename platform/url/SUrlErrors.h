@@ -17,5 +17,7 @@ enum : int {
     kErrUrlTooLarge = kErrNetFirst - 9,        // the data is longer than the allowed maximum
     kErrUrlTransfer = kErrNetFirst - 10,       // the connection failed or ended before all data came
     kErrUrlNotSequential = kErrNetFirst - 11,  // a web address was read at another offset than the next byte
+    kErrUrlCancelled = kErrNetFirst - 12,      // the wait hook asked to stop
+    kErrUrlTooSlow = kErrNetFirst - 13,        // the server sent far slower than a usable connection for too long
 };
-static_assert(IsInErrorBlock(kErrUrlNotSequential, kErrNetFirst));
+static_assert(IsInErrorBlock(kErrUrlTooSlow, kErrNetFirst));

@@ -33,6 +33,8 @@ public:
         size_t sendOnly;           // send this many body bytes, then hang up
         int stallMs;               // after sending sendOnly bytes, wait this long (or until the client leaves)
         bool chunked = false;      // no Content-Length: the body goes in 4096-byte chunks
+        int headerDelayMs = 0;     // wait this long before answering at all (or until the client leaves)
+        int bytesPerSecond = 0;    // when not 0, the body goes out a byte at a time at this rate
     };
 
     std::map<std::string, Route> routes;  // by request path; set before requests arrive
@@ -93,6 +95,8 @@ private:
         const std::string path = request.substr(start, request.find(' ', start) - start);
         const auto it = routes.find(path);
         Route route = it != routes.end() ? it->second : Route {404, "not here", "", SIZE_MAX, 0};
+        if (!Wait(client, route.headerDelayMs))
+            return;
         const std::string reason = route.status == 200 ? "OK" : route.status == 302 ? "Found" : "Error";
         const std::string length = route.chunked ? std::string("Transfer-Encoding: chunked\r\n")
                                                  : "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
@@ -100,7 +104,12 @@ private:
                            "Connection: close\r\n" + route.extraHeaders + "\r\n";
         Send(client, head);
         const std::string sent = route.body.substr(0, std::min(route.sendOnly, route.body.size()));
-        if (!route.chunked) {
+        if (route.bytesPerSecond > 0) {
+            for (const char c : sent)
+                if (!Send(client, route.chunked ? "1\r\n" + std::string(1, c) + "\r\n" : std::string(1, c)) ||
+                    !Wait(client, 1000 / route.bytesPerSecond))
+                    return;
+        } else if (!route.chunked) {
             Send(client, sent);
         } else {
             for (size_t at = 0; at < sent.size(); at += 4096) {
@@ -112,23 +121,34 @@ private:
             if (route.sendOnly >= route.body.size())
                 Send(client, "0\r\n\r\n");
         }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(route.stallMs);
-        while (!m_stop && std::chrono::steady_clock::now() < until) {
-            pollfd p {client, POLLIN, 0};
-            if (poll(&p, 1, 10) > 0 && recv(client, buffer, sizeof buffer, 0) <= 0)
-                break;  // the client hung up
-        }
+        Wait(client, route.stallMs);
     }
 
-    static void Send(int client, const std::string& data)
+    /** Waits the time, or until the client hangs up or the server stops; false when it ended early. */
+    bool Wait(int client, int ms)
+    {
+        char buffer[256];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            if (m_stop)
+                return false;
+            pollfd p {client, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0 && recv(client, buffer, sizeof buffer, 0) <= 0)
+                return false;  // the client hung up
+        }
+        return true;
+    }
+
+    static bool Send(int client, const std::string& data)
     {
         size_t sent = 0;
         while (sent < data.size()) {
             const ssize_t n = send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
-                return;
+                return false;
             sent += static_cast<size_t>(n);
         }
+        return true;
     }
 
     int m_listener = -1;

@@ -83,7 +83,7 @@ TEST(SFileDownloaderTest, FailuresLeaveTheDestinationAsItWas)
         {"empty web body", "/empty", false, 0},
         {"404 from the server", "/missing", false, kErrUrlHttpStatus},
         {"connection dropped mid-body", "/dropped", true, kErrUrlTransfer},
-        {"server stalls before the body", "/stalled", false, kErrUrlTimeout},
+        {"server stalls before the body", "/stalled", false, kErrUrlTooSlow},
         {"redirects without end", "/loop", false, kErrUrlRedirects},
         {"cancelled after the first chunk", "/cancelled", true, 0},
     };
@@ -97,7 +97,7 @@ TEST(SFileDownloaderTest, FailuresLeaveTheDestinationAsItWas)
     TempFolder::WriteFile(folder / "empty", "");
     const SWebOptions defaults = GetWebOptions();
     SWebOptions quick = defaults;
-    quick.stallSeconds = 1;
+    quick.slowSeconds = 1;
     SetWebOptions(quick);
 
     for (const FailCase& c : cases) {

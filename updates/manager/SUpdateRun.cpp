@@ -13,6 +13,7 @@
 #include "foundation/SWaitCursor.h"
 #include "library/SLibraryManager.h"
 #include "platform/fs/SReplacingFile.h"
+#include "platform/url/SUrlErrors.h"
 #include "updates/SFileDecompressor.h"
 #include "updates/SFileDecrypt.h"
 #include "updates/SFileDownloader.h"
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -261,13 +263,23 @@ bool SUpdateManager::DownloadFile(const SFileSpec& source, const SFileSpec& dest
     if (!m_links.internet.IsConnected())
         return false;
     std::unique_ptr<SFileProcessor> step;
-    if (decrypt)
-        step = std::make_unique<SFileDecrypt>(source, destination);
-    else
-        step = std::make_unique<SFileDownloader>(source, destination);
+    std::function<int()> lastError;
+    if (decrypt) {
+        auto decrypter = std::make_unique<SFileDecrypt>(source, destination);
+        lastError = [d = decrypter.get()] { return d->GetLastError(); };
+        step = std::move(decrypter);
+    } else {
+        auto downloader = std::make_unique<SFileDownloader>(source, destination);
+        lastError = [d = downloader.get()] { return d->GetLastError(); };
+        step = std::move(downloader);
+    }
     step->SetProgress(m_progress);
     const bool ok = step->Open() && step->Process();
+    const int error = lastError();
     step->Close();
+    // A server far too slow is said so; a cancel or a missing file are not news to the user.
+    if (!ok && error == kErrUrlTooSlow)
+        ShowInformation("UPDMGR_DOWNLOAD_TOO_SLOW", source.IsURL() ? source.GetURLString() : source.GetFullPath());
     return ok && IsRegularFile(destination);
 }
 

@@ -9,6 +9,7 @@
 namespace {
 
 const size_t kHoldLimit = size_t(1) << 20;  // bytes held ahead of the reads before pausing
+const int kWaitSliceMs = 100;               // the longest wait between two calls of the wait hook
 
 void InitCurlOnce()
 {
@@ -48,6 +49,18 @@ size_t SWebReader::OnBody(char* data, size_t size, size_t count, void* self)
     return bytes;
 }
 
+int SWebReader::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<SWebReader*>(self)->StillWanted() ? 0 : 1;  // 1 ends the transfer
+}
+
+bool SWebReader::StillWanted()
+{
+    if (!m_cancelled && !KeepWaiting())
+        m_cancelled = true;
+    return !m_cancelled;
+}
+
 int SWebReader::Open()
 {
     Close();
@@ -77,8 +90,12 @@ int SWebReader::Open()
     curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, options.maxRedirects);
     curl_easy_setopt(m_easy, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+    // A transfer far below a usable rate for a while fails; so does a server that never answers.
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, options.minBytesPerSecond);
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, options.slowSeconds);
+    curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &SWebReader::OnProgress);
+    curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
@@ -87,8 +104,12 @@ int SWebReader::Open()
     curl_multi_add_handle(m_multi, m_easy);
 
     // Until the first body bytes arrive; a failure after them shows in the reads.
-    while (!m_bodyStarted && !m_done)
-        Pump(1000);
+    while (!m_bodyStarted && !m_done && StillWanted())
+        Pump(kWaitSliceMs);
+    if (m_cancelled) {
+        Close();
+        return kErrUrlCancelled;
+    }
     if (m_done && m_result != CURLE_OK && !m_bodyStarted) {
         const int code = TransferCode();
         Close();
@@ -126,11 +147,13 @@ int SWebReader::SpoolToEnd()
     m_pending.clear();
     m_pendingStart = 0;
     while (!m_done) {
+        if (!StillWanted())
+            return kErrUrlCancelled;
         if (m_paused) {
             m_paused = false;
             curl_easy_pause(m_easy, CURLPAUSE_CONT);  // the held-back bytes now go to the file
         }
-        Pump(1000);
+        Pump(kWaitSliceMs);
     }
     if (m_spoolFailed)
         return kErrUrlFileWrite;
@@ -160,13 +183,21 @@ void SWebReader::Pump(int waitMs)
 
 int SWebReader::TransferCode() const
 {
+    if (m_cancelled)
+        return kErrUrlCancelled;
     switch (m_result) {
     case CURLE_OK:
         return kErrUrlTransfer;  // ended without the bytes asked for
     case CURLE_HTTP_RETURNED_ERROR:
         return kErrUrlHttpStatus;
-    case CURLE_OPERATION_TIMEDOUT:
-        return kErrUrlTimeout;
+    case CURLE_OPERATION_TIMEDOUT: {
+        // After connecting, a time-out is the low-speed limit: the server was far too slow.
+        curl_off_t connected = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_CONNECT_TIME_T, &connected);
+        return connected > 0 || std::strstr(m_errorText, "too slow") ? kErrUrlTooSlow : kErrUrlTimeout;
+    }
+    case CURLE_ABORTED_BY_CALLBACK:
+        return kErrUrlCancelled;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -201,11 +232,13 @@ int SWebReader::Read(void* buffer, int64_t offset, size_t size)
         return 0;
     }
     while (m_pending.size() - m_pendingStart < size && !m_done) {
+        if (!StillWanted())
+            return kErrUrlCancelled;
         if (m_paused) {
             m_paused = false;
             curl_easy_pause(m_easy, CURLPAUSE_CONT);
         }
-        Pump(1000);
+        Pump(kWaitSliceMs);
     }
     if (m_pending.size() - m_pendingStart < size)
         return TransferCode();
@@ -237,5 +270,6 @@ void SWebReader::Close()
     m_bodyStarted = false;
     m_paused = false;
     m_done = false;
+    m_cancelled = false;
     m_result = CURLE_OK;
 }

@@ -25,6 +25,9 @@ public:
 
 private:
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    /** The wait hook's answer; a false one is kept, and the transfer is over. */
+    bool StillWanted();
     /** Drives the transfer once, waiting up to `waitMs` for activity. */
     void Pump(int waitMs);
     int TransferCode() const;
@@ -44,6 +47,7 @@ private:
     bool m_bodyStarted = false;
     bool m_paused = false;
     bool m_done = false;
+    bool m_cancelled = false;
     CURLcode m_result = CURLE_OK;
     std::FILE* m_spool = nullptr;  // the whole answer, when the server gave no length
     bool m_spoolFailed = false;
