@@ -13,11 +13,15 @@
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CSampleDescription.h"
 #include "tests/fakes/CdImage.h"
+#include "updates/SCryptoBase.h"
+#include "UpdateFuzzEnv.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <zip.h>
 
 namespace fs = std::filesystem;
@@ -229,6 +233,65 @@ void CueSeeds(const fs::path& folder)
                                              "    INDEX 01 00:01:10\n    INDEX 02 00:02:00\n    POSTGAP 00:01:00\n";
 }
 
+/** A zip archive of the named entries, deflated, as bytes. */
+std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    const fs::path path = fs::temp_directory_path() / ("tunara-seed-" + std::to_string(::getpid()) + ".zip");
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    for (const auto& [name, body] : entries) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        zipWriteInFileInZip(zip, body.data(), unsigned(body.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(path);
+    return bytes;
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Update lists as the server and packages write them, and packages with their files.
+void UpdateSeeds(const fs::path& lists, const fs::path& packages)
+{
+    const std::string list =
+        "<Updates><Update status=\"Ready\" version=\"6\" platform=\"WIN\" product=\"TNP\" lang=\"en\" name=\"Cue pack\" "
+        "rebuilddb=\"True\"><File location=\"SoundFiles\" mode=\"Add\" type=\"OGG\" display=\"False\">Theme.ovs</File>"
+        "<Source local=\"True\" format=\"22k\" LibID=\"L42\" UID=\"C7\">Theme.ogg</Source>"
+        "<Message lang=\"en\" title=\"Theme cue\">Adds the Theme cue.</Message></Update>"
+        "<Update name=\"news\"><File location=\"News\" mode=\"Add\" type=\"HTTP\" display=\"True\">today.htm</File>"
+        "<Source local=\"True\">today.htm</Source></Update>"
+        "<Update name=\"project\"><File location=\"Projects\" mode=\"Add\" type=\"SEQ\" display=\"True\">Mine.SEQ</File>"
+        "<Source local=\"True\" compressed=\"True\">demo.zip</Source></Update>"
+        "<Update name=\"gone\"><File location=\"News\" mode=\"Remove\" type=\"HTTP\">old.htm</File></Update>"
+        "<Update name=\"web\"><File location=\"Exporters\" mode=\"Replace\" type=\"XML\">preset.xml</File><NewVersion>3</NewVersion>"
+        "<Source encrypted=\"True\">http://127.0.0.1:9/preset.xml</Source></Update>"
+        "<Update name=\"note\"><Message lang=\"en\">Read me</Message></Update></Updates>";
+    // The list target reads odd-sized inputs as plain lists and even-sized ones as encrypted.
+    WriteText(lists / (list.size() % 2 ? "plain.xml" : "plain-padded.xml"), list.size() % 2 ? list : list + " ");
+    const std::string encrypted = EncryptWithBuiltInKey(list);
+    WriteText(lists / "encrypted.txml", encrypted.size() % 2 ? encrypted + std::string(16, '\xFE') : encrypted);
+    WriteText(packages / "package.tvup",
+              ZipOf({{"updatesystem.xml", list},
+                     {"Theme.ogg", "OggS not really"},
+                     {"today.htm", "<p>News</p>"},
+                     {"demo.zip", ZipOf({{"Mine.SEQ", "<Sequence/>"}, {"other.SEQ", "not named"}})}}));
+    WriteText(packages / "encrypted.tvup",
+              ZipOf({{"updatesystem.txml", EncryptWithBuiltInKey(list)}, {"today.htm", "<p>News</p>"}}));
+}
+
+void PageLoaderSeeds(const fs::path& folder)
+{
+    WriteText(folder / "names", "page.html\npics/logo.png\n../secret.txt\n/dev/zero\npipe\nleak.png\nnotes.txt\nrun.txt\n");
+    WriteText(folder / "links", "p/logo.png\nup.txt\nzero.png\nbig.css\n./pics/../page.html\nrun.sh\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -238,7 +301,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* name : {"movie", "riff", "element-list", "project-items", "blocking", "xml", "zip", "editor-xml", "cue"})
+    for (const char* name : {"movie", "riff", "element-list", "project-items", "blocking", "xml", "zip", "editor-xml", "cue",
+                             "update-list", "update-package", "page-loader"})
         fs::create_directories(out / (std::string(name) + "-corpus"));
     MovieSeeds(out / "movie-corpus", out / "riff-corpus");
     ElementListSeeds(out / "element-list-corpus");
@@ -247,5 +311,8 @@ int main(int argc, char** argv)
     ZipSeeds(out / "zip-corpus");
     EditorXmlSeeds(out / "editor-xml-corpus");
     CueSeeds(out / "cue-corpus");
+    SCryptoBase::SetPassText(fuzz::kUpdatePassText);
+    UpdateSeeds(out / "update-list-corpus", out / "update-package-corpus");
+    PageLoaderSeeds(out / "page-loader-corpus");
     return 0;
 }
