@@ -1,6 +1,7 @@
 // libFuzzer target for BIN/CUE disc images: any bytes as a cue sheet beside a data file of 300
 // sectors are refused by the check, or the CD library opens them and every track listed lies inside
 // the data file; a short audio track is extracted to its end.
+#include "FuzzInput.h"
 #include "platform/cd/CCdioControl.h"
 #include "platform/cd/CCueSheet.h"
 
@@ -20,14 +21,7 @@ constexpr int32_t kDataSectors = 300;
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tunara-fuzz-cue-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        static const std::string made = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(made, ignored);
-        });
+        const std::string made = fuzz::MakePrivateFolder("tunara-fuzz-cue");
         std::vector<uint8_t> bytes(size_t(kDataSectors) * 2352);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = uint8_t(i * 7 + i / 2352);
@@ -35,7 +29,7 @@ const std::string& Folder()
         if (!bin || std::fwrite(bytes.data(), 1, bytes.size(), bin) != bytes.size())
             std::abort();
         std::fclose(bin);
-        return pattern;
+        return made;
     }();
     return folder;
 }

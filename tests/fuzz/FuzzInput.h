@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,20 +25,39 @@ inline std::string AsFile(const uint8_t* data, size_t size)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+/** The private folders made so far; each is removed when the process ends. */
+inline std::vector<std::string>& MadeFolders()
+{
+    static std::vector<std::string> made;
+    return made;
+}
+
+/** A new private folder below `base` whose name starts with `prefix`, removed when the process
+    ends. */
+inline std::string MakePrivateFolder(const std::string& prefix,
+                                     const std::filesystem::path& base = std::filesystem::temp_directory_path())
+{
+    static const bool removeAtExit = [] {
+        (void)MadeFolders();
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::string& folder : MadeFolders())
+                std::filesystem::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)removeAtExit;
+    std::string pattern = (base / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    MadeFolders().push_back(pattern);
+    return pattern;
+}
+
 /** An empty private folder (emptied at each call), removed when the process ends. */
 inline std::string EmptyFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tunara-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        static const std::string made = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(made, ignored);
-        });
-        return pattern;
-    }();
+    static const std::string folder = MakePrivateFolder("tunara-fuzz");
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
         std::filesystem::remove_all(entry.path(), ignored);

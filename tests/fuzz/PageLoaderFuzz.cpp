@@ -3,6 +3,7 @@
 // holds pages, a FIFO, links out of the folder and to a device. Whatever is read is a regular file
 // inside the page's folder within the size; what may go to the desktop is a document there; and
 // nothing waits (the run's time limit catches a wait on the FIFO).
+#include "FuzzInput.h"
 #include "shell/SPageFolder.h"
 
 #include <climits>
@@ -24,15 +25,7 @@ struct Pages
 {
     Pages()
     {
-        std::string pattern = (fs::temp_directory_path() / "tunara-fuzz-pages-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        base = pattern;
-        static const std::string made = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(made, ignored);
-        });
+        base = fuzz::MakePrivateFolder("tunara-fuzz-pages");
         fs::create_directories(base + "/news/pics");
         Write(base + "/news/page.html", "<p>news</p>");
         Write(base + "/news/pics/logo.png", "PNG");

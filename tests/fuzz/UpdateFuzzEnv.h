@@ -3,6 +3,7 @@
 // nothing is fetched from the network.
 #pragma once
 
+#include "FuzzInput.h"
 #include "foundation/SInternet.h"
 #include "foundation/SLocationCore.h"
 #include "foundation/SPrefsCore.h"
@@ -39,15 +40,7 @@ public:
         std::error_code error;
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tunara-fuzz-root-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        root = pattern;
-        static const std::string made = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(made, ignored);
-        });
+        root = fuzz::MakePrivateFolder("tunara-fuzz-root", base);
         ::setenv(fsys::kRootVariable, root.c_str(), 1);
         SCryptoBase::SetPassText(kUpdatePassText);
         locations = std::make_unique<SLocationCore>();
