@@ -171,9 +171,6 @@ int main(int argc, char** argv)
         overFfmpeg.push_back(ffmpegTimes.back() / oursTimes.back());
         overPlain.push_back(oursTimes.back() / plainTimes.back());
     }
-    const std::vector<int16_t> ourSound = mixpeers::ReadSamples(folder / "ours.wav");
-    const mixpeers::Difference fromPlain = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "plain.wav"));
-    const mixpeers::Difference fromFfmpeg = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "ffmpeg.wav"));
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("10 minutes, 3 tracks of 10 minutes (%.0f s of sound, %zu ramps, gains %.3f %.3f %.3f) mixed to a\n"
@@ -183,15 +180,6 @@ int main(int argc, char** argv)
     std::printf("  ours (render, export)                %6.3f s   processor %.3f s\n", Median(oursTimes), Median(oursCpu));
     std::printf("  ffmpeg, the same work                %6.3f s   processor %.3f s\n", Median(ffmpegTimes), Median(ffmpegCpu));
     std::printf("  plain C program, the same work       %6.3f s   processor %.3f s\n", Median(plainTimes), Median(plainCpu));
-    std::printf("  ffmpeg / ours: %.2f (goal: at least 4): %s; ours / plain: %.2f (goal: at most 1.5): %s\n",
-                Median(overFfmpeg), Median(overFfmpeg) >= 4 ? "met" : "NOT MET", Median(overPlain),
-                Median(overPlain) <= 1.5 ? "met" : "NOT MET");
-    std::printf("  outputs against ours: plain %s, largest difference %d, rms %.2g; ffmpeg %s, largest %d, rms %.2g\n",
-                fromPlain.sameLength ? "same length" : "OTHER LENGTH", fromPlain.largest, fromPlain.relative,
-                fromFfmpeg.sameLength ? "same length" : "OTHER LENGTH", fromFfmpeg.largest, fromFfmpeg.relative);
-    // The plain program rounds its ramps its own way (a sample or so); ffmpeg holds the volume over
-    // each of its frames (a few hundredths of the sound at most).
-    const bool same = fromPlain.sameLength && fromPlain.largest <= 2 && fromFfmpeg.sameLength && fromFfmpeg.relative < 0.05;
-    std::printf("  outputs checked: %s\n", same ? "the same soundtrack" : "THEY DIFFER");
+    const bool same = mixpeers::PrintVerdict(folder, Median(overFfmpeg), Median(overPlain));
     return ok && same ? 0 : 1;
 }

@@ -142,9 +142,6 @@ int main()
         overFfmpeg.push_back(theirs.back() / ours.back());
         overPlain.push_back(ours.back() / plains.back());
     }
-    const std::vector<int16_t> ourSound = mixpeers::ReadSamples(folder / "ours.wav");
-    const mixpeers::Difference fromPlain = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "plain.wav"));
-    const mixpeers::Difference fromFfmpeg = mixpeers::Compare(ourSound, mixpeers::ReadSamples(folder / "ffmpeg.wav"));
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("10-minute soundtrack of 3 sources with crossfades, an envelope and a gain to WAV (%zu tracks, %.0f s of\n"
@@ -153,13 +150,6 @@ int main()
     std::printf("  ours (export job)                 %6.3f s   processor %.3f s\n", Median(ours), Median(oursCpu));
     std::printf("  ffmpeg, the same work             %6.3f s   processor %.3f s\n", Median(theirs), Median(theirsCpu));
     std::printf("  plain C program, the same work    %6.3f s   processor %.3f s\n", Median(plains), Median(plainsCpu));
-    std::printf("  ffmpeg / ours: %.2f (goal: at least 4): %s; ours / plain: %.2f (goal: at most 1.5): %s\n",
-                Median(overFfmpeg), Median(overFfmpeg) >= 4 ? "met" : "NOT MET", Median(overPlain),
-                Median(overPlain) <= 1.5 ? "met" : "NOT MET");
-    std::printf("  outputs against ours: plain %s, largest difference %d, rms %.2g; ffmpeg %s, largest %d, rms %.2g\n",
-                fromPlain.sameLength ? "same length" : "OTHER LENGTH", fromPlain.largest, fromPlain.relative,
-                fromFfmpeg.sameLength ? "same length" : "OTHER LENGTH", fromFfmpeg.largest, fromFfmpeg.relative);
-    const bool same = fromPlain.sameLength && fromPlain.largest <= 2 && fromFfmpeg.sameLength && fromFfmpeg.relative < 0.05;
-    std::printf("  outputs checked: %s\n", same ? "the same soundtrack" : "THEY DIFFER");
+    const bool same = mixpeers::PrintVerdict(folder, Median(overFfmpeg), Median(overPlain));
     return same ? 0 : 1;
 }

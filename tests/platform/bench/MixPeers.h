@@ -266,4 +266,25 @@ inline Difference Compare(const std::vector<int16_t>& ours, const std::vector<in
     return d;
 }
 
+/** Prints the two goals' verdicts from the rounds' medians (`overFfmpeg`: ffmpeg's time over ours,
+    `overPlain`: ours over the plain program's) and how the peers' outputs in `folder` ("plain.wav",
+    "ffmpeg.wav") differ from ours ("ours.wav"); `folder / name` gives a file's path; true when all three are the same soundtrack. The
+    plain program rounds its ramps its own way (a sample or so); ffmpeg holds the volume over each
+    of its frames (a few hundredths of the sound at most). */
+template <class Folder>
+bool PrintVerdict(const Folder& folder, double overFfmpeg, double overPlain)
+{
+    const std::vector<int16_t> ours = ReadSamples(folder / "ours.wav");
+    const Difference fromPlain = Compare(ours, ReadSamples(folder / "plain.wav"));
+    const Difference fromFfmpeg = Compare(ours, ReadSamples(folder / "ffmpeg.wav"));
+    std::printf("  ffmpeg / ours: %.2f (goal: at least 4): %s; ours / plain: %.2f (goal: at most 1.5): %s\n",
+                overFfmpeg, overFfmpeg >= 4 ? "met" : "NOT MET", overPlain, overPlain <= 1.5 ? "met" : "NOT MET");
+    std::printf("  outputs against ours: plain %s, largest difference %d, rms %.2g; ffmpeg %s, largest %d, rms %.2g\n",
+                fromPlain.sameLength ? "same length" : "OTHER LENGTH", fromPlain.largest, fromPlain.relative,
+                fromFfmpeg.sameLength ? "same length" : "OTHER LENGTH", fromFfmpeg.largest, fromFfmpeg.relative);
+    const bool same = fromPlain.sameLength && fromPlain.largest <= 2 && fromFfmpeg.sameLength && fromFfmpeg.relative < 0.05;
+    std::printf("  outputs checked: %s\n", same ? "the same soundtrack" : "THEY DIFFER");
+    return same;
+}
+
 }  // namespace mixpeers
