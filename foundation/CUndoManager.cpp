@@ -85,6 +85,19 @@ void CActionManager::ClearStack(bool redo, int32_t count)
         stack.pop_front();
 }
 
+void CActionManager::Forget()
+{
+    m_savedIndex = IsModified() ? -1 : 0;
+    m_undo.clear();
+    m_redo.clear();
+}
+
+bool CActionManager::AnyAction(const std::function<bool(const CAction&)>& test) const
+{
+    return std::any_of(m_undo.begin(), m_undo.end(), [&](const auto& a) { return test(*a); }) ||
+           std::any_of(m_redo.begin(), m_redo.end(), [&](const auto& a) { return test(*a); });
+}
+
 void CActionManager::Notify(SUndoMessage message, intptr_t argument)
 {
     if (m_callback)
@@ -172,6 +185,13 @@ bool CUndoManager::CanRedo(SUndoOwner owner, int32_t count) const
 {
     const CActionManager* manager = Find(owner);
     return manager && manager->CanRedo(count);
+}
+
+void CUndoManager::ForgetHistoriesWhere(const std::function<bool(const CAction&)>& test)
+{
+    for (const auto& manager : m_managers)
+        if (manager->AnyAction(test))
+            manager->Forget();
 }
 
 std::string CUndoManager::GetActionName(SUndoOwner owner, bool redo, int32_t depth) const

@@ -59,6 +59,10 @@ public:
     virtual void ClearStack(bool redo, int32_t count);
     virtual void Notify(SUndoMessage message, intptr_t argument);
 
+    /** Deletes every action of both stacks; the owner stays as modified as it was. */
+    void Forget();
+    /** True when the test picks an action of either stack. */
+    bool AnyAction(const std::function<bool(const CAction&)>& test) const;
     /** Trims both stacks from their oldest ends to n; a saved index at n or above becomes -1. */
     void SetDepth(uint32_t depth);
     void SetCallback(SUndoCallback callback) { m_callback = std::move(callback); }
@@ -102,6 +106,11 @@ public:
     virtual bool CanRedo(SUndoOwner owner, int32_t count) const;
     /** The name of an action on the owner's undo (redo false) or redo stack; empty when none. */
     std::string GetActionName(SUndoOwner owner, bool redo, int32_t depth) const;
+
+    /** Forgets the history of every owner one of whose actions (to undo or to redo) the test
+        picks; such an owner keeps its registration. An action that refers to something about to
+        go must not outlive it. */
+    void ForgetHistoriesWhere(const std::function<bool(const CAction&)>& test);
 
     /** The owner's history, none when it never registered. */
     CActionManager* Find(SUndoOwner owner) const;

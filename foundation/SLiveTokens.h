@@ -27,6 +27,13 @@ public:
         const auto found = Objects().find(token);
         return found == Objects().end() ? nullptr : found->second;
     }
+    /** Calls f with every live object (f must not add or remove objects). */
+    template <class F>
+    static void ForEach(F&& f)
+    {
+        for (const auto& [token, object] : Objects())
+            f(*object);
+    }
 
 private:
     static std::unordered_map<uint32_t, T*>& Objects()

@@ -2,6 +2,7 @@
 
 #include "foundation/SCore.h"
 #include "foundation/SLiveTokens.h"
+#include "model/SSequence.h"
 
 SSequenceClip::SSequenceClip() : m_token(SLiveTokens<SSequenceClip>::Add(this))
 {
@@ -45,4 +46,20 @@ void SSequenceClip::Cut()
         m_source->RemoveRange(m_range);
     m_source = nullptr;
     m_range.Clear();
+}
+
+bool SSequenceClip::UsesSource(const SSequence* source) const
+{
+    return (source && m_source == static_cast<const SSequenceBasic*>(source)) ||
+           (m_copy && m_copy->AnyElementUsesSource(source));
+}
+
+void SSequenceClip::ForgetSource(const SSequence* source)
+{
+    SLiveTokens<SSequenceClip>::ForEach([source](SSequenceClip& clip) {
+        if (clip.UsesSource(source)) {
+            clip.SetSource(nullptr);
+            clip.m_range.Clear();
+        }
+    });
 }

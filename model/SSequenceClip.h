@@ -38,6 +38,11 @@ public:
     const SRange& GetRange() const { return m_range; }
     SSequenceBasic* GetSource() const { return m_source; }
 
+    /** True when the clip was taken from the source or its copy plays it. */
+    bool UsesSource(const SSequence* source) const;
+    /** Every live clip that uses the source drops its copy and its source (the source goes). */
+    static void ForgetSource(const SSequence* source);
+
 private:
     std::unique_ptr<SSequenceBasic> m_copy;  // owned, or none
     SRange m_range;                          // the clip's range in its source

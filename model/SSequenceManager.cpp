@@ -1,5 +1,6 @@
 #include "model/SSequenceManager.h"
 
+#include "foundation/CUndoManager.h"
 #include "foundation/SCore.h"
 #include "foundation/SFileChooser.h"
 #include "foundation/SFourCharCode.h"
@@ -9,12 +10,26 @@
 #include "media/SMovieEngine.h"
 #include "media/STrack.h"
 #include "model/SFlexsManagerCore.h"
+#include "model/SSequenceClip.h"
 #include "model/SSequenceMovie.h"
+#include "model/WSequenceAction.h"
 #include "platform/fs/SFileSystem.h"
 
 namespace {
 
 constexpr uint32_t kSoundType = FourCC("soun");
+
+/** Nothing may keep an element of a source that goes: the clips taken from it or holding its
+    elements let go, and every undo history with a step that would bring them back is forgotten. */
+void ForgetSource(const SSequence* source)
+{
+    SSequenceClip::ForgetSource(source);
+    if (CUndoManager* undo = GetUndoManager())
+        undo->ForgetHistoriesWhere([source](const CAction& action) {
+            const auto* step = dynamic_cast<const WSequenceAction*>(&action);
+            return step && step->UsesSource(source);
+        });
+}
 
 } // namespace
 
@@ -144,6 +159,7 @@ void SSequenceManager::CloseSource(SSequence* source)
     const int32_t index = source ? IndexOf(source) : 0;
     if (index == 0)
         return;
+    ForgetSource(source);
     if (MessagesShutDown)
         if (SMovieEngine* engine = m_links.playback.PeekMovieEngine())
             engine->StopAll();

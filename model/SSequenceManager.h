@@ -104,7 +104,8 @@ public:
     bool FindLibraryFile(const std::string& title, SFileSpec& file) { return m_links.cues.FindLibraryFile(title, file); }
 
     /** Clears every role bit of the source, takes it out of the list and deletes it, with its
-        adaptive layer. */
+        adaptive layer. First every clip that uses the source drops it and every undo history
+        with a step that uses it is forgotten, so nothing can bring its elements back. */
     void CloseSource(SSequence* source);
     /** Clears the roles from every source that has any of them; closes those left without a role. */
     void ReleaseRole(uint32_t roles);

@@ -1,5 +1,7 @@
 #include "model/WSequenceAction.h"
 
+#include "model/SSequence.h"
+
 namespace {
 
 int32_t FirstStart(const SSequenceBasic& sequence)
@@ -40,4 +42,10 @@ void WSequenceAction::Restore(SSequenceBasic& memento, int32_t start)
     m_sequence.RemoveAll();
     m_sequence.PasteSequence(memento, start, nullptr, false);
     m_sequence.SSelectionRange::Clear();
+}
+
+bool WSequenceAction::UsesSource(const SSequence* source) const
+{
+    return &m_sequence == static_cast<const SSequenceBasic*>(source) || m_before->AnyElementUsesSource(source) ||
+           (m_after && m_after->AnyElementUsesSource(source));
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+class SSequence;
+
 class WSequenceAction : public CAction
 {
 public:
@@ -20,6 +22,9 @@ public:
     void Perform() override { Close(); }
     void Undo() override;
     void Redo() override;
+
+    /** True when the step edits the source's own elements or a copy it keeps plays the source. */
+    bool UsesSource(const SSequence* source) const;
 
 private:
     /** Replaces the sequence's elements with copies of the memento's, at its recorded start. */

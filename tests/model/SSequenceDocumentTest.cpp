@@ -468,6 +468,67 @@ TEST_F(DocumentTest, CutCopyPasteDeleteDuplicateAndRippleDelete)
     EXPECT_EQ(doc.GetLocator(), -1);
 }
 
+TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
+{
+    SSequence* x = OpenSound("X.wav", 300000);
+    SSequence* y = OpenSound("Y.wav", 300000);
+    ASSERT_TRUE(x && y);
+    AddBlock(*sequence, x, 0, 100000, 0, "x1");
+    AddBlock(*sequence, y, 100000, 100000, 0, "y1");
+    AddBlock(*sequence, x, 200000, 100000, 0, "x2");
+    // The other mode's document: its history uses only y and stays.
+    TestDocument other;
+    undo.Register(other.GetUndoOwner(), 5, nullptr);
+    other.CreateSequence();
+    AddBlock(*other.GetSequence(), y, 0, 50000, 0, "y2");
+    other.GetSequence()->Select(SRange(0, 49999), false, false);
+    other.DoCommand(15);
+    ASSERT_EQ(undo.Find(other.GetUndoOwner())->GetUndoCount(), 1);
+    // A clip copied from y in a third document stays too.
+    SSequenceClip kept;
+    sequence->Select(SRange(100000, 199999), false, false);
+    kept.SetSource(sequence);
+    kept.MakeCopy();
+
+    Select(0, 99999);
+    doc.DoCommand(12);                    // cut x1: the clip holds it
+    Select(200000, 299999);
+    doc.DoCommand(15);                    // delete x2: the step's copy holds it
+    ASSERT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}}));
+    ASSERT_EQ(Steps(), 2);
+
+    core.Manager().CloseSource(x);
+    EXPECT_EQ(core.Manager().GetCount(), 1);
+    EXPECT_EQ(doc.GetClip().GetCopy(), nullptr);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(undo.Find(other.GetUndoOwner())->GetUndoCount(), 1);
+    ASSERT_NE(kept.GetCopy(), nullptr);
+    EXPECT_EQ(kept.GetCopy()->CountElements(), 1);
+
+    doc.DoCommand(14, {}, 400000);        // paste: nothing of x comes back
+    doc.UndoLastStep();
+    doc.UndoLastStep();                   // undo: neither
+    EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}}));
+    EXPECT_FALSE(sequence->AnyElementUsesSource(x));
+
+    // A source's own blocks cut in blocking mode: the step edits the source itself.
+    TestDocument blocking;
+    blocking.SetBlocking(true);
+    undo.Register(blocking.GetUndoOwner(), 5, nullptr);
+    blocking.SetSequence(y, false);
+    y->Select(SRange(0, 999), false, false);
+    blocking.DoCommand(12);
+    blocking.SetSequence(nullptr, false);
+    core.Manager().CloseSource(y);
+    EXPECT_EQ(blocking.GetClip().GetCopy(), nullptr);
+    EXPECT_EQ(blocking.GetClip().GetSource(), nullptr);
+    EXPECT_EQ(undo.Find(blocking.GetUndoOwner())->GetUndoCount(), 0);
+    EXPECT_EQ(undo.Find(other.GetUndoOwner())->GetUndoCount(), 0);
+    EXPECT_EQ(kept.GetCopy(), nullptr);
+    undo.Unregister(blocking.GetUndoOwner());
+    undo.Unregister(other.GetUndoOwner());
+}
+
 TEST_F(DocumentTest, NavigationSkipsBetweenSnapPointsAndNudgesThePlayhead)
 {
     Block(0, 60000);

@@ -541,6 +541,36 @@ TEST_F(TimelineRulesTest, ASourceTheSoundtrackUsesStaysOpen)
     EXPECT_EQ(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Spare.wav"))), nullptr);
 }
 
+TEST_F(TimelineRulesTest, AClosedSourceComesBackNeitherByPasteNorByUndo)
+{
+    WSequenceDoc& project = *app->CreateProjectSpace();
+    SSequenceDocument& timeline = project.GetTimelineDocument();
+    SSequence* cut = Source("Cut.wav");
+    SSequence* deleted = Source("Deleted.wav");
+    SRange first(0, 44099);
+    SRange second(44100, 88199);
+    ASSERT_NE(timeline.InsertSourceElement(cut, first), nullptr);
+    ASSERT_NE(timeline.InsertSourceElement(deleted, second), nullptr);
+    SSequence& soundtrack = *timeline.GetSequence();
+    soundtrack.Select(SRange(0, 44099), false, false);
+    timeline.DoCommand(12);  // Ctrl+X
+    soundtrack.Select(SRange(44100, 88199), false, false);
+    timeline.DoCommand(15);  // Delete
+    ASSERT_EQ(soundtrack.CountElements(), 0);
+    ASSERT_TRUE(undo.CanUndo(timeline.GetUndoOwner(), 2));
+
+    // Closed from blocking mode: neither the timeline's clip nor its history keeps them.
+    ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
+    EXPECT_TRUE(SBlocksFrame::CloseFile(cut));
+    EXPECT_TRUE(SBlocksFrame::CloseFile(deleted));
+    ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeTimeline));
+    timeline.DoCommand(14, {}, 0);  // Ctrl+V
+    timeline.UndoLastStep();
+    timeline.UndoLastStep();
+    timeline.UndoLastStep();
+    EXPECT_EQ(soundtrack.CountElements(), 0);
+}
+
 TEST_F(TimelineRulesTest, PlayRightAfterAnEditPlaysTheEditedSoundtrack)
 {
     constexpr int32_t kPlayFromStart = 1001, kPlayStop = 1002, kPlay = 1003, kStop = 1000;
