@@ -1,5 +1,9 @@
 // Writing the movie file layout: the sample data that lives in memory (or is copied into the file)
 // goes into one 'mdat', followed by the 'moov' that describes it.
+//
+// Sound that lives in the very file being replaced keeps its place: the new 'mdat' begins with the
+// old file's bytes up to the end of that sound, so the sound lies at the same offsets as before.
+// Movies still open on the old file read it by those offsets and go on reading the same sound.
 #include "platform/movie/CMovieFile.h"
 
 #include "platform/movie/CSampleDescription.h"
@@ -223,6 +227,10 @@ public:
     int Write();
 
 private:
+    /** When sound of the movie lies in the file being replaced, after where the new 'mdat' begins:
+        the old file's bytes up to the end of that sound become the first piece, and that sound
+        keeps its offsets. */
+    void KeepSoundInPlace();
     /** Plans the media's tables; with `onlyRef`, only the runs (and the description and data
         reference) of that data reference. */
     void PlanMedia(const CMedia& media, MediaOut& out, int onlyRef = 0);
@@ -240,6 +248,7 @@ private:
     int64_t m_mdatStart = 0;  // file offset of the first 'mdat' payload byte
     std::map<std::string, std::vector<std::pair<int64_t, int64_t>>> m_sampleData;  // by file
     int m_error = kMovieNoErr;  // a run that cannot be copied
+    bool m_inPlace = false;   // sound of the file being replaced keeps its offsets
 };
 
 bool MovieWriter::IsSampleData(const std::string& file, int64_t offset, int64_t bytes)
@@ -252,6 +261,37 @@ bool MovieWriter::IsSampleData(const std::string& file, int64_t offset, int64_t 
         it = m_sampleData.emplace(file, SampleDataRanges(reader)).first;
     }
     return LiesInSampleData(it->second, offset, bytes);
+}
+
+void MovieWriter::KeepSoundInPlace()
+{
+    int64_t low = -1;
+    int64_t high = 0;
+    for (int i = 1; i <= m_movie.CountTracks(); ++i) {
+        const CMedia* media = m_movie.GetIndTrack(i)->Media();
+        if (!media)
+            continue;
+        std::vector<int> same(size_t(media->CountDataRefs()) + 1, -1);  // -1 unknown, 0 no, 1 yes
+        for (const CSampleRun& run : media->Runs()) {
+            if (run.kind != CSampleRun::Kind::FileBytes || run.duration <= 0 || run.frameSize <= 0)
+                continue;
+            const int ref = SampleDescriptionDataRefIndex(media->SampleDescription(run.descIndex));
+            if (ref < 1 || ref > media->CountDataRefs())
+                continue;
+            if (same[size_t(ref)] < 0) {
+                const CDataRef& data = media->DataRef(ref);
+                same[size_t(ref)] = !data.IsMemory() && !data.FilePath().empty() && SameFile(data.FilePath(), m_path);
+            }
+            if (same[size_t(ref)] == 0)
+                continue;
+            low = low < 0 ? run.offset : std::min(low, run.offset);
+            high = std::max(high, run.offset + run.duration * run.frameSize);
+        }
+    }
+    if (low < m_mdatStart)
+        return;
+    m_inPlace = true;
+    Place(Piece{nullptr, m_path, m_mdatStart, high - m_mdatStart});
 }
 
 int64_t MovieWriter::Place(Piece piece)
@@ -360,13 +400,15 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out, int onlyRef)
                 continue;
             int64_t base = run.offset;
             if (embed) {
-                // Only bytes the referenced media file holds as sample data are copied.
+                // Only bytes the referenced media file holds as sample data are copied, or kept
+                // in place when they lie in the file being replaced.
                 const std::string file = media.DataRef(ref).FilePath();
                 if (!IsSampleData(file, run.offset, frames * run.frameSize)) {
                     m_error = kMovieBadDataErr;
                     continue;
                 }
-                base = Place(Piece{nullptr, file, run.offset, frames * run.frameSize});
+                if (!m_inPlace || !SameFile(file, m_path))
+                    base = Place(Piece{nullptr, file, run.offset, frames * run.frameSize});
             }
             const int64_t perChunk = std::max<int64_t>(1, run.chunkBytes / run.frameSize);
             const int64_t chunkBytes = perChunk * run.frameSize;
@@ -662,6 +704,7 @@ int MovieWriter::Write()
         head.End(ftyp);
     }
     m_mdatStart = int64_t(head.out.size()) + 16;
+    KeepSoundInPlace();
 
     std::vector<const CTrack*> tracks;
     std::vector<MediaOut> media;

@@ -11,7 +11,10 @@
 #include "model/SSeqElementFile.h"
 #include "model/SSeqElementFlex.h"
 #include "model/SSequenceDocument.h"
+#include "media/SSoundPackage.h"
 #include "platform/movie/CMovieFile.h"
+#include "platform/movie/CMovieOpen.h"
+#include "platform/movie/CSampleDescription.h"
 #include "platform/movie/CMovieRenderer.h"
 #include "platform/movie/CSampleDescription.h"
 
@@ -318,6 +321,52 @@ TEST_F(ProjectFileTest, StoredItemsFollowTheDocumentKind)
     CBytes version;
     ASSERT_EQ(movie->UserData().Get(FourCC("sVer"), 1, version), 0);
     EXPECT_EQ(version, (CBytes{0, 2, 0, 0}));
+}
+
+TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
+{
+    // A native sound file that holds its own sound, opened as a source and its blocking saved
+    // over it: the open source reads the same samples as before, and so does the file opened anew.
+    // Its sound lies after a chapter text, which the source does not keep.
+    const std::string ovs = folder / "Take.OVS";
+    {
+        std::unique_ptr<CMovie> wave;
+        ASSERT_EQ(NewMovieFromFile(WriteSound(folder, "Take.wav", 88200), kNewMovieActive, wave), 0);
+        CMovie made(44100);
+        CTrack* text = made.NewTrack(0, 0, 0);
+        CMedia* textMedia = text->NewMedia(kTextMediaType, 44100, CDataRef::InMemory());
+        int64_t at = 0;
+        textMedia->AddSample({0, 5, 'I', 'n', 't', 'r', 'o'}, 44100, textMedia->AddSampleDescription(MakeTextDescription()),
+                             1, 0, &at);
+        text->InsertMedia(0, at, 44100);
+        CTrack* track = made.NewTrack(0, 0, 256);
+        track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+        ASSERT_EQ(wave->GetIndTrack(1)->InsertSegmentInto(*track, 0, 88200, 0), 0);
+        ASSERT_EQ(FlattenMovieFile(made, ovs), 0);
+    }
+    auto samples = [](SSequence& source) {
+        SSoundPackage package;
+        const int32_t frames = source.ReadSoundSamples(SRange(0, 88199), package);
+        return std::vector<int16_t>(package.GetFrames(), package.GetFrames() + size_t(frames) * 2);
+    };
+    std::vector<int16_t> before;
+    {
+        Session s;
+        ASSERT_TRUE(s.started);
+        SSequence* source = s.Open(ovs);
+        ASSERT_NE(source, nullptr);
+        before = samples(*source);
+        ASSERT_EQ(before.size(), 88200u * 2);
+        s.doc.SetBlocking(true);
+        s.doc.SetSequence(source, false);
+        ASSERT_EQ(s.doc.SaveProject(SFileSpec(ovs), false), 0);
+        EXPECT_EQ(samples(*source), before);
+        s.doc.SetSequence(nullptr, false);
+    }
+    Session again;
+    SSequence* reopened = again.Open(ovs);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(samples(*reopened), before);
 }
 
 TEST_F(ProjectFileTest, MissingDocumentValuesTakeTheirDefaults)

@@ -259,3 +259,45 @@ TEST(MovieFileTest, FlattenedMovieKeepsItsSoundWhenTheSourceGoes)
     EXPECT_EQ(back->GetIndTrack(1)->Media()->DataRef(1).FilePath(), path);
     EXPECT_EQ(RenderAll(*back), before);
 }
+
+TEST(MovieFileTest, SavingOverTheFileThatHoldsTheSoundKeepsItWhereOpenMoviesReadIt)
+{
+    TempFolder folder;
+    const std::string path = folder / "Take.ovs";
+    {
+        // A file that holds its own sound, after a chapter text.
+        const std::string sound = folder.Write("take.wav", Wave(44100, 2, Pcm16(60000, Sine)));
+        std::unique_ptr<CMovie> wave;
+        ASSERT_EQ(NewMovieFromFile(sound, kNewMovieActive, wave), 0);
+        CMovie made(44100);
+        CTrack* text = made.NewTrack(0, 0, 0);
+        CMedia* textMedia = text->NewMedia(kTextMediaType, 44100, CDataRef::InMemory());
+        int64_t at = 0;
+        textMedia->AddSample(TextSample("Intro"), 10000, textMedia->AddSampleDescription(MakeTextDescription()), 1, 0, &at);
+        text->InsertMedia(0, at, 10000);
+        CTrack* track = made.NewTrack(0, 0, 256);
+        track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+        ASSERT_EQ(wave->GetIndTrack(1)->InsertSegmentInto(*track, 0, 60000, 0), 0);
+        ASSERT_EQ(FlattenMovieFile(made, path), 0);
+        std::filesystem::remove(sound);
+    }
+    // Opened, with only its sound kept (as a source keeps it), and saved over its own file: the
+    // open movie goes on reading the same sound, and so does the file read anew. A second save
+    // does not grow the file.
+    std::unique_ptr<CMovie> open;
+    ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, open), 0);
+    ASSERT_EQ(open->CountTracks(), 2);
+    open->DisposeTrack(open->GetIndTrack(1));
+    const std::vector<int16_t> before = RenderAll(*open);
+    ASSERT_EQ(before.size(), 120000u);
+    open->UserData().Add(MovieType("seqL"), CBytes(40, 9));
+    ASSERT_EQ(WriteMovieFile(*open, path), 0);
+    EXPECT_EQ(RenderAll(*open), before);
+    std::unique_ptr<CMovie> back;
+    ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, back), 0);
+    EXPECT_EQ(RenderAll(*back), before);
+    const auto size = std::filesystem::file_size(path);
+    ASSERT_EQ(WriteMovieFile(*open, path), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_EQ(RenderAll(*open), before);
+}
