@@ -1,5 +1,6 @@
 #include "foundation/ui/WPainterDrawContext.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPolygon>
@@ -11,11 +12,31 @@
 
 namespace {
 
-/** Laid-out texts by font and text: labels are drawn again at every repaint. */
+/** Laid-out texts by font and text: labels are drawn again at every repaint. They hold the
+    application's fonts, so they go with the application: the cache is emptied as it is destroyed,
+    and it is never destroyed itself at exit, when the application may be gone already. */
+QHash<QString, QStaticText>& LaidOutTexts()
+{
+    static auto* texts = new QHash<QString, QStaticText>;
+    return *texts;
+}
+
+bool EmptiedWithTheApplication = false;
+
+void DropLaidOutTexts()
+{
+    LaidOutTexts().clear();
+    EmptiedWithTheApplication = false;
+}
+
 const QStaticText& LaidOutText(const QString& text, const QFont& font, const QString& fontKey)
 {
     constexpr qsizetype kMostTexts = 4096;
-    static QHash<QString, QStaticText> texts;
+    QHash<QString, QStaticText>& texts = LaidOutTexts();
+    if (!EmptiedWithTheApplication && QCoreApplication::instance()) {
+        qAddPostRoutine(DropLaidOutTexts);  // called, and then forgotten, as the application goes
+        EmptiedWithTheApplication = true;
+    }
     const QString key = fontKey + QChar(0x1F) + text;
     if (const auto found = texts.constFind(key); found != texts.constEnd())
         return *found;

@@ -260,3 +260,25 @@ TEST(DrawingTest, TextStaysInItsBoxOnTheSideItIsAlignedTo)
     EXPECT_GE(cut.first, 5);
     EXPECT_LE(cut.second, 24);
 }
+
+TEST(DrawingTest, LaidOutTextsGoWithTheirApplication)
+{
+    // Texts laid out under an application that is then destroyed must not outlive it: the program
+    // crashed at exit when they did.
+    if (QCoreApplication::instance() != nullptr)
+        GTEST_SKIP() << "another test's application is running";
+    static int argc = 1;
+    static char name[] = "tunara_foundation_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int round = 0; round < 2; ++round) {  // a second application lays out its own texts
+        auto* app = new QGuiApplication(argc, argv);
+        {
+            Canvas canvas;
+            DrawSetFont(11);
+            DrawSingleLineText("Verse", SRect{0, 0, 40, 14}, 0);
+            DrawSingleLineText("Chorus", SRect{0, 20, 40, 34}, 0);
+        }
+        delete app;
+    }
+}

@@ -106,7 +106,15 @@ WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
     CreateVideoWindow(SVideoWindow::kMovieController);
 }
 
-WTunaraMovieView::~WTunaraMovieView() = default;
+WTunaraMovieView::~WTunaraMovieView()
+{
+    // The video window calls the controller as it goes: it goes first, while the controller is
+    // still there (children would otherwise go after every member).
+    m_playback.stop();
+    m_idle.stop();
+    delete m_video;
+    m_video = nullptr;
+}
 
 bool WTunaraMovieView::CreateVideoWindow(int kind)
 {
