@@ -37,8 +37,13 @@ bool SSelectionRange::SelectPosition(int32_t t, bool extend, bool snap)
         if (m_anchor == -1)
             m_anchor = t;
     }
-    if (snap)
+    if (snap) {
         SnapRange(m_range);
+        // Nothing to snap the start to (past the owner's content): nothing is selected, rather
+        // than a range that starts at -1 and ends at the content's end.
+        if (m_range.first < 0)
+            m_range.Clear();
+    }
     const bool changed = m_range.Differs(before);
     if (changed)
         OnSelectionChanged();

@@ -23,7 +23,8 @@ public:
     /** Empties the selection and resets the anchor to 0. True when the range changed. */
     bool Clear();
     /** Places the selection at t (extend false) or extends it from its anchor to t (extend
-        true), snapping through the owner when asked; t = -1 clears. True when the range changed. */
+        true), snapping through the owner when asked; t = -1 clears, and so does a start that
+        snaps to nothing (-1). True when the range changed. */
     bool SelectPosition(int32_t t, bool extend, bool snap);
     /** Selects the range's first position (extending unless restart-on-select is on), then
         extends to its last position. The result of the second step. */

@@ -209,8 +209,9 @@ WSequenceDoc* SApplication::OpenDocumentFile(const std::string& path)
     WSequenceDoc* project = CreateProjectSpace();
     if (!project)
         return nullptr;
+    // The file opened is listed: an editor's XML file, not the unsaved project name it gets.
     if (project->OnOpenDocument(fullPath))
-        AddRecentFile(project->GetPathName());
+        AddRecentFile(fullPath);
     return project;
 }
 

@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-constexpr size_t kLongestName = 255;
-}
-
 SBlocksFrame::SBlocksFrame(std::function<void()> show, std::function<void(SSequence*)> listed,
                            std::function<void(SSequence*)> unlisted)
     : m_show(std::move(show)), m_listed(std::move(listed)), m_unlisted(std::move(unlisted))
@@ -57,7 +53,9 @@ std::vector<std::string> SBlocksFrame::DropFiles(const std::vector<std::string>&
     std::vector<std::string> refusals;
     auto* sources = GetCoreAs<SSequenceManagerCore>();
     for (const std::string& file : files) {
-        if (file.empty() || file.size() > kLongestName)
+        // Any length of path opens: the file system takes long paths, and one that does not
+        // open is reported by the open like any other.
+        if (file.empty())
             continue;
         if (UpperExtension(file) == "SEQ") {
             const std::string name = SFileSpec(file).GetName();

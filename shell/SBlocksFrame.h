@@ -24,8 +24,9 @@ public:
     bool HandleSequenceUnlisted(intptr_t sequence) override;
 
     /** Opens the dropped files as listed sources, in order; a project file (".seq" in any case)
-        is refused with the text "Can't drop ... Open it as a project instead." for each. Names
-        longer than 255 characters are skipped. The texts of the refusals. */
+        is refused with the text "Can't drop ... Open it as a project instead." for each; an
+        empty name is skipped, and a file that does not open is reported by the open. The texts
+        of the refusals. */
     static std::vector<std::string> DropFiles(const std::vector<std::string>& files);
     /** Closes the source unless an element of the project's current or timeline soundtrack uses
         it ("QM_CANT_CLOSE_FILE"); then the current document's undo history goes. True when it

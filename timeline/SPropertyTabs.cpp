@@ -108,8 +108,9 @@ void SPropTabFlexblock::FillVariations()
         m_variations.push_back(label);
     if (m_variations.empty())
         return;
-    const auto found = std::find(m_variations.begin(), m_variations.end(), m_element->GetName());
-    m_variation = found == m_variations.end() ? 0 : int32_t(found - m_variations.begin());
+    // The entry of the version the element plays (its labels never equal the element's name).
+    const int32_t version = m_element->GetVersionIndex();
+    m_variation = version >= 1 && version <= int32_t(m_variations.size()) ? version - 1 : 0;
 }
 
 void SPropTabFlexblock::Register()

@@ -332,6 +332,7 @@ TEST_F(ProjectTest, AnXmlProjectOpensModifiedUnderAnUnusedSeqName)
     ASSERT_NE(project, nullptr);
     EXPECT_TRUE(project->IsModified());
     EXPECT_EQ(project->GetTitle(), "Timeline: Cut(1).SEQ");
+    EXPECT_EQ(app->RecentFiles().GetFiles(), std::vector<std::string>{Path("Cut.xml")}) << "the file opened";
     // Ctrl+S asks where to save (the new name is not a file yet); the earlier project stays.
     dialogs.Answer(Path("Cut(1).SEQ"));
     EXPECT_TRUE(project->Save());
@@ -341,6 +342,7 @@ TEST_F(ProjectTest, AnXmlProjectOpensModifiedUnderAnUnusedSeqName)
     std::getline(earlier, text);
     EXPECT_EQ(text, "an earlier project");
     EXPECT_TRUE(std::filesystem::exists(Path("Cut(1).SEQ")));
+    EXPECT_EQ(app->RecentFiles().GetFiles(), (std::vector<std::string>{Path("Cut(1).SEQ"), Path("Cut.xml")}));
 }
 
 TEST_F(ProjectTest, AProjectSpaceThatCannotBeMadeIsReported)
@@ -520,11 +522,19 @@ TEST_F(TimelineRulesTest, DroppedProjectFilesAreRefusedAndTheOthersOpen)
     const std::string first = Sound("A.wav");
     const std::string project = Path("B.SEQ");
     const std::string third = Sound("C.wav");
-    const std::vector<std::string> refusals = SBlocksFrame::DropFiles({first, project, third, std::string(300, 'x')});
+    // Paths longer than 255 bytes: one that exists opens, one that does not is reported.
+    const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e') + "/Long.wav";
+    const std::string longPath = Sound(deep);
+    ASSERT_GT(longPath.size(), 255u);
+    const std::string missing = Path(std::string(120, 'm') + "/" + std::string(150, 'n') + ".wav");
+    const std::vector<std::string> refusals = SBlocksFrame::DropFiles({first, project, third, longPath, missing, ""});
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0], "Can't drop \"B.SEQ\" in this window.\nOpen it as a project instead.");
     EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(first)), nullptr);
     EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(third)), nullptr);
+    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(longPath)), nullptr);
+    EXPECT_EQ(core.GetSequenceManager().GetCount(), 3);
+    EXPECT_EQ(boxes.shown.size(), 1u) << "the file that does not open is reported";
 }
 
 TEST_F(TimelineRulesTest, ASourceTheSoundtrackUsesStaysOpen)

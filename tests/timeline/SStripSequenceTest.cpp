@@ -216,6 +216,25 @@ TEST(SStripSequenceTest, DragFromAGapDrawsARubberBandAndExtendsTheSelection)
     EXPECT_TRUE(f.Commands().empty());
 }
 
+TEST(SStripSequenceTest, ARubberBandPastTheLastElementSelectsNothing)
+{
+    SequenceFixture f;
+    SSequence& sequence = *f.document.sequence;
+    const int32_t count = sequence.CountElements();
+    f.pane.MouseDown({600, f.y}, kModLeftButton, 100);
+    f.pane.MouseMove({650, f.y}, kModLeftButton);
+    f.pane.MouseMove({700, f.y}, kModLeftButton);
+    EXPECT_FALSE(sequence.GetSelection().IsValid());
+    EXPECT_EQ(sequence.GetSelection().last, 0) << "no range from -1 to the last element";
+    sequence.RemoveRange(sequence.GetSelection());  // what Delete does with it
+    EXPECT_EQ(sequence.CountElements(), count);
+
+    f.pane.MouseMove({320, f.y}, kModLeftButton);  // back over the last element: it is selected
+    EXPECT_TRUE(sequence.GetSelection().Contains(31000));
+    EXPECT_GE(sequence.GetSelection().first, 0);
+    f.pane.MouseUp({320, f.y}, 0);
+}
+
 TEST(SStripSequenceTest, HoverChoosesTheCursorAndFollowsDragsOver)
 {
     SequenceFixture f;

@@ -227,6 +227,33 @@ TEST(TimelineBarsTest, ALengthEditShowsTheVariationOfTheNewLengthAtOnce)
     f.drums->SetFlexLayer(nullptr);
 }
 
+TEST(TimelineBarsTest, TheVariationListShowsTheVersionTheBlockPlays)
+{
+    BarsFixture f;
+    // Two bars that may each start and end: two versions of 10 seconds.
+    std::unique_ptr<SFlexLayer> layer =
+        MakeLayer(0, {{10 * kSecond, kStart | kEnd, {}}, {10 * kSecond, kStart | kEnd, {}}});
+    layer->SetSource(f.drums.get());
+    f.drums->SetFlexLayer(layer.get());
+    auto made = SSeqElementFlex::Create(10 * kSecond, f.drums.get());
+    SSeqElementFlex* cue = made.get();
+    f.Track().InsertElement(made.release(), 41 * kSecond);
+    cue->CommitNow();
+    SPropTabFlexblock tab(f.host);
+    ASSERT_TRUE(tab.Update(cue));
+    ASSERT_GE(tab.GetVariations().size(), 2u);
+    EXPECT_EQ(tab.GetVariation(), 0);
+
+    tab.ChooseVariation(1);
+    EXPECT_EQ(cue->GetVersionIndex(), 2);
+    SPropTabFlexblock again(f.host);  // shown anew: the second entry, the one the block plays
+    ASSERT_TRUE(again.Update(cue));
+    EXPECT_EQ(again.GetVariation(), 1);
+
+    f.Track().DeleteRange(SRange(cue->first, cue->last));
+    f.drums->SetFlexLayer(nullptr);
+}
+
 TEST(TimelineBarsTest, AdaptiveCheckBoxesKeepTheirRulesEachAsOneStep)
 {
     BarsFixture f;
