@@ -9,7 +9,8 @@
 // as several tracks, one per stretch of its time line that one file fills (other readers take one
 // data reference per track); reading gives those tracks, which play as the one did. Streams decoded on demand are listed in a private 'tnxr' atom of their
 // sample table, so reading the file back gives the same media. Sound that lives in the file being
-// replaced is copied into the new file first.
+// replaced is copied into the new file first, at the offsets it had, so movies still open on the
+// file go on reading it.
 //
 // Reading checks every atom size against its parent and the file; it accepts files whose media it
 // can serve (linear sound, decoded streams it wrote itself, text and other small samples) and
