@@ -105,6 +105,7 @@ void SMultiFieldText::KeyDown(Key key)
     case Key::Delete:
     case Key::Decimal:
     case Key::Semicolon:
+    case Key::Colon:
     case Key::Period:
         m_current = (m_current + 1) % count;
         break;

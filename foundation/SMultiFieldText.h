@@ -10,7 +10,7 @@ class SMultiFieldText
 {
 public:
     /** The keys the edit acts on; every other key is kOther. */
-    enum class Key { Space, Right, Left, Delete, Backspace, Decimal, Semicolon, Period, Tab, Up, Down, Other };
+    enum class Key { Space, Right, Left, Delete, Backspace, Decimal, Semicolon, Period, Colon, Tab, Up, Down, Other };
 
     /** A field's characters in the text: from `start` up to `end` (exclusive). */
     struct Span
@@ -42,8 +42,8 @@ public:
     /** A click at a character index: up to field 0's end field 0, beyond the last field's end the
         last field, else the last field whose span encloses it; on a wide separator nothing changes. */
     void ClickAt(int characterIndex);
-    /** Space, Right, Delete and the decimal, ";" and "." keys go to the next field (after the last
-        the first); Left to the previous (before the first the last). */
+    /** Space, Right, Delete and the decimal, ";", ":" and "." keys go to the next field (after the
+        last the first); Left to the previous (before the first the last). */
     void KeyDown(Key key);
 
 private:

@@ -24,6 +24,8 @@ public:
     /** A new range; the value is held within it. */
     void SetRange(int minimum, int maximum);
     int GetMinimum() const { return m_minimum; }
+    /** The digits typed since the value was last set. */
+    const std::string& GetTyped() const { return m_typed; }
     int GetMaximum() const { return m_maximum; }
 
 private:

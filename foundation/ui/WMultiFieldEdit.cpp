@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 WMultiFieldEdit::WMultiFieldEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -42,7 +43,7 @@ void WMultiFieldEdit::Rebuild()
     const QString text = QString::fromStdString(fields.GetText());
     if (QLineEdit::text() != text)
         setText(text);
-    const SMultiFieldText::Span span = fields.GetSelection();
+    const SMultiFieldText::Span span = Selection();
     setSelection(span.start, span.end - span.start);
 }
 
@@ -63,6 +64,8 @@ SMultiFieldText::Key WMultiFieldEdit::KeyOf(const QKeyEvent& event)
         return Key::Backspace;
     case Qt::Key_Semicolon:
         return Key::Semicolon;
+    case Qt::Key_Colon:
+        return Key::Colon;
     case Qt::Key_Period:
         return keypad ? Key::Decimal : Key::Period;
     case Qt::Key_Comma:
@@ -80,6 +83,18 @@ SMultiFieldText::Key WMultiFieldEdit::KeyOf(const QKeyEvent& event)
 
 bool WMultiFieldEdit::event(QEvent* e)
 {
+    // The keys the fields take are never shortcuts of a menu or a window while the edit has the
+    // focus: Space moves on here, Ctrl+A selects the whole time.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool dialogKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               key->key() == Qt::Key_Escape || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+        if ((plain && !dialogKey) || key->matches(QKeySequence::SelectAll)) {
+            e->accept();
+            return true;
+        }
+    }
     // Tab stays in the control: the dialog never sees it.
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
@@ -93,6 +108,13 @@ bool WMultiFieldEdit::event(QEvent* e)
 
 void WMultiFieldEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::SelectAll)) {
+        OnSelectAll();
+        Rebuild();
+        ShowNotice();
+        event->accept();
+        return;
+    }
     // Keys the dialog answers (Return, Escape) and shortcuts go on; every other key is taken here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape ||
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -103,15 +125,35 @@ void WMultiFieldEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     if (typed.size() == 1 && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() < 0x7F)
         OnChar(static_cast<char>(typed.at(0).unicode()));
+    else if (!typed.isEmpty() && !typed.at(0).isSpace() && typed.at(0).isPrint())
+        OnChar('?');  // a character beyond plain text is not a digit either
     Rebuild();
+    ShowNotice();
     event->accept();
+    emit edited();
+}
+
+void WMultiFieldEdit::ShowNotice()
+{
+    const QString notice = QString::fromStdString(Notice());
+    if (!notice.isEmpty()) {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), notice, this);
+        m_noticeShown = true;
+    } else if (m_noticeShown) {
+        QToolTip::hideText();
+        m_noticeShown = false;
+    }
 }
 
 void WMultiFieldEdit::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
-        OnClick(cursorPositionAt(event->position().toPoint()));
+        if (m_selectAllOnPress)
+            OnSelectAll();
+        else
+            OnClick(cursorPositionAt(event->position().toPoint()));
+        m_selectAllOnPress = false;
     }
     Rebuild();
 }
@@ -129,7 +171,22 @@ void WMultiFieldEdit::mouseDoubleClickEvent(QMouseEvent* event)
 void WMultiFieldEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    // Arriving from another control, the whole value is what the user means to replace: by Tab at
+    // once, by a click with that click (a click in an edit that has the focus picks a field).
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        OnSelectAll();
+    m_selectAllOnPress = event->reason() == Qt::MouseFocusReason;
     Rebuild();
+}
+
+void WMultiFieldEdit::focusOutEvent(QFocusEvent* event)
+{
+    m_selectAllOnPress = false;
+    if (m_noticeShown) {
+        QToolTip::hideText();
+        m_noticeShown = false;
+    }
+    QLineEdit::focusOutEvent(event);
 }
 
 void WMultiFieldEdit::contextMenuEvent(QContextMenuEvent* event)

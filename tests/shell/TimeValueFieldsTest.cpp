@@ -27,6 +27,26 @@ void Type(STimeValueFields& edit, const std::string& characters)
         edit.TypeChar(c);
 }
 
+/** Input as the window hands it on: each character's key, then the character. "A" is select-all,
+    "<" and ">" the arrow keys, "#" Backspace; separators are their own keys. */
+void Feed(STimeValueFields& edit, const std::string& input)
+{
+    for (char c : input) {
+        switch (c) {
+        case 'A': edit.SelectAll(); continue;
+        case '<': edit.KeyDown(Key::Left); continue;
+        case '>': edit.KeyDown(Key::Right); continue;
+        case '#': edit.KeyDown(Key::Backspace); continue;
+        case ':': edit.KeyDown(Key::Colon); break;
+        case '.': edit.KeyDown(Key::Period); break;
+        case ';': edit.KeyDown(Key::Semicolon); break;
+        case ' ': edit.KeyDown(Key::Space); break;
+        default: edit.KeyDown(Key::Other); break;
+        }
+        edit.TypeChar(c);
+    }
+}
+
 } // namespace
 
 TEST(MultiFieldTextTest, FormatsAreCheckedAndPositionsFollowPrefixAndSeparators)
@@ -56,7 +76,8 @@ TEST(MultiFieldTextTest, KeysAndClicksChooseTheField)
     ASSERT_TRUE(text.SetFormat({"00", "00", "00"}, {" - "}));  // "00 - 00 - 00"
     struct Case { Key key; int expected; };
     const Case keys[] = {{Key::Right, 1}, {Key::Period, 2}, {Key::Space, 0}, {Key::Left, 2},
-                         {Key::Semicolon, 0}, {Key::Decimal, 1}, {Key::Delete, 2}, {Key::Other, 2}};
+                         {Key::Semicolon, 0}, {Key::Decimal, 1}, {Key::Delete, 2}, {Key::Other, 2},
+                         {Key::Colon, 0}};
     for (const Case& c : keys) {
         text.KeyDown(c.key);
         EXPECT_EQ(text.GetCurrentField(), c.expected);
@@ -176,4 +197,72 @@ TEST(TimeValueFieldsTest, TimesRoundTripInSamples)
         EXPECT_EQ(edit.GetText(), "02:00:03") << "the hours are not shown";
         EXPECT_EQ(edit.GetTime(), time) << "but they are kept";
     }
+}
+
+TEST(TimeValueFieldsTest, TypedTimesFillTheFieldsAsTheyRead)
+{
+    StFrameRate rate(30);
+    const int32_t shown = 12 * kSamplesPerMinute + 34 * kSamplesPerSecond + 15 * 1470;  // 12:34:15
+    struct Case
+    {
+        const char* input;
+        int32_t start;           // -1: a fresh edit
+        const char* text;
+        int current;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"003000", -1, "00:30:00", STimeValueFields::kFrames, false},
+        {"00:30:00", -1, "00:30:00", STimeValueFields::kFrames, false},  // ":" after a carry stays put
+        {"12.34.15", -1, "12:34:15", STimeValueFields::kFrames, false},
+        {"1:30", -1, "01:30:00", STimeValueFields::kFrames, false},
+        {"1 2 3", -1, "01:02:03", STimeValueFields::kFrames, false},
+        {"5::7", -1, "05:00:07", STimeValueFields::kFrames, false},       // ":" on an untouched field moves on
+        {"A003000", shown, "00:30:00", STimeValueFields::kFrames, false},  // select-all, then overtype
+        {"A30", shown, "30:00:00", STimeValueFields::kSeconds, false},     // the rest of the old time is gone
+        {"A#", shown, "00:00:00", STimeValueFields::kMinutes, false},
+        {"A>", shown, "12:34:15", STimeValueFields::kFrames, false},
+        {"A<", shown, "12:34:15", STimeValueFields::kMinutes, false},
+        {"0045", shown, "00:45:15", STimeValueFields::kFrames, false},     // without select-all, field by field
+        {"75", -1, "05:00:00", STimeValueFields::kSeconds, true},          // 75 minutes: shown, not swallowed
+        {"000030", -1, "00:00:00", STimeValueFields::kFrames, true},       // 30 frames at 30 per second
+        {"1x", -1, "01:00:00", STimeValueFields::kMinutes, true},          // a letter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        STimeValueFields edit;
+        if (c.start >= 0)
+            edit.SetTime(c.start);
+        Feed(edit, c.input);
+        EXPECT_EQ(edit.GetText(), c.text);
+        EXPECT_EQ(edit.GetCurrentField(), c.current);
+        EXPECT_EQ(!edit.GetNotice().empty(), c.notice) << edit.GetNotice();
+    }
+}
+
+TEST(TimeValueFieldsTest, SelectAllCoversTheWholeTimeAndNoticesSayWhatWasNotTaken)
+{
+    StFrameRate rate(30);
+    STimeValueFields edit;
+    edit.SetTime(kSamplesPerHour + 2 * kSamplesPerMinute);  // the hour is kept out of sight
+    edit.SelectAll();
+    EXPECT_TRUE(edit.IsAllSelected());
+    EXPECT_EQ(edit.GetSelection(), (SMultiFieldText::Span{0, 8}));
+    Feed(edit, "003000");
+    EXPECT_FALSE(edit.IsAllSelected());
+    EXPECT_EQ(edit.GetTime(), 30 * kSamplesPerSecond) << "a whole time typed over has no hidden hours";
+    EXPECT_EQ(edit.GetSelection(), (SMultiFieldText::Span{6, 8}));
+
+    Feed(edit, "A75");
+    EXPECT_EQ(edit.GetNotice(), "Minutes run from 00 to 59: 75 became 05.");
+    Feed(edit, "1");
+    EXPECT_EQ(edit.GetNotice(), "") << "the next digit taken clears the notice";
+    Feed(edit, "x");
+    EXPECT_EQ(edit.GetNotice(), "Only digits go into a time: minutes, seconds and frames (00:00:00).");
+    EXPECT_EQ(edit.GetText(), "05:01:00");
+    Feed(edit, "930");
+    EXPECT_EQ(edit.GetNotice(), "Frames run from 00 to 29 at this frame rate: 30 became 00.");
+    edit.ClickAt(0);
+    EXPECT_EQ(edit.GetCurrentField(), STimeValueFields::kMinutes);
+    EXPECT_EQ(edit.GetSelection(), (SMultiFieldText::Span{0, 2}));
 }

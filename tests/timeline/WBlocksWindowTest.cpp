@@ -12,6 +12,7 @@
 #include "timeline/ui/WTimelineDialogs.h"
 #include "timeline/ui/WTunaraBlockViews.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -238,6 +239,32 @@ TEST_F(WBlocksWindowTest, AFadeChangedInTheFadeOptionsDialogReachesTheDocument)
     EXPECT_EQ(Steps(), 1);
     undo.Undo(Document().GetUndoOwner(), 1, false);
     EXPECT_FALSE(Track().GetElement(1)->HasBits(SElementBasic::kFadeIn));
+}
+
+TEST_F(WBlocksWindowTest, TheLengthQuestionNamesALengthAndTakesTheTimeTypedIntoIt)
+{
+    QString label;
+    dialogs.SetBeforeRun([&](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog, &label] {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            label = dialog.findChild<QLabel*>("goToLabel")->text();
+            // Keys go to the focus, as a user's do: the time edit has it as the dialog opens.
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, dialog.findChild<QWidget*>("timeEdit"));
+            if (!focus)
+                return dialog.reject();
+            QTest::keyClicks(focus, "003000");
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+    });
+    int32_t time = 2 * 44100;
+    EXPECT_TRUE(dialogs.RunGoTo("Adjust the length of the selected block:", time));
+    EXPECT_EQ(label, "Length:") << "a length is no place to go to";
+    EXPECT_EQ(time, 30 * 44100);
+    time = 0;
+    EXPECT_TRUE(dialogs.RunGoTo("Go To Time:", time));
+    EXPECT_EQ(label, "Go To:");
 }
 
 TEST_F(WBlocksWindowTest, TheGoToDialogClosedUntouchedChangesNothing)

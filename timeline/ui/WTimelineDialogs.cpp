@@ -42,6 +42,8 @@ WGoToDlg::WGoToDlg(const SGoToDlg& facade, QWidget* parent) : QDialog(parent), m
         setWindowTitle(Text(facade.title));
     if (!facade.prompt.empty())
         m_ui->prompt->setText(Text(facade.prompt));
+    if (!facade.label.empty())
+        m_ui->goToLabel->setText(Text(facade.label));
     m_ui->cancelButton->setVisible(facade.showCancel);
     m_ui->timeEdit->SetTime(facade.time);
     m_ui->timeEdit->SelectField(0);
@@ -289,9 +291,7 @@ int WTimelineDialogs::Run(QDialog& dialog)
 
 bool WTimelineDialogs::RunGoTo(const std::string& prompt, int32_t& time)
 {
-    SGoToDlg facade;
-    facade.prompt = prompt;
-    facade.time = time;
+    SGoToDlg facade = SGoToDlg::ForPrompt(prompt, time);
     const bool changed = RunGoTo(facade);
     if (changed)
         time = facade.time;
