@@ -337,6 +337,20 @@ SRange SSequenceDocument::GetDropRange(int32_t t)
     return range;
 }
 
+SRange SSequenceDocument::GetFreeInsertRange(int32_t t)
+{
+    SRange range = GetInsertRange(t);
+    SSequence* sequence = GetSequence();
+    // Each step ends past one more element, so the walk ends within the element count.
+    for (int32_t step = 0; sequence && step < sequence->CountElements(); ++step) {
+        const SElementBasic* covering = sequence->GetElementAt(range.first);
+        if (!covering)
+            break;
+        range = GetInsertRange(covering->last + 1);
+    }
+    return range;
+}
+
 SElementBasic* SSequenceDocument::InsertSourceElement(SSequence* source, SRange& range)
 {
     SSequence* sequence = GetSequence();

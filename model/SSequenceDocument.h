@@ -191,6 +191,10 @@ public:
     SRange GetDropRange(int32_t t);
     void GetDropRange(SRange& range, int32_t t) { range = GetDropRange(t); }
     SRange GetInsertRange(int32_t t) { return GetDropRange(t); }
+    /** The insert range at t (-1: the playhead) where no music lies yet: while an element covers
+        its start, the insert range at that element's end. What the music finder and the search
+        wizard suggest, so that a new cue never goes onto one already placed. */
+    SRange GetFreeInsertRange(int32_t t);
     /** A new element of the source over the range (at least 1 second): adaptive when the source
         has an adaptive layer, else a file block; recorded as one step and selected. The range
         becomes the element's. None without a sequence or source. */

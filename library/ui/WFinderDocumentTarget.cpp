@@ -12,7 +12,9 @@ void WFinderDocumentTarget::GetInsertRange(int32_t time, int32_t& start, int32_t
         start = length = 0;
         return;
     }
-    const SRange range = m_document->GetInsertRange(time);
+    // The start offered is never on music already placed (a playhead rewound to 0 would otherwise
+    // offer the first cue's place to the second).
+    const SRange range = m_document->GetFreeInsertRange(time);
     start = range.first;
     length = range.GetLength();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
+#include "foundation/ui/WMultiFieldEdit.h"
 #include "library/SLibraryCore.h"
 #include "library/SLibraryManager.h"
 #include "library/ui/WFinderDocumentTarget.h"
@@ -14,34 +15,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QRegularExpressionValidator>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
 namespace {
-
-constexpr int kFramesPerSecond = 30;
-constexpr int32_t kSampleRate = 44100;
-
-/** "mm:ss:ff" of a time in samples. */
-QString TimeText(int32_t samples)
-{
-    const int64_t frames = int64_t(std::max(0, samples)) * kFramesPerSecond / kSampleRate;
-    return QString("%1:%2:%3")
-        .arg(frames / (60 * kFramesPerSecond), 2, 10, QChar('0'))
-        .arg(frames / kFramesPerSecond % 60, 2, 10, QChar('0'))
-        .arg(frames % kFramesPerSecond, 2, 10, QChar('0'));
-}
-
-/** The samples of "mm:ss:ff"; the fallback when the text is no such time. */
-int32_t TimeFromText(const QString& text, int32_t fallback)
-{
-    const QStringList parts = text.split(':');
-    if (parts.size() != 3)
-        return fallback;
-    const int64_t frames = (parts[0].toLongLong() * 60 + parts[1].toLongLong()) * kFramesPerSecond + parts[2].toLongLong();
-    return int32_t(std::min<int64_t>(frames * kSampleRate / kFramesPerSecond, INT32_MAX));
-}
 
 /** Sets the wait cursor for its lifetime. */
 class StWaitCursor
@@ -91,10 +68,18 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     QPalette face = m_form->descriptionText->palette();
     face.setColor(QPalette::Base, palette().color(QPalette::Window));
     m_form->descriptionText->setPalette(face);
-    const auto timeFormat = new QRegularExpressionValidator(QRegularExpression("\\d{1,3}:\\d{2}:\\d{2}"), this);
-    m_form->startEdit->setValidator(timeFormat);
-    m_form->lengthEdit->setValidator(timeFormat);
-    m_form->startEdit->setObjectName("startEdit");
+    // The details keep their room while hidden, so that choosing a cue does not squeeze the browse
+    // lists above: the window's layout is the same with and without a cue shown.
+    m_form->descriptionText->setMinimumHeight(48);
+    for (QWidget* detail : m_form->detailsGroup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QSizePolicy policy = detail->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        detail->setSizePolicy(policy);
+    }
+    // The form of detail values drops its hidden rows whatever their policy: the group keeps the
+    // height it needs with every row shown (nothing is hidden yet) and its title, the cue's name.
+    m_form->detailsGroup->setTitle(QStringLiteral(" "));
+    m_form->detailsGroup->setMinimumHeight(m_form->detailsGroup->minimumSizeHint().height());
     if (options.pickMode) {
         m_form->openButton->setText(tr("Select"));
         m_form->doneButton->setText(tr("Cancel"));
@@ -123,6 +108,8 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     Connect();
     qApp->installEventFilter(this);
     m_model->Start();
+    // The finder opens ready for a word: typing goes into the search field, Enter searches.
+    m_form->searchEdit->setFocus(Qt::OtherFocusReason);
 }
 
 WMusicFinderDlg::~WMusicFinderDlg()
@@ -189,12 +176,10 @@ void WMusicFinderDlg::Connect()
 
     connect(m_form->favoriteCheck, &QCheckBox::clicked, this, [this](bool on) { m_model->SetFavorite(on); });
     connect(m_form->addAtCheck, &QCheckBox::clicked, this, [this](bool on) { m_model->SetAddAt(on); });
-    auto fields = [this] {
-        m_model->SetInsertRange(TimeFromText(m_form->startEdit->text(), m_model->InsertStart()),
-                                TimeFromText(m_form->lengthEdit->text(), m_model->InsertLength()));
-    };
-    connect(m_form->startEdit, &QLineEdit::editingFinished, this, fields);
-    connect(m_form->lengthEdit, &QLineEdit::editingFinished, this, fields);
+    // Every key typed into the time fields reaches the model at once: Open takes what they show.
+    auto fields = [this] { m_model->SetInsertRange(m_form->startEdit->GetTime(), m_form->lengthEdit->GetTime()); };
+    connect(m_form->startEdit, &WTimeValueEditNoHours::edited, this, fields);
+    connect(m_form->lengthEdit, &WTimeValueEditNoHours::edited, this, fields);
     connect(m_form->moreInfoButton, &QPushButton::clicked, this, [this] {
         if (const SCueInfo* cue = m_model->SelectedCue())
             m_model->MoreInfoClosed(runMoreInfo(*cue));
@@ -283,8 +268,8 @@ void WMusicFinderDlg::Sync(unsigned parts)
         m_form->addAtCheck->setChecked(m.AddAtChecked());
         m_form->startEdit->setEnabled(m.AddAtChecked());
         m_form->lengthEdit->setEnabled(m.AddAtChecked());
-        m_form->startEdit->setText(TimeText(m.InsertStart()));
-        m_form->lengthEdit->setText(TimeText(m.InsertLength()));
+        m_form->startEdit->SetTime(m.InsertStart());
+        m_form->lengthEdit->SetTime(m.InsertLength());
     }
     m_syncing = false;
 }

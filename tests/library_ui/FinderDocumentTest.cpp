@@ -13,7 +13,9 @@
 #include "model/SSequenceDocument.h"
 #include "ui_WMusicFinderDlg.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ protected:
         SetUndoManager(&undo);
         undo.Register(doc.GetUndoOwner(), 5, nullptr);
         doc.CreateSequence();
-        const std::string sound = WriteSound(folder, "pulse.ovs", 441000);
+        const std::string sound = WriteSound(folder, "pulse.ovs", 40 * 44100);
         const std::string xml =
             "<Libraries><Library name=\"Lib\" LibID=\"L\" status=\"44k\">"
             "<Cue UID=\"P\" name=\"Pulse\" type=\"Music\"><Format name=\"44k\" location=\"Local\"><FilePath>" + sound +
@@ -68,10 +70,10 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
     const SRange suggested = doc.GetInsertRange(-1);
     EXPECT_EQ(dialog.Model().InsertStart(), suggested.first);
 
-    form.startEdit->setText("00:02:00");
-    emit form.startEdit->editingFinished();
-    form.lengthEdit->setText("00:05:00");
-    emit form.lengthEdit->editingFinished();
+    QTest::keyClick(form.startEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.startEdit, "00:02:00");
+    QTest::keyClick(form.lengthEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.lengthEdit, "00:05:00");
     dialog.Model().ClickCueRow(dialog.Model().List().FindRowByName("Pulse"));
     QTest::mouseClick(form.openButton, Qt::LeftButton);
 
@@ -97,6 +99,61 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
     EXPECT_EQ(dialog.Model().InsertStart(), start);
     library_ui_test::Grab(dialog, "music-finder-document");
     dialog.reject();
+}
+
+TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
+{
+    WFinderDocumentTarget target(&doc);
+    SMusicFinder::AddAtMemory() = true;
+    WMusicFinderDlg dialog(catalogue, &target, {});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Ui::WMusicFinderDlg& form = dialog.Form();
+
+    // The click that brings the focus selects the whole time; the digits fill it from the minutes.
+    QTest::mouseClick(form.lengthEdit, Qt::LeftButton, {}, form.lengthEdit->rect().center());
+    ASSERT_TRUE(form.lengthEdit->hasFocus());
+    EXPECT_EQ(form.lengthEdit->selectedText(), form.lengthEdit->text());
+    QTest::keyClicks(form.lengthEdit, "003000");
+    EXPECT_EQ(form.lengthEdit->text(), "00:30:00");
+    EXPECT_EQ(dialog.Model().InsertLength(), 30 * 44100);
+    // What the field cannot take is said under it and changes nothing.
+    QTest::keyClicks(form.lengthEdit, "s");
+    EXPECT_FALSE(form.lengthEdit->NoticeText().isEmpty());
+    EXPECT_EQ(QToolTip::text(), form.lengthEdit->NoticeText());
+    EXPECT_EQ(form.lengthEdit->text(), "00:30:00");
+
+    dialog.Model().ClickCueRow(dialog.Model().List().FindRowByName("Pulse"));
+    QTest::mouseClick(form.openButton, Qt::LeftButton);
+    ASSERT_EQ(doc.GetSequence()->CountElements(), 1);
+    EXPECT_EQ(doc.GetSequence()->GetElement(1)->GetLength(), 30 * 44100);
+    dialog.reject();
+}
+
+TEST_F(FinderDocumentTest, TheNextFinderStartsAfterTheCueJustPutIn)
+{
+    SMusicFinder::AddAtMemory() = true;
+    WFinderDocumentTarget target(&doc);
+    SSequence& sequence = *doc.GetSequence();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        WMusicFinderDlg dialog(catalogue, &target, {});
+        dialog.show();
+        const int32_t start = dialog.Model().InsertStart();
+        if (run == 2) {
+            EXPECT_GT(start, sequence.GetElement(1)->last) << "the start field must not lie on the first cue";
+        }
+        dialog.Model().ClickCueRow(dialog.Model().List().FindRowByName("Pulse"));
+        QTest::mouseClick(dialog.Form().openButton, Qt::LeftButton);
+        ASSERT_EQ(sequence.CountElements(), run);
+        EXPECT_EQ(sequence.GetElement(run)->first, start);
+        dialog.reject();
+        // Back to the start (Stop rewinds, a click on the ruler): the next start still skips the cue.
+        doc.SetPlayhead(0, false, false);
+    }
+    EXPECT_EQ(sequence.GetElement(1)->first, 0) << "the first cue stays where it was put";
+    EXPECT_GT(sequence.GetElement(2)->first, sequence.GetElement(1)->last);
 }
 
 TEST_F(FinderDocumentTest, WithoutInsertingTheCueOnlyBecomesASource)

@@ -14,6 +14,7 @@
 #include "ui_WMoreInfoSheet.h"
 #include "ui_WMusicFinderDlg.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSizeGrip>
@@ -112,8 +113,16 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     EXPECT_TRUE(form.noSelectionText->isVisible());
     EXPECT_FALSE(form.openButton->isEnabled());
     EXPECT_EQ(form.firstList->item(0)->text().toStdString(), "All (3 Style(s))");
+    QCoreApplication::processEvents();
+    const int listHeight = form.scopeList->height();
+    EXPECT_GE(listHeight, 150);
 
     ClickRow(*dialog, "Dawn");
+    QCoreApplication::processEvents();
+    // Showing a cue must not squeeze the browse lists: they keep their room (a wrapped line aside).
+    EXPECT_GE(form.scopeList->height(), 150);
+    EXPECT_LE(listHeight - form.scopeList->height(), 8);
+    EXPECT_GE(form.secondList->height(), 150);
     EXPECT_EQ(form.detailsGroup->title().toStdString(), "Dawn");
     EXPECT_EQ(form.instrumentsValue->text().toStdString(), "Piano, Strings");
     EXPECT_FALSE(form.noSelectionText->isVisible());
@@ -146,8 +155,8 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
 
     // Open inserts into the document at the fields' range and stays; the fields move on.
     ClickRow(*dialog, "Drift");
-    form.startEdit->setText("00:10:00");
-    emit form.startEdit->editingFinished();
+    QTest::keyClick(form.startEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.startEdit, "00:10:00");
     QTest::mouseClick(form.openButton, Qt::LeftButton);
     EXPECT_EQ(target.opened, std::vector<std::string>{"Drift at 441000+1323000"});
     EXPECT_EQ(form.startEdit->text().toStdString(), "00:40:00");
@@ -162,6 +171,22 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     QTest::mouseClick(form.doneButton, Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(dialog->Preview().GetMovie(), nullptr);
+}
+
+TEST_F(MusicFinderWindowTest, TheSearchFieldHasTheFocusWhenTheFinderOpens)
+{
+    auto dialog = Open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    Ui::WMusicFinderDlg& form = dialog->Form();
+    // Keys go wherever the focus is, as a user's do: a word and Enter search at once.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, form.searchEdit);
+    QTest::keyClicks(focus, "rain");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->Model().List().GetRowCount(), 1);
+    EXPECT_EQ(form.statusLabel->text().toStdString(), "Cues: 1");
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(MusicFinderWindowTest, ButtonMenusAndPickMode)

@@ -331,6 +331,37 @@ TEST_F(DocumentTest, DropRangesReachTwoSecondsAndStopAtThirtyMinutes)
     EXPECT_EQ(doc.GetDropRange(-1).first, 144100);
 }
 
+TEST_F(DocumentTest, FreeInsertRangesStartPastTheMusicAlreadyPlaced)
+{
+    AddBlock(*source, source.get(), 0, 1000000);
+    SRange first(0, 300000 - 1);
+    ASSERT_NE(doc.InsertSourceElement(source.get(), first), nullptr);
+    SRange second(300000, 500000 - 1);   // touching the first: one run of music
+    ASSERT_NE(doc.InsertSourceElement(source.get(), second), nullptr);
+    const int32_t end = sequence->GetElement(2)->last + 1;
+    struct Case
+    {
+        int32_t t;
+        int32_t start;
+    };
+    const Case cases[] = {
+        {0, end},           // on the first cue: past the whole run
+        {150000, end},      // inside it
+        {end, end},         // already free
+        {end + 50000, end + 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(doc.GetFreeInsertRange(c.t).first, c.start);
+        if (c.start == c.t) {
+            EXPECT_EQ(doc.GetFreeInsertRange(c.t), doc.GetInsertRange(c.t));
+        }
+    }
+    doc.SetTime(0);
+    EXPECT_EQ(doc.GetFreeInsertRange(-1).first, end) << "a playhead rewound to the start";
+    sequence->RemoveAll();
+}
+
 TEST_F(DocumentTest, DroppedSourcesBecomeFileOrAdaptiveBlocks)
 {
     AddBlock(*source, source.get(), 0, 1000000);   // the source's own part: its length
