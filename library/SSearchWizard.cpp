@@ -81,8 +81,11 @@ void SSearchWizard::FillStyles()
 
 int SSearchWizard::GetStyleSelection() const
 {
+    if (m_styles.empty())
+        return -1;
     const auto found = std::find(m_styles.begin(), m_styles.end(), m_styleNode);
-    return found == m_styles.end() || m_styleNode.kind == kNodeNone ? -1 : static_cast<int>(found - m_styles.begin());
+    // A page without a selection would refuse Next with no word: the first style is offered.
+    return found == m_styles.end() || m_styleNode.kind == kNodeNone ? 0 : static_cast<int>(found - m_styles.begin());
 }
 
 bool SSearchWizard::StyleNext(int row)
@@ -134,6 +137,30 @@ bool SSearchWizard::KeywordNext(int row)
         return false;
     m_keywordNode = row == 0 ? m_styleNode : m_keywords[static_cast<size_t>(row - 1)];
     return true;
+}
+
+std::string SSearchWizard::GetKeywordLabel() const
+{
+    // "All" keeps a copy of the style node: its label is the style's, not a keyword's.
+    if (m_keywordNode.kind != kNodeNone && m_keywordNode == m_styleNode)
+        return "All";
+    return m_keywordNode.label;
+}
+
+std::string SSearchWizard::MissingChoiceText(Page page, bool listEmpty)
+{
+    switch (page) {
+    case kStyle:
+        return listEmpty ? "No styles were found for this search. Go Back to search other music."
+                         : "Choose a style in the list, then press Next.";
+    case kKeyword:
+        return "Choose a keyword in the list (or All), then press Next.";
+    case kCue:
+        return listEmpty ? "No selections were found for this keyword. Go Back to choose another one."
+                         : "Choose a selection in the list, then press Next.";
+    default:
+        return std::string();
+    }
 }
 
 // --- selection page ----------------------------------------------------------------------------

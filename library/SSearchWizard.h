@@ -55,7 +55,8 @@ public:
     bool ActivateStylePage();
     /** The styles of the current scope and type, in tree order. */
     const std::vector<SNodeData>& GetStyles() const { return m_styles; }
-    /** The row to show selected: the chosen style's row (by node), else -1. */
+    /** The row to show selected: the chosen style's row (by node); when none was chosen or it is
+        no longer listed, the first row, so that Next goes on at once; -1 without styles. */
     int GetStyleSelection() const;
     /** Next with the selected row (-1 none): false (stay) without one; else the style is chosen. */
     bool StyleNext(int row);
@@ -97,7 +98,8 @@ public:
     /** The texts of the summary. */
     std::string GetCueName() const { return m_cue.GetName(); }
     std::string GetStyleLabel() const { return m_styleNode.label; }
-    std::string GetKeywordLabel() const { return m_keywordNode.label; }
+    /** The chosen keyword's label; "All" when every keyword of the style was chosen. */
+    std::string GetKeywordLabel() const;
     /** The insert controls are shown: a document and a playable cue. */
     bool ShowsInsertControls() const;
     /** The fields' start values: the document's insert range at its playhead (0 and 0 without a
@@ -107,6 +109,10 @@ public:
         `insert`, inserted at start for length); a failed opening keeps the wizard on the page. A cue
         that is not playable is looked up again in the catalogue and the wizard stays. */
     bool Finish(bool insert, int32_t start, int32_t length);
+
+    /** What a list page still needs when its Next was refused (nothing selected): a sentence the
+        page shows under its list. `listEmpty` when the list has no rows to choose from. */
+    static std::string MissingChoiceText(Page page, bool listEmpty);
 
     /** The cue the wizard chose (empty until the selection page's Next). */
     const SCueInfo& GetCue() const { return m_cue; }

@@ -20,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 
 namespace {
@@ -69,6 +71,29 @@ protected:
             list->scrollToItem(item);
         }
     }
+    /** A line under the page's list that says what Next still needs; hidden until Next is
+        refused, and again once a row is chosen. */
+    void AddMissingLine(QListWidget* list)
+    {
+        m_missing = new QLabel(this);
+        m_missing->setObjectName("missingText");
+        m_missing->setWordWrap(true);
+        QPalette palette = m_missing->palette();
+        palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+        m_missing->setPalette(palette);
+        m_missing->hide();
+        layout()->addWidget(m_missing);
+        connect(list, &QListWidget::itemSelectionChanged, m_missing, &QLabel::hide);
+    }
+    /** Next's answer: when refused, the page says what is missing. */
+    bool NextAnswer(bool taken, SSearchWizard::Page page, const QListWidget* list)
+    {
+        if (m_missing) {
+            m_missing->setText(ToQText(SSearchWizard::MissingChoiceText(page, list->count() == 0)));
+            m_missing->setVisible(!taken);
+        }
+        return taken;
+    }
     /** A double click on a row presses Next. */
     void NextOnDoubleClick(QListWidget* list)
     {
@@ -88,6 +113,7 @@ protected:
     }
 
     WSearchWizard& m_wizard;
+    QLabel* m_missing = nullptr;
 };
 
 class WWelcomePage final : public WWizardPage
@@ -136,13 +162,18 @@ public:
         m_form.setupUi(this);
         SetTitle(m_form.titleLabel, tr("Style"));
         NextOnDoubleClick(m_form.styleList);
+        AddMissingLine(m_form.styleList);
     }
     void initializePage() override
     {
         if (m_wizard.Model().ActivateStylePage())
             Show();
     }
-    bool validatePage() override { return m_wizard.Model().StyleNext(SelectedRow(m_form.styleList)); }
+    bool validatePage() override
+    {
+        return NextAnswer(m_wizard.Model().StyleNext(SelectedRow(m_form.styleList)), SSearchWizard::kStyle,
+                          m_form.styleList);
+    }
     void Show()
     {
         std::vector<std::string> labels;
@@ -163,13 +194,18 @@ public:
         m_form.setupUi(this);
         SetTitle(m_form.titleLabel, tr("Keyword"));
         NextOnDoubleClick(m_form.keywordList);
+        AddMissingLine(m_form.keywordList);
     }
     void initializePage() override
     {
         m_wizard.Model().ActivateKeywordPage();
         Show();
     }
-    bool validatePage() override { return m_wizard.Model().KeywordNext(SelectedRow(m_form.keywordList)); }
+    bool validatePage() override
+    {
+        return NextAnswer(m_wizard.Model().KeywordNext(SelectedRow(m_form.keywordList)), SSearchWizard::kKeyword,
+                          m_form.keywordList);
+    }
     void Show() { FillList(m_form.keywordList, m_wizard.Model().GetKeywordRows(), m_wizard.Model().GetKeywordSelection()); }
 
 private:
@@ -195,6 +231,7 @@ public:
             ShowRow(row);
         });
         connect(m_form.cueList, &QListWidget::itemDoubleClicked, this, [this] { m_wizard.Preview().PlayFromCurrent(); });
+        AddMissingLine(m_form.cueList);
     }
     WCuePreviewWnd* Player() const { return m_form.previewPlayer; }
     void initializePage() override
@@ -205,7 +242,7 @@ public:
     void cleanupPage() override { m_wizard.Preview().Hide(); }  // Back
     bool validatePage() override
     {
-        if (!m_wizard.Model().CueNext(SelectedRow(m_form.cueList)))
+        if (!NextAnswer(m_wizard.Model().CueNext(SelectedRow(m_form.cueList)), SSearchWizard::kCue, m_form.cueList))
             return false;
         m_wizard.Preview().Stop();
         return true;

@@ -90,6 +90,7 @@ TEST_F(SearchWizardTest, StylesAreFilledAgainOnlyWhenTheTypeOrScopeChanged)
     wizard.ScopeNext(false, false);
     EXPECT_TRUE(wizard.ActivateStylePage());
     EXPECT_EQ(Join(Labels(wizard.GetStyles())), "Action, Ambient");
+    EXPECT_EQ(wizard.GetStyleSelection(), 0) << "nothing chosen yet: the first style is offered";
     EXPECT_FALSE(wizard.StyleNext(-1));  // Next without a row stays
     ASSERT_TRUE(wizard.StyleNext(1));
     // Back to the type page and forward without a change: the list and its selection stay.
@@ -100,7 +101,7 @@ TEST_F(SearchWizardTest, StylesAreFilledAgainOnlyWhenTheTypeOrScopeChanged)
     wizard.ScopeNext(true, false);
     EXPECT_TRUE(wizard.ActivateStylePage());
     EXPECT_EQ(Join(Labels(wizard.GetStyles())), "Explosion");
-    EXPECT_EQ(wizard.GetStyleSelection(), -1);
+    EXPECT_EQ(wizard.GetStyleSelection(), 0) << "the chosen style is not listed: the first is offered";
 }
 
 TEST_F(SearchWizardTest, KeywordPreselection)
@@ -126,9 +127,12 @@ TEST_F(SearchWizardTest, KeywordPreselection)
     ASSERT_TRUE(wizard.KeywordNext(2));
     wizard.ActivateKeywordPage();
     EXPECT_EQ(wizard.GetKeywordSelection(), 2);
-    // "All" chosen before: row 0; the keyword node is the style node.
+    EXPECT_EQ(wizard.GetKeywordLabel(), "Dark");
+    // "All" chosen before: row 0; the keyword node is the style node, and the summary says "All".
     ASSERT_TRUE(wizard.KeywordNext(0));
     EXPECT_TRUE(wizard.GetKeywordNode() == wizard.GetStyleNode());
+    EXPECT_EQ(wizard.GetKeywordLabel(), "All");
+    EXPECT_EQ(wizard.GetStyleLabel(), "Ambient");
     wizard.ActivateKeywordPage();
     EXPECT_EQ(wizard.GetKeywordSelection(), 0);
 }

@@ -70,8 +70,8 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     ASSERT_EQ(wizard.currentId(), SSearchWizard::kStyle);
     QListWidget* styles = Child<QListWidget>(wizard, "styleList");
     EXPECT_EQ(Rows(styles), (QStringList{"Action", "Ambient", "Rock"}));
-    Next(wizard);  // nothing selected: stays
-    EXPECT_EQ(wizard.currentId(), SSearchWizard::kStyle);
+    EXPECT_EQ(styles->selectedItems().size(), 1) << "the first style is offered: Next goes on at once";
+    EXPECT_EQ(styles->currentRow(), 0);
     ClickRow(styles, "Ambient");
     Grab(wizard, "wizard-3-style");
     Next(wizard);
@@ -80,7 +80,14 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     QListWidget* keywords = Child<QListWidget>(wizard, "keywordList");
     EXPECT_EQ(Rows(keywords), (QStringList{"All - 3 Keyword(s)", "Calm", "Morning", "Rain"}));
     EXPECT_TRUE(keywords->selectedItems().isEmpty());
+    Next(wizard);  // nothing chosen: the page stays and says what is missing
+    EXPECT_EQ(wizard.currentId(), SSearchWizard::kKeyword);
+    auto* missing = wizard.page(SSearchWizard::kKeyword)->findChild<QLabel*>("missingText");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isVisible());
+    EXPECT_EQ(missing->text(), "Choose a keyword in the list (or All), then press Next.");
     ClickRow(keywords, "Calm");
+    EXPECT_FALSE(missing->isVisible());
     Grab(wizard, "wizard-4-keyword");
     // A double click presses Next.
     const QList<QListWidgetItem*> calm = keywords->findItems("Calm", Qt::MatchExactly);
@@ -148,6 +155,8 @@ TEST_F(SearchWizardWindowTest, AFailedOpeningStaysAndCancelLeavesTheSearchSettin
         Next(wizard);
         Next(wizard);
         ASSERT_EQ(wizard.currentId(), SSearchWizard::kSummary);
+        EXPECT_EQ(Child<QLabel>(wizard, "styleText")->text(), "Explosion");
+        EXPECT_EQ(Child<QLabel>(wizard, "keywordText")->text(), "All") << "All was chosen, not the style";
         QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
         EXPECT_EQ(target.opened.size(), 1u);
         EXPECT_EQ(wizard.currentId(), SSearchWizard::kSummary);  // not opened: stays
