@@ -333,6 +333,27 @@ std::vector<int32_t> IGOR::GetPath() const
     return path;
 }
 
+std::string IGOR::GetPathText() const
+{
+    std::string text;
+    if (!m_layer)
+        return text;
+    const std::vector<int32_t> path = GetPath();
+    for (size_t i = 0; i < path.size();) {
+        size_t repeats = 1;
+        while (i + repeats < path.size() && path[i + repeats] == path[i])
+            ++repeats;
+        const SFlexblock* block = m_layer->GetBlock(path[i]);
+        if (!text.empty())
+            text += " - ";
+        text += block ? block->GetName() : std::string("?");
+        if (repeats > 1)
+            text += " x" + std::to_string(repeats);
+        i += repeats;
+    }
+    return text;
+}
+
 bool IGOR::SetTrimmedLength(int32_t n)
 {
     if (m_found <= 0 || !m_layer)

@@ -73,6 +73,9 @@ public:
     int32_t GetTotalLength() const;
     /** The first block's name; the current depth becomes 1. Empty without a path. */
     std::string GetFirstBlockName();
+    /** The names of the path's blocks in order, joined by " - ", a block repeated in a row named
+        once with its count ("Theme x3"). Empty without a path. */
+    std::string GetPathText() const;
     /** True when the trimmed length is not 0 and d is the found depth. */
     bool IsTrimmedDepth(int32_t d) const { return m_trimmed != 0 && d == m_found; }
     /** The length the last block is cut to; 0 when it is not cut. */

@@ -108,8 +108,13 @@ void SSeqElementFlex::Draw(const SRect& rect, bool selected)
     int colour = 0, shade = 0;
     GetBoxLook(colour, shade);
     DrawElementFrame(rect, colour, selected, shade);
-    std::string name;
-    GetDisplayName(name, rect.Width() >= 121);
+    // The label names every block the chosen version plays, not only the first (the element's
+    // name): a version that differs after its intro reads differently on the timeline.
+    const std::string blocks = m_chosen ? m_chosen->GetPathText() : std::string();
+    std::string name = blocks.empty() ? GetName() : blocks;
+    std::string layerName;
+    if (rect.Width() >= 121 && GetSource() && GetSource()->GetFlexLayerName(layerName))
+        name = layerName + " / " + name;
     DrawElementLabel(rect, name, true, GetFlags());
 }
 

@@ -372,4 +372,20 @@ TEST_F(FlexElementTest, DrawsTheAdaptiveMarkAndTheLayerNameFrom121Pixels)
     EXPECT_EQ(context.cells.front(), 70);
 }
 
+TEST_F(FlexElementTest, TheLabelNamesEveryBlockOfTheChosenVersion)
+{
+    // 1 -> 2 (repeats) -> 3: 30 seconds play B1, B2 twice and B3; the name stays the first block's.
+    Bind(MakeLayer(2 * kSecond, {{10 * kSecond, kStart | kRepeats, {2}}, {5 * kSecond, 0, {2, 3}}, {10 * kSecond, kEnd, {}}},
+                   "Waltz"));
+    auto e = Committed(30 * kSecond);
+    ASSERT_TRUE(e->HasVersions());
+    ASSERT_EQ(e->GetChosenVersion()->GetPath(), (Path{1, 2, 2, 3}));
+    EXPECT_EQ(e->GetName(), "B1");
+    LabelContext context;
+    SCrossDrawingMagic pass(&context);
+    e->Draw(SRect{0, 0, 120, 30}, false);
+    e->Draw(SRect{0, 0, 300, 30}, false);
+    EXPECT_EQ(context.texts, (std::vector<std::string>{"B1 - B2 x2 - B3", "Waltz / B1 - B2 x2 - B3"}));
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui_WTunaraTimelineControlBar.h"
 #include "ui_WTunaraTimelinePropertiesBar.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
@@ -126,6 +127,13 @@ void WTunaraPropTabFlexblock::Refresh()
     for (const std::string& label : m_tab.GetVariations())
         m_ui->variations->addItem(Text(label));
     m_ui->variations->setCurrentIndex(m_tab.GetVariation());
+    // The bar is narrow: the chosen variation is written out in full under the list, and the open
+    // list is as wide as its longest entry.
+    const QString chosen = m_ui->variations->currentText();
+    m_ui->variationText->setText(chosen);
+    m_ui->variationText->setVisible(variations && !chosen.isEmpty());
+    m_ui->variations->setToolTip(chosen);
+    m_ui->variations->view()->setMinimumWidth(m_ui->variations->view()->sizeHintForColumn(0) + 8);
 }
 
 // --- the file-block tab ---------------------------------------------------------------------------------
