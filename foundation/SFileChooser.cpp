@@ -13,6 +13,7 @@ SFileDialogs* g_dialogs = nullptr;
 SFileSpec g_lastMovie;
 SFileSpec g_lastAudio;
 SFileSpec g_lastSequence;
+std::string g_savedMovieFolder;  // with a trailing "/"
 
 const SFileFilterEntry kAllFiles{"All Files", "*.*"};
 
@@ -43,16 +44,14 @@ SFileSpec Run(SFileDialogRequest& request)
 }
 
 SFileSpec OpenRemembered(void* owner, SFileSpec& remembered, std::vector<SFileFilterEntry> filters,
-                         const std::string& defaultExtension)
+                         const std::string& defaultExtension, const std::string& firstFolder = std::string())
 {
     SFileDialogRequest request;
     request.kind = SFileDialogRequest::kOpen;
     request.owner = owner;
     request.filters = std::move(filters);
     request.defaultExtension = defaultExtension;
-    if (remembered.IsSet()) {
-        request.startFolder = remembered.GetFolderPath();
-    }
+    request.startFolder = remembered.IsSet() ? remembered.GetFolderPath() : firstFolder;
     SFileSpec chosen = Run(request);
     if (chosen.IsSet()) {
         remembered = chosen;
@@ -77,6 +76,21 @@ void SFileChooser::ForgetChosenFiles()
     g_lastMovie.Clear();
     g_lastAudio.Clear();
     g_lastSequence.Clear();
+    g_savedMovieFolder.clear();
+}
+
+std::string SFileChooser::SuggestedMovieFolder()
+{
+    if (!g_savedMovieFolder.empty())
+        return g_savedMovieFolder;
+    const std::string movies = fsys::MoviesFolder();
+    return movies.empty() || movies.back() == '/' ? movies : movies + "/";
+}
+
+void SFileChooser::RememberSavedMovie(const SFileSpec& file)
+{
+    if (file.IsSet() && !file.IsURL())
+        g_savedMovieFolder = file.GetFolderPath();
 }
 
 SFileSpec SFileChooser::ChooseFolder(void* owner, const std::string& title)
@@ -104,7 +118,7 @@ SFileSpec SFileChooser::ChooseMovie(void* owner)
                           {{"Movie Files", "*.AVI;*.MOV;*.DV;*.MPEG;*.MPG;*.WMV;*.ASF;*.VFW"},
                            {"Audio Files", "*.OVS;*.WAV;*.AIF;*.MP3;*.AU"},
                            kAllFiles},
-                          "");
+                          "", fsys::MoviesFolder());
 }
 
 SFileSpec SFileChooser::ChooseAudio(void* owner)

@@ -1,7 +1,9 @@
 // File choosers: the open and save dialogs and the folder browser, each set up for one kind of
 // file (filters, title, default extension), returning the chosen file as an SFileSpec (empty when
 // the user cancelled). The movie, audio and sequence choosers remember the last file chosen for
-// the rest of the run and open in its folder next time. The dialogs themselves are shown by an
+// the rest of the run and open in its folder next time; before any choice the movie chooser opens
+// in the user's movies folder. A movie the program writes is suggested in the folder of the last
+// movie saved in this run, else in the movies folder. The dialogs themselves are shown by an
 // SFileDialogs implementation that the shell installs (Qt dialogs); tests install a scripted one.
 // Without one, every dialog answers as cancelled. User-interface thread only.
 #pragma once
@@ -69,7 +71,7 @@ public:
     SFileSpec ChooseFolder(void* owner, const std::string& title) override;
     /** An open dialog for any file. */
     SFileSpec ChooseFile(void* owner, const std::string& title) override;
-    /** A reference video; remembered. */
+    /** A reference video; remembered; the first opens in the movies folder. */
     SFileSpec ChooseMovie(void* owner) override;
     /** A sound file to add as a source; remembered. */
     SFileSpec ChooseAudio(void* owner) override;
@@ -88,6 +90,12 @@ public:
     SFileSpec SaveAs(void* owner, const SFileSpec& suggested, const std::string& title,
                      const std::vector<SFileFilterEntry>& filters = {}, const std::string& defaultExtension = {});
 
-    /** Forgets the remembered movie, audio and sequence files (start of a run). */
+    /** Forgets the remembered movie, audio and sequence files and the saved movie's folder (start
+        of a run). */
     static void ForgetChosenFiles();
+    /** The folder (with a trailing "/") to suggest for a movie the program writes: that of the last
+        movie saved in this run, else the user's movies folder. */
+    static std::string SuggestedMovieFolder();
+    /** Remembers the folder of a movie just written, for the next suggestion. */
+    static void RememberSavedMovie(const SFileSpec& file);
 };

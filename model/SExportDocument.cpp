@@ -123,9 +123,17 @@ std::string SSequenceDocument::DescribeExport(const SExportSettings& settings)
     switch (settings.kind) {
     case SExportSettings::kCompleteSoundtrack:
         return lines({FormatText(GetMessageText("EXPORT_FULL_SOUNDTRACK_MESSAGE"), {"exported", sound}), hint});
-    case SExportSettings::kMovieAndSoundtrack:
+    case SExportSettings::kMovieAndSoundtrack: {
+        // The join keeps the picture's length: a longer soundtrack is cut at the movie's end.
+        std::string cut;
+        const SSequence* sequence = GetSequence();
+        const int32_t soundtrack = sequence ? sequence->GetDuration() : 0;
+        if (m_reference.hasVideo && m_reference.duration > 0 && soundtrack > m_reference.duration)
+            cut = FormatText(GetMessageText("EXPORT_SOUNDTRACK_CUT_MESSAGE"),
+                             {FormatSampleTime(m_reference.duration), FormatSampleTime(soundtrack)});
         return lines({FormatText(GetMessageText("EXPORT_SOUNDTRACK_AND_MOVIE_MESSAGE"), {"exported", videoText, sound}),
-                      m_reference.mediaLayer ? hint : std::string()});
+                      cut, m_reference.mediaLayer ? hint : std::string()});
+    }
     case SExportSettings::kSegments: {
         SExportJob job(*this);
         const int32_t count = job.BuildItems(settings.segmenting);

@@ -67,14 +67,17 @@ int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bo
 {
     if (!m_reference.hasVideo || !m_reference.mediaLayer)
         return -1;
-    // Suggested beside the reference video (a temporary folder would be no place to keep it).
+    // Suggested where the user keeps movies (the last folder a movie was saved to, else the movies
+    // folder): neither a temporary folder nor the reference video's, which may be the program's.
     const uint32_t type = advanced ? 0 : FourCC("MooV");
-    SFileSpec target(m_referenceFile.GetFolderPath() + FullExportName());
+    SFileSpec target(SFileChooser::SuggestedMovieFolder() + FullExportName());
     SetMovieFileExtension(target, type);
     target.MakeUniqueName();
     if (!AskSaveFile(target, type))
         return -128;
     int code = JoinVideoAndSoundtrack(m_referenceFile, m_movieAudioVolume * 0.01, soundtrack, target);
+    if (code == 0)
+        SFileChooser::RememberSavedMovie(target);
     if (code != 0 && code != -128) {
         code = code == -1 ? kErrJoinFailed : code;
         HandOff<SMessageDialogBase>().ShowError(code, kContextMovie);
@@ -90,7 +93,7 @@ bool SSequenceDocument::ExportDirectShowMovie(const SFileSpec& video, const SFil
         HandOff<SMessageDialogBase>().ShowError(kErrNoEditingServices, kContextNoEditing);
         return false;
     }
-    SFileSpec suggested(video.GetFolderPath() + FullExportName() + "." + video.GetExtension());
+    SFileSpec suggested(SFileChooser::SuggestedMovieFolder() + FullExportName() + "." + video.GetExtension());
     suggested.MakeUniqueName();
     SFileChooser chooser;
     const SFileSpec target = chooser.SaveFile(nullptr, suggested, 0, "Save the Movie");
@@ -101,6 +104,8 @@ bool SSequenceDocument::ExportDirectShowMovie(const SFileSpec& video, const SFil
         return false;
     }
     const int code = JoinVideoAndSoundtrack(video, m_movieAudioVolume * 0.01, soundtrack, target);
+    if (code == 0)
+        SFileChooser::RememberSavedMovie(target);
     if (code != 0 && code != -128)
         HandOff<SMessageDialogBase>().ShowError(kErrJoinFailed, kContextJoin);
     return code == 0;

@@ -106,6 +106,7 @@
     <Message name="EXPORT_INDIVIDUAL_ONE_BLOCK_MESSAGE">One file will be exported as %s:</Message>
     <Message name="EXPORT_PRESS_ADVANCED_MESSAGE">To choose another file format, press "Advanced Export...".</Message>
     <Message name="EXPORT_SOUNDTRACK_AND_MOVIE_MESSAGE">The soundtrack will be %s together with the movie %s as %s.</Message>
+    <Message name="EXPORT_SOUNDTRACK_CUT_MESSAGE">The movie (%s) is shorter than the soundtrack (%s): the new movie ends where the movie ends, so the soundtrack is cut there.</Message>
     <Message name="PREVIEW_NEEDS_CD">Insert the CD of the library "%s" to hear this cue.</Message>
     <Message name="PREVIEW_NEEDS_INTERNET">This preview has to be downloaded. Connect to the internet and switch on preview downloads.</Message>
     <Message name="PREVIEW_NO_PREVIEW">No preview</Message>

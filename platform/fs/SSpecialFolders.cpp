@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace fsys {
@@ -110,6 +111,31 @@ std::string DesktopFolder()
     }
     const std::string home = HomeFolder();
     return IsFolder(home + "/Desktop") ? home + "/Desktop" : home;
+}
+
+std::string MoviesFolder()
+{
+    if (const std::string root = Root(); !root.empty()) {
+        return IsFolder(root + "/Videos") ? root + "/Videos" : root;
+    }
+    const std::string home = HomeFolder();
+    // The desktop names it in user-dirs.dirs: XDG_VIDEOS_DIR="$HOME/Videos".
+    std::ifstream dirs(ConfigHome() + "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_VIDEOS_DIR=\"";
+    while (std::getline(dirs, line)) {
+        if (line.compare(0, key.size(), key) != 0 || line.size() < key.size() + 1 || line.back() != '"') {
+            continue;
+        }
+        std::string path = line.substr(key.size(), line.size() - key.size() - 1);
+        if (path.compare(0, 5, "$HOME") == 0) {
+            path = home + path.substr(5);
+        }
+        if (!path.empty() && path[0] == '/' && IsFolder(path)) {
+            return Trimmed(path);
+        }
+    }
+    return IsFolder(home + "/Videos") ? home + "/Videos" : home;
 }
 
 std::string ProgramFilesFolder()

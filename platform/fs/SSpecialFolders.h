@@ -25,6 +25,9 @@ std::string ConfigHome();
 std::string TempRoot();
 /** The desktop folder (~/Desktop, or the home folder when there is none; TUNARA_ROOT/Desktop). */
 std::string DesktopFolder();
+/** The user's movies folder: the desktop's videos folder (XDG_VIDEOS_DIR of user-dirs.dirs), else
+    ~/Videos, else the home folder; TUNARA_ROOT/Videos when that exists, else TUNARA_ROOT. */
+std::string MoviesFolder();
 /** Where programs are installed (/opt; TUNARA_ROOT/Program Files). */
 std::string ProgramFilesFolder();
 /** The user's home folder ($HOME, else the password database). */

@@ -1,8 +1,13 @@
 #include "foundation/SFileChooser.h"
 
 #include "fakes/ScriptedFileDialogs.h"
+#include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -25,7 +30,7 @@ TEST_F(SFileChooserTest, KindsRememberTheirOwnFolders)
     chooser.ChooseSequence(nullptr);
 
     ASSERT_EQ(dialogs.requests.size(), 5u);
-    EXPECT_EQ(dialogs.requests[0].startFolder, "");
+    EXPECT_EQ(dialogs.requests[0].startFolder, fsys::MoviesFolder()) << "the first movie: the movies folder";
     EXPECT_EQ(dialogs.requests[1].startFolder, "/videos/cut/");
     EXPECT_EQ(dialogs.requests[2].startFolder, "/videos/cut/");
     EXPECT_EQ(dialogs.requests[3].startFolder, "");
@@ -67,6 +72,62 @@ TEST_F(SFileChooserTest, FoldersAndPlainPaths)
     dialogs.Answer("/x/DISC:a.ovi");
     EXPECT_EQ(chooser.ChooseLibrary(nullptr).GetFullPath(), "/x/DISC:a.ovi");
     EXPECT_EQ(dialogs.requests.back().title, "Add Tonvale Library");
+}
+
+TEST_F(SFileChooserTest, WrittenMoviesAreSuggestedWhereTheLastWasSavedElseInTheMoviesFolder)
+{
+    TempRoot root;
+    std::filesystem::create_directories(root / "Videos");
+    EXPECT_EQ(SFileChooser::SuggestedMovieFolder(), root / "Videos/");
+    dialogs.Answer("/videos/cut/movie.mov");
+    chooser.ChooseMovie(nullptr);
+    EXPECT_EQ(dialogs.requests.back().startFolder, root / "Videos");
+    EXPECT_EQ(SFileChooser::SuggestedMovieFolder(), root / "Videos/") << "a chosen movie is no place to write";
+    SFileChooser::RememberSavedMovie(SFileSpec("/out/films/cut.mov"));
+    EXPECT_EQ(SFileChooser::SuggestedMovieFolder(), "/out/films/");
+    SFileChooser::ForgetChosenFiles();
+    EXPECT_EQ(SFileChooser::SuggestedMovieFolder(), root / "Videos/");
+}
+
+/** Sets an environment variable (none: unsets it) for a scope. */
+class StEnvironment
+{
+public:
+    StEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* previous = std::getenv(name))
+            m_previous = previous;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~StEnvironment()
+    {
+        if (m_previous)
+            ::setenv(m_name, m_previous->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_previous;
+};
+
+TEST(MoviesFolderTest, TheDesktopsVideosFolderElseVideosElseHome)
+{
+    TempFolder home;
+    StEnvironment noRoot(fsys::kRootVariable, nullptr);
+    StEnvironment homeVariable("HOME", home.Path().c_str());
+    StEnvironment config("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(fsys::MoviesFolder(), home.Path());
+    std::filesystem::create_directories(home / "Videos");
+    EXPECT_EQ(fsys::MoviesFolder(), home / "Videos");
+    home.Write(".config/user-dirs.dirs", "# written by the desktop\nXDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
+    EXPECT_EQ(fsys::MoviesFolder(), home / "Videos") << "a named folder that does not exist is passed over";
+    std::filesystem::create_directories(home / "Filme");
+    EXPECT_EQ(fsys::MoviesFolder(), home / "Filme");
 }
 
 TEST(SFileChooserNoDialogsTest, WithoutDialogsEveryChoiceIsCancelled)

@@ -5,12 +5,14 @@
 
 #include "fakes/MovieProbe.h"
 #include "fakes/ScriptedFileDialogs.h"
+#include "foundation/SFileChooser.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SampleTime.h"
 #include "model/SExport.h"
 #include "model/SExportHost.h"
 #include "model/SSequenceDocument.h"
 #include "media/SVolumeEnvelope.h"
+#include "platform/fs/SSpecialFolders.h"
 #include "platform/movie/CMovieExport.h"
 #include "platform/movie/CMovieRenderer.h"
 
@@ -396,6 +398,10 @@ TEST_F(ExportTest, MovieAndSoundtrackJoinsTheVideoWithTheNewSound)
     AddBlock(Sequence(), a, 0, 150000, 0, "One");  // longer than the video
     core.host.chosen.kind = SExportSettings::kMovieAndSoundtrack;
     ScriptedFileDialogs dialogs;
+    SFileChooser::ForgetChosenFiles();
+    // The first movie is suggested in the movies folder, the next where the last one was saved;
+    // never beside the reference video (which may lie in the program's own folder).
+    std::string suggestedFolder = fsys::MoviesFolder() + "/";
 
     struct Case
     {
@@ -413,11 +419,16 @@ TEST_F(ExportTest, MovieAndSoundtrackJoinsTheVideoWithTheNewSound)
         doc.ClearVideo();
         ASSERT_EQ(doc.ImportMovie(&video), 0);
         doc.SetMovieAudioVolume(0);
+        // The description says the soundtrack is cut to the movie when the movie's length is known.
+        const bool cutSaid = doc.DescribeExport(core.host.chosen).find("the soundtrack is cut there") != std::string::npos;
+        EXPECT_EQ(cutSaid, std::string(c.reference) == "ref.mp4") << doc.DescribeExport(core.host.chosen);
         dialogs.requests.clear();
         dialogs.Answer(folder / c.output);
         doc.Export();
         ASSERT_EQ(dialogs.requests.size(), 1u);
         EXPECT_EQ(dialogs.requests[0].title, c.dialogTitle);
+        EXPECT_EQ(SFileSpec(dialogs.requests[0].startFile).GetFolderPath(), suggestedFolder);
+        suggestedFolder = folder.Path() + "/";
         EXPECT_TRUE(core.shown.empty()) << core.shown[0].text1;
         const std::string out = folder / c.output;
         EXPECT_EQ(movieprobe::Streams(out), "mpeg4,video\npcm_s16le,audio\n");
