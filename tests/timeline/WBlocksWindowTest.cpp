@@ -7,13 +7,18 @@
 
 #include "foundation/SampleTime.h"
 #include "media/SMovieController.h"
+#include "model/FlexTestLayers.h"
 #include "model/SSeqElementFile.h"
+#include "model/SSeqElementFlex.h"
 #include "timeline/ui/WTimelineBars.h"
 #include "timeline/ui/WTimelineDialogs.h"
 #include "timeline/ui/WTunaraBlockViews.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -213,6 +218,42 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     EXPECT_TRUE(bar.PageWidget(SPropertiesBar::kPageBlocking)->isVisible());
     EXPECT_EQ(package->GetBlockingDocument().GetSequence(), window->Panes().FilesData().GetItem(1));
     EXPECT_NE(bar.grab().toImage(), fileTab);
+}
+
+TEST_F(WBlocksWindowTest, TheChosenVariationIsWrittenOutInFullInTheNarrowBar)
+{
+    // One bar of a second that may start, end and repeat: an adaptive block of three seconds.
+    SSequence* source = window->Panes().FilesData().GetItem(1);
+    std::unique_ptr<SFlexLayer> layer = MakeLayer(0, {{44100, kStart | kEnd | kRepeats, {1}}}, "Waltz");
+    layer->SetSource(source);
+    source->SetFlexLayer(layer.get());
+    auto made = SSeqElementFlex::Create(3 * 44100, source);
+    SSeqElementFlex* flex = made.get();
+    Track().InsertElement(made.release(), 200000);
+    flex->CommitNow();
+    ASSERT_TRUE(flex->HasVersions());
+    WTunaraTimelinePropertiesBar bar(host, &core.Manager());
+    bar.resize(150, 400);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TrackPoint(250000));
+    core.DispatchAll();
+    ASSERT_EQ(bar.Bar().GetPage(), SPropertiesBar::kPageFlexblock);
+    QWidget* tab = bar.PageWidget(SPropertiesBar::kPageFlexblock);
+    auto* list = tab->findChild<QComboBox*>("variations");
+    auto* text = tab->findChild<QLabel*>("variationText");
+    ASSERT_TRUE(list && text);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(text->wordWrap());
+    EXPECT_EQ(text->text(), list->currentText());
+    EXPECT_TRUE(text->text().endsWith(" in length.")) << text->text().toStdString();
+    EXPECT_GT(QFontMetrics(list->font()).horizontalAdvance(list->currentText()), list->width())
+        << "the list alone would cut it";
+    EXPECT_GE(list->view()->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(list->currentText()));
+
+    Track().DeleteRange(SRange(flex->first, flex->last));
+    source->SetFlexLayer(nullptr);
 }
 
 TEST_F(WBlocksWindowTest, AFadeChangedInTheFadeOptionsDialogReachesTheDocument)

@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 QString Text(const std::string& text)
@@ -133,7 +135,10 @@ void WTunaraPropTabFlexblock::Refresh()
     m_ui->variationText->setText(chosen);
     m_ui->variationText->setVisible(variations && !chosen.isEmpty());
     m_ui->variations->setToolTip(chosen);
-    m_ui->variations->view()->setMinimumWidth(m_ui->variations->view()->sizeHintForColumn(0) + 8);
+    int widest = 0;
+    for (int i = 0; i < m_ui->variations->count(); ++i)
+        widest = std::max(widest, m_ui->variations->fontMetrics().horizontalAdvance(m_ui->variations->itemText(i)));
+    m_ui->variations->view()->setMinimumWidth(widest + 2 * m_ui->variations->view()->frameWidth() + 24);
 }
 
 // --- the file-block tab ---------------------------------------------------------------------------------
