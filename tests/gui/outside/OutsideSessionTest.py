@@ -84,7 +84,7 @@ def main():
         session.click(finder, 721, 2)             # the search box  (tighten: focused on opening)
         session.type("Festive")
         session.key("Return", delay=1.0)
-        session.click(finder, 74, 335)            # the one cue found
+        session.click(finder, 74, 236)            # the one cue found (the browse lists keep their room)
         session.click(finder, 307, 577)           # the length field
         session.key("ctrl+a")
         session.type("00:30:00")                  # (tighten: "003000" typed as digits)
