@@ -81,13 +81,11 @@ def main():
         session.key("ctrl+m")
         finder = session.wait_window("^Tonvale Corvio$")
         time.sleep(1.0)
-        session.click(finder, 721, 2)             # the search box  (tighten: focused on opening)
-        session.type("Festive")
+        session.type("Festive")                   # the search box has the focus when the finder opens
         session.key("Return", delay=1.0)
         session.click(finder, 74, 236)            # the one cue found (the browse lists keep their room)
-        session.click(finder, 307, 577)           # the length field
-        session.key("ctrl+a")
-        session.type("00:30:00")                  # (tighten: "003000" typed as digits)
+        session.click(finder, 307, 577)           # the length field: the click selects the whole time
+        session.type("003000")                    # digits fill minutes, seconds and frames
         session.click(finder, 760, 577, delay=1.0)  # Open
         session.click(finder, 847, 577)           # Done
         check(session.wait_gone(finder), "the finder closes")
