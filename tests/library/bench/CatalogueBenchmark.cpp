@@ -1,5 +1,7 @@
 // The catalogue of a generated music library (100 cues per library): opening it beside libxml2's
-// parse of the same file, peak memory beside xmllint reading it, and every browse step of the
+// parse of the same file; what a user waits for after start (the first browse and the first search
+// in a fresh process, every index they build included) and the peak memory after them beside
+// xmllint reading the same file as its own program; and every browse step of the
 // category tree (first-level values, second-level values, the cues of a first-level and of a
 // second-level node, every cue of the scope) and free-text searches of one to three words. Each
 // of our operations (records, folding and sets included) is timed beside our evaluator on the
@@ -218,23 +220,31 @@ private:
     int m_mismatches = 0;
 };
 
+/** This process's peak resident memory so far, in kB, from the system's count for this program
+    alone (a spawned child's peak as its parent learns it is at least the parent's own). */
+long OwnPeak()
+{
+    long peak = 0;
+    FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            peak = std::atol(line + 6);
+    }
+    if (status)
+        std::fclose(status);
+    return peak;
+}
+
 /** Opens the catalogue (ours) or parses it (libxml2), prints the milliseconds that took and ends:
-    the child processes that show opening as at start-up, and whose peak memory is measured. With
-    no file it prints instead its own peak before reading, in kB, from the system's count for this
-    program alone (a spawned child's peak as its parent learns it is at least the parent's own). */
+    the child processes that show opening as at start-up. With no file it prints instead its own
+    peak before reading, in kB. */
 int OpenOnly(bool ours, const char* path)
 {
     FakeDialogCore core;
     SLibraryDatabase db(SFileSpec(), SCatalogueSwitches{});
     if (!*path) {
-        FILE* status = std::fopen("/proc/self/status", "r");
-        char line[256];
-        while (status && std::fgets(line, sizeof line, status)) {
-            if (std::strncmp(line, "VmHWM:", 6) == 0)
-                std::printf("%ld\n", std::atol(line + 6));
-        }
-        if (status)
-            std::fclose(status);
+        std::printf("%ld\n", OwnPeak());
         return 0;
     }
     xmlDocPtr doc = nullptr;
@@ -245,12 +255,40 @@ int OpenOnly(bool ours, const char* path)
     return opened ? 0 : 1;
 }
 
+/** What a user waits for after start, in a fresh process: the catalogue opened, the first browse
+    (the first-level values, then every cue of the scope, as the music search fills its lists) with
+    the indexes it builds, and the first free-text search with what it builds. Prints one line:
+    opening, first browse and first search in milliseconds, the browse's and the search's result
+    counts, and the peak memory after all of them in kB. */
+int FirstUse(const char* path)
+{
+    FakeDialogCore core;
+    SLibraryDatabase db(SFileSpec(), SCatalogueSwitches{});
+    auto start = Clock::now();
+    if (!db.Load(SFileSpec(path)))
+        return 1;
+    const double open = Milliseconds(start);
+    std::vector<SNodeData> firstLevel, cues;
+    start = Clock::now();
+    db.GetChildNodes(nullptr, firstLevel, false);
+    db.GetChildNodes(nullptr, cues, true);
+    const double browse = Milliseconds(start);
+    std::vector<SCueInfo> found;
+    start = Clock::now();
+    db.QueryCues(kCueQueryText, {"night"}, found);
+    const double search = Milliseconds(start);
+    std::printf("%.3f %.3f %.3f %zu %zu %ld\n", open, browse, search, cues.size(), found.size(), OwnPeak());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && (std::strcmp(argv[1], "--open") == 0 || std::strcmp(argv[1], "--parse") == 0))
         return OpenOnly(std::strcmp(argv[1], "--open") == 0, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--first") == 0)
+        return FirstUse(argv[2]);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     const int libraries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const std::string only = argc > 2 ? argv[2] : "";
@@ -265,11 +303,9 @@ int main(int argc, char** argv)
     // Opening in a fresh process, as at start-up, in alternating rounds: our open beside libxml2's
     // parse alone (its free not timed), with each process's peak memory; and xmllint reading the
     // file, for its peak memory.
-    std::vector<double> oursOpen, theirOpen, openRatio, memoryRatio;
-    long oursPeak = 0, theirPeak = 0, lintPeak = 0, unused = 0;
+    std::vector<double> oursOpen, theirOpen, openRatio;
+    long oursPeak = 0, theirPeak = 0, unused = 0;
     std::string before;
-    if (!RunChild({"xmllint", "--noout", path}, nullptr, lintPeak))
-        std::printf("xmllint could not be run\n");
     RunChild({argv[0], "--open", ""}, &before, unused);
     for (int round = 0; round < (profile ? 0 : cues > 50000 ? 3 : 5); ++round) {
         for (int k = 0; k < 2; ++k) {
@@ -287,11 +323,60 @@ int main(int argc, char** argv)
     }
     std::printf("opening in a fresh process: ours %.1f ms, libxml2 parse %.1f ms: %.2f (median of the rounds' ratios;"
                 " goal: at most 3)\n", Median(oursOpen), Median(theirOpen), Median(openRatio));
-    std::printf("peak memory: ours %.1f MB, xmllint --noout %.1f MB: %.2f (goal: at most 1.2); libxml2 parse %.1f MB\n",
-                double(oursPeak) / 1024, double(lintPeak) / 1024, double(oursPeak) / double(lintPeak),
+    std::printf("peak memory after opening alone: ours %.1f MB; libxml2 parse %.1f MB\n", double(oursPeak) / 1024,
                 double(theirPeak) / 1024);
     std::printf("  ours before reading: %.1f MB (the XML library and the libraries it loads)\n",
                 std::atof(before.c_str()) / 1024);
+
+    // What a user waits for after start, each round in a fresh process: open, first browse (its
+    // indexes built), first search; with the peak memory after them beside xmllint --noout reading
+    // the same file, run as its own program in the same round (its exit status checked). Every
+    // round must select the same cues.
+    std::vector<double> firstBrowse, firstSearch, firstPeak, lintPeaks, peakRatio;
+    std::string firstCounts;
+    for (int round = 0; round < (profile ? 0 : cues > 50000 ? 3 : 5); ++round) {
+        for (int k = 0; k < 2; ++k) {
+            if ((round + k) % 2 == 0) {
+                std::string said;
+                long peak = 0;
+                double open = 0, browse = 0, search = 0;
+                size_t browsed = 0, searched = 0;
+                long ownPeak = 0;
+                if (!RunChild({argv[0], "--first", path}, &said, peak)
+                    || std::sscanf(said.c_str(), "%lf %lf %lf %zu %zu %ld", &open, &browse, &search, &browsed, &searched,
+                                   &ownPeak) != 6) {
+                    std::printf("the first browse and search failed\n");
+                    return 1;
+                }
+                const std::string counts = std::to_string(browsed) + " " + std::to_string(searched);
+                if (browsed == 0 || searched == 0 || (!firstCounts.empty() && counts != firstCounts)) {
+                    std::printf("the first browse and search selected %s cues (before: %s)\n", counts.c_str(),
+                                firstCounts.c_str());
+                    return 1;
+                }
+                firstCounts = counts;
+                firstBrowse.push_back(browse);
+                firstSearch.push_back(search);
+                firstPeak.push_back(double(ownPeak));
+            } else {
+                long peak = 0;
+                if (!RunChild({"xmllint", "--noout", path}, nullptr, peak)) {
+                    std::printf("xmllint could not read the catalogue\n");
+                    return 1;
+                }
+                lintPeaks.push_back(double(peak));
+            }
+        }
+        peakRatio.push_back(firstPeak.back() / lintPeaks.back());
+    }
+    const double browseGoal = cues <= 20000 ? 100 : 300;
+    std::printf("first browse after start (fresh process; first-level values and every cue of the scope, the indexes"
+                " built): %.1f ms (goal: under %.0f ms)\n", Median(firstBrowse), browseGoal);
+    std::printf("first search after it (\"night\", what it builds included): %.1f ms (goal: under 50 ms); cues"
+                " browsed and found: %s\n", Median(firstSearch), firstCounts.c_str());
+    std::printf("peak memory after the first browse and search: ours %.1f MB, xmllint --noout %.1f MB: %.2f (median of"
+                " the rounds' ratios; goal: at most 1.2)\n", Median(firstPeak) / 1024, Median(lintPeaks) / 1024,
+                Median(peakRatio));
 
     // Opening again in this process (its allocator warm), both sides alike.
     SLibraryDatabase db(SFileSpec(), SCatalogueSwitches{});
