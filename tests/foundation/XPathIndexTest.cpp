@@ -29,6 +29,7 @@ const char* const kXml = R"(<?xml version="1.0"?>
   <deep><g><name v="1">Night</name></g><name v="2">day</name></deep>
   <name v="3">NIGHTS</name>
   <t>caf&#xE9; 😀 x</t>
+  <s><w>xab</w><w>abx</w><w>zz</w></s><s><w>zz</w><w>y<i>a</i>b</w></s><s><w>a</w></s>
 </r>
 )";
 
@@ -56,6 +57,10 @@ TEST(XPathIndexTest, IndexedPathsSelectWhatTheReferenceSelects)
         "//name[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
         "//name[contains(., \"igh\")]", "//name[contains(., \"N\")]", "//name[contains(., \"\")]",
         "/r/t[contains(., \"é 😀\")]", "/r/t[contains(string(), \"café\")]", "/r/*[contains(., \"ab\")]",
+        // An owner with a match among its children, some after it, and the texts searched again.
+        "/r/s[w[contains(., \"ab\")]]", "/r/s[w[contains(., \"zz\")] and w[contains(., \"ab\")]]",
+        "/r/s[w[contains(., \"zz\")]]/w[contains(., \"ab\")]", "/r/s[w[. != \"zz\"][contains(., \"zz\")]]",
+        "/r/s[w[contains(translate(., \"abxyz\", \"ABXYZ\"), \"AB\")]]",
         // Paths the indexes leave alone.
         "/r/n[2]", "/r/n[last()]", "/r/c[k][1]", "/r//k", "/r/c/k[. = \"a\"]/..", "/r/n | /r/c", "/r/e[../n = 7]",
         "/r/c[count(k) = 2]", "/r/*[self::n or self::c]",

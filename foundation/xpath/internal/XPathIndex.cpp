@@ -175,14 +175,21 @@ class LevelEvaluator
 public:
     LevelEvaluator(SIndexData& index, IndexHost& host) : m_index(index), m_host(host) {}
 
-    // The nodes of `level` in `only` that pass every predicate of the step.
-    SBits Predicates(SLevel& level, const Step& step, SBits only)
+    // The nodes of `level` in `only` that pass every predicate of the step. With `anyPerOwner`
+    // only whether some node of each owner passes matters (the step ends a path whose nodes are
+    // taken back up to their owners): a last contains() may then stop at an owner's first match.
+    SBits Predicates(SLevel& level, const Step& step, SBits only, bool anyPerOwner = false)
     {
-        for (const Expr* p : step.predicates)
+        for (size_t k = 0; k < step.predicates.size(); ++k)
         {
             if (only.None())
                 break;
-            only = Predicate(level, p, only);
+            const Expr* p = step.predicates[k];
+            if (anyPerOwner && k + 1 == step.predicates.size() && p->op == Op::Call && p->func == Func::Contains
+                && !level.parent.empty())
+                only = Contains(level, p, only, true);
+            else
+                only = Predicate(level, p, only);
         }
         return only;
     }
@@ -210,14 +217,15 @@ public:
 
     // Goes down a relative level path from the nodes of `only`: the nodes reached (with their
     // steps' predicates passed) on the last level, which `last` receives.
-    SBits Walk(SLevel& level, const Expr* path, const SBits& only, SLevel*& last)
+    SBits Walk(SLevel& level, const Expr* path, const SBits& only, SLevel*& last, bool anyPerOwner = false)
     {
         SLevel* at = &level;
         SBits bits = only;
-        for (const Step& step : path->steps)
+        for (size_t k = 0; k < path->steps.size(); ++k)
         {
+            const Step& step = path->steps[k];
             SLevel& sub = m_index.Below(*at, step, m_host);
-            bits = Predicates(sub, step, Down(sub, bits));
+            bits = Predicates(sub, step, Down(sub, bits), anyPerOwner && path->steps.size() == 1);
             at = &sub;
         }
         last = at;
@@ -266,7 +274,7 @@ public:
             case Func::Boolean:
                 return Predicate(level, p->args[0], only);
             case Func::Contains:
-                return Contains(level, p, only);
+                return Contains(level, p, only, false);
             default:
                 break;
             }
@@ -275,7 +283,7 @@ public:
             if (IsLevelPath(p))
             {
                 SLevel* last = nullptr;
-                SBits reached = Walk(level, p, only, last);
+                SBits reached = Walk(level, p, only, last, true);
                 return Up(level, last, std::move(reached));
             }
             break;
@@ -354,8 +362,10 @@ private:
     }
 
     // contains(S, "text") with S the node's own string-value, through a constant translate()
-    // table or not: only nodes whose text holds every pair of characters of "text" can pass.
-    SBits Contains(SLevel& level, const Expr* p, const SBits& only)
+    // table or not: only nodes whose text holds every pair of characters of "text" can pass. A
+    // node's pairs are learnt the first time its text is searched (until then it may hold any).
+    // With `firstPerOwner` the other nodes of an owner that already has one are passed over.
+    SBits Contains(SLevel& level, const Expr* p, const SBits& only, bool firstPerOwner)
     {
         const Expr* text = p->args[0];
         const Expr* part = p->args[1];
@@ -368,13 +378,17 @@ private:
             table = &text->translateTable;
         if (!table || part->op != Op::Literal || part->literal.size() < 2)
             return NodeByNode(level, p, only);
-        const std::vector<SPairMask>& masks = Pairs(level, *table);
+        std::vector<SPairMask>& masks = Pairs(level, *table);
         const SPairMask wanted = PairsOf(part->literal);
         // The candidates' texts searched here, as the evaluator would search them.
         SBits result(only.Size());
         std::u16string buffer, translated;
+        uint32_t ownerFound = UINT32_MAX;
         only.ForEach([&](size_t i) {
-            if (!masks[i].Holds(wanted))
+            if (firstPerOwner && level.parent[i] == ownerFound)
+                return;
+            SPairMask& mask = masks[i];
+            if (!mask.Holds(wanted))
                 return;
             buffer.clear();
             std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
@@ -383,8 +397,18 @@ private:
                 ApplyTable(*table, value, translated);
                 value = translated;
             }
+            if (mask.IsUnknown())
+            {
+                mask = PairsOf(value);
+                if (!mask.Holds(wanted))
+                    return;
+            }
             if (value.find(part->literal) != std::u16string_view::npos)
+            {
                 result.Set(i);
+                if (firstPerOwner)
+                    ownerFound = level.parent[i];
+            }
         });
         return result;
     }
@@ -443,26 +467,13 @@ private:
         return level.numbers;
     }
 
-    const std::vector<SPairMask>& Pairs(SLevel& level, const std::vector<uint32_t>& table)
+    // The pair masks of the level's nodes after the table, each unknown until its text is searched.
+    std::vector<SPairMask>& Pairs(SLevel& level, const std::vector<uint32_t>& table)
     {
         auto found = level.pairs.find(table);
-        if (found != level.pairs.end())
-            return found->second;
-        std::vector<SPairMask> masks(level.nodes.size());
-        std::u16string buffer, translated;
-        for (size_t i = 0; i < level.nodes.size(); ++i)
-        {
-            buffer.clear();
-            const std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
-            if (table.empty())
-            {
-                masks[i] = PairsOf(value);
-                continue;
-            }
-            ApplyTable(table, value, translated);
-            masks[i] = PairsOf(translated);
-        }
-        return level.pairs.emplace(table, std::move(masks)).first->second;
+        if (found == level.pairs.end())
+            found = level.pairs.emplace(table, std::vector<SPairMask>(level.nodes.size(), SPairMask::Unknown())).first;
+        return found->second;
     }
 
     SIndexData& m_index;

@@ -79,6 +79,9 @@ struct SPairMask
     uint64_t low = 0;
     uint64_t high = 0;
     bool Holds(const SPairMask& m) const { return (low & m.low) == m.low && (high & m.high) == m.high; }
+    /** Every bit: a text not yet looked at, which may hold any pair (or one that holds them all). */
+    static SPairMask Unknown() { return {~uint64_t(0), ~uint64_t(0)}; }
+    bool IsUnknown() const { return low == ~uint64_t(0) && high == ~uint64_t(0); }
 };
 
 struct SLevel
