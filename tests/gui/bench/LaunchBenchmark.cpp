@@ -1,16 +1,18 @@
 // Run by hand: how long the program takes from launch to its main window shown with the demo
-// library's catalogue loaded, beside a minimal Qt Widgets program that only shows a window, and the
-// catalogue's own parse time, measured in one run. Each launch is a new process started by this
-// one (the clock runs from before the start to the child's "shown" line); the program runs on a
+// library's catalogue loaded, beside a minimal Qt 6 Widgets program built as its own executable
+// (tunara_minimal_qt_window: Qt Widgets alone, none of our libraries, no catalogue) that only shows a
+// window, measured in one run, alternating, with medians; the catalogue's own parse time is printed
+// apart. Each launch is a new process started by this one (the clock runs from before the start to
+// the child's "shown" line, and each child must say it and end well; the number of shared libraries
+// it has mapped follows on the next line); the program runs on a
 // temporary root whose first start (not measured) installed the demo library and built the
-// catalogue. Usage: tunara_launch_benchmark [launches] (offscreen unless QT_QPA_PLATFORM is set).
+// catalogue.
+// Usage: tunara_launch_benchmark [launches] (offscreen unless QT_QPA_PLATFORM is set).
 #include "fakes/TempFolder.h"
 #include "shell/STonvaleCore.h"
 #include "shell/WTonvaleApp.h"
 
-#include <QApplication>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <set>
 #include <vector>
 
 extern char** environ;
@@ -36,17 +39,20 @@ void ReportShown()
     std::fflush(stdout);
 }
 
-int RunMinimalProgram(int argc, char** argv)
+/** The shared libraries this process has mapped. */
+int CountSharedLibraries()
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(700, 525);
-    window.show();
-    QTimer::singleShot(0, &window, [&window] {
-        ReportShown();
-        window.close();
-    });
-    return QApplication::exec();
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    std::set<std::string> libraries;
+    char line[4096];
+    while (maps && std::fgets(line, sizeof line, maps)) {
+        const char* path = std::strchr(line, '/');
+        if (path && std::strstr(path, ".so"))
+            libraries.insert(path);
+    }
+    if (maps)
+        std::fclose(maps);
+    return static_cast<int>(libraries.size());
 }
 
 int RunTunara(char* program)
@@ -54,6 +60,8 @@ int RunTunara(char* program)
     char* argv[] = {program, nullptr};
     return RunTunaraApp(1, argv, [](QMainWindow& frame) {
         ReportShown();
+        std::printf("%d\n", CountSharedLibraries());
+        std::fflush(stdout);
         frame.close();
     });
 }
@@ -74,7 +82,7 @@ int RunCatalogueParse()
 
 /** Starts this program in the mode and answers the milliseconds until its first output line (and
     the line). -1 when it failed. */
-double Launch(const char* self, const char* mode, std::string* line = nullptr)
+double Launch(const char* self, const char* mode, std::string* line = nullptr, std::string* rest = nullptr)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -98,9 +106,12 @@ double Launch(const char* self, const char* mode, std::string* line = nullptr)
     while (::read(out[0], &c, 1) == 1 && c != '\n')
         text += c;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    while (::read(out[0], &c, 1) == 1) {
-    }
+    std::string after;
+    while (::read(out[0], &c, 1) == 1)
+        after += c;
     ::close(out[0]);
+    if (rest)
+        *rest = after;
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (line)
@@ -120,33 +131,43 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (argc > 1 && std::strcmp(argv[1], "--minimal") == 0)
-        return RunMinimalProgram(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--tunara") == 0)
         return RunTunara(argv[0]);
     if (argc > 1 && std::strcmp(argv[1], "--parse") == 0)
         return RunCatalogueParse();
 
     const int launches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string peer = std::string(TUNARA_PROGRAM_DIR) + "/tunara_minimal_qt_window";
     TempRoot root;
     if (Launch(argv[0], "--tunara") < 0) {  // the first start: demo library and catalogue
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-    std::vector<double> tunara, minimal, parse;
+    std::vector<double> tunara, minimal, ratios, parse;
+    std::string oursLibraries, peerLibraries;
     for (int i = 0; i < launches; ++i) {
-        tunara.push_back(Launch(argv[0], "--tunara"));
-        minimal.push_back(Launch(argv[0], "--minimal"));
+        // Alternating which goes first, each launch checked.
+        for (int k = 0; k < 2; ++k) {
+            const bool ours = (i + k) % 2 == 0;
+            const double ms = ours ? Launch(argv[0], "--tunara", nullptr, &oursLibraries)
+                                   : Launch(peer.c_str(), "--shown", nullptr, &peerLibraries);
+            if (ms < 0) {
+                std::fprintf(stderr, "%s did not show its window\n", ours ? "the program" : peer.c_str());
+                return 1;
+            }
+            (ours ? tunara : minimal).push_back(ms);
+        }
+        ratios.push_back(tunara.back() / minimal.back());
         std::string line;
         if (Launch(argv[0], "--parse", &line) >= 0)
             parse.push_back(std::atof(line.c_str()));
     }
-    const double program = Median(tunara);
-    const double window = Median(minimal);
-    const double catalogue = Median(parse);
-    std::printf("launch to main window shown, medians of %d launches (ms)\n", launches);
-    std::printf("%-34s %10s\n", "Tunara Pro (catalogue loaded)", "minimal Qt window + catalogue parse");
-    std::printf("%-34.1f %10.1f + %.1f = %.1f\n", program, window, catalogue, window + catalogue);
-    std::printf("ratio: %.2f (goal: at most 1.5)\n", program / (window + catalogue));
+    std::printf("launch to main window shown, medians of %d launches each, alternating (ms)\n", launches);
+    std::printf("%-34s %-34s %s\n", "Tunara Pro (catalogue loaded)", "minimal Qt 6 Widgets program", "ratio");
+    std::printf("%-34.1f %-34.1f %.2f (median of the launches' ratios; goal: at most 1.5)\n", Median(tunara),
+                Median(minimal), Median(ratios));
+    std::printf("shared libraries loaded: ours %d, the minimal program %d\n", std::atoi(oursLibraries.c_str()),
+                std::atoi(peerLibraries.c_str()));
+    std::printf("of ours: the catalogue's parse %.1f ms\n", Median(parse));
     return 0;
 }
