@@ -89,6 +89,10 @@ public:
     void SetFileSize(uintmax_t fileBytes) { m_maxAttributeChars = XMLSize_t(fileBytes) + kMaxExpandedChars; }
     /** Indentation (a text of blanks alone, with a line break, between two tags) makes no node. */
     void SetDropsIndentation(bool drop) { m_dropsIndentation = drop; }
+    /** The top levels of the document's indexes are gathered as it is parsed. */
+    void SetGathersLevels(bool gather) { m_gathersLevels = gather; }
+    /** What was gathered (none unless asked for and an element was read). */
+    std::unique_ptr<SXPathLevelSeed> TakeLevels() { return std::move(m_levels); }
 
     void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
@@ -102,7 +106,18 @@ public:
         if (m_attributeChars > m_maxAttributeChars)
             Refuse("The document's attributes hold more text than its file");
         EndText(true);
+        // An empty element ends within (endElement is called from inside the start); either way
+        // the element is the current node once the start is over.
+        m_starting = true;
         XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+        m_starting = false;
+        if (m_gathersLevels) {
+            if (!m_levels)
+                m_levels = std::make_unique<SXPathLevelSeed>(getDocument());
+            m_levels->StartElement(getCurrentNode());
+            if (isEmpty)
+                m_levels->EndElement();
+        }
     }
     void endElement(const XMLElementDecl& decl, const unsigned int urlId, const bool isRoot,
                     const XMLCh* const prefix) override
@@ -110,6 +125,8 @@ public:
         --m_depth;
         EndText(true);
         XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+        if (m_levels && !m_starting)
+            m_levels->EndElement();
     }
     void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
     {
@@ -225,6 +242,9 @@ private:
     XMLSize_t m_attributeChars = 0;
     XMLSize_t m_maxAttributeChars = kMaxExpandedChars;
     bool m_dropsIndentation = false;
+    bool m_gathersLevels = false;
+    bool m_starting = false;  // within the start of an element
+    std::unique_ptr<SXPathLevelSeed> m_levels;
     bool m_inText = false;    // a text with more than blanks is being read
     std::u16string m_blanks;  // blanks held back at the start of a text
 };
@@ -389,15 +409,20 @@ bool DUZODatabase::Parse(const InputSource& source, uintmax_t size)
         m_parser = std::make_unique<SParser>();
         m_parser->parser.SetFileSize(size);
         m_parser->parser.SetDropsIndentation(m_dropsIndentation);
+        m_parser->parser.SetGathersLevels(m_index != nullptr);
         m_parser->parser.parse(source);
         m_document = m_parser->parser.adoptDocument();
         m_ownsDocument = m_document != nullptr;
+        std::unique_ptr<SXPathLevelSeed> levels = m_parser->parser.TakeLevels();
         m_parser.reset();
         if (!m_document || !m_document->getDocumentElement()) {
             Close();
             return false;
         }
         SetNode(m_document);
+        // The first queries find the document's top levels ready.
+        if (m_index && levels)
+            m_index->Adopt(std::move(*levels));
         m_loaded = true;
         return true;
     } catch (...) {

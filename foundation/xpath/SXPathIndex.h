@@ -15,8 +15,10 @@
 #include "foundation/xpath/SXPath.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -24,7 +26,39 @@ XERCES_CPP_NAMESPACE_BEGIN
 class DOMNode;
 XERCES_CPP_NAMESPACE_END
 
-namespace xpath_internal { class SIndexData; }
+namespace xpath_internal {
+class SIndexData;
+struct SLevel;
+} // namespace xpath_internal
+
+/** The top levels of a document's indexes gathered while it is parsed, so that the first queries
+    need not walk those levels again: the element children of the document, of its element and of
+    that one's children, in document order. Handed to SXPathIndex::Adopt once the parse is over;
+    the elements must be told in document order, every one (a missed end leaves the levels wrong). */
+class SXPathLevelSeed
+{
+public:
+    explicit SXPathLevelSeed(xercesc::DOMNode* document);
+    ~SXPathLevelSeed();
+    SXPathLevelSeed(const SXPathLevelSeed&) = delete;
+    SXPathLevelSeed& operator=(const SXPathLevelSeed&) = delete;
+
+    /** An element starts (its parent the element started last and not ended, or the document). */
+    void StartElement(xercesc::DOMNode* element);
+    /** The element started last ends. */
+    void EndElement();
+
+private:
+    friend class SXPathIndex;
+    struct SOpen
+    {
+        xpath_internal::SLevel* children;  // the level of the element's children; none below the seeded depth
+        uint32_t place;                    // the element's place in its own level
+    };
+    std::unique_ptr<xpath_internal::SIndexData> m_data;
+    std::vector<SOpen> m_open;
+    std::vector<xpath_internal::SLevel*> m_levels;  // the seeded levels, to be closed
+};
 
 /** Data a user of the indexes derives from the document and keeps beside them: dropped with them
     whenever the document changes or closes. */
@@ -66,6 +100,10 @@ public:
     /** The same for further users, each under a key of its own (the address of something it owns). */
     SIndexAttachment* GetAttachment(const void* key) const;
     void SetAttachment(const void* key, std::unique_ptr<SIndexAttachment> attachment);
+
+    /** Takes the levels gathered while the document was parsed in place of what is indexed (the
+        attachments stay). */
+    void Adopt(SXPathLevelSeed&& seed);
 
     /** The indexed data, for the evaluator. */
     xpath_internal::SIndexData& Data();

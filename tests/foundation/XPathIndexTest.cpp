@@ -33,6 +33,33 @@ const char* const kXml = R"(<?xml version="1.0"?>
 </r>
 )";
 
+// Every case the indexes take apart, and paths they leave alone.
+const char* const kExpressions[] = {
+    // String values of several text nodes, of elements and CDATA.
+    "/r/e[. = \"ab\"]", "/r/e[. != \"ab\"]", "/r/e[\"ab\" = .]", "/r/e[i = \"a\"]", "/r/e[@a = \"1\"]/@b",
+    // Numbers: blanks, text that is no number, both sides of the comparison, string constants.
+    "/r/n[. > 2]", "/r/n[. >= \"2\"]", "/r/n[-1 < .]", "/r/n[. = 2]", "/r/n[. != 2]", "/r/n[. <= -1.5]",
+    "count(/r/n[. = 2])", "sum(/r/n[. > 0])",
+    // Inequality over several nodes: some node differs.
+    "/r/c[k != \"a\"]", "/r/c[k = \"a\"]", "/r/c[not(k)]", "/r/c[k = \"a\" and k = \"b\"]", "/r/c[k = \"b\" or not(k)]",
+    "/r/c[k[. = \"b\"]]", "/r/c[boolean(k) and true()]", "/r/c[false() or k]",
+    // Attributes of any name; namespace declarations are none.
+    "/r/e/@*", "/r/e[@* = \"x\"]", "/r/@*", "/r/e/@xmlns:q", "/r/e[@b]",
+    // "//name" at every depth, then steps below it.
+    "//name", "//name[@v = \"2\"]", "//name/@v", "//g/name", "//k[. = \"a\"]",
+    // contains() through translate() and without, with literals of every length.
+    "//name[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
+    "//name[contains(., \"igh\")]", "//name[contains(., \"N\")]", "//name[contains(., \"\")]",
+    "/r/t[contains(., \"é 😀\")]", "/r/t[contains(string(), \"café\")]", "/r/*[contains(., \"ab\")]",
+    // An owner with a match among its children, some after it, and the texts searched again.
+    "/r/s[w[contains(., \"ab\")]]", "/r/s[w[contains(., \"zz\")] and w[contains(., \"ab\")]]",
+    "/r/s[w[contains(., \"zz\")]]/w[contains(., \"ab\")]", "/r/s[w[. != \"zz\"][contains(., \"zz\")]]",
+    "/r/s[w[contains(translate(., \"abxyz\", \"ABXYZ\"), \"AB\")]]",
+    // Paths the indexes leave alone.
+    "/r/n[2]", "/r/n[last()]", "/r/c[k][1]", "/r//k", "/r/c/k[. = \"a\"]/..", "/r/n | /r/c", "/r/e[../n = 7]",
+    "/r/c[count(k) = 2]", "/r/*[self::n or self::c]",
+};
+
 TEST(XPathIndexTest, IndexedPathsSelectWhatTheReferenceSelects)
 {
     UseXerces();
@@ -40,32 +67,7 @@ TEST(XPathIndexTest, IndexedPathsSelectWhatTheReferenceSelects)
     LibxmlDoc oracle(kXml);
     ASSERT_TRUE(ours.Ok() && oracle.Ok());
     SXPathIndex index;
-    const char* const expressions[] = {
-        // String values of several text nodes, of elements and CDATA.
-        "/r/e[. = \"ab\"]", "/r/e[. != \"ab\"]", "/r/e[\"ab\" = .]", "/r/e[i = \"a\"]", "/r/e[@a = \"1\"]/@b",
-        // Numbers: blanks, text that is no number, both sides of the comparison, string constants.
-        "/r/n[. > 2]", "/r/n[. >= \"2\"]", "/r/n[-1 < .]", "/r/n[. = 2]", "/r/n[. != 2]", "/r/n[. <= -1.5]",
-        "count(/r/n[. = 2])", "sum(/r/n[. > 0])",
-        // Inequality over several nodes: some node differs.
-        "/r/c[k != \"a\"]", "/r/c[k = \"a\"]", "/r/c[not(k)]", "/r/c[k = \"a\" and k = \"b\"]", "/r/c[k = \"b\" or not(k)]",
-        "/r/c[k[. = \"b\"]]", "/r/c[boolean(k) and true()]", "/r/c[false() or k]",
-        // Attributes of any name; namespace declarations are none.
-        "/r/e/@*", "/r/e[@* = \"x\"]", "/r/@*", "/r/e/@xmlns:q", "/r/e[@b]",
-        // "//name" at every depth, then steps below it.
-        "//name", "//name[@v = \"2\"]", "//name/@v", "//g/name", "//k[. = \"a\"]",
-        // contains() through translate() and without, with literals of every length.
-        "//name[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
-        "//name[contains(., \"igh\")]", "//name[contains(., \"N\")]", "//name[contains(., \"\")]",
-        "/r/t[contains(., \"é 😀\")]", "/r/t[contains(string(), \"café\")]", "/r/*[contains(., \"ab\")]",
-        // An owner with a match among its children, some after it, and the texts searched again.
-        "/r/s[w[contains(., \"ab\")]]", "/r/s[w[contains(., \"zz\")] and w[contains(., \"ab\")]]",
-        "/r/s[w[contains(., \"zz\")]]/w[contains(., \"ab\")]", "/r/s[w[. != \"zz\"][contains(., \"zz\")]]",
-        "/r/s[w[contains(translate(., \"abxyz\", \"ABXYZ\"), \"AB\")]]",
-        // Paths the indexes leave alone.
-        "/r/n[2]", "/r/n[last()]", "/r/c[k][1]", "/r//k", "/r/c/k[. = \"a\"]/..", "/r/n | /r/c", "/r/e[../n = 7]",
-        "/r/c[count(k) = 2]", "/r/*[self::n or self::c]",
-    };
-    for (const char* expression : expressions) {
+    for (const char* expression : kExpressions) {
         const Outcome theirs = RunOracle(oracle.Doc(), reinterpret_cast<xmlNodePtr>(oracle.Doc()), expression);
         for (int pass = 0; pass < 2; ++pass) {  // indexes built, then used again
             const Outcome mine = RunOurs(ours.Doc(), expression, nullptr, &index);
@@ -160,6 +162,34 @@ TEST(XPathIndexTest, StringSetsAreTheSameThroughTheIndexes)
         // A text changed through the XML layer is seen in the next set.
         db.SetString("b", "/r/c[3]/k[2]");
     }
+}
+
+TEST(XPathIndexTest, LevelsGatheredWhileParsingSelectWhatTheReferenceSelects)
+{
+    // The database gathers the document's top levels as it parses; deeper steps, attributes and
+    // "//name" are still built from the document.
+    UseXerces();
+    FakeDialogCore core;
+    TempFolder folder;
+    DUZODatabase db;
+    db.SetUsesIndexes(true);
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("d.xml", kXml))));
+    LibxmlDoc oracle(kXml);
+    ASSERT_TRUE(oracle.Ok());
+    EXPECT_FALSE(db.GetIndex()->IsEmpty());
+    for (const char* expression : kExpressions) {
+        const Outcome theirs = RunOracle(oracle.Doc(), reinterpret_cast<xmlNodePtr>(oracle.Doc()), expression);
+        const Outcome mine = RunOurs(db.GetDocument(), expression, nullptr, db.GetIndex());
+        EXPECT_TRUE(SameOutcome(mine, theirs)) << expression << "\n  ours:    " << Describe(mine)
+                                               << "\n  libxml2: " << Describe(theirs);
+    }
+    // Empty elements and elements after them at every gathered depth.
+    ASSERT_TRUE(db.LoadFromText("<a><b/><b><c/><c><d>1</d><d/></c></b><e/><b><c><d>2</d></c></b></a>"));
+    EXPECT_EQ(db.CountNodes("/a/b/c/d"), 3);
+    EXPECT_EQ(db.CountNodes("/a/b[c/d = 2]"), 1);
+    EXPECT_EQ(db.CountNodes("/a/*/*"), 3);
+    EXPECT_EQ(db.CountNodes("/a/b[not(c)]"), 1);
+    EXPECT_EQ(db.CountNodes("/a/b/c[not(*)]"), 1);
 }
 
 TEST(XPathIndexTest, ChangesThroughTheXmlLayerAreSeenByTheNextQuery)

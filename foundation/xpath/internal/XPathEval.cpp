@@ -902,6 +902,11 @@ private:
         return Boolean(predicate, Ctx{node, 1, 1});
     }
 
+    bool PassesNameTest(const Step& step, DOMNode* node) override
+    {
+        return node->getNodeType() == DOMNode::ELEMENT_NODE && NameMatches(node, step.name);
+    }
+
     void StepNodes(const Step& step, DOMNode* node, NodeVec& out) override
     {
         if (step.axis == Axis::Attribute && step.test == TestKind::Name)

@@ -487,7 +487,7 @@ private:
 size_t SLevel::MemoryUse() const
 {
     size_t bytes = sizeof(*this) + nodes.capacity() * sizeof(DOMNode*) + parent.capacity() * 4 + start.capacity() * 4
-        + valueNodes.capacity() * 4 + values.size() * 48 + numbers.capacity() * sizeof(double);
+        + valueNodes.capacity() * 4 + everyPlace.capacity() * 4 + values.size() * 48 + numbers.capacity() * sizeof(double);
     for (const std::u16string& s : ownedValues)
         bytes += sizeof(s) + s.capacity() * 2;
     for (const auto& [table, masks] : pairs)
@@ -509,6 +509,12 @@ SLevel& SIndexData::Top(DOMNode* root)
     return *m_top;
 }
 
+SLevel& SIndexData::Restart(DOMNode* root)
+{
+    Clear();
+    return Top(root);
+}
+
 SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
 {
     std::unique_ptr<SLevel>& sub = level.below[LevelKey(step)];
@@ -517,6 +523,41 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
     sub = std::make_unique<SLevel>();
     sub->up = &level;
     sub->start.reserve(level.nodes.size() + 1);
+    // Elements come from the level of every element child where the parse gathered one, without
+    // walking the document: the level's own, or that of the level it was taken from.
+    const SLevel* all = nullptr;
+    const std::vector<uint32_t>* places = nullptr;  // the level's nodes' places above `all` (none: the same)
+    if (const auto own = level.below.find(u"*"); own != level.below.end() && own->second && own->second.get() != sub.get())
+        all = own->second.get();
+    else if (level.every)
+    {
+        if (const auto from = level.every->below.find(u"*"); from != level.every->below.end() && from->second)
+        {
+            all = from->second.get();
+            places = &level.everyPlace;
+        }
+    }
+    const bool byName = step.test == TestKind::Name;
+    if (step.axis == Axis::Child && (byName || step.test == TestKind::AnyName) && all)
+    {
+        sub->every = all;
+        for (size_t p = 0; p < level.nodes.size(); ++p)
+        {
+            sub->start.push_back(uint32_t(sub->nodes.size()));
+            const uint32_t at = places ? (*places)[p] : uint32_t(p);
+            for (uint32_t k = all->start[at]; k < all->start[at + 1]; ++k)
+            {
+                if (!byName || host.PassesNameTest(step, all->nodes[k]))
+                {
+                    sub->nodes.push_back(all->nodes[k]);
+                    sub->parent.push_back(uint32_t(p));
+                    sub->everyPlace.push_back(k);
+                }
+            }
+        }
+        sub->start.push_back(uint32_t(sub->nodes.size()));
+        return *sub;
+    }
     for (size_t p = 0; p < level.nodes.size(); ++p)
     {
         sub->start.push_back(uint32_t(sub->nodes.size()));
@@ -610,6 +651,62 @@ bool SelectIndexed(SIndexData& index, const Expr* path, DOMNode* root, IndexHost
 
 } // namespace xpath_internal
 
+// --- SXPathLevelSeed -------------------------------------------------------------------------
+
+namespace {
+
+// Elements down to this depth (the document's element is at 1) are gathered.
+constexpr size_t kSeededDepth = 4;
+
+// The level of every element child of the level's nodes, made the first time (then `made`).
+xpath_internal::SLevel* EveryElementBelow(xpath_internal::SLevel& level, std::vector<xpath_internal::SLevel*>& made)
+{
+    std::unique_ptr<xpath_internal::SLevel>& every = level.below[u"*"];
+    if (!every)
+    {
+        every = std::make_unique<xpath_internal::SLevel>();
+        every->up = &level;
+        made.push_back(every.get());
+    }
+    return every.get();
+}
+
+} // namespace
+
+SXPathLevelSeed::SXPathLevelSeed(xercesc::DOMNode* document) : m_data(std::make_unique<xpath_internal::SIndexData>())
+{
+    EveryElementBelow(m_data->Restart(document), m_levels);
+}
+
+SXPathLevelSeed::~SXPathLevelSeed() = default;
+
+void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
+{
+    const SOpen owner = m_open.empty() ? SOpen{m_levels.front(), 0} : m_open.back();
+    xpath_internal::SLevel* level = owner.children;
+    if (!level)
+    {
+        m_open.push_back({nullptr, 0});
+        return;
+    }
+    // The owners' places only grow: those without element children so far start where the next does.
+    while (level->start.size() <= owner.place)
+        level->start.push_back(uint32_t(level->nodes.size()));
+    const uint32_t place = uint32_t(level->nodes.size());
+    level->nodes.push_back(element);
+    level->parent.push_back(owner.place);
+    xpath_internal::SLevel* children = nullptr;
+    if (m_open.size() + 1 < kSeededDepth)
+        children = EveryElementBelow(*level, m_levels);
+    m_open.push_back({children, place});
+}
+
+void SXPathLevelSeed::EndElement()
+{
+    if (!m_open.empty())
+        m_open.pop_back();
+}
+
 // --- SXPathIndex -----------------------------------------------------------------------------
 
 SXPathIndex::SXPathIndex() : m_data(std::make_unique<xpath_internal::SIndexData>()) {}
@@ -642,6 +739,21 @@ void SXPathIndex::SetAttachment(const void* key, std::unique_ptr<SIndexAttachmen
 size_t SXPathIndex::MemoryUse() const
 {
     return m_data->MemoryUse();
+}
+
+void SXPathIndex::Adopt(SXPathLevelSeed&& seed)
+{
+    // Every level is closed: the owners after the last with children start at its end.
+    for (xpath_internal::SLevel* level : seed.m_levels)
+    {
+        const size_t owners = level->up->nodes.size();
+        while (level->start.size() <= owners)
+            level->start.push_back(uint32_t(level->nodes.size()));
+    }
+    seed.m_levels.clear();
+    seed.m_open.clear();
+    m_data = std::move(seed.m_data);
+    seed.m_data = std::make_unique<xpath_internal::SIndexData>();
 }
 
 xpath_internal::SIndexData& SXPathIndex::Data()

@@ -32,6 +32,8 @@ class IndexHost
 public:
     /** The predicate's boolean value for the node (position 1 of 1). */
     virtual bool Test(const Expr* predicate, DOMNode* node) = 0;
+    /** Whether the node passes a child step's name test (one by name). */
+    virtual bool PassesNameTest(const Step& step, DOMNode* node) = 0;
     /** Appends the nodes a child or attribute step selects from the node, predicates left out. */
     virtual void StepNodes(const Step& step, DOMNode* node, std::vector<DOMNode*>& out) = 0;
     /** Appends the descendants of the root that a child step's test selects, in document order. */
@@ -92,6 +94,10 @@ struct SLevel
     std::vector<uint32_t> parent;   // each node's owner in `up` (empty for the top and for "//name")
     std::vector<uint32_t> start;    // the nodes of up's node p are [start[p], start[p + 1])
     std::map<std::u16string, std::unique_ptr<SLevel>> below;  // "e" name, "*", "@" name, "@*"
+    // A level taken from the level of every element (as parsed): that level, and each node's
+    // place in it, whose children are then found without walking the document.
+    const SLevel* every = nullptr;
+    std::vector<uint32_t> everyPlace;
 
     // String values: the nodes of each value, together in `valueNodes`.
     bool valuesBuilt = false;
@@ -112,6 +118,8 @@ struct SLevel
 class SIndexData
 {
 public:
+    /** The level of the root alone; any other is dropped first. */
+    SLevel& Restart(DOMNode* root);
     /** The levels of the document the root belongs to; any other document's are dropped first. */
     SLevel& Top(DOMNode* root);
     SLevel& Below(SLevel& level, const Step& step, IndexHost& host);
