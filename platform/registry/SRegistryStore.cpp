@@ -258,7 +258,8 @@ int Save(SHive which, const Hive& hive)
 }
 
 // Runs one change under the hive's lock: load, change, save. A change that answers non-zero is
-// abandoned with that answer.
+// abandoned with that answer; one that leaves a sound hive file as it was writes nothing (start-up
+// sets many values to what they already are, and every save waits for the disk).
 int Modify(SHive which, const std::function<int(Hive&)>& change)
 {
     const std::string folder = RegistryFolder();
@@ -271,8 +272,10 @@ int Modify(SHive which, const std::function<int(Hive&)>& change)
     int result = ::flock(lock, LOCK_EX) == 0 ? 0 : kErrRegistryWrite;
     if (result == 0) {
         Hive hive = Load(which);
+        const bool onFile = !hive.damaged && fsys::KindOf(HiveFile(which)) == fsys::SKind::kFile;
+        const std::string before = onFile ? FormatHive(hive) : std::string();
         result = change(hive);
-        if (result == 0)
+        if (result == 0 && !(onFile && FormatHive(hive) == before))
             result = Save(which, hive);
     }
     ::close(lock);   // releases the lock

@@ -80,6 +80,25 @@ TEST(RegistryStoreTest, UnwritableFolderFailsToCreateKeysAndStoresNothing)
     EXPECT_EQ(GetValue(SHive::LocalMachine, "", "x", read), kErrRegistryNotFound);
 }
 
+TEST(RegistryStoreTest, AChangeThatChangesNothingLeavesTheFileAsItWas)
+{
+    StTempRegistry temp;
+    const std::string file = HiveFile(SHive::CurrentUser);
+    ASSERT_EQ(CreateKey(SHive::CurrentUser, kKey), 0);
+    ASSERT_EQ(SetValue(SHive::CurrentUser, kKey, "n", SValue::Number(5)), 0);
+    // A hard link to the file stays the file only while nothing is written over it.
+    const std::string link = temp.Folder() + "/kept";
+    std::filesystem::create_hard_link(file, link);
+    ASSERT_EQ(SetValue(SHive::CurrentUser, kKey, "n", SValue::Number(5)), 0);
+    ASSERT_EQ(CreateKey(SHive::CurrentUser, kKey), 0);
+    EXPECT_TRUE(std::filesystem::equivalent(file, link)) << "the same value set again rewrote the file";
+    ASSERT_EQ(SetValue(SHive::CurrentUser, kKey, "n", SValue::Number(6)), 0);
+    EXPECT_FALSE(std::filesystem::equivalent(file, link)) << "a new value was not written";
+    SValue read;
+    ASSERT_EQ(GetValue(SHive::CurrentUser, kKey, "n", read), 0);
+    EXPECT_EQ(read, SValue::Number(6));
+}
+
 TEST(RegistryStoreTest, DamagedHiveReadsEmptyAndIsSetAsideBeforeTheNextSave)
 {
     const std::string good = "TunaraRegistry 1\nkey\tA\nnumber\tn\t5\n";
