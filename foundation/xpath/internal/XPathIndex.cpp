@@ -540,7 +540,11 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
     const bool byName = step.test == TestKind::Name;
     if (step.axis == Axis::Child && (byName || step.test == TestKind::AnyName) && all)
     {
-        sub->every = all;
+        // Where the parse gathered nothing below `all`, the new level's places in it serve nothing.
+        const auto deeper = all->below.find(u"*");
+        const bool keepPlaces = deeper != all->below.end() && deeper->second;
+        if (keepPlaces)
+            sub->every = all;
         for (size_t p = 0; p < level.nodes.size(); ++p)
         {
             sub->start.push_back(uint32_t(sub->nodes.size()));
@@ -551,7 +555,8 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
                 {
                     sub->nodes.push_back(all->nodes[k]);
                     sub->parent.push_back(uint32_t(p));
-                    sub->everyPlace.push_back(k);
+                    if (keepPlaces)
+                        sub->everyPlace.push_back(k);
                 }
             }
         }
