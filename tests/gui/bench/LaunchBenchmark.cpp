@@ -8,6 +8,7 @@
 // temporary root whose first start (not measured) installed the demo library and built the
 // catalogue.
 // Usage: tunara_launch_benchmark [launches] (offscreen unless QT_QPA_PLATFORM is set).
+#include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
 #include "shell/STonvaleCore.h"
 #include "shell/WTonvaleApp.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
     const int launches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string peer = std::string(TUNARA_PROGRAM_DIR) + "/tunara_minimal_qt_window";
     TempRoot root;
+    MarkInstallationStarted();  // as an installed program's first start leaves it
     if (Launch(argv[0], "--tunara") < 0) {  // the first start: demo library and catalogue
         std::fprintf(stderr, "the program did not start\n");
         return 1;
