@@ -98,7 +98,9 @@ public:
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                       const bool isRoot) override
     {
-        if (!isEmpty && ++m_depth > kMaxXmlDepth)
+        // Every element counts, empty ones too: the base class ends an empty element from inside
+        // its start, through our endElement, which takes the level off again.
+        if (++m_depth > kMaxXmlDepth)
             Refuse("The document is nested more than " + std::to_string(kMaxXmlDepth) + " levels deep");
         for (XMLSize_t i = 0; i < count; ++i)
             if (const XMLCh* value = attributes.elementAt(i)->getValue())

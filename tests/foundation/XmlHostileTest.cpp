@@ -98,6 +98,15 @@ TEST(XmlHostileTest, DocumentsNestedTooDeeplyAreRefusedAtLoadAndNeverSaved)
     EXPECT_NE(core.shown[0].text2.find("nested more than 256 levels"), std::string::npos) << core.shown[0].text2;
     EXPECT_FALSE(db.IsLoaded());
 
+    // Empty elements before the deep part neither lend it levels nor count as nesting.
+    std::string empties = "<r>";
+    for (int i = 0; i < 1000; ++i)
+        empties += "<e/>";
+    EXPECT_FALSE(db.Load(SFileSpec(folder.Write("empties.xml", empties + Nested(kMaxXmlDepth) + "</r>\n"))));
+    EXPECT_TRUE(db.Load(SFileSpec(folder.Write("flat.xml", empties + Nested(kMaxXmlDepth - 1) + "</r>\n"))));
+    EXPECT_FALSE(db.Load(SFileSpec(folder.Write("emptydeep.xml", Nested(kMaxXmlDepth).insert(kMaxXmlDepth * 3, "<e/>")))));
+    core.shown.clear();
+
     // A document grown deeper in memory is not written: the old file stays.
     ASSERT_TRUE(db.Load(SFileSpec(folder.Write("grown.xml", "<Root/>\n"))));
     xercesc::DOMNode* at = db.SelectSingleNode("Root");
