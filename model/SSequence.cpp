@@ -141,6 +141,8 @@ bool SSequence::ReadElementList(std::span<const uint8_t> bytes)
     // the last sample position a time can name is skipped, and the arithmetic that follows stays in
     // range. Items that already lie one after another (as written) are all read.
     constexpr int64_t kLastEnd = std::numeric_limits<int32_t>::max();
+    // Each insert leaves the elements free of overlaps, and nothing else moves them in between.
+    bool overlapFree = GetCount() == 0;
     for (int32_t i = 1; i <= list.GetCount(); ++i) {
         SAtomParams& item = list.SelectAt(i);
         std::unique_ptr<SElementBasic> e = SElementBasic::CreateByType(uint32_t(item.GetInt(FourCC("Etyp"))));
@@ -157,7 +159,8 @@ bool SSequence::ReadElementList(std::span<const uint8_t> bytes)
             m_composed = false;
         }
         const int32_t at = e->first;
-        InsertElement(e.release(), at);
+        InsertElement(e.release(), at, overlapFree);
+        overlapFree = true;
     }
     m_stored = true;
     return true;

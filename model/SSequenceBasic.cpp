@@ -75,18 +75,26 @@ int32_t SSequenceBasic::GetLastTime() const
 
 int32_t SSequenceBasic::IndexOfElementAt(int32_t t) const
 {
-    for (int32_t i = 1; i <= GetCount(); ++i)
-        if (GetAt(i)->Contains(t))
-            return i;
-    return 0;
+    // Every element before IndexAtTime (t) ends before t, and every one after it starts after
+    // the one there: only that one can hold t.
+    const int32_t i = IndexAtTime(t);
+    const SElementBasic* e = GetAt(i);
+    return e && e->Contains(t) ? i : 0;
 }
 
 int32_t SSequenceBasic::IndexAtTime(int32_t t) const
 {
-    for (int32_t i = 1; i <= GetCount(); ++i)
-        if (GetAt(i)->last >= t)
-            return i;
-    return GetCount() + 1;
+    // The elements lie in order without overlaps, so their lasts never fall: search by halves.
+    int32_t lo = 1;
+    int32_t hi = GetCount() + 1;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (GetAt(mid)->last >= t)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }
 
 int32_t SSequenceBasic::IndexOfElement(const SElementBasic* e) const
@@ -247,15 +255,38 @@ bool SSequenceBasic::AnyElementUsesSource(const SSequence* source) const
 
 // --- edits -------------------------------------------------------------------------------------
 
-void SSequenceBasic::InsertElement(SElementBasic* e, int32_t t)
+void SSequenceBasic::InsertElement(SElementBasic* e, int32_t t, bool overlapFree)
 {
     if (!e)
         return;
     e->SetOwner(this);
     e->first = t;
     e->SetLength(e->GetDuration());
-    Add(e);
-    FixOverlaps(1);
+    // In front of the first element that starts at or after t (the firsts rise: by halves).
+    int32_t lo = 1;
+    int32_t hi = GetCount() + 1;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (GetAt(mid)->first >= t)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int32_t at = InsertAt(lo, e);
+    if (!overlapFree) {
+        FixOverlaps(1);
+    } else {
+        // Nothing before the new element overlaps; after it, the first element that stays where
+        // it is leaves the rest as they were.
+        for (int32_t i = std::max(at, 2); i <= GetCount(); ++i) {
+            const SElementBasic* before = GetAt(i - 1);
+            SElementBasic* next = GetAt(i);
+            if (next->first < before->last + 1)
+                next->MoveTo(before->last + 1);
+            else if (i > at)
+                break;
+        }
+    }
     MarkChanged();
 }
 

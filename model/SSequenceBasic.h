@@ -88,8 +88,11 @@ public:
     bool AnyElementUsesSource(const SSequence* source) const;
 
     // --- edits -----------------------------------------------------------------------------------
-    /** Takes the element (owned from now on), places it at t and pushes later ones right. */
-    void InsertElement(SElementBasic* e, int32_t t);
+    /** Takes the element (owned from now on), places it at t and pushes later ones right; then
+        moves every element that overlaps the one before it. With overlapFree the caller knows
+        the elements were free of overlaps (as an insert leaves them, when nothing moved them
+        since), and only the new element and those it pushes are looked at. */
+    void InsertElement(SElementBasic* e, int32_t t, bool overlapFree = false);
     /** Takes the element out without deleting it and hands it back; none when not owned here. */
     SElementBasic* Detach(SElementBasic* e);
     /** Deletes every element and marks the sequence changed. */

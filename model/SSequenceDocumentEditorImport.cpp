@@ -47,6 +47,8 @@ int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
     std::vector<SAvidLocatorInfo> locators;
     editor.CollectClips(clips);
     editor.CollectLocators(locators);
+    // Each insert and refit leaves the elements free of overlaps, and nothing else moves them here.
+    bool overlapFree = false;
     if (sequence)
         for (const SAvidClipInfo& clip : clips) {
             const int32_t start = clip.GetStart();
@@ -71,7 +73,8 @@ int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
                 continue;
             if (const std::string name = clip.GetName(); name != kPlaceholderName)
                 element->SetName(name);
-            sequence->InsertElement(element.release(), start);
+            sequence->InsertElement(element.release(), start, overlapFree);
+            overlapFree = true;
         }
     for (const SAvidLocatorInfo& locator : locators) {
         const int32_t at = locator.GetPosition();

@@ -7,6 +7,8 @@
 #include "model/SSeqElementFile.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,33 @@ TEST_F(ElementListTest, AnUnlistedSourceFailsTheWriteAndNoIndexIsMadeUp)
     ASSERT_EQ(reread.CountElements(), 3);
     EXPECT_EQ(reread.GetElement(2)->GetSource(), stray.get());
     EXPECT_EQ(reread.GetElement(3)->GetSource(), nullptr);
+}
+
+TEST_F(ElementListTest, AnOverlappingListReadsAsInsertingItsItemsOneByOne)
+{
+    // Places out of order, overlapping, sharing a start and nested, as a hand-edited file may hold.
+    const std::vector<std::pair<SRange, SRange>> items = {
+        {SRange(1000, 1999), SRange(0, 999)},   {SRange(500, 1499), SRange(0, 999)},
+        {SRange(1000, 1099), SRange(10, 109)},  {SRange(0, 99), SRange(0, 99)},
+        {SRange(5000, 5099), SRange(0, 99)},    {SRange(1200, 1209), SRange(0, 9)},
+        {SRange(4990, 6989), SRange(0, 1999)},  {SRange(0, 9), SRange(0, 9)},
+    };
+    SAtomArray2 list;
+    for (size_t i = 0; i < items.size(); ++i)
+        BlockItem(list.Insert(int32_t(i + 1), nullptr, 0), items[i].first, items[i].second);
+    SSequence read;
+    ASSERT_TRUE(read.ReadElementList(*list.GetContainer()->Flatten()));
+
+    SSequence inserted;
+    for (const auto& [place, material] : items)
+        inserted.InsertElement(SSeqElementBlock::Create(cue.get(), material).release(), place.first);
+    ASSERT_EQ(read.CountElements(), int32_t(items.size()));
+    ASSERT_EQ(inserted.CountElements(), read.CountElements());
+    for (int32_t i = 1; i <= read.CountElements(); ++i) {
+        EXPECT_EQ(SRange(*read.GetElement(i)), SRange(*inserted.GetElement(i))) << "element " << i;
+        EXPECT_EQ(static_cast<SSeqElementBlock*>(read.GetElement(i))->GetSourceRange(),
+                  static_cast<SSeqElementBlock*>(inserted.GetElement(i))->GetSourceRange()) << "element " << i;
+    }
 }
 
 TEST_F(ElementListTest, MissingAtomsKeepTheKindsDefaults)

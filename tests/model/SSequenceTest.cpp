@@ -6,6 +6,10 @@
 
 #include "foundation/SMessageListener.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +67,62 @@ TEST_F(SequenceTest, InsertKeepsOrderAndPushesLaterElementsRight)
     AddBlock(fresh, source.get(), 100, 100);
     AddBlock(fresh, source.get(), 0, 30);  // at A's start: in front of it, pushing A and B
     EXPECT_EQ(Spans(fresh), "(0, 29) (30, 129) (130, 229)");
+}
+
+/** Places (first, length) as an insert always did: in front of the first element that starts at
+    or after t, then every element from the second on moved behind the one before when it overlaps. */
+std::vector<std::pair<int32_t, int32_t>> ReferenceInserts(const std::vector<std::pair<int32_t, int32_t>>& inserts)
+{
+    std::vector<std::pair<int32_t, int32_t>> placed;
+    for (const auto& [t, length] : inserts) {
+        size_t i = 0;
+        while (i < placed.size() && placed[i].first < t)
+            ++i;
+        placed.insert(placed.begin() + ptrdiff_t(i), {t, length});
+        for (size_t j = 1; j < placed.size(); ++j)
+            placed[j].first = std::max(placed[j].first, placed[j - 1].first + placed[j - 1].second);
+    }
+    return placed;
+}
+
+TEST_F(SequenceTest, InsertsAndLookupsMatchAStraightforwardWalk)
+{
+    // Appends, inserts in front, inside, at a shared start, in reverse, and pushing long runs.
+    const std::vector<std::vector<std::pair<int32_t, int32_t>>> cases = {
+        {{0, 100}, {100, 100}, {200, 100}, {300, 100}, {400, 100}},
+        {{400, 100}, {300, 100}, {200, 100}, {100, 100}, {0, 100}},
+        {{0, 100}, {100, 100}, {150, 50}, {0, 30}, {130, 10}, {500, 20}, {499, 3}},
+        {{0, 50}, {60, 50}, {120, 50}, {180, 50}, {5, 200}, {60, 1}, {61, 1}, {1000, 5}, {0, 1}},
+        {{10, 10}, {10, 10}, {10, 10}, {10, 10}, {25, 3}, {9, 2}, {40, 40}, {39, 1}},
+        {{0, 1}, {1, 1}, {3, 1}, {5, 1}, {7, 1}, {2, 4}, {4, 1}, {6, 1}, {100, 1}, {8, 1}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+        for (const bool overlapFree : {false, true}) {
+            SCOPED_TRACE("case " + std::to_string(c) + (overlapFree ? ", overlap-free inserts" : ""));
+            SSequence s;
+            for (const auto& [t, length] : cases[c]) {
+                std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(source.get(), SRange(0, length - 1));
+                s.InsertElement(e.release(), t, overlapFree);
+            }
+            const std::vector<std::pair<int32_t, int32_t>> expected = ReferenceInserts(cases[c]);
+            ASSERT_EQ(s.CountElements(), int32_t(expected.size()));
+            for (int32_t i = 1; i <= s.CountElements(); ++i) {
+                EXPECT_EQ(s.GetElement(i)->first, expected[size_t(i - 1)].first) << "element " << i;
+                EXPECT_EQ(s.GetElement(i)->GetLength(), expected[size_t(i - 1)].second) << "element " << i;
+            }
+            // Every time from before the first element to past the last, against a walk from the front.
+            for (int32_t t = -2; t <= s.GetDuration() + 2; ++t) {
+                int32_t holding = 0, atTime = s.CountElements() + 1;
+                for (int32_t i = s.CountElements(); i >= 1; --i) {
+                    if (s.GetElement(i)->Contains(t))
+                        holding = i;
+                    if (s.GetElement(i)->last >= t)
+                        atTime = i;
+                }
+                ASSERT_EQ(s.IndexOfElementAt(t), holding) << "t " << t;
+                ASSERT_EQ(s.IndexAtTime(t), atTime) << "t " << t;
+            }
+        }
 }
 
 TEST_F(SequenceTest, TimeLookups)
