@@ -380,12 +380,20 @@ CMedia* CTrack::NewMedia(COSType type, int32_t timeScale, const CDataRef& dataRe
     return m_media.get();
 }
 
-int64_t CTrack::Duration() const
+void CTrack::SetEdits(std::vector<CEdit> edits)
 {
-    int64_t total = 0;
-    for (const CEdit& e : m_edits)
-        total += e.duration;
-    return total;
+    m_edits = std::move(edits);
+    Retotal();
+}
+
+void CTrack::Retotal()
+{
+    m_duration = 0;
+    m_positive = true;
+    for (const CEdit& e : m_edits) {
+        m_duration += e.duration;
+        m_positive = m_positive && e.duration > 0;
+    }
 }
 
 int64_t CTrack::EditStart(int index) const
@@ -398,6 +406,9 @@ int64_t CTrack::EditStart(int index) const
 
 int CTrack::SplitAt(int64_t time)
 {
+    // At or past the end of edits that all last: after the last one (the common append).
+    if (m_positive && time >= m_duration)
+        return int(m_edits.size());
     int64_t start = 0;
     for (size_t i = 0; i < m_edits.size(); ++i) {
         const CEdit e = m_edits[i];
@@ -417,14 +428,21 @@ int CTrack::SplitAt(int64_t time)
     return int(m_edits.size());
 }
 
-static void InsertEditsAt(std::vector<CEdit>& edits, int64_t trackDuration, int64_t at,
+/** Inserts the edits at index (at the track time `at`, reached with an empty edit when past the
+    end); keeps the track's total and whether every edit lasts. */
+static void InsertEditsAt(std::vector<CEdit>& edits, int64_t& trackDuration, bool& positive, int64_t at,
                           const std::vector<CEdit>& inserted, int index)
 {
     if (at > trackDuration) {
         edits.push_back(CEdit{at - trackDuration, -1});
         index = int(edits.size());
+        trackDuration = at;
     }
     edits.insert(edits.begin() + index, inserted.begin(), inserted.end());
+    for (const CEdit& e : inserted) {
+        trackDuration += e.duration;
+        positive = positive && e.duration > 0;
+    }
 }
 
 int CTrack::InsertMedia(int64_t trackStart, int64_t mediaTime, int64_t mediaDuration)
@@ -434,9 +452,8 @@ int CTrack::InsertMedia(int64_t trackStart, int64_t mediaTime, int64_t mediaDura
     const int64_t duration = MovieScaleTime(mediaDuration, m_movie.TimeScale(), m_media->TimeScale());
     if (duration <= 0)
         return kMovieParamErr;
-    const int64_t total = Duration();
     const int index = SplitAt(trackStart);
-    InsertEditsAt(m_edits, total, trackStart, {CEdit{duration, mediaTime}}, index);
+    InsertEditsAt(m_edits, m_duration, m_positive, trackStart, {CEdit{duration, mediaTime}}, index);
     return kMovieNoErr;
 }
 
@@ -444,9 +461,8 @@ int CTrack::InsertEmptySegment(int64_t start, int64_t duration)
 {
     if (start < 0 || duration <= 0)
         return kMovieParamErr;
-    const int64_t total = Duration();
     const int index = SplitAt(start);
-    InsertEditsAt(m_edits, total, start, {CEdit{duration, -1}}, index);
+    InsertEditsAt(m_edits, m_duration, m_positive, start, {CEdit{duration, -1}}, index);
     return kMovieNoErr;
 }
 
@@ -460,6 +476,8 @@ int CTrack::DeleteSegment(int64_t start, int64_t duration)
     const int64_t end = std::min(total, start + duration);
     const int first = SplitAt(start);
     const int last = SplitAt(end);
+    for (int i = first; i < last; ++i)
+        m_duration -= m_edits[size_t(i)].duration;
     m_edits.erase(m_edits.begin() + first, m_edits.begin() + last);
     return kMovieNoErr;
 }
@@ -510,9 +528,8 @@ int CTrack::InsertSegmentInto(CTrack& dest, int64_t srcStart, int64_t srcDuratio
     }
     if (converted.empty())
         return kMovieNoErr;
-    const int64_t total = dest.Duration();
     const int index = dest.SplitAt(destStart);
-    InsertEditsAt(dest.m_edits, total, destStart, converted, index);
+    InsertEditsAt(dest.m_edits, dest.m_duration, dest.m_positive, destStart, converted, index);
     return kMovieNoErr;
 }
 
@@ -551,6 +568,7 @@ void CTrack::RescaleEdits(int32_t fromScale, int32_t toScale)
         converted = next;
     }
     m_edits = std::move(result);
+    Retotal();
 }
 
 int CTrack::AddReference(CTrack* to, COSType type)

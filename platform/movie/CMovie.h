@@ -227,8 +227,9 @@ public:
 
     // Edit list (movie time).
     const std::vector<CEdit>& Edits() const { return m_edits; }
-    void SetEdits(std::vector<CEdit> edits) { m_edits = std::move(edits); }
-    int64_t Duration() const;
+    void SetEdits(std::vector<CEdit> edits);
+    /** The sum of the edits' durations. */
+    int64_t Duration() const { return m_duration; }
     /** Inserts media time [mediaTime, mediaTime + mediaDuration) at the track time; what follows
         moves later; a time past the end is reached with an empty edit. */
     int InsertMedia(int64_t trackStart, int64_t mediaTime, int64_t mediaDuration);
@@ -264,6 +265,7 @@ public:
 
 private:
     int SplitAt(int64_t time);  // ensures an edit boundary at the time; index of the edit after it
+    void Retotal();             // m_duration and m_positive from the edits
 
     CMovie& m_movie;
     uint32_t m_id;
@@ -275,6 +277,8 @@ private:
     int32_t m_height = 0;
     CUserData m_userData;
     std::vector<CEdit> m_edits;
+    int64_t m_duration = 0;   // the sum of the edits' durations, kept with every change
+    bool m_positive = true;   // every edit lasts at least one unit: the starts rise
     std::vector<std::pair<COSType, uint32_t>> m_references;
     std::pair<uint64_t, uint32_t> m_origin{0, 0};
     int64_t m_preloadTime = 0, m_preloadDuration = 0;

@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace movietest;
 
@@ -194,6 +198,70 @@ TEST(MovieModelTest, TrackEditsSplitInsertAndDelete)
     EXPECT_EQ(track->Duration(), 2010);
     EXPECT_EQ(track->DeleteSegment(5000, 10), 0);   // past the end: nothing
     EXPECT_EQ(track->Duration(), 2010);
+}
+
+// The media time of every unit of the track's time, -1 in empty edits.
+static std::vector<int64_t> Units(const CTrack& track)
+{
+    std::vector<int64_t> units;
+    for (const CEdit& e : track.Edits())
+        for (int64_t u = 0; u < e.duration; ++u)
+            units.push_back(e.mediaTime < 0 ? -1 : e.mediaTime + u);
+    return units;
+}
+
+TEST(MovieModelTest, EditListMatchesATrackKeptUnitByUnit)
+{
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        CMovie movie(44100);
+        CTrack* track = AddMemorySound(movie, 1000);
+        std::vector<int64_t> units = Units(*track);
+        for (int step = 0; step < 400; ++step) {
+            const int64_t size = int64_t(units.size());
+            // Mostly appends at the end, as a project builds its movie; else anywhere, or past it.
+            const int64_t t = random() % 3 == 0 ? int64_t(random() % uint32_t(size + 40)) : size;
+            const int64_t d = 1 + random() % 30;
+            switch (random() % 4) {
+            case 0:
+            case 1: {
+                const int64_t m = random() % 900;
+                ASSERT_EQ(track->InsertMedia(t, m, d), 0);
+                units.resize(std::max(units.size(), size_t(t)), -1);
+                for (int64_t u = d - 1; u >= 0; --u)
+                    units.insert(units.begin() + t, m + u);
+                break;
+            }
+            case 2:
+                ASSERT_EQ(track->InsertEmptySegment(t, d), 0);
+                units.resize(std::max(units.size(), size_t(t)), -1);
+                units.insert(units.begin() + t, size_t(d), -1);
+                break;
+            default:
+                ASSERT_EQ(track->DeleteSegment(t, d), 0);
+                if (t < int64_t(units.size()))
+                    units.erase(units.begin() + t, units.begin() + std::min<int64_t>(int64_t(units.size()), t + d));
+                break;
+            }
+            ASSERT_EQ(Units(*track), units) << "step " << step;
+            int64_t total = 0;
+            for (const CEdit& e : track->Edits())
+                total += e.duration;
+            ASSERT_EQ(track->Duration(), total) << "step " << step;
+        }
+    }
+
+    // Edits set from outside may last nothing: a time at the end then lands in front of such an edit.
+    CMovie movie(44100);
+    CTrack* track = AddMemorySound(movie, 100);
+    track->SetEdits({{100, 0}, {0, -1}});
+    EXPECT_EQ(track->Duration(), 100);
+    ASSERT_EQ(track->InsertMedia(100, 0, 10), 0);
+    EXPECT_EQ(track->Edits(), (std::vector<CEdit>{{100, 0}, {10, 0}, {0, -1}}));
+    EXPECT_EQ(track->Duration(), 110);
+    ASSERT_EQ(track->DeleteSegment(50, 20), 0);
+    EXPECT_EQ(track->Duration(), 90);
 }
 
 TEST(MovieModelTest, MovieEditsMoveEveryTrack)
