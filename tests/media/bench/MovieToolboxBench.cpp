@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 using namespace movietest;
+using mixpeers::Median;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -59,21 +60,6 @@ std::string NoiseSound(const TempFolder& folder, const std::string& name, int64_
     }
     std::fclose(f);
     return path;
-}
-
-// User and system time of this process so far, or of its ended children.
-double ProcessorSeconds(bool children)
-{
-    rusage usage{};
-    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double TimeOpen(const std::string& path, int repeats)
@@ -145,41 +131,20 @@ int main(int argc, char** argv)
     const auto ffmpeg = [&] { return mixpeers::RunFfmpeg(work, folder / "ffmpeg.wav"); };
     const auto plain = [&] { return RunProgram({TUNARA_PLAIN_MIX, workFile, folder / "plain.wav"}) == 0; };
 
-    // Rounds in turning order (each program first, second and last in turn), the files already in
-    // the page cache; medians, and the medians of each round's ratios.
+    // Rounds in turning order, the files already in the page cache; medians, and the medians of
+    // each round's ratios.
     const int rounds = 6;
-    std::vector<double> oursTimes, ffmpegTimes, plainTimes, overFfmpeg, overPlain, oursCpu, plainCpu, ffmpegCpu;
-    bool ok = plain();  // warms the page cache
-    struct Program
-    {
-        std::function<bool()> run;
-        std::vector<double>* times;
-        std::vector<double>* cpu;
-        bool child;
-    };
-    const std::vector<Program> programs = {
-        {ours, &oursTimes, &oursCpu, false}, {ffmpeg, &ffmpegTimes, &ffmpegCpu, true}, {plain, &plainTimes, &plainCpu, true}};
-    for (int round = 0; round < rounds; ++round) {
-        for (size_t k = 0; k < programs.size(); ++k) {
-            const Program& program = programs[(size_t(round) + k) % programs.size()];
-            const auto start = Clock::now();
-            const double cpu = ProcessorSeconds(program.child);
-            ok = program.run() && ok;
-            program.times->push_back(Seconds(start));
-            program.cpu->push_back(ProcessorSeconds(program.child) - cpu);
-        }
-        overFfmpeg.push_back(ffmpegTimes.back() / oursTimes.back());
-        overPlain.push_back(oursTimes.back() / plainTimes.back());
-    }
+    mixpeers::Rounds measured;
+    const bool ok = mixpeers::RunRounds(rounds, ours, ffmpeg, plain, measured);
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("10 minutes, 3 tracks of 10 minutes (%.0f s of sound, %zu ramps, gains %.3f %.3f %.3f) mixed to a\n"
                 "16-bit WAV file, medians of %d rounds (load average %.2f %.2f %.2f)%s:\n",
                 work.SoundSeconds(), work.RampCount(), work.tracks[0].gain, work.tracks[1].gain, work.tracks[2].gain,
                 rounds, load[0], load[1], load[2], ok ? "" : "  (A RUN FAILED)");
-    std::printf("  ours (render, export)                %6.3f s   processor %.3f s\n", Median(oursTimes), Median(oursCpu));
-    std::printf("  ffmpeg, the same work                %6.3f s   processor %.3f s\n", Median(ffmpegTimes), Median(ffmpegCpu));
-    std::printf("  plain C program, the same work       %6.3f s   processor %.3f s\n", Median(plainTimes), Median(plainCpu));
-    const bool same = mixpeers::PrintVerdict(folder, Median(overFfmpeg), Median(overPlain));
+    std::printf("  ours (render, export)                %6.3f s   processor %.3f s\n", Median(measured.ours.wall), Median(measured.ours.cpu));
+    std::printf("  ffmpeg, the same work                %6.3f s   processor %.3f s\n", Median(measured.ffmpeg.wall), Median(measured.ffmpeg.cpu));
+    std::printf("  plain C program, the same work       %6.3f s   processor %.3f s\n", Median(measured.plain.wall), Median(measured.plain.cpu));
+    const bool same = mixpeers::PrintVerdict(folder, Median(measured.overFfmpeg), Median(measured.overPlain));
     return ok && same ? 0 : 1;
 }

@@ -23,30 +23,11 @@
 #include <sys/resource.h>
 #include <vector>
 
+using mixpeers::Median;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int64_t kTenMinutes = int64_t(600) * 44100;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// User and system time of this process so far, or of its ended children.
-double ProcessorSeconds(bool children)
-{
-    rusage usage{};
-    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
@@ -117,39 +98,17 @@ int main()
     const auto ffmpeg = [&] { return mixpeers::RunFfmpeg(work, folder / "ffmpeg.wav"); };
     const auto plain = [&] { return movietest::RunProgram({TUNARA_PLAIN_MIX, workFile, folder / "plain.wav"}) == 0; };
     const int rounds = 5;
-    std::vector<double> ours, theirs, plains, overFfmpeg, overPlain, oursCpu, theirsCpu, plainsCpu;
-    struct Program
-    {
-        std::function<bool()> run;
-        std::vector<double>* times;
-        std::vector<double>* cpu;
-        bool child;
-    };
-    const std::vector<Program> programs = {
-        {exportOurs, &ours, &oursCpu, false}, {ffmpeg, &theirs, &theirsCpu, true}, {plain, &plains, &plainsCpu, true}};
-    if (!plain())  // warms the page cache
+    mixpeers::Rounds measured;
+    if (!mixpeers::RunRounds(rounds, exportOurs, ffmpeg, plain, measured))
         return 1;
-    for (int round = 0; round < rounds; ++round) {
-        for (size_t k = 0; k < programs.size(); ++k) {
-            const Program& program = programs[(size_t(round) + k) % programs.size()];
-            const auto start = Clock::now();
-            const double cpu = ProcessorSeconds(program.child);
-            if (!program.run())
-                return 1;
-            program.times->push_back(Seconds(start));
-            program.cpu->push_back(ProcessorSeconds(program.child) - cpu);
-        }
-        overFfmpeg.push_back(theirs.back() / ours.back());
-        overPlain.push_back(ours.back() / plains.back());
-    }
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("10-minute soundtrack of 3 sources with crossfades, an envelope and a gain to WAV (%zu tracks, %.0f s of\n"
                 "sound, %zu ramps), medians of %d rounds (load average %.2f %.2f %.2f):\n",
                 work.tracks.size(), work.SoundSeconds(), work.RampCount(), rounds, load[0], load[1], load[2]);
-    std::printf("  ours (export job)                 %6.3f s   processor %.3f s\n", Median(ours), Median(oursCpu));
-    std::printf("  ffmpeg, the same work             %6.3f s   processor %.3f s\n", Median(theirs), Median(theirsCpu));
-    std::printf("  plain C program, the same work    %6.3f s   processor %.3f s\n", Median(plains), Median(plainsCpu));
-    const bool same = mixpeers::PrintVerdict(folder, Median(overFfmpeg), Median(overPlain));
+    std::printf("  ours (export job)                 %6.3f s   processor %.3f s\n", Median(measured.ours.wall), Median(measured.ours.cpu));
+    std::printf("  ffmpeg, the same work             %6.3f s   processor %.3f s\n", Median(measured.ffmpeg.wall), Median(measured.ffmpeg.cpu));
+    std::printf("  plain C program, the same work    %6.3f s   processor %.3f s\n", Median(measured.plain.wall), Median(measured.plain.cpu));
+    const bool same = mixpeers::PrintVerdict(folder, Median(measured.overFfmpeg), Median(measured.overPlain));
     return same ? 0 : 1;
 }

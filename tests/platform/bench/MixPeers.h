@@ -11,6 +11,8 @@
 #include "platform/movie/CMovieRenderer.h"
 #include "platform/movie/CSampleDescription.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +22,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace mixpeers {
 
@@ -264,6 +268,62 @@ inline Difference Compare(const std::vector<int16_t>& ours, const std::vector<in
     }
     d.relative = signal > 0 ? std::sqrt(error / signal) : 1.0;
     return d;
+}
+
+/** User and system time of this process so far, or of its ended children. */
+inline double ProcessorSeconds(bool children)
+{
+    rusage usage{};
+    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/** One program's wall and processor seconds, a figure per round. */
+struct Timings
+{
+    std::vector<double> wall, cpu;
+};
+
+/** What the rounds measured, and each round's ratios. */
+struct Rounds
+{
+    Timings ours, ffmpeg, plain;
+    std::vector<double> overFfmpeg, overPlain;  // ffmpeg's time over ours, ours over the plain program's
+};
+
+/** Runs the plain program once to warm the page cache, then the three programs `rounds` times in
+    turning order (each first, second and last in turn); false when any run failed. */
+inline bool RunRounds(int rounds, const std::function<bool()>& ours, const std::function<bool()>& ffmpeg,
+                      const std::function<bool()>& plain, Rounds& measured)
+{
+    struct Program
+    {
+        const std::function<bool()>& run;
+        Timings& timings;
+        bool child;
+    };
+    const Program programs[] = {{ours, measured.ours, false}, {ffmpeg, measured.ffmpeg, true}, {plain, measured.plain, true}};
+    bool ok = plain();
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < 3; ++k) {
+            const Program& program = programs[(size_t(round) + k) % 3];
+            const auto start = std::chrono::steady_clock::now();
+            const double cpu = ProcessorSeconds(program.child);
+            ok = program.run() && ok;
+            program.timings.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            program.timings.cpu.push_back(ProcessorSeconds(program.child) - cpu);
+        }
+        measured.overFfmpeg.push_back(measured.ffmpeg.wall.back() / measured.ours.wall.back());
+        measured.overPlain.push_back(measured.ours.wall.back() / measured.plain.wall.back());
+    }
+    return ok;
 }
 
 /** Prints the two goals' verdicts from the rounds' medians (`overFfmpeg`: ffmpeg's time over ours,
