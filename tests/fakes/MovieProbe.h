@@ -1,7 +1,7 @@
 // Movie files checked from outside with FFmpeg's command-line tools.
 #pragma once
 
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include <sstream>
 #include <string>

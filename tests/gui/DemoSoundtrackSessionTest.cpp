@@ -19,7 +19,7 @@
 #include "model/SElementBasic.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "shell/SAppCommands.h"
 #include "shell/SApplication.h"
 #include "shell/WSequenceDoc.h"

@@ -13,7 +13,7 @@
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
 #include "model/SSequenceDocument.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "shell/SApplication.h"
 #include "shell/SWindowPlacement.h"
 #include "shell/ui/WAppWindows.h"

@@ -5,7 +5,7 @@
 #include "foundation/SStringDatabase.h"
 #include "foundation/STextFormat.h"
 #include "library/SCuePreviewBase.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 using namespace library_test;
 

@@ -7,7 +7,7 @@
 
 #include "library/SCuePreview.h"
 #include "library/SMusicFinder.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 namespace finder_test {
 

@@ -3,7 +3,7 @@
 #include "LibraryManagerFixture.h"
 
 #include "library/SLibraryBlocking.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 using namespace library_test;
 

@@ -1,7 +1,7 @@
 // The media layer's process-wide state, export components and sound descriptions, and the importer
 // of the program's sound files.
 #include "fakes/FakeMessageDialog.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaLayer.h"

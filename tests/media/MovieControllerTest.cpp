@@ -1,7 +1,7 @@
 // Movie controllers and the movie engine under the virtual sound output: play, stop, seek and
 // position follow the frames the output has taken; one controller plays at a time; linked
 // notifiers hear starts, stops and the end of play; the engine services source movies.
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "fakes/TestCore.h"
 #include "media/SMediaLayer.h"

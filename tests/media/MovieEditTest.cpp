@@ -1,6 +1,6 @@
 // Movie edits: ranges inserted, removed and trimmed track by track, clips sharing sound tracks,
 // edit ranges, locked tracks, and sound pulled back out of an edited movie sample by sample.
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaLayer.h"

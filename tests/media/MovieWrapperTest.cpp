@@ -1,6 +1,6 @@
 // Movie wrappers and movies: sample time, user data, playing ranges, saving, exporting and reopening.
 #include "fakes/FakeMessageDialog.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaGuards.h"

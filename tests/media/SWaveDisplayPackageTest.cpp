@@ -4,7 +4,7 @@
 #include "WaveTestSound.h"
 #include "fakes/FakeClockService.h"
 #include "fakes/TestCore.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"

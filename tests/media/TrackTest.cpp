@@ -1,6 +1,6 @@
 // Tracks: creation and placement, roles, samples and ranges, text samples, chapter tracks,
 // modifier inputs and levels.
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "fakes/TestCore.h"
 #include "foundation/SAtomContainer.h"

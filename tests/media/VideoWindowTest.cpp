@@ -3,9 +3,9 @@
 // the pictures it decodes for a time, on demand and ahead on a worker; and the file's own sound
 // through the sound output, in step with the picture.
 #include "fakes/FakeClockService.h"
+#include "fakes/MovieTestSupport.h"
 #include "fakes/TempFolder.h"
 #include "media/SVideoWindow.h"
-#include "platform/MovieTestSupport.h"
 #include "platform/audio/CAudioOutput.h"
 
 #include <gtest/gtest.h>

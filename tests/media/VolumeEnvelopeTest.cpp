@@ -1,5 +1,5 @@
 // Volume envelopes: tween tracks and samples laid on sound tracks, read back, and heard in export.
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaGuards.h"

@@ -13,7 +13,7 @@
 #include "model/SFlexsManagerCore.h"
 #include "model/SSeqElementFlex.h"
 #include "model/SSequenceManagerCore.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include <filesystem>
 #include <map>

@@ -1,7 +1,7 @@
 // A soundtrack laid into a real movie of the media layer: the segments on shared sound tracks, the
 // pre-roll crossfade on a track of its own, and the ramps, heard through the toolbox's renderer.
 #include "ModelTestFixtures.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaLayer.h"

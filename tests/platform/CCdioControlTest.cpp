@@ -3,6 +3,7 @@
 #include "platform/cd/CCueSheet.h"
 
 #include "fakes/CdImage.h"
+#include "fakes/MovieTestSupport.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +37,11 @@ public:
     int ended = 0;
 };
 
+/** The WAV file an extraction writes: a plain 16-bit stereo 44100 Hz file holding the sectors. */
 std::string WavOf(const std::vector<uint8_t>& pcm)
 {
-    std::string wav(44, '\0');
-    const auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            wav[at + i] = char(value >> (8 * i));
-    };
-    std::memcpy(wav.data(), "RIFF", 4);
-    put(4, uint32_t(36 + pcm.size()), 4);
-    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, 2, 2);
-    put(24, 44100, 4);
-    put(28, 176400, 4);
-    put(32, 4, 2);
-    put(34, 16, 2);
-    std::memcpy(wav.data() + 36, "data", 4);
-    put(40, uint32_t(pcm.size()), 4);
-    return wav + std::string(pcm.begin(), pcm.end());
+    const movietest::Bytes wav = movietest::Wave(44100, 2, pcm);
+    return std::string(wav.begin(), wav.end());
 }
 
 /** Pumps until the extraction ends. */

@@ -2,7 +2,7 @@
 // the ffmpeg tool, allowed to follow references, decodes each track from its source sample for
 // sample; not allowed, it reads no sound from the movie file itself. Our reader finds the sources
 // by path, and by the record's levels when the movie and its sources moved together.
-#include "MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieFile.h"

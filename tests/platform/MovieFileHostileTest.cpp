@@ -1,7 +1,7 @@
 // Movie files made to hurt the reader: counts and sizes far beyond what the file holds, sums that
 // overflow, a channel count no sound has, a data reference naming a pipe. Each small file built
 // here is refused with a clear error, or opens as what it really holds, without a long walk.
-#include "MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieFile.h"

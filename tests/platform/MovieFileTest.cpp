@@ -1,6 +1,6 @@
 // Movie files: saving and reading back our own layout, checking it from outside with ffprobe, and
 // opening a movie that FFmpeg made (sound and chapters).
-#include "MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieFile.h"

@@ -1,5 +1,5 @@
 // The movie toolbox: RIFF sound in place, the movie model and its edits, mixing and WAV export.
-#include "MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CComponents.h"
 #include "platform/movie/CMovie.h"

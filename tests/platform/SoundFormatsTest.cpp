@@ -2,7 +2,7 @@
 // ffmpeg tool at test time, each opened as opening a sound file does and compared with the ffmpeg
 // tool's own decode of the same file - its length in frames and every sample. Stereo is compared as
 // it is, mono with its decode on both sides at full level, 5.1 with ffmpeg's stereo mix.
-#include "MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieOpen.h"

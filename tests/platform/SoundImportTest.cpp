@@ -1,7 +1,7 @@
 // Compressed sound opened through FFmpeg: a track is as long as the sound its decoder gives (the
 // encoder's delay and padding left out), and its samples are the decoder's. Checked against the
 // ffmpeg tool's own decode of files it encoded from a sound of ours.
-#include "MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieOpen.h"

@@ -1,7 +1,7 @@
 // Rendering to 16-bit frames: the block conversion from floats, the paths that copy or add 16-bit
 // frames without floats (each must give exactly what mixing in floats gives), the sound handle they
 // fill, and a resampler that cannot be set up.
-#include "MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieExport.h"

@@ -3,7 +3,7 @@
 // typed meanwhile runs no shortcut underneath the work. The test runs itself again in a process of
 // its own on that display, since this process's application object draws offscreen.
 #include "foundation/SClockService.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "shell/ui/WKeyStateService.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "foundation/CUndoManager.h"
 #include "foundation/SChanges.h"
 #include "model/SSequenceManager.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "timeline/SStripViewport.h"
 
 #include <gtest/gtest.h>

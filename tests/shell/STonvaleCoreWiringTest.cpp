@@ -1,5 +1,6 @@
 // The program's core as the one place that wires: it provides every hand-off it lists, element
 // lists find their sources through it, and its shut-down lets go of things in order.
+#include "fakes/MovieTestSupport.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SChanges.h"
 #include "media/SMediaLayer.h"
@@ -19,29 +20,9 @@ constexpr int32_t kSecond = 44100;
 /** A stereo 16-bit WAV file of `frames` frames at 44100 (a slow ramp, so it is not silent). */
 std::string WriteWave(const TempFolder& folder, const std::string& name, int32_t frames)
 {
-    std::string bytes;
-    auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(char((value >> (8 * i)) & 0xFF));
-    };
-    const uint32_t data = uint32_t(frames) * 4;
-    bytes += "RIFF";
-    put(36 + data, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);               // PCM
-    put(2, 2);               // channels
-    put(kSecond, 4);
-    put(kSecond * 4, 4);     // bytes per second
-    put(4, 2);               // block size
-    put(16, 2);              // bits
-    bytes += "data";
-    put(data, 4);
-    for (int32_t i = 0; i < frames; ++i) {
-        put(uint16_t(i % 20000), 2);
-        put(uint16_t(i % 20000), 2);
-    }
-    return folder.Write(name, bytes);
+    return folder.Write(name, movietest::Wave(kSecond, 2, movietest::Pcm16(frames, [](int64_t frame, int) {
+        return int16_t(frame % 20000);
+    })));
 }
 
 template <class... Interfaces>

@@ -3,7 +3,7 @@
 #include "fakes/TempFolder.h"
 #include "foundation/SMessagePump.h"
 #include "media/ui/WVideoWnd.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "shell/WEventLoopPump.h"
 
 #include <QApplication>

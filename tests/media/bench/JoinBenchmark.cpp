@@ -5,7 +5,7 @@
 // tunara_join_benchmark [--playback] (only the playback figures).
 #include "fakes/TempFolder.h"
 #include "media/WMediaMultiplexer.h"
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "platform/movie/CVideoDecodeAhead.h"
 
 #include <algorithm>

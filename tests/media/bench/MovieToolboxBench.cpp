@@ -6,7 +6,7 @@
 //     both run as programs of their own, given the work the renderer has (mixpeers::Describe), and
 //     their outputs are compared with ours.
 // Run by hand: tunara_movie_bench [folder for the generated files]
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "platform/bench/MixPeers.h"
 
 #include "platform/movie/CMovieExport.h"

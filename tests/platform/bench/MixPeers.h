@@ -7,7 +7,7 @@
 // compared with ours.
 #pragma once
 
-#include "platform/MovieTestSupport.h"
+#include "fakes/MovieTestSupport.h"
 #include "platform/movie/CMovieRenderer.h"
 #include "platform/movie/CSampleDescription.h"
 

@@ -1,5 +1,7 @@
-// Fixtures for the movie toolbox tests: RIFF sound files built byte by byte (TempFolder writes
-// them), and running a command-line tool (ffmpeg, ffprobe) without a shell.
+// The tests' one set of sound file builders: RIFF files built byte by byte, from a plain 16-bit
+// WAV (`Wave`) to any chunks in any order with any claimed sizes (`Riff`), for TempFolder to write;
+// and running a command-line tool (ffmpeg, ffprobe) without a shell. A test that needs a WAV file
+// builds it here rather than writing its own header.
 #pragma once
 
 #include "fakes/TempFolder.h"
