@@ -1,4 +1,5 @@
 #include "fakes/TempFolder.h"
+#include "fakes/Waits.h"
 #include "foundation/SInstanceHandOver.h"
 #include "foundation/SSystemServices.h"
 #include "platform/fs/SSpecialFolders.h"
@@ -131,11 +132,10 @@ TEST(InstanceHandOverTest, SilentPeersCannotStallTheRunningInstance)
     EXPECT_LE(::recv(relative, &receipt, 1, 0), 0);  // refused: closed without a receipt
 
     // The silent peers go once their second is up.
-    for (int round = 0; round < 300 && running.HasPendingPeers(); ++round) {
-        ::usleep(10000);
+    EXPECT_TRUE(testwait::WaitUntil([&] {
         running.TakeHandOvers();
-    }
-    EXPECT_FALSE(running.HasPendingPeers());
+        return !running.HasPendingPeers();
+    }));
     for (int fd : silent)
         ::close(fd);
     ::close(relative);

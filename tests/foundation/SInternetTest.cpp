@@ -3,6 +3,7 @@
 #include "foundation/WHyperLink.h"
 
 #include "fakes/TempFolder.h"
+#include "fakes/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,9 @@ protected:
     std::string WaitForOutput()
     {
         const std::string out = temp / "bin/xdg-open.out";
-        for (int i = 0; i < 500; ++i) {
-            std::string text = TempFolder::Read(out);
-            if (!text.empty()) {
-                return text;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return {};
+        std::string text;
+        testwait::WaitUntil([&] { return !(text = TempFolder::Read(out)).empty(); });
+        return text;
     }
 
     TempFolder temp;
@@ -58,8 +54,8 @@ TEST_F(OpenInBrowserTest, OnlyWebAddressesAreOpened)
         SCOPED_TRACE(refused);
         EXPECT_FALSE(WHyperLink().OpenInBrowser(refused));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(SFileSpec(temp / "bin/xdg-open.out").Exists());
+    EXPECT_TRUE(testwait::NothingWithin(50, [&] { return SFileSpec(temp / "bin/xdg-open.out").Exists(); }))
+        << "no browser was started";
 }
 
 TEST_F(OpenInBrowserTest, OnlyExistingLocalHtmlPagesAreOpened)

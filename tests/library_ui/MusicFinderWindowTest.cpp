@@ -4,6 +4,7 @@
 #include "LibraryWindowTest.h"
 
 #include "fakes/FakeClockService.h"
+#include "fakes/Waits.h"
 #include "foundation/STextFormat.h"
 #include "library/FinderFixture.h"
 #include "library/GeneratedCatalogue.h"
@@ -75,8 +76,9 @@ TEST_F(MusicFinderWindowTest, TypingAWordShowsItsCuesOnceThePauseIsOverAndAHeade
     ASSERT_GT(expected.size(), 0u);
     form.searchEdit->setFocus();
     QTest::keyClicks(form.searchEdit, "harbour");
-    QTest::qWait(50);
-    EXPECT_EQ(dialog->Model().List().GetRowCount(), all);  // the pause is not over
+    EXPECT_TRUE(testwait::NothingWithin(50, [&] { return dialog->Model().List().GetRowCount() != all; },
+                                        [](int ms) { QTest::qWait(ms); }))
+        << "the clock stands still: the pause is not over, and the list stays whole";
     clock.now += SMusicFinder::kSearchPause;
     QTRY_COMPARE(form.statusLabel->text().toStdString(), FormatText("Cues: %d", {int(expected.size())}));
     EXPECT_EQ(form.cueList->model()->rowCount(), int(expected.size()));
@@ -139,7 +141,7 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     // Right plays the preview through the sound output; releasing Space stops it.
     QTest::keyClick(form.cueList, Qt::Key_Right);
     EXPECT_EQ(dialog->Preview().GetState(), SCuePreview::State::Playing);
-    QTest::qWait(80);
+    QTest::qWait(80);  // it plays a moment: the stop comes part-way
     QTest::keyClick(form.cueList, Qt::Key_Space);
     EXPECT_EQ(dialog->Preview().GetState(), SCuePreview::State::Shown);
     // Down moves on to the next cues; one without a preview shows the message instead.

@@ -5,6 +5,7 @@
 #include "fakes/FakeClockService.h"
 #include "fakes/MovieTestSupport.h"
 #include "fakes/TempFolder.h"
+#include "fakes/Waits.h"
 #include "media/SVideoWindow.h"
 #include "platform/audio/CAudioOutput.h"
 
@@ -210,8 +211,11 @@ TEST_F(VideoWindowTest, DecodingAheadStaysBoundedAndConvertsForTheScreen)
     ASSERT_TRUE(ahead.Open(video));
     // Unasked, the worker fills its queue and waits: the queue, the frame it holds and the one
     // after it are all it decodes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LE(ahead.DecodedFrames(), int64_t(CVideoDecodeAhead::kQueueFrames) + 2);
+    const auto bound = int64_t(CVideoDecodeAhead::kQueueFrames) + 2;
+    EXPECT_TRUE(testwait::WaitUntil([&] { return ahead.DecodedFrames() >= int64_t(CVideoDecodeAhead::kQueueFrames); }))
+        << "the worker fills its queue";
+    EXPECT_TRUE(testwait::NothingWithin(300, [&] { return ahead.DecodedFrames() > bound; }))
+        << "a full queue stops the worker: decoded " << ahead.DecodedFrames();
 
     CVideoFrames reference;
     ASSERT_TRUE(reference.Open(video));

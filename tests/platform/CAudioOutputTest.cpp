@@ -1,5 +1,7 @@
 #include "platform/audio/CAudioOutput.h"
 
+#include "fakes/Waits.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,16 +17,13 @@ TEST(CAudioOutputTest, SdlOutputPullsUntilStopped)
         pulled += count;
     }), kAudioNoErr);
     EXPECT_TRUE(output.IsRunning());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (output.FramesPlayed() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testwait::WaitUntil([&] { return output.FramesPlayed() > 0; });
     output.Stop();
     EXPECT_FALSE(output.IsRunning());
     EXPECT_GT(output.FramesPlayed(), 0);
     const int64_t after = pulled.load();
     EXPECT_EQ(after, output.FramesPlayed());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(pulled.load(), after);
+    EXPECT_TRUE(testwait::NothingWithin(50, [&] { return pulled.load() != after; })) << "stopped: nothing more is pulled";
 }
 
 TEST(CAudioOutputTest, VirtualOutputAdvancesOnlyWhenTold)
@@ -52,7 +51,7 @@ TEST(CAudioOutputTest, SilentOutputFollowsTheClock)
 {
     CSilentAudioOutput output;
     ASSERT_EQ(output.Start(nullptr), kAudioNoErr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the time it must count: at least this long
     const int64_t frames = output.FramesPlayed();
     EXPECT_GE(frames, 30 * 44100 / 1000);
     output.Stop();

@@ -8,6 +8,7 @@
 #include "fakes/CdImage.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TempFolder.h"
+#include "fakes/Waits.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -25,13 +26,6 @@ protected:
     CCdioControl control{{image.Write(folder.Path())}, false};
     ScriptedFileDialogs files;
 };
-
-/** Runs the event loop until the dialog is hidden or the time is up. */
-void RunUntilHidden(QDialog& dialog)
-{
-    for (int i = 0; i < 2000 && dialog.isVisible(); ++i)
-        QTest::qWait(5);
-}
 
 } // namespace
 
@@ -69,8 +63,7 @@ TEST_F(ImportCDWidgetTest, ImportsTheClickedTrackFromTheEventLoop)
     EXPECT_FALSE(import->isEnabled());
     Grab(dialog, "ImportCDRunning");
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    for (int i = 0; i < 200 && !import->isEnabled(); ++i)
-        QTest::qWait(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return import->isEnabled(); }, testwait::kGenerousMs));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(import->isEnabled());
     EXPECT_EQ(cancel->text(), "Cancel");
@@ -78,7 +71,7 @@ TEST_F(ImportCDWidgetTest, ImportsTheClickedTrackFromTheEventLoop)
 
     files.Answer(folder / "Track 3.wav");
     QTest::mouseClick(import, Qt::LeftButton);
-    RunUntilHidden(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, testwait::kGenerousMs)) << "the import ends";
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(TempFolder::Read(dialog.Destination()).size(), 44u + 1500 * 2352);
 }

@@ -4,6 +4,7 @@
 // its own on that display, since this process's application object draws offscreen.
 #include "foundation/SClockService.h"
 #include "fakes/MovieTestSupport.h"
+#include "fakes/Waits.h"
 #include "shell/ui/WKeyStateService.h"
 
 #include <QApplication>
@@ -161,8 +162,8 @@ void RunOnTheDisplay()
         EXPECT_GE(seenAt, 250) << "Escape came from the X server after the pause";
         EXPECT_NE(seenAt, -1) << "the work never saw Escape";
         EXPECT_EQ(Wait(typing), 0);
-        QTest::qWait(200);  // the loop runs again: nothing held back comes late
-        EXPECT_EQ(window.shortcuts, 1) << "the key typed during the work ran its shortcut";
+        EXPECT_TRUE(testwait::NothingWithin(200, [&] { return window.shortcuts != 1; }, [](int ms) { QTest::qWait(ms); }))
+            << "the key typed during the work runs no shortcut, not even late once the event loop runs again";
         EXPECT_FALSE(IsModifierDown(256)) << "released";
     }
     SetClockService(nullptr);

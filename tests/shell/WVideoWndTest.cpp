@@ -4,6 +4,7 @@
 #include "foundation/SMessagePump.h"
 #include "media/ui/WVideoWnd.h"
 #include "fakes/MovieTestSupport.h"
+#include "fakes/Waits.h"
 #include "shell/WEventLoopPump.h"
 
 #include <QApplication>
@@ -119,8 +120,7 @@ TEST(WVideoWndTest, PumpExceptTimerNeverRunsATimer)
     PumpMessagesExceptTimer(0);
     EXPECT_TRUE(posted);
     EXPECT_EQ(fired, 0);
-    QTest::qWait(50);
-    EXPECT_GT(fired, 0);  // the timer itself still runs
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, testwait::kGenerousMs)) << "the timer itself still runs";
 }
 
 } // namespace

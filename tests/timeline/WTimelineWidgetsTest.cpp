@@ -7,6 +7,7 @@
 #include "SampleProject.h"
 
 #include "fakes/PictureChecks.h"
+#include "fakes/Waits.h"
 #include "media/ui/WVideoWnd.h"
 #include "model/SMarkers.h"
 #include "timeline/SSeqDocPackage.h"
@@ -126,10 +127,12 @@ TEST(WTimelineWidgetsTest, TheMovieViewShowsTheAttachedMovieAtOnceAndFollowsTheP
     ASSERT_TRUE(document.IsPlaying());
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.Controller().GetTime() > 44100 / 2; }, 5000))
         << "the view's time follows the play position";
-    QTest::qWait(150);  // a tick of the picture and of the time field
-    const QImage playing = video->grab().toImage();
-    EXPECT_NE(playing, attached) << "the picture follows the play position";
-    EXPECT_NE(view.findChild<QWidget*>("timeField")->property("text").toString(), "00:00:00:00");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return video->grab().toImage() != attached; }, testwait::kGenerousMs))
+        << "the picture follows the play position";
+    QWidget* timeField = view.findChild<QWidget*>("timeField");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timeField->property("text").toString() != "00:00:00:00"; },
+                                testwait::kGenerousMs))
+        << "the time field follows the play position";
     // The meters show the levels of the sound that plays (the tone peaks near 1/8 of full scale).
     auto* firstMeter = view.findChild<QProgressBar*>("firstMeter");
     auto* secondMeter = view.findChild<QProgressBar*>("secondMeter");
