@@ -7,19 +7,24 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <sndfile.h>
+#include <thread>
 
 CMovieExportDialogHook GetMovieExportDialogHookForExport();
 
 namespace {
 
 constexpr int32_t kBlockFrames = 16384;
-constexpr int64_t kWriteOutBytes = 8 << 20;
+constexpr int64_t kWriteOutBytes = 2 << 20;
+constexpr size_t kWriterBlocks = 16;  // rendered blocks waiting for the writer at most (1 MB)
 
 struct ExportFormat
 {
@@ -54,6 +59,115 @@ void ToMono(int16_t* frames, int32_t count)
     for (int32_t i = 0; i < count; ++i)
         frames[i] = int16_t((int32_t(frames[2 * i]) + frames[2 * i + 1]) / 2);
 }
+
+/** Writes blocks of 16-bit frames into a sound file on a thread of its own while the next blocks
+    are rendered, and has the system write the file out as it grows, so that the sync before the
+    rename has little left to wait for. Blocks come from Free() and go back through Queue(), in
+    order; the first failed write ends the writing, and Free() then gives none. */
+class BackgroundWriter
+{
+public:
+    BackgroundWriter(SNDFILE* sound, int fd, int channels) : m_sound(sound), m_fd(fd), m_channels(channels)
+    {
+        for (size_t i = 0; i < kWriterBlocks; ++i) {
+            m_blocks.push_back(std::make_unique_for_overwrite<int16_t[]>(size_t(kBlockFrames) * 2));
+            m_free.push_back(m_blocks.back().get());
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~BackgroundWriter() { Finish(); }
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    /** A block of kBlockFrames stereo frames to render into; none once a write failed. */
+    int16_t* Free()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty() || m_error != 0; });
+        if (m_error != 0)
+            return nullptr;
+        int16_t* block = m_free.front();
+        m_free.pop_front();
+        return block;
+    }
+    /** The block from Free() with its first `frames` frames to be written. */
+    void Queue(int16_t* block, int32_t frames)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queued.push_back({block, frames});
+        }
+        m_changed.notify_all();
+    }
+    /** Waits until every queued block is written; the error number of the failed write, or 0. */
+    int Finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_finishing = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+        return m_error;
+    }
+
+private:
+    struct Queued
+    {
+        int16_t* block;
+        int32_t frames;
+    };
+
+    void Run()
+    {
+        int64_t written = 0;  // bytes of frames written
+        int64_t sent = 0;     // of which the system was asked to start writing out
+        for (;;) {
+            Queued next{};
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_queued.empty() || m_finishing; });
+                if (m_queued.empty())
+                    return;
+                next = m_queued.front();
+                m_queued.pop_front();
+            }
+            errno = 0;
+            const bool ok = sf_writef_short(m_sound, next.block, next.frames) == next.frames;
+            const int error = ok ? 0 : errno ? errno : EIO;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_free.push_back(next.block);
+                if (!ok) {
+                    m_error = error;
+                    m_queued.clear();
+                }
+            }
+            m_changed.notify_all();
+            if (!ok)
+                return;
+            written += int64_t(next.frames) * m_channels * 2;
+            if (written - sent >= kWriteOutBytes) {
+                (void)::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                sent = written;
+            }
+        }
+    }
+
+    SNDFILE* m_sound;
+    int m_fd;
+    int m_channels;
+    std::vector<std::unique_ptr<int16_t[]>> m_blocks;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<int16_t*> m_free;
+    std::deque<Queued> m_queued;
+    bool m_finishing = false;
+    int m_error = 0;  // set under the mutex, read after the thread ended or under the mutex
+    std::thread m_thread;
+};
 
 }  // namespace
 
@@ -93,30 +207,24 @@ int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path
 
     CMovieRenderer renderer(movie, format.rate, onlyTrack);
     const int64_t total = renderer.FrameAt(movie.Duration());
-    std::vector<int16_t> block(size_t(kBlockFrames) * 2);
     int result = movie.CallProgress(kMovieProgressOpen, kMovieProgressOpExport, 0);
-    int64_t unsent = 0;   // bytes written since the system was last asked to start writing them out
+    BackgroundWriter writer(sound, fd, format.channels);
     for (int64_t done = 0; result == kMovieNoErr && done < total;) {
         const int32_t n = int32_t(std::min<int64_t>(kBlockFrames, total - done));
-        renderer.Render16(done, n, block.data());
+        int16_t* block = writer.Free();
+        if (!block)
+            break;  // a write failed: reported below
+        renderer.Render16(done, n, block);
         if (format.channels == 1)
-            ToMono(block.data(), n);
-        errno = 0;
-        if (sf_writef_short(sound, block.data(), n) != n) {
-            temp.NoteErrno(errno ? errno : EIO);
-            result = temp.Error();
-            break;
-        }
+            ToMono(block, n);
+        writer.Queue(block, n);
         done += n;
-        // The file is synced before it is renamed into place: have the system write it out while
-        // the rest is rendered, so that the sync at the end has little left to wait for.
-        unsent += int64_t(n) * format.channels * 2;
-        if (unsent >= kWriteOutBytes) {
-            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            unsent = 0;
-        }
         const int32_t fraction = int32_t(std::min<int64_t>(0x10000, (done << 16) / total));
         result = movie.CallProgress(kMovieProgressUpdate, kMovieProgressOpExport, fraction);
+    }
+    if (const int error = writer.Finish(); error != 0) {
+        temp.NoteErrno(error);
+        result = temp.Error();
     }
     const int closed = movie.CallProgress(kMovieProgressClose, kMovieProgressOpExport, 0x10000);
     (void)closed;

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <random>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -432,6 +434,31 @@ TEST(MovieExportTest, CancelledExportLeavesTheOldFile)
         return message == kMovieProgressUpdate ? kMovieCancelledErr : 0;
     }, 0);
     EXPECT_EQ(ConvertMovieToFile(*movie, nullptr, target, MovieType("WAVE"), 0, nullptr), kMovieCancelledErr);
+    EXPECT_EQ(std::filesystem::file_size(target), 3u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 2);
+}
+
+TEST(MovieExportTest, FailedWriteLeavesTheOldFile)
+{
+    // The frames are written on a thread of their own while the next are rendered: a write that
+    // fails half-way (here past the process's file size limit) still ends the export with a write
+    // error, and the old file stays as it was.
+    TempFolder folder;
+    auto movie = Open(folder.Write("src.ovs", Wave(44100, 2, Pcm16(441000, Ramp))));
+    ASSERT_NE(movie, nullptr);
+    std::string target = folder.Write("old.wav", Bytes{'o', 'l', 'd'});
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    struct sigaction ignore{}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit limited = unlimited;
+    limited.rlim_cur = 300 * 1024;  // a few blocks into the 1.7 MB the export writes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int result = ConvertMovieToFile(*movie, nullptr, target, MovieType("WAVE"), 0, nullptr);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(result, kErrMovieWrite);
     EXPECT_EQ(std::filesystem::file_size(target), 3u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 2);
 }

@@ -91,15 +91,15 @@ int main()
         SExportJob job(doc, &component);
         job.Folder() = SFileSpec(folder.Path(), true);
         job.BuildItems(SExportSettings::kFull);
-        job.Items().front().name = "ours";
-        std::remove((folder / "ours.wav").c_str());
+        job.Items().front().name = "ours";  // the job never writes over a file: RunRounds removes the last one
         return job.ExportItems(SExportJob::kSilent) == 0;
     };
     const auto ffmpeg = [&] { return mixpeers::RunFfmpeg(work, folder / "ffmpeg.wav"); };
     const auto plain = [&] { return movietest::RunProgram({TUNARA_PLAIN_MIX, workFile, folder / "plain.wav"}) == 0; };
     const int rounds = 5;
     mixpeers::Rounds measured;
-    if (!mixpeers::RunRounds(rounds, exportOurs, ffmpeg, plain, measured))
+    if (!mixpeers::RunRounds(rounds, exportOurs, ffmpeg, plain, measured,
+                             {folder / "ours.wav", folder / "ffmpeg.wav", folder / "plain.wav"}))
         return 1;
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);

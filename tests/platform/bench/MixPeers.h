@@ -299,9 +299,12 @@ struct Rounds
 };
 
 /** Runs the plain program once to warm the page cache, then the three programs `rounds` times in
-    turning order (each first, second and last in turn); false when any run failed. */
+    turning order (each first, second and last in turn); false when any run failed. With `outputs`
+    (ours, ffmpeg's and the plain program's file), each program's previous file is removed before
+    its clock starts: each writes a new file, none pays for freeing the last round's. */
 inline bool RunRounds(int rounds, const std::function<bool()>& ours, const std::function<bool()>& ffmpeg,
-                      const std::function<bool()>& plain, Rounds& measured)
+                      const std::function<bool()>& plain, Rounds& measured,
+                      const std::vector<std::string>& outputs = {})
 {
     struct Program
     {
@@ -313,7 +316,10 @@ inline bool RunRounds(int rounds, const std::function<bool()>& ours, const std::
     bool ok = plain();
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < 3; ++k) {
-            const Program& program = programs[(size_t(round) + k) % 3];
+            const size_t which = (size_t(round) + k) % 3;
+            const Program& program = programs[which];
+            if (which < outputs.size())
+                std::remove(outputs[which].c_str());
             const auto start = std::chrono::steady_clock::now();
             const double cpu = ProcessorSeconds(program.child);
             ok = program.run() && ok;
