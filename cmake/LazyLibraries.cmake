@@ -5,9 +5,11 @@
 # link a small static library instead: one stub for every function the package's libraries export
 # whose name matches the pattern, which loads those libraries (by their sonames) the first time any
 # of them is called and then jumps straight to the real function. Headers and compile flags stay
-# the package's; a data symbol of the package used from our code fails to link.
+# the package's; a data symbol of the package used from our code fails to link. The stubs are
+# hidden: a library that calls the same functions itself (Xerces-C calls curl's) binds to its own
+# copy of them and never loads the package through our stubs.
 # Only x86-64 Linux has the stubs; elsewhere, or with TUNARA_LAZY_LIBRARIES off, nothing changes.
-option(TUNARA_LAZY_LIBRARIES "Load FFmpeg, curl, SDL and libcdio on first use" ON)
+option(TUNARA_LAZY_LIBRARIES "Load FFmpeg, curl, SDL, libcdio, libsndfile and vorbisfile on first use" ON)
 if(TUNARA_LAZY_LIBRARIES AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   enable_language(ASM)
 endif()
@@ -59,7 +61,7 @@ function(tunara_lazy_libraries pkg group pattern)
     string(APPEND LAZY_SLOTS "    .quad tunara_lazy_${group}_entry_${index}\n")
     math(EXPR offset "${index} * 8")
     string(APPEND LAZY_FUNCTIONS
-      "    .globl ${name}\n    .type ${name}, @function\n    .p2align 4\n${name}:\n"
+      "    .globl ${name}\n    .hidden ${name}\n    .type ${name}, @function\n    .p2align 4\n${name}:\n"
       "    jmp *tunara_lazy_${group}_slots+${offset}(%rip)\n"
       "tunara_lazy_${group}_entry_${index}:\n    movl $${index}, %r11d\n    jmp tunara_lazy_${group}_common\n")
     math(EXPR index "${index} + 1")

@@ -1,5 +1,6 @@
-// FFmpeg, curl and SDL are loaded on first use: none is in the process before one of its functions
-// is called, and the call reaches the real function (each test runs in a process of its own).
+// FFmpeg, curl, SDL and libsndfile are loaded on first use: none is in the process before one of
+// its functions is called, and the call reaches the real function (each test runs in a process of
+// its own).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 extern "C" unsigned avutil_version(void);
 extern "C" char* curl_version(void);
 extern "C" const char* SDL_GetRevision(void);
+extern "C" const char* sf_version_string(void);
 
 namespace {
 
@@ -36,6 +38,7 @@ TEST(LazyLibrariesTest, EachPackageLoadsWhenOneOfItsFunctionsIsFirstCalled)
     EXPECT_FALSE(IsLoaded("libavutil.so"));
     EXPECT_FALSE(IsLoaded("libcurl.so"));
     EXPECT_FALSE(IsLoaded("libSDL2"));
+    EXPECT_FALSE(IsLoaded("libsndfile.so"));
 
     EXPECT_GT(avutil_version() >> 16, 0u);          // the real library's major version
     EXPECT_TRUE(IsLoaded("libavutil.so"));
@@ -47,6 +50,8 @@ TEST(LazyLibrariesTest, EachPackageLoadsWhenOneOfItsFunctionsIsFirstCalled)
     EXPECT_TRUE(IsLoaded("libcurl.so"));
     EXPECT_NE(SDL_GetRevision(), nullptr);
     EXPECT_TRUE(IsLoaded("libSDL2"));
+    EXPECT_EQ(std::string(sf_version_string()).rfind("libsndfile-", 0), 0u);
+    EXPECT_TRUE(IsLoaded("libsndfile.so"));
 #else
     GTEST_SKIP() << "linked directly in this build";
 #endif
