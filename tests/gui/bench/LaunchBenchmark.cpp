@@ -22,6 +22,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <set>
@@ -82,8 +83,10 @@ int RunCatalogueParse()
 }
 
 /** Starts this program in the mode and answers the milliseconds until its first output line (and
-    the line). -1 when it failed. */
-double Launch(const char* self, const char* mode, std::string* line = nullptr, std::string* rest = nullptr)
+    the line), and the processor milliseconds the process took until it ended (`cpu`). -1 when it
+    failed. */
+double Launch(const char* self, const char* mode, std::string* line = nullptr, std::string* rest = nullptr,
+              double* cpu = nullptr)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -114,7 +117,12 @@ double Launch(const char* self, const char* mode, std::string* line = nullptr, s
     if (rest)
         *rest = after;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (cpu) {
+        const auto millis = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; };
+        *cpu = millis(usage.ru_utime) + millis(usage.ru_stime);
+    }
     if (line)
         *line = text;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty() ? ms : -1;
@@ -145,19 +153,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-    std::vector<double> tunara, minimal, ratios, parse;
+    std::vector<double> tunara, minimal, ratios, parse, tunaraCpu, minimalCpu;
     std::string oursLibraries, peerLibraries;
     for (int i = 0; i < launches; ++i) {
         // Alternating which goes first, each launch checked.
         for (int k = 0; k < 2; ++k) {
             const bool ours = (i + k) % 2 == 0;
-            const double ms = ours ? Launch(argv[0], "--tunara", nullptr, &oursLibraries)
-                                   : Launch(peer.c_str(), "--shown", nullptr, &peerLibraries);
+            double cpu = 0;
+            const double ms = ours ? Launch(argv[0], "--tunara", nullptr, &oursLibraries, &cpu)
+                                   : Launch(peer.c_str(), "--shown", nullptr, &peerLibraries, &cpu);
             if (ms < 0) {
                 std::fprintf(stderr, "%s did not show its window\n", ours ? "the program" : peer.c_str());
                 return 1;
             }
             (ours ? tunara : minimal).push_back(ms);
+            (ours ? tunaraCpu : minimalCpu).push_back(cpu);
         }
         ratios.push_back(tunara.back() / minimal.back());
         std::string line;
@@ -168,6 +178,11 @@ int main(int argc, char** argv)
     std::printf("%-34s %-34s %s\n", "Tunara Pro (catalogue loaded)", "minimal Qt 6 Widgets program", "ratio");
     std::printf("%-34.1f %-34.1f %.2f (median of the launches' ratios; goal: at most 1.5)\n", Median(tunara),
                 Median(minimal), Median(ratios));
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("processor time of the whole run (start, window shown, closed): ours %.1f ms, the minimal program "
+                "%.1f ms (load average %.2f %.2f %.2f)\n",
+                Median(tunaraCpu), Median(minimalCpu), load[0], load[1], load[2]);
     std::printf("shared libraries loaded: ours %d, the minimal program %d\n", std::atoi(oursLibraries.c_str()),
                 std::atoi(peerLibraries.c_str()));
     std::printf("of ours: the catalogue's parse %.1f ms\n", Median(parse));
