@@ -24,7 +24,8 @@ namespace {
 
 constexpr int32_t kBlockFrames = 16384;
 constexpr int64_t kWriteOutBytes = 2 << 20;
-constexpr size_t kWriterBlocks = 16;  // rendered blocks waiting for the writer at most (1 MB)
+constexpr int32_t kWriterFrames = 16 * kBlockFrames;  // frames handed to the writer at a time (1 MB of stereo)
+constexpr size_t kWriterBuffers = 3;                  // buffers rendered into, written or waiting
 
 struct ExportFormat
 {
@@ -62,15 +63,16 @@ void ToMono(int16_t* frames, int32_t count)
 
 /** Writes blocks of 16-bit frames into a sound file on a thread of its own while the next blocks
     are rendered, and has the system write the file out as it grows, so that the sync before the
-    rename has little left to wait for. Blocks come from Free() and go back through Queue(), in
-    order; the first failed write ends the writing, and Free() then gives none. */
+    rename has little left to wait for. Buffers of kWriterFrames stereo frames come from Free() and
+    go back through Queue(), in order; the first failed write ends the writing, and Free() then
+    gives none. */
 class BackgroundWriter
 {
 public:
     BackgroundWriter(SNDFILE* sound, int fd, int channels) : m_sound(sound), m_fd(fd), m_channels(channels)
     {
-        for (size_t i = 0; i < kWriterBlocks; ++i) {
-            m_blocks.push_back(std::make_unique_for_overwrite<int16_t[]>(size_t(kBlockFrames) * 2));
+        for (size_t i = 0; i < kWriterBuffers; ++i) {
+            m_blocks.push_back(std::make_unique_for_overwrite<int16_t[]>(size_t(kWriterFrames) * 2));
             m_free.push_back(m_blocks.back().get());
         }
         m_thread = std::thread([this] { Run(); });
@@ -79,7 +81,7 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    /** A block of kBlockFrames stereo frames to render into; none once a write failed. */
+    /** A buffer of kWriterFrames stereo frames to render into; none once a write failed. */
     int16_t* Free()
     {
         std::unique_lock lock(m_mutex);
@@ -90,7 +92,7 @@ public:
         m_free.pop_front();
         return block;
     }
-    /** The block from Free() with its first `frames` frames to be written. */
+    /** The buffer from Free() with its first `frames` frames to be written. */
     void Queue(int16_t* block, int32_t frames)
     {
         {
@@ -209,16 +211,26 @@ int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path
     const int64_t total = renderer.FrameAt(movie.Duration());
     int result = movie.CallProgress(kMovieProgressOpen, kMovieProgressOpExport, 0);
     BackgroundWriter writer(sound, fd, format.channels);
+    int16_t* buffer = nullptr;  // being filled, `filled` frames so far
+    int32_t filled = 0;
     for (int64_t done = 0; result == kMovieNoErr && done < total;) {
         const int32_t n = int32_t(std::min<int64_t>(kBlockFrames, total - done));
-        int16_t* block = writer.Free();
-        if (!block)
+        if (!buffer && !(buffer = writer.Free()))
             break;  // a write failed: reported below
+        int16_t* block = buffer + size_t(filled) * 2;
         renderer.Render16(done, n, block);
-        if (format.channels == 1)
+        if (format.channels == 1) {
+            // Mono frames are half as long: they follow the buffer's earlier ones.
             ToMono(block, n);
-        writer.Queue(block, n);
+            std::memmove(buffer + filled, block, size_t(n) * 2);
+        }
+        filled += n;
         done += n;
+        if (filled + kBlockFrames > kWriterFrames || done == total) {
+            writer.Queue(buffer, filled);
+            buffer = nullptr;
+            filled = 0;
+        }
         const int32_t fraction = int32_t(std::min<int64_t>(0x10000, (done << 16) / total));
         result = movie.CallProgress(kMovieProgressUpdate, kMovieProgressOpExport, fraction);
     }

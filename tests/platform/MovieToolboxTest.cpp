@@ -424,6 +424,34 @@ TEST(MovieExportTest, WritesWaveAtEachQualityRate)
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
+TEST(MovieExportTest, MonoExportHasEveryFrameOnceInOrder)
+{
+    // Frames are rendered in blocks and written in larger buffers: mono frames, half as long, must
+    // still follow one another across both (here over a few buffers and a part of one).
+    TempFolder folder;
+    const int64_t frames = 600000;
+    auto tone = Open(folder.Write("tone.ovs", Wave(44100, 2, Pcm16(frames, Tone))));
+    ASSERT_NE(tone, nullptr);
+    CComponent wave = FindNextComponent(nullptr, {kMovieExportType, MovieType("WAVE"), MovieType("soun"),
+                                                  kCanMovieExportFiles, kCanMovieExportFiles});
+    ASSERT_NE(wave, nullptr);
+    auto exporter = OpenComponent(wave);
+    ASSERT_NE(exporter, nullptr);
+    CBytes mono = MakeSoundDescriptionOfFormat(MovieType("twos"), 1, 16, 44100);
+    ASSERT_EQ(static_cast<CMovieExporter&>(*exporter).SetSampleDescription(mono, kSoundMediaType), 0);
+    std::string target = folder / "mono.wav";
+    ASSERT_EQ(ConvertMovieToFile(*tone, nullptr, target, MovieType("WAVE"), 0, exporter.get()), 0);
+    SF_INFO info;
+    const std::vector<int16_t> out = ReadWave(target, info);
+    EXPECT_EQ(info.channels, 1);
+    ASSERT_EQ(info.frames, frames);
+    ASSERT_EQ(out.size(), size_t(frames));
+    int64_t wrong = 0;
+    for (int64_t f = 0; f < frames; ++f)
+        wrong += out[size_t(f)] != int16_t((Tone(f, 0) + Tone(f, 1)) / 2);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(MovieExportTest, CancelledExportLeavesTheOldFile)
 {
     TempFolder folder;
