@@ -34,6 +34,8 @@ class SLocator;
 class SElementBasic;
 class SMovieController;
 class SSequenceDocument;
+struct SCommandCall;
+struct SDocumentCommand;
 
 /** What a command acts on besides its time: an element, a dragged clip, a source sequence or a
     number, as the code says. */
@@ -216,6 +218,10 @@ public:
     /** GetCommandState, else GetEditCommandState: whether the code is enabled (false for a code
         neither knows). */
     bool IsCommandEnabled(int32_t code);
+    /** Every command code of the document with its rule and its action, a group at a time. */
+    static const std::vector<SDocumentCommand>& CommandTable();
+    /** The row of the code; none for a code the document does not know. */
+    static const SDocumentCommand* FindCommand(int32_t code);
     /** Extends an element so that it ends just before `end`, as one undo step of the kind: a
         plain element changes its end; a block of an adaptive layer asks the variation search for
         a continuation of its run of blocks, and when the search finds none nothing changes and no
@@ -356,8 +362,14 @@ private:
     void Move(int32_t d, SElementBasic* target, bool movePlayhead);
     /** Selects the element's range. */
     void SelectElement(SElementBasic* element);
-    /** Runs a known code; false for a code the document does not know. */
-    bool HandleCommand(int32_t code, const SCommandObject& object, int32_t time);
+    /** The sequence split at the call's time (the parts numbered in the blocking document). */
+    void RazorAt(const SCommandCall& call);
+    /** The target's length changed by steps of the nudge amount, as one step. */
+    void ResizeTarget(SElementBasic* target, int32_t steps);
+    /** The search wizard, its step undone or forgotten when cancelled. */
+    void SearchWizardCommand(const SCommandCall& call);
+    /** The music finder; the cue it picks fills a selected placeholder. */
+    void MusicFinderCommand(const SCommandCall& call);
 
     SMovieEdit m_movie;                       // the document movie
     int32_t m_undoGroup = kNoGroup;

@@ -1,6 +1,8 @@
 // The command codes of a sequence document and their states.
 #include "model/SSequenceDocument.h"
 
+#include "model/SDocumentCommand.h"
+
 #include "foundation/CUndoManager.h"
 #include "foundation/SClockService.h"
 #include "foundation/SCore.h"
@@ -14,6 +16,7 @@
 #include "model/SSeqElementFlex.h"
 #include "model/SSequenceManagerCore.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -71,351 +74,458 @@ bool CanRazor(SElementBasic* e)
     return e && std::unique_ptr<SSequenceBasic>(e->MakeContentSequence()) != nullptr;
 }
 
+// --- enable rules ----------------------------------------------------------------------------------
+
+using Situation = SCommandSituation;
+using Q = ECommandStateQuery;
+
+bool Always(SSequenceDocument&, const Situation&)
+{
+    return true;
+}
+
+bool HasSequence(SSequenceDocument&, const Situation& s)
+{
+    return s.sequence != nullptr;
+}
+
+bool OnTimeline(SSequenceDocument&, const Situation& s)
+{
+    return s.timeline;
+}
+
+bool TimelineSelection(SSequenceDocument&, const Situation& s)
+{
+    return s.timeline && s.selection;
+}
+
+bool SequenceSelection(SSequenceDocument&, const Situation& s)
+{
+    return s.sequence && s.selection;
+}
+
+bool BlockingSelection(SSequenceDocument&, const Situation& s)
+{
+    return s.sequence && !s.timeline && s.selection;
+}
+
+bool GridCommands(SSequenceDocument&, const Situation& s)
+{
+    return s.sequence && !s.timeline && s.selection && GridCommandsOn();
+}
+
+bool TimelineSequence(SSequenceDocument&, const Situation& s)
+{
+    return s.sequence && s.timeline;
+}
+
+bool ElementAtPlayhead(SSequenceDocument& doc, const Situation& s)
+{
+    return s.sequence && s.sequence->GetElementAt(doc.GetPlayhead()) != nullptr;
+}
+
+bool TimelineElementAtPlayhead(SSequenceDocument& doc, const Situation& s)
+{
+    return s.timeline && ElementAtPlayhead(doc, s);
+}
+
+bool TimelineGapAtPlayhead(SSequenceDocument& doc, const Situation& s)
+{
+    return s.sequence && s.timeline && !ElementAtPlayhead(doc, s);
+}
+
 } // namespace
 
 bool SSequenceDocument::DoCommand(int32_t code, SCommandObject object, int32_t time)
 {
-    if (!GetSequence())
+    SSequence* sequence = GetSequence();
+    if (!sequence)
         return false;
     if (m_blocking && code == kResizeEdit)
         code = kMoveEdit;
-    if (!HandleCommand(code, object, time))
+    const SCommandCall call(*this, *sequence, object, time);
+    const SDocumentCommand* command = FindCommand(code);
+    if (!command || !command->run)
         return false;
+    command->run(*this, call);
     ClearLocator();
     return true;
 }
 
-bool SSequenceDocument::HandleCommand(int32_t code, const SCommandObject& object, int32_t time)
+const SDocumentCommand* SSequenceDocument::FindCommand(int32_t code)
 {
-    SSequence* sequence = GetSequence();
-    const int32_t playhead = GetPlayhead();
-    const int32_t t = time == -1 ? playhead : time;
-    const bool half = code == kNudgeBackHalf || code == kNudgeForwardHalf || code == kPlayheadBackHalf ||
-                      code == kPlayheadForwardHalf;
-    const int32_t nudge = GetNudgeAmount(true, half);
-    const SSequenceStats stats(sequence);
-    SElementBasic* start = stats.GetStartElement();
-    SElementBasic* target = stats.GetTargetElement();
-    const SRange selection = sequence->GetSelection();
-    SMovie* movie = PlayTarget();
+    const std::vector<SDocumentCommand>& table = CommandTable();
+    const auto row = std::find_if(table.begin(), table.end(), [code](const SDocumentCommand& c) { return c.code == code; });
+    return row == table.end() ? nullptr : &*row;
+}
 
-    switch (code) {
-    // --- editing ---------------------------------------------------------------------------------
-    case kCut:
-        m_clip.SetSource(sequence);
-        m_clip.MakeCopy();
-        RecordUndo(kUndoCut);
-        sequence->RemoveRange(selection);
-        sequence->SSelectionRange::Clear();
-        return true;
-    case kCopy:
-        m_clip.SetSource(sequence);
-        m_clip.MakeCopy();
-        return true;
-    case kPaste:
-        RecordUndo(kUndoPaste);
-        if (selection.IsValid())
-            sequence->RemoveRange(selection);
-        if (SSequenceBasic* copy = m_clip.GetCopy())
-            sequence->PasteSequence(*copy, t, nullptr, false);
-        return true;
-    case kDelete:
-        RecordUndo(kUndoClear);
-        sequence->RemoveRange(selection);
-        sequence->SSelectionRange::Clear();
-        return true;
-    case kSelectAll:
-        sequence->SelectAll();
-        return true;
-    case kSelectToEnd:
-        sequence->SelectToEnd();
-        return true;
-    case kDuplicate: {
-        RecordUndo(kUndoDuplicate);
-        SSequenceClip copy;
-        copy.SetSource(sequence);
-        copy.MakeCopy();
-        if (copy.GetCopy())
-            sequence->PasteSequence(*copy.GetCopy(), selection.GetEnd(), nullptr, false);
-        return true;
-    }
-    case kRippleDelete:
-        RecordUndo(kUndoClear);
-        sequence->DeleteRange(selection);
-        sequence->SSelectionRange::Clear();
-        return true;
+const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
+{
+    using Doc = SSequenceDocument;
+    using Call = SCommandCall;
+    static const std::vector<SDocumentCommand> table = {
+        // --- editing -----------------------------------------------------------------------------
+        {kCut, Q::kCommandIfEnabled, TimelineSelection,
+         [](Doc& doc, const Call& c) {
+             doc.m_clip.SetSource(&c.sequence);
+             doc.m_clip.MakeCopy();
+             doc.RecordUndo(kUndoCut);
+             c.sequence.RemoveRange(c.selection);
+             c.sequence.SSelectionRange::Clear();
+         }},
+        {kCopy, Q::kCommandIfEnabled, TimelineSelection,
+         [](Doc& doc, const Call& c) {
+             doc.m_clip.SetSource(&c.sequence);
+             doc.m_clip.MakeCopy();
+         }},
+        {kPaste, Q::kCommandIfEnabled,
+         [](Doc& doc, const Situation& s) { return s.timeline && doc.m_clip.GetRange().IsValid(); },
+         [](Doc& doc, const Call& c) {
+             doc.RecordUndo(kUndoPaste);
+             if (c.selection.IsValid())
+                 c.sequence.RemoveRange(c.selection);
+             if (SSequenceBasic* copy = doc.m_clip.GetCopy())
+                 c.sequence.PasteSequence(*copy, c.t, nullptr, false);
+         }},
+        {kDelete, Q::kCommandIfEnabled, TimelineSelection,
+         [](Doc& doc, const Call& c) {
+             doc.RecordUndo(kUndoClear);
+             c.sequence.RemoveRange(c.selection);
+             c.sequence.SSelectionRange::Clear();
+         }},
+        {kSelectAll, Q::kCommandIfEnabled, HasSequence, [](Doc&, const Call& c) { c.sequence.SelectAll(); }},
+        {kSelectToEnd, Q::kEdit, SequenceSelection, [](Doc&, const Call& c) { c.sequence.SelectToEnd(); }},
+        {kDuplicate, Q::kEdit, TimelineSelection,
+         [](Doc& doc, const Call& c) {
+             doc.RecordUndo(kUndoDuplicate);
+             SSequenceClip copy;
+             copy.SetSource(&c.sequence);
+             copy.MakeCopy();
+             if (copy.GetCopy())
+                 c.sequence.PasteSequence(*copy.GetCopy(), c.selection.GetEnd(), nullptr, false);
+         }},
+        {kRippleDelete, Q::kEdit, TimelineSelection,
+         [](Doc& doc, const Call& c) {
+             doc.RecordUndo(kUndoClear);
+             c.sequence.DeleteRange(c.selection);
+             c.sequence.SSelectionRange::Clear();
+         }},
 
-    // --- playback and navigation -------------------------------------------------------------
-    case kStop:
-        StopPlaying();
-        return true;
-    case kPlayFromStart:
-        StartPlaying(0, 0, m_repeat);
-        return true;
-    case kPlayStop:
-        if ((Engine() && Engine()->IsAnyPlaying()) || (movie && movie->IsPlaying())) {
-            if (m_controller)
-                m_controller->SetLooping(false);
-            if (SMovieEngine* engine = Engine())
-                engine->StopAll();
-            if (movie)
-                movie->Stop();
-            return true;
-        }
-        StartPlaying(-1, 0, m_repeat);
-        return true;
-    case kPlay:
-        StartPlaying(-1, 0, m_repeat);
-        return true;
-    case kSkipBack: {
-        const bool playing = movie && movie->IsPlaying();
-        SetPlayhead(GetPreviousSnapPoint(playhead - (playing ? kSkipBackPlaying : kSkipStep)), false, true);
-        return true;
-    }
-    case kSkipForward:
-        SetPlayhead(GetNextSnapPoint(playhead + kSkipStep), false, true);
-        return true;
-    case kGoToTime: {
-        BringMovieUpToDate();
-        int32_t wanted = t;
-        if (Dialogs().RunGoTo("Go To Time:", wanted))
-            SetPlayhead(wanted, false, true);
-        return true;
-    }
-    case kStopToStart:
-        StopPlaying();
-        SetPlayhead(0, false, true);
-        return true;
-    case kExport:
-        BringMovieUpToDate();
-        RunExport();
-        return true;
-    case kRepeatPlay:
-        m_repeat = !m_repeat;
-        if (m_controller)
-            m_controller->SetLooping(m_repeat);
-        return true;
-    case kPlaySelection:
-        if (m_controller)
-            m_controller->SetLooping(false);
-        BringMovieUpToDate();
-        if (movie) {
-            movie->Stop();
-            movie->Play(selection.first, selection.last);
-        }
-        return true;
-    case kPlayheadBackFrame:
-    case kPlayheadBackHalf:
-        SetPlayhead(playhead - nudge, false, false);
-        return true;
-    case kPlayheadForwardFrame:
-    case kPlayheadForwardHalf:
-        SetPlayhead(playhead + nudge, false, false);
-        return true;
+        // --- playback and navigation -------------------------------------------------------------
+        {kStop, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StopPlaying(); }},
+        {kPlayFromStart, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StartPlaying(0, 0, doc.m_repeat); }},
+        {kPlayStop, Q::kCommandIfEnabled, HasSequence,
+         [](Doc& doc, const Call&) {
+             SMovie* movie = doc.PlayTarget();
+             if ((Engine() && Engine()->IsAnyPlaying()) || (movie && movie->IsPlaying())) {
+                 if (doc.m_controller)
+                     doc.m_controller->SetLooping(false);
+                 if (SMovieEngine* engine = Engine())
+                     engine->StopAll();
+                 if (movie)
+                     movie->Stop();
+                 return;
+             }
+             doc.StartPlaying(-1, 0, doc.m_repeat);
+         }},
+        {kPlay, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StartPlaying(-1, 0, doc.m_repeat); }},
+        {kSkipBack, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) {
+             SMovie* movie = doc.PlayTarget();
+             const bool playing = movie && movie->IsPlaying();
+             doc.SetPlayhead(doc.GetPreviousSnapPoint(c.playhead - (playing ? kSkipBackPlaying : kSkipStep)), false, true);
+         }},
+        {kSkipForward, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) { doc.SetPlayhead(doc.GetNextSnapPoint(c.playhead + kSkipStep), false, true); }},
+        {kGoToTime, Q::kCommandIfEnabled, HasSequence,
+         [](Doc& doc, const Call& c) {
+             doc.BringMovieUpToDate();
+             int32_t wanted = c.t;
+             if (doc.Dialogs().RunGoTo("Go To Time:", wanted))
+                 doc.SetPlayhead(wanted, false, true);
+         }},
+        {kStopToStart, Q::kNone, nullptr,
+         [](Doc& doc, const Call&) {
+             doc.StopPlaying();
+             doc.SetPlayhead(0, false, true);
+         }},
+        {kExport, Q::kCommand,
+         [](Doc&, const Situation& s) { return s.timeline && s.sequence && s.sequence->GetDuration() != 0; },
+         [](Doc& doc, const Call&) {
+             doc.BringMovieUpToDate();
+             doc.RunExport();
+         }},
+        {kRepeatPlay, Q::kCommand, OnTimeline,
+         [](Doc& doc, const Call&) {
+             doc.m_repeat = !doc.m_repeat;
+             if (doc.m_controller)
+                 doc.m_controller->SetLooping(doc.m_repeat);
+         },
+         [](const Doc& doc) { return doc.m_repeat ? kRepeatCheck : 0; }},
+        {kPlaySelection, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) {
+             SMovie* movie = doc.PlayTarget();
+             if (doc.m_controller)
+                 doc.m_controller->SetLooping(false);
+             doc.BringMovieUpToDate();
+             if (movie) {
+                 movie->Stop();
+                 movie->Play(c.selection.first, c.selection.last);
+             }
+         }},
+        {kPlayheadBackFrame, Q::kEdit, Always,
+         [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead - doc.GetNudgeAmount(true, false), false, false); }},
+        {kPlayheadForwardFrame, Q::kEdit, Always,
+         [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead + doc.GetNudgeAmount(true, false), false, false); }},
+        {kPlayheadBackHalf, Q::kEdit, Always,
+         [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead - doc.GetNudgeAmount(true, true), false, false); }},
+        {kPlayheadForwardHalf, Q::kEdit, Always,
+         [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead + doc.GetNudgeAmount(true, true), false, false); }},
+        // Answered as enabled, run elsewhere.
+        {kCommand1103, Q::kEdit, Always, nullptr},
+        {kCommand1104, Q::kEdit, Always, nullptr},
 
-    // --- elements ------------------------------------------------------------------------------
-    case kFadeOptions: {
-        SElementBasic* element = start ? start : sequence->GetFirstElement();
-        if (element) {
-            RecordUndo(kUndoFadeOptions);
-            Dialogs().RunBlockProperties(*this, *element);
-        }
-        return true;
-    }
-    case kFlexExtend:
-        if (target) {
-            int32_t end = GetNextSnapPoint(target->GetEnd());
-            if (target->GetTypeCode() == SElementBasic::kTypeFlex && int64_t(end) - target->last < kFlexExtendMinimum)
-                end = GetNextSnapPoint(end + 1);
-            ExtendElementTo(target, end, kUndoExtend);
-        }
-        return true;
-    case kFlexRazor:
-        if (start) {
-            std::unique_ptr<SSequenceBasic> parts(start->MakeContentSequence());
-            if (parts) {
-                RecordUndo(kUndoFlexRazor);
-                const int32_t at = start->first;
-                delete sequence->Detach(start);
-                sequence->PasteSequence(*parts, at, nullptr, false);
-            }
-        }
-        return true;
-    case kNudgeBackHalf:
-    case kNudgeBackFrame:
-        Move(-nudge, target, true);
-        return true;
-    case kNudgeForwardFrame:
-    case kNudgeForwardHalf:
-        Move(nudge, target, true);
-        return true;
-    case kMoveEdit:
+        // --- elements ----------------------------------------------------------------------------
+        {kFadeOptions, Q::kEdit,
+         [](Doc&, const Situation& s) { return s.sequence && s.timeline && s.sequence->CountElements() > 0; },
+         [](Doc& doc, const Call& c) {
+             SElementBasic* element = c.start ? c.start : c.sequence.GetFirstElement();
+             if (element) {
+                 doc.RecordUndo(kUndoFadeOptions);
+                 doc.Dialogs().RunBlockProperties(doc, *element);
+             }
+         }},
+        {kFlexExtend, Q::kEdit,
+         [](Doc&, const Situation& s) {
+             return s.timeline && s.stats.GetTargetElement() && s.stats.GetTargetElement()->CanExtendEnd();
+         },
+         [](Doc& doc, const Call& c) {
+             SElementBasic* target = c.target;
+             if (!target)
+                 return;
+             int32_t end = doc.GetNextSnapPoint(target->GetEnd());
+             if (target->GetTypeCode() == SElementBasic::kTypeFlex && int64_t(end) - target->last < kFlexExtendMinimum)
+                 end = doc.GetNextSnapPoint(end + 1);
+             doc.ExtendElementTo(target, end, kUndoExtend);
+         }},
+        {kFlexRazor, Q::kEdit,
+         [](Doc&, const Situation& s) {
+             return s.sequence && s.stats.GetCount() == 1 && CanRazor(s.stats.GetStartElement());
+         },
+         [](Doc& doc, const Call& c) {
+             if (!c.start)
+                 return;
+             std::unique_ptr<SSequenceBasic> parts(c.start->MakeContentSequence());
+             if (parts) {
+                 doc.RecordUndo(kUndoFlexRazor);
+                 const int32_t at = c.start->first;
+                 delete c.sequence.Detach(c.start);
+                 c.sequence.PasteSequence(*parts, at, nullptr, false);
+             }
+         }},
+        {kNudgeBackHalf, Q::kEdit, SequenceSelection,
+         [](Doc& doc, const Call& c) { doc.Move(-doc.GetNudgeAmount(true, true), c.target, true); }},
+        {kNudgeBackFrame, Q::kEdit, SequenceSelection,
+         [](Doc& doc, const Call& c) { doc.Move(-doc.GetNudgeAmount(true, false), c.target, true); }},
+        {kNudgeForwardFrame, Q::kEdit, SequenceSelection,
+         [](Doc& doc, const Call& c) { doc.Move(doc.GetNudgeAmount(true, false), c.target, true); }},
+        {kNudgeForwardHalf, Q::kEdit, SequenceSelection,
+         [](Doc& doc, const Call& c) { doc.Move(doc.GetNudgeAmount(true, true), c.target, true); }},
         // A drag from the strips: the object moves by the time given (a delta, never the playhead).
-        if (SElementBasic* element = object.Element()) {
-            if (!m_blocking && !selection.Contains(element->first))
-                SelectElement(element);
-            Move(time, element, false);
-        }
-        return true;
-    case kResizeEdit:
-        if (SElementBasic* element = object.Element()) {
-            if (element->CanExtendEnd()) {
-                ExtendElementTo(element, element->GetEnd() + time, kUndoExtend);
-            } else {
-                RecordUndo(kUndoExtend);
-                element->AdjustDuration(time);
-                element->CommitNow();
-                SelectElement(element);
-            }
-        }
-        return true;
-    case kRazor:
-    case kStripRazor:
-        RecordUndo(kUndoRazor);
-        sequence->SplitAt(t);
-        if (m_blocking)
-            sequence->NumberParts();
-        return true;
-    case kGridRazorOne:
-    case kGridRazorAll:
-        RecordUndo(kUndoRazor);
-        GridRazor(code == kGridRazorAll);
-        return true;
-    case kSetGrid:
-        m_grid.Assign(selection);
-        UpdateViews(kViewGrid);
-        return true;
-    case kAlignGrid:
-        m_grid.MoveTo(selection.first);
-        UpdateViews(kViewGrid);
-        return true;
-    case kJoinBlocks: {
-        RecordUndo(kUndoJoin);
-        SRange range = selection;
-        if (stats.GetCount() == 1)
-            range.last += 1;
-        sequence->JoinRange(range);
-        return true;
-    }
-    case kTrimStart:
-        if (SElementBasic* element = sequence->GetElementAt(t)) {
-            RecordUndo(kUndoMoveEdit);
-            if (auto* file = dynamic_cast<SSeqElementFile*>(element))
-                file->SetTrimStartAt(t);
-            else
-                element->TrimStart(t - element->first);
-            sequence->Detach(element);
-            sequence->InsertElement(element, t);
-            SelectElement(element);
-        }
-        return true;
-    case kTrimEnd:
-        if (SElementBasic* element = sequence->GetElementAt(t)) {
-            RecordUndo(kUndoMoveEdit);
-            if (auto* file = dynamic_cast<SSeqElementFile*>(element))
-                file->SetTrimEndAt(t);
-            else
-                element->AdjustDuration(-(element->GetEnd() - t));
-            element->CommitNow();
-            SelectElement(element);
-        }
-        return true;
-    case kCloseGaps:
-        RecordUndo(kUndoMoveBlock);
-        sequence->CloseGaps(selection);
-        sequence->Select(selection, false, false);
-        return true;
-    case kShortenTarget:
-    case kLengthenTarget:
-        if (target) {
-            RecordUndo(kUndoExtend);
-            target->AdjustDuration((code == kShortenTarget ? -kResizeSteps : kResizeSteps) * nudge);
-            target->CommitNow();
-            SelectElement(target);
-        }
-        return true;
-    case kRebuildElement:
-        if (start)
-            start->RequestRebuild();
-        return true;
+        {kMoveEdit, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) {
+             if (SElementBasic* element = c.object.Element()) {
+                 if (!doc.m_blocking && !c.selection.Contains(element->first))
+                     doc.SelectElement(element);
+                 doc.Move(c.time, element, false);
+             }
+         }},
+        {kResizeEdit, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) {
+             SElementBasic* element = c.object.Element();
+             if (!element)
+                 return;
+             if (element->CanExtendEnd()) {
+                 doc.ExtendElementTo(element, element->GetEnd() + c.time, kUndoExtend);
+             } else {
+                 doc.RecordUndo(kUndoExtend);
+                 element->AdjustDuration(c.time);
+                 element->CommitNow();
+                 doc.SelectElement(element);
+             }
+         }},
+        {kRazor, Q::kEdit, ElementAtPlayhead, [](Doc& doc, const Call& c) { doc.RazorAt(c); }},
+        {kStripRazor, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.RazorAt(c); }},
+        // Answered (in the blocking document), run elsewhere.
+        {kCommand1238, Q::kEdit, BlockingSelection, nullptr},
+        {kGridRazorOne, Q::kCommandIfEnabled, GridCommands,
+         [](Doc& doc, const Call&) {
+             doc.RecordUndo(kUndoRazor);
+             doc.GridRazor(false);
+         }},
+        {kGridRazorAll, Q::kCommandIfEnabled, GridCommands,
+         [](Doc& doc, const Call&) {
+             doc.RecordUndo(kUndoRazor);
+             doc.GridRazor(true);
+         }},
+        {kSetGrid, Q::kCommandIfEnabled, GridCommands,
+         [](Doc& doc, const Call& c) {
+             doc.m_grid.Assign(c.selection);
+             doc.UpdateViews(kViewGrid);
+         }},
+        {kAlignGrid, Q::kCommandIfEnabled, GridCommands,
+         [](Doc& doc, const Call& c) {
+             doc.m_grid.MoveTo(c.selection.first);
+             doc.UpdateViews(kViewGrid);
+         }},
+        {kJoinBlocks, Q::kCommandIfEnabled, BlockingSelection,
+         [](Doc& doc, const Call& c) {
+             doc.RecordUndo(kUndoJoin);
+             SRange range = c.selection;
+             if (c.stats.GetCount() == 1)
+                 range.last += 1;
+             c.sequence.JoinRange(range);
+         }},
+        {kTrimStart, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
+         [](Doc& doc, const Call& c) {
+             SElementBasic* element = c.sequence.GetElementAt(c.t);
+             if (!element)
+                 return;
+             doc.RecordUndo(kUndoMoveEdit);
+             if (auto* file = dynamic_cast<SSeqElementFile*>(element))
+                 file->SetTrimStartAt(c.t);
+             else
+                 element->TrimStart(c.t - element->first);
+             c.sequence.Detach(element);
+             c.sequence.InsertElement(element, c.t);
+             doc.SelectElement(element);
+         }},
+        {kTrimEnd, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
+         [](Doc& doc, const Call& c) {
+             SElementBasic* element = c.sequence.GetElementAt(c.t);
+             if (!element)
+                 return;
+             doc.RecordUndo(kUndoMoveEdit);
+             if (auto* file = dynamic_cast<SSeqElementFile*>(element))
+                 file->SetTrimEndAt(c.t);
+             else
+                 element->AdjustDuration(-(element->GetEnd() - c.t));
+             element->CommitNow();
+             doc.SelectElement(element);
+         }},
+        {kCloseGaps, Q::kCommandIfEnabled,
+         [](Doc&, const Situation& s) { return s.sequence && s.timeline && s.stats.GetCount() >= 2; },
+         [](Doc& doc, const Call& c) {
+             doc.RecordUndo(kUndoMoveBlock);
+             c.sequence.CloseGaps(c.selection);
+             c.sequence.Select(c.selection, false, false);
+         }},
+        {kShortenTarget, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.ResizeTarget(c.target, -kResizeSteps); }},
+        {kLengthenTarget, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.ResizeTarget(c.target, kResizeSteps); }},
+        {kRebuildElement, Q::kNone, nullptr,
+         [](Doc&, const Call& c) {
+             if (c.start)
+                 c.start->RequestRebuild();
+         }},
 
-    // --- inserting -----------------------------------------------------------------------------
-    case kAddPlaceholder: {
-        RecordUndo(kUndoAddBlocks);
-        const int32_t next = GetNextSnapPoint(t + 1) / 4 * 4;
-        sequence->InsertElement(SSeqElementFlex::Create(next - t, nullptr).release(), t);
-        return true;
-    }
-    case kDropSource: {
-        SRange range = GetDropRange(t);
-        InsertSourceElement(object.Source(), range);
-        return true;
-    }
-    case kDropClip:
-        if (SSequenceClip* clip = object.Clip()) {
-            RecordUndo(kUndoAddBlocks);
-            if (IsModifierDown(4))
-                clip->MakeCopy();
-            else
-                clip->Cut();
-            if (SSequenceBasic* copy = clip->GetCopy(); copy && copy->CountElements() > 0) {
-                const int32_t length = copy->GetDuration() - copy->GetFirstElement()->first;
-                sequence->PasteSequence(*copy, t, nullptr, false);
-                sequence->Select(SRange(t, t + length - 1), false, false);
-            }
-        }
-        return true;
-    case kSearchWizard: {
-        // A cancelled wizard undoes what it laid in; when it laid in nothing, its step is only
-        // forgotten, so that a cancel never reads as a change of the soundtrack.
-        const bool wasModified = sequence->IsModified();
-        sequence->ClearModified();
-        const bool recorded = RecordUndo(kUndoWizard);
-        SCueInfo cue;
-        const bool done = Dialogs().RunSearchWizard(*this, cue);
-        const bool changed = sequence->IsModified();
-        sequence->SetModified(wasModified || changed);
-        if (!done && recorded) {
-            if (changed)
-                UndoLastStep();
-            else if (CUndoManager* manager = GetUndoManager())
-                if (CActionManager* history = manager->Find(GetUndoOwner()))
-                    history->DropNewest();
-        }
-        return true;
-    }
-    case kMusicFinder: {
-        const bool pick = IsPlaceholder(start);
-        SCueInfo cue;
-        if (!Dialogs().RunMusicFinder(*this, cue, pick) || !pick)
-            return true;
-        // The finder may have changed the soundtrack: the placeholder must still be in it.
-        if (sequence->IndexOf(start) == 0)
-            return true;
-        auto* core = GetCoreAs<SSequenceManagerCore>();
-        SSequence* source = nullptr;
-        if (core && core->GetSequenceManager().AddCueSource(cue, SSequence::kListed, source) == 0 && source) {
-            start->SetSource(source);
-            start->MarkChanged();
-        }
-        return true;
-    }
+        // --- inserting ---------------------------------------------------------------------------
+        {kAddPlaceholder, Q::kCommand, TimelineGapAtPlayhead,
+         [](Doc& doc, const Call& c) {
+             doc.RecordUndo(kUndoAddBlocks);
+             const int32_t next = doc.GetNextSnapPoint(c.t + 1) / 4 * 4;
+             c.sequence.InsertElement(SSeqElementFlex::Create(next - c.t, nullptr).release(), c.t);
+         }},
+        {kDropSource, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) {
+             SRange range = doc.GetDropRange(c.t);
+             doc.InsertSourceElement(c.object.Source(), range);
+         }},
+        {kDropClip, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) {
+             SSequenceClip* clip = c.object.Clip();
+             if (!clip)
+                 return;
+             doc.RecordUndo(kUndoAddBlocks);
+             if (IsModifierDown(4))
+                 clip->MakeCopy();
+             else
+                 clip->Cut();
+             if (SSequenceBasic* copy = clip->GetCopy(); copy && copy->CountElements() > 0) {
+                 const int32_t length = copy->GetDuration() - copy->GetFirstElement()->first;
+                 c.sequence.PasteSequence(*copy, c.t, nullptr, false);
+                 c.sequence.Select(SRange(c.t, c.t + length - 1), false, false);
+             }
+         }},
+        {kSearchWizard, Q::kCommand, TimelineSequence, [](Doc& doc, const Call& c) { doc.SearchWizardCommand(c); }},
+        {kMusicFinder, Q::kCommand, TimelineSequence, [](Doc& doc, const Call& c) { doc.MusicFinderCommand(c); }},
 
-    // --- markers and volume --------------------------------------------------------------------
-    case kAddMarker:
-        m_markers.AddMarkerUndoable(SMarkerType::kUserMarker, playhead, 0);
-        return true;
-    case kAddMarkerAt:
-        m_markers.AddMarkerUndoable(SMarkerType::kUserMarker, t, 0);
-        return true;
-    case kMarkerSettings:
-        m_markers.EditMarkerUndoable(0);
-        return true;
-    case kMovieAudioVolume:
-        SetMovieAudioVolume(object.GetValue());
-        return true;
-    default:
-        return false;
+        // --- markers and volume ------------------------------------------------------------------
+        {kAddMarker, Q::kCommand, [](Doc& doc, const Situation& s) { return s.timeline && doc.GetPlayhead() != 0; },
+         [](Doc& doc, const Call& c) { doc.m_markers.AddMarkerUndoable(SMarkerType::kUserMarker, c.playhead, 0); }},
+        {kAddMarkerAt, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) { doc.m_markers.AddMarkerUndoable(SMarkerType::kUserMarker, c.t, 0); }},
+        {kMarkerSettings, Q::kCommandIfEnabled, OnTimeline,
+         [](Doc& doc, const Call&) { doc.m_markers.EditMarkerUndoable(0); }},
+        {kMovieAudioVolume, Q::kNone, nullptr,
+         [](Doc& doc, const Call& c) { doc.SetMovieAudioVolume(c.object.GetValue()); }},
+    };
+    return table;
+}
+
+void SSequenceDocument::RazorAt(const SCommandCall& call)
+{
+    RecordUndo(kUndoRazor);
+    call.sequence.SplitAt(call.t);
+    if (m_blocking)
+        call.sequence.NumberParts();
+}
+
+void SSequenceDocument::ResizeTarget(SElementBasic* target, int32_t steps)
+{
+    if (!target)
+        return;
+    RecordUndo(kUndoExtend);
+    target->AdjustDuration(steps * GetNudgeAmount(true, false));
+    target->CommitNow();
+    SelectElement(target);
+}
+
+void SSequenceDocument::SearchWizardCommand(const SCommandCall& call)
+{
+    // A cancelled wizard undoes what it laid in; when it laid in nothing, its step is only
+    // forgotten, so that a cancel never reads as a change of the soundtrack.
+    SSequence& sequence = call.sequence;
+    const bool wasModified = sequence.IsModified();
+    sequence.ClearModified();
+    const bool recorded = RecordUndo(kUndoWizard);
+    SCueInfo cue;
+    const bool done = Dialogs().RunSearchWizard(*this, cue);
+    const bool changed = sequence.IsModified();
+    sequence.SetModified(wasModified || changed);
+    if (!done && recorded) {
+        if (changed)
+            UndoLastStep();
+        else if (CUndoManager* manager = GetUndoManager())
+            if (CActionManager* history = manager->Find(GetUndoOwner()))
+                history->DropNewest();
+    }
+}
+
+void SSequenceDocument::MusicFinderCommand(const SCommandCall& call)
+{
+    SElementBasic* start = call.start;
+    const bool pick = IsPlaceholder(start);
+    SCueInfo cue;
+    if (!Dialogs().RunMusicFinder(*this, cue, pick) || !pick)
+        return;
+    // The finder may have changed the soundtrack: the placeholder must still be in it.
+    if (call.sequence.IndexOf(start) == 0)
+        return;
+    auto* core = GetCoreAs<SSequenceManagerCore>();
+    SSequence* source = nullptr;
+    if (core && core->GetSequenceManager().AddCueSource(cue, SSequence::kListed, source) == 0 && source) {
+        start->SetSource(source);
+        start->MarkChanged();
     }
 }
 
@@ -489,123 +599,30 @@ void SSequenceDocument::ExtendElementTo(SElementBasic* element, int32_t end, int
 
 bool SSequenceDocument::GetCommandState(int32_t code, bool& enabled, bool& checkable, int32_t& check, std::string* /*text*/)
 {
-    SSequence* sequence = GetSequence();
-    const bool timeline = !m_blocking;
-    const SSequenceStats stats(sequence);
-    const bool selection = stats.GetCount() > 0;
-    const auto atPlayhead = [&] { return sequence && sequence->GetElementAt(GetPlayhead()) != nullptr; };
     checkable = false;
     check = 0;
-    switch (code) {
-    // Handled only when enabled: a disabled one is left to other handlers.
-    case kCut:
-    case kCopy:
-    case kDelete:
-        enabled = timeline && selection;
-        return enabled;
-    case kPaste:
-        enabled = timeline && m_clip.GetRange().IsValid();
-        return enabled;
-    case kSelectAll:
-    case kPlayStop:
-    case kGoToTime:
-        enabled = sequence != nullptr;
-        return enabled;
-    case kMarkerSettings:
-        enabled = timeline;
-        return enabled;
-    case kGridRazorOne:
-    case kGridRazorAll:
-    case kSetGrid:
-    case kAlignGrid:
-        enabled = sequence && !timeline && selection && GridCommandsOn();
-        return enabled;
-    case kJoinBlocks:
-        enabled = sequence && !timeline && selection;
-        return enabled;
-    case kTrimStart:
-    case kTrimEnd:
-        enabled = sequence && timeline && atPlayhead();
-        return enabled;
-    case kCloseGaps:
-        enabled = sequence && timeline && stats.GetCount() >= 2;
-        return enabled;
-    // Handled whether enabled or not.
-    case kExport:
-        enabled = timeline && sequence && sequence->GetDuration() != 0;
-        return true;
-    case kAddMarker:
-        enabled = timeline && GetPlayhead() != 0;
-        return true;
-    case kRepeatPlay:
-        enabled = timeline;
-        checkable = true;
-        check = m_repeat ? kRepeatCheck : 0;
-        return true;
-    case kAddPlaceholder:
-        enabled = sequence && timeline && !atPlayhead();
-        return true;
-    case kSearchWizard:
-    case kMusicFinder:
-        enabled = sequence && timeline;
-        return true;
-    default:
+    const SDocumentCommand* command = FindCommand(code);
+    if (!command || (command->query != Q::kCommand && command->query != Q::kCommandIfEnabled))
         return false;
+    enabled = command->enabled(*this, SCommandSituation(*this));
+    if (command->check) {
+        checkable = true;
+        check = command->check(*this);
     }
+    return command->query == Q::kCommand || enabled;
 }
 
 bool SSequenceDocument::GetEditCommandState(int32_t code, bool& enabled)
 {
-    SSequence* sequence = GetSequence();
-    const bool timeline = !m_blocking;
-    const SSequenceStats stats(sequence);
-    const bool selection = stats.GetCount() > 0;
-    switch (code) {
-    case kDuplicate:
-    case kRippleDelete:
-        enabled = timeline && selection;
-        return true;
-    case kCommand1103:
-    case kCommand1104:
-    case kPlayheadBackFrame:
-    case kPlayheadForwardFrame:
-    case kPlayheadBackHalf:
-    case kPlayheadForwardHalf:
-        enabled = true;
-        return true;
-    case kSelectToEnd:
-    case kNudgeBackHalf:
-    case kNudgeBackFrame:
-    case kNudgeForwardFrame:
-    case kNudgeForwardHalf:
-        enabled = sequence && selection;
-        return true;
-    case kFadeOptions:
-        enabled = sequence && timeline && sequence->CountElements() > 0;
-        return true;
-    case kFlexExtend:
-        enabled = timeline && stats.GetTargetElement() && stats.GetTargetElement()->CanExtendEnd();
-        return true;
-    case kFlexRazor:
-        enabled = sequence && stats.GetCount() == 1 && CanRazor(stats.GetStartElement());
-        return true;
-    case kRazor:
-        enabled = sequence && sequence->GetElementAt(GetPlayhead()) != nullptr;
-        return true;
-    case kCommand1238:
-        enabled = sequence && !timeline && selection;
-        return true;
-    default:
+    const SDocumentCommand* command = FindCommand(code);
+    if (!command || command->query != Q::kEdit)
         return false;
-    }
+    enabled = command->enabled(*this, SCommandSituation(*this));
+    return true;
 }
 
 bool SSequenceDocument::IsCommandEnabled(int32_t code)
 {
-    bool enabled = false;
-    bool checkable = false;
-    int32_t check = 0;
-    if (GetCommandState(code, enabled, checkable, check))
-        return enabled;
-    return GetEditCommandState(code, enabled) && enabled;
+    const SDocumentCommand* command = FindCommand(code);
+    return command && command->query != Q::kNone && command->enabled(*this, SCommandSituation(*this));
 }

@@ -7,6 +7,7 @@
 #include "fakes/FakeClockService.h"
 #include "foundation/CUndoManager.h"
 #include "library/SLibraryDatabase.h"
+#include "model/SDocumentCommand.h"
 #include "model/SDocumentDialogs.h"
 #include "model/SSeqElementFile.h"
 #include "model/SSeqElementFlex.h"
@@ -20,6 +21,7 @@
 
 #include <deque>
 #include <optional>
+#include <set>
 #include <ostream>
 
 /** Ranges print as (first, last). */
@@ -461,6 +463,115 @@ TEST_F(DocumentTest, CommandStatesFollowTheDocumentsState)
     EXPECT_TRUE(checkable);
     EXPECT_EQ(check, 18);
     EXPECT_FALSE(doc.DoCommand(16));   // no sequence
+}
+
+TEST_F(DocumentTest, EveryRowOfTheCommandTableAnswersItsRuleInEachSituation)
+{
+    // Plain: a timeline with two elements, nothing selected, no clip, the playhead in a gap at 0.
+    // Selected: both selected (the second an adaptive placeholder), a clip, the playhead over the first.
+    // Blocking: a source's blocks with the first selected, the grid commands allowed, playhead 0
+    // over the first block. Grid off: the same with the grid commands not allowed.
+    // Empty: no sequence (the clip of the soundtrack that was stays).
+    enum Situation { kPlain, kSelected, kBlocking, kGridOff, kEmpty, kSituations };
+    using Q = ECommandStateQuery;
+    struct Row
+    {
+        int32_t code;
+        Q query;
+        const char* enabled;  // one mark per situation: 'x' enabled, '-' not
+    };
+    const Row rows[] = {
+        // editing
+        {12, Q::kCommandIfEnabled, "-x---"}, {13, Q::kCommandIfEnabled, "-x---"},
+        {14, Q::kCommandIfEnabled, "-x--x"}, {15, Q::kCommandIfEnabled, "-x---"},
+        {16, Q::kCommandIfEnabled, "xxxx-"}, {1220, Q::kEdit, "-xxx-"},
+        {1221, Q::kEdit, "-x---"},           {1222, Q::kEdit, "-x---"},
+        // playback and navigation
+        {1000, Q::kNone, "-----"},           {1001, Q::kNone, "-----"},
+        {1002, Q::kCommandIfEnabled, "xxxx-"}, {1003, Q::kNone, "-----"},
+        {1004, Q::kNone, "-----"},           {1005, Q::kNone, "-----"},
+        {1007, Q::kCommandIfEnabled, "xxxx-"}, {1008, Q::kNone, "-----"},
+        {1100, Q::kCommand, "xx---"},        {1254, Q::kCommand, "xx--x"},
+        {9307, Q::kNone, "-----"},           {9308, Q::kEdit, "xxxxx"},
+        {9309, Q::kEdit, "xxxxx"},           {9310, Q::kEdit, "xxxxx"},
+        {9311, Q::kEdit, "xxxxx"},           {1103, Q::kEdit, "xxxxx"},
+        {1104, Q::kEdit, "xxxxx"},
+        // elements
+        {1230, Q::kEdit, "xx---"},           {1231, Q::kEdit, "-x---"},
+        {1233, Q::kEdit, "-----"},           {1234, Q::kEdit, "-xxx-"},
+        {1235, Q::kEdit, "-xxx-"},           {1236, Q::kEdit, "-xxx-"},
+        {1239, Q::kEdit, "-xxx-"},           {9316, Q::kNone, "-----"},
+        {9317, Q::kNone, "-----"},           {1237, Q::kEdit, "-xxx-"},
+        {9300, Q::kNone, "-----"},           {1238, Q::kEdit, "--xx-"},
+        {1242, Q::kCommandIfEnabled, "--x--"}, {1243, Q::kCommandIfEnabled, "--x--"},
+        {1244, Q::kCommandIfEnabled, "--x--"}, {1245, Q::kCommandIfEnabled, "--x--"},
+        {1246, Q::kCommandIfEnabled, "--xx-"}, {1247, Q::kCommandIfEnabled, "-x---"},
+        {1248, Q::kCommandIfEnabled, "-x---"}, {1249, Q::kCommandIfEnabled, "-x---"},
+        {9305, Q::kNone, "-----"},           {9306, Q::kNone, "-----"},
+        {9318, Q::kNone, "-----"},
+        // inserting
+        {1260, Q::kCommand, "x----"},        {9312, Q::kNone, "-----"},
+        {9313, Q::kNone, "-----"},           {1800, Q::kCommand, "xx---"},
+        {1802, Q::kCommand, "xx---"},
+        // markers and volume
+        {1240, Q::kCommand, "-x---"},        {9304, Q::kNone, "-----"},
+        {1241, Q::kCommandIfEnabled, "xx--x"}, {9320, Q::kNone, "-----"},
+    };
+    // The expectations name every row of the table, and only those.
+    std::set<int32_t> expected;
+    for (const Row& row : rows)
+        EXPECT_TRUE(expected.insert(row.code).second) << row.code << " twice";
+    std::set<int32_t> table;
+    for (const SDocumentCommand& command : SSequenceDocument::CommandTable())
+        EXPECT_TRUE(table.insert(command.code).second) << command.code << " has two rows";
+    EXPECT_EQ(table, expected);
+
+    Block(44100, 88200);
+    sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr).release(), 200000);
+    // Codes whose state the document answers but that it leaves to others to run.
+    for (const int32_t code : {1103, 1104, 1238, 1006})
+        EXPECT_FALSE(doc.DoCommand(code)) << code;
+    for (int situation = kPlain; situation < kSituations; ++situation) {
+        SCOPED_TRACE(situation);
+        if (situation == kSelected) {
+            Select(44100, 299999);
+            doc.DoCommand(13);
+            doc.SetTime(50000);
+        } else if (situation == kBlocking) {
+            AddBlock(*source, source.get(), 0, 100000);
+            AddBlock(*source, source.get(), 100000, 100000);
+            source->Select(SRange(0, 99999), false, false);
+            core.GetAppPrefs().ApB5 = true;
+            doc.SetBlocking(true);
+            doc.SetSequence(source.get(), false);
+            doc.SetTime(0);
+        } else if (situation == kGridOff) {
+            core.GetAppPrefs().ApB5 = false;
+        } else if (situation == kEmpty) {
+            doc.SetBlocking(false);
+            doc.SetSequence(nullptr, false);
+        }
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.code);
+            const bool on = row.enabled[situation] == 'x';
+            EXPECT_EQ(doc.IsCommandEnabled(row.code), on);
+            // The router asks GetCommandState first, then GetEditCommandState.
+            bool enabled = !on;
+            bool checkable = true;
+            int32_t check = -1;
+            const bool command = doc.GetCommandState(row.code, enabled, checkable, check);
+            EXPECT_EQ(command, row.query == Q::kCommand || (row.query == Q::kCommandIfEnabled && on));
+            if (command) {
+                EXPECT_EQ(enabled, on);
+            }
+            EXPECT_EQ(checkable, row.code == 1254);
+            enabled = !on;
+            EXPECT_EQ(doc.GetEditCommandState(row.code, enabled), row.query == Q::kEdit);
+            if (row.query == Q::kEdit) {
+                EXPECT_EQ(enabled, on);
+            }
+        }
+    }
 }
 
 // --- commands ---------------------------------------------------------------------------------------------

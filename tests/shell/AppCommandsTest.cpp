@@ -6,6 +6,7 @@
 
 #include "fakes/TestCore.h"
 #include "foundation/SBroadcastMessage.h"
+#include "model/SDocumentCommand.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
 
@@ -194,6 +195,23 @@ TEST(AppCommandsTest, ContextMenusAndToolBarNameKnownCommands)
     EXPECT_EQ(ToolBarTip(*FindAppCommand(kCommandSkipBack)), "Move backward (Ctrl + [Left Arrow])");
     EXPECT_EQ(ToolBarTip(*FindAppCommand(kCommandCorvio)), "Corvio (Ctrl+M)");
     EXPECT_EQ(ToolBarTip(*FindAppCommand(kCommandStop)), "Stop");
+}
+
+TEST(AppCommandsTest, EveryDocumentCodeOfTheMenusKeysAndToolBarHasARowInTheDocumentsTable)
+{
+    // Menus, keys, context menus and tool-bar buttons all name commands of the vocabulary.
+    for (const SAppCommand& command : GetAppCommands()) {
+        if (command.documentCode == 0)
+            continue;
+        SCOPED_TRACE(command.id);
+        const SDocumentCommand* row = SSequenceDocument::FindCommand(command.documentCode);
+        ASSERT_NE(row, nullptr) << command.documentCode;
+        EXPECT_NE(row->run, nullptr);
+        // A command enabled by the document's state needs a row that answers one.
+        if (command.rule == ECommandRule::kDocumentState || command.rule == ECommandRule::kNotInBlocks) {
+            EXPECT_NE(row->query, ECommandStateQuery::kNone);
+        }
+    }
 }
 
 TEST(AppCommandsTest, EveryKeyIsOneKeyTheToolkitReads)
