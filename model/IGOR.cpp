@@ -114,215 +114,272 @@ bool IGOR::PassesLoopRule(const SFlexSearchTables& t) const
     return repeats <= std::max(0, m_found - 5);
 }
 
+// One search between two bounds over the layer's tables, in named stages: the path the object
+// holds is taken up again (ResumePath); then, until a path is accepted or nothing is left, the clock
+// is charged (ChargeClock), candidates are placed depth after depth (TryNext: FindCandidate, then
+// Closes where the path may end), and a dead end takes the path back (Backtrack).
+class IGOR::Walk
+{
+public:
+    Walk(IGOR& search, const SFlexSearchTables& tables, uint32_t lower, uint32_t upper)
+        : m_s(search), t(tables), m_lower(lower), m_upper(upper), n(tables.count), m_tc(GetTicks17()), m_t0(m_tc)
+    {
+    }
+
+    /** The whole search; true when a path was found. */
+    bool Run();
+
+private:
+    enum class Outcome { kOn, kDeadEnd, kFound };
+
+    /** T from the path held (none: depth 1 at block 1); false when that path cannot be used. */
+    bool ResumePath();
+    /** Charges the ticks gone by to the budget, and after a while moves on to a later first
+        block; false when Escape is down or the budget is spent. */
+    bool ChargeClock();
+    /** Takes the path back to the deepest depth that has a candidate left; false at depth 1. */
+    bool Backtrack();
+    /** Steps 5 to 8: places the next candidate at the current depth and closes on it where it
+        may end. */
+    Outcome TryNext();
+    /** Step 5: the first candidate at the current depth, from its block round to its mark, that
+        may stand there and has a path below it. 0 when none (the block is then left at the mark). */
+    int32_t FindCandidate();
+    /** Step 8: whether the path may end on b (first block f), cutting b when its end is
+        trimmable. */
+    bool Closes(int32_t b, int32_t f, bool unbounded);
+    /** Whether a path through candidate c at depth d, with T before it and first block f, can
+        still be accepted somewhere below (c included). False only when no accepted path lies
+        under c. Short searches get by on the cheap tests; the distances are made once a search
+        has tried many candidates. */
+    bool Viable(int32_t c, int32_t d, int32_t f);
+
+    Slot& SlotAt(int32_t d) { return m_s.m_slots[static_cast<size_t>(d)]; }
+
+    IGOR& m_s;
+    const SFlexSearchTables& t;
+    const uint32_t m_lower;
+    const uint32_t m_upper;
+    const int32_t n;
+    uint32_t m_tc;               // when the clock was last charged
+    uint32_t m_t0;               // when the present first block was taken
+    uint32_t T = 0;              // the lengths of the blocks at depths 1 to the current depth - 1
+    int64_t m_lim = 0;           // a cut last block starts at the latest here
+    int32_t m_half = 0;          // half the slop
+    int32_t m_plainTests = 0;    // candidates left to the cheap tests
+};
+
 bool IGOR::SearchWith(const SFlexSearchTables& t, uint32_t lower, uint32_t upper)
 {
-    uint32_t tc = GetTicks17();
-    uint32_t t0 = tc;
-    const int32_t n = t.count;
-    if (lower == 0 || n <= 0)
-        return Fail();
-    m_trimmed = 0;
+    Walk walk(*this, t, lower, upper);
+    return walk.Run();
+}
 
-    // T: the lengths of the blocks at depths 1 to the current depth - 1.
-    uint32_t T = 0;
-    if (m_found == 0) {
-        m_depth = 1;
-        m_slots[1] = {1, 1};
-    } else {
-        if (m_found >= kSlotCount)
-            return Fail();
-        int64_t total = 0;
-        for (int32_t d = 1; d <= m_found; ++d) {
-            Slot& slot = m_slots[static_cast<size_t>(d)];
-            if (slot.block < 1 || slot.block > n)
-                return Fail();
-            if (d < m_found)
-                total += t.length[slot.block];
-            slot.mark = slot.block;
-        }
-        if (total > kMaxTotal)
-            return Fail();
-        T = static_cast<uint32_t>(total);
-        m_depth = m_found;
-    }
-
-    const int64_t lim = int64_t(static_cast<int32_t>(lower)) + t.slop - kShortestTrim;  // trim: last start
-    const int32_t half = t.slop / 2;
-
-    // Whether a path through candidate c at depth d, with T before it and first block f, can still
-    // be accepted somewhere below (c included). False only when no accepted path lies under c.
-    // Short searches get by on the cheap tests; the distances are made once a search has tried
-    // many candidates.
-    int32_t plainTests = t.HasDistances() ? 0 : kPlainTests;
-    const auto viable = [&](int32_t c, int32_t d, int32_t f) -> bool {
-        const int64_t t1 = int64_t(T) + t.length[c];
-        if (t1 > kMaxTotal)
-            return false;
-        const bool unbounded = (t.flags[f] & SFlexblock::kUnbounded) != 0;
-        if (!unbounded) {
-            const int64_t reach = std::min<int64_t>(t1 + int64_t(kSlotCount - 1 - d) * t.maxLength, kMaxTotal);
-            if (reach < int64_t(lower))
-                return false;
-        }
-        if (plainTests > 0) {
-            if (--plainTests > 0)
-                return true;
-            t.MakeDistances();
-        }
-        const SFlexSearchTables::LoopTables* lt = m_loop ? &t.ForLoopFirst(f) : nullptr;
-        if (unbounded) {
-            const bool closes = m_loop ? t.follow[c].Has(f)
-                                       : (t.flags[c] & (SFlexblock::kMayEnd | SFlexblock::kTrimmableEnd)) != 0;
-            if (closes)
-                return true;
-            if (d >= kSlotCount - 1)
-                return false;
-            const int64_t cap = m_loop ? int64_t(upper) : std::max<int64_t>(upper, kUnboundedLimit);
-            return t1 + (m_loop ? lt->beforeEnd[c] : t.beforeClose[c]) <= cap;
-        }
-        if (t1 + (m_loop ? lt->toEnd[c] : t.toEnd[c]) <= int64_t(upper))
-            return true;
-        if (m_loop)
-            return false;
-        if ((t.flags[c] & SFlexblock::kTrimmableEnd) && t.length[c] >= kShortestTrim && int64_t(T) <= lim)
-            return true;
-        return t1 + t.beforeTrim[c] <= lim;
-    };
-
-    // Step 5: the first candidate at the current depth, from its block round to its mark, that may
-    // stand there and has a path below it. 0 when none (the block is then left at the mark).
-    const auto findCandidate = [&]() -> int32_t {
-        const int32_t d = m_depth;
-        Slot& slot = m_slots[static_cast<size_t>(d)];
-        const SBlockSet& allowed = d == 1 ? (m_loop ? t.loopStarts : t.starts)
-                                          : t.follow[m_slots[static_cast<size_t>(d - 1)].block];
-        const int32_t first = d == 1 ? 0 : m_slots[1].block;
-        const bool anyRepeats = m_loop || d <= 2 || (t.flags[first] & SFlexblock::kRepeatsAllowed);
-        const int32_t before = d >= 3 && m_slots[static_cast<size_t>(d - 1)].block == m_slots[static_cast<size_t>(d - 2)].block
-                                   ? m_slots[static_cast<size_t>(d - 1)].block
-                                   : 0;
-        const auto scan = [&](int32_t from, int32_t to) -> int32_t {
-            for (int32_t c = from <= to ? allowed.FirstIn(from, to) : 0; c != 0;
-                 c = c < to ? allowed.FirstIn(c + 1, to) : 0) {
-                if (!anyRepeats && c == before)
-                    continue;
-                if (viable(c, d, d == 1 ? c : first))
-                    return c;
-            }
-            return 0;
-        };
-        const int32_t cur = slot.block;
-        const int32_t mark = slot.mark;
-        int32_t c = 0;
-        if (cur < mark) {
-            c = scan(cur, mark - 1);
-        } else {
-            c = scan(cur, n);
-            if (!c)
-                c = scan(1, mark == cur ? cur - 1 : mark - 1);
-        }
-        slot.block = c ? c : mark;
-        return c;
-    };
-
-    enum class Step { Try, Backtrack, Clock };
-    Step step = Step::Clock;
+bool IGOR::Walk::Run()
+{
+    if (m_lower == 0 || n <= 0)
+        return m_s.Fail();
+    m_s.m_trimmed = 0;
+    if (!ResumePath())
+        return m_s.Fail();
+    m_lim = int64_t(static_cast<int32_t>(m_lower)) + t.slop - kShortestTrim;
+    m_half = t.slop / 2;
+    m_plainTests = t.HasDistances() ? 0 : kPlainTests;
     for (;;) {
-        switch (step) {
-        case Step::Clock: {
-            const uint32_t now = GetTicks17();
-            const uint32_t elapsed = FlexTicksSince(tc, now);
-            if (elapsed > kClockCheckTicks) {
-                if (IsModifierDown(kEscapeKey))
-                    return Fail();
-                m_budget = static_cast<int32_t>(std::max<int64_t>(int64_t(m_budget) - elapsed, INT32_MIN));
-                tc = now;
-                if (FlexTicksSince(t0, now) > kRestartTicks) {
-                    m_depth = 1;
-                    m_slots[1].block = Advance(m_slots[1].block, n);
-                    T = 0;
-                    t0 = now;
-                }
-                if (m_budget <= 0)
-                    return Fail();
-            }
-            step = Step::Try;
-            break;
-        }
-        case Step::Backtrack: {
-            for (;;) {
-                if (m_depth <= 1)
-                    return Fail();
-                --m_depth;
-                Slot& slot = m_slots[static_cast<size_t>(m_depth)];
-                T -= static_cast<uint32_t>(t.length[slot.block]);
-                slot.block = Advance(slot.block, n);
-                if (slot.block != slot.mark)
-                    break;
-            }
-            step = Step::Clock;
-            break;
-        }
-        case Step::Try: {
-            if (m_depth >= kSlotCount) {
-                step = Step::Backtrack;
-                break;
-            }
-            const int32_t b = findCandidate();
-            if (!b) {
-                step = Step::Backtrack;
-                break;
-            }
-            // Step 6: place b and open the next depth at the block after it.
-            const int32_t f = m_depth == 1 ? b : m_slots[1].block;
-            const bool unbounded = (t.flags[f] & SFlexblock::kUnbounded) != 0;
-            T += static_cast<uint32_t>(t.length[b]);
-            const int32_t placed = m_depth++;
-            if (m_depth < kSlotCount) {
-                const int32_t next = Advance(b, n);
-                m_slots[static_cast<size_t>(m_depth)] = {next, next};
-            }
-            // Step 7: too short yet, go deeper.
-            if (T < lower && !unbounded)
-                break;
-            // Step 8: close on b.
-            m_depth = placed;
-            const int32_t len = t.length[b];
-            bool accept = false;
-            const bool ends = m_loop ? t.follow[b].Has(f) : (t.flags[b] & SFlexblock::kMayEnd) != 0;
-            if (ends && (T <= upper || unbounded)) {
-                accept = true;
-            } else if (!m_loop && (t.flags[b] & SFlexblock::kTrimmableEnd)) {
-                if (unbounded) {
-                    m_trimmed = len;
-                    accept = true;
-                } else {
-                    const int64_t need = int64_t(static_cast<int32_t>(lower)) - (int64_t(T) - len);
-                    int64_t x = need + half;
-                    x = std::max<int64_t>(x, kShortestTrim);
-                    x = std::min<int64_t>(x, need + t.slop);
-                    x = std::min<int64_t>(x, len);
-                    if (x >= kShortestTrim) {
-                        m_trimmed = static_cast<int32_t>(x);
-                        accept = true;
-                    }
-                }
-            }
-            if (accept) {
-                m_found = m_depth;
-                if (PassesLoopRule(t))
-                    return true;
-            }
-            // Step on: deeper still, or back.
-            ++m_depth;
-            if (T <= upper)
-                break;
-            if (T > kUnboundedLimit || !unbounded || m_loop)
-                step = Step::Backtrack;
-            break;
-        }
-        }
+        if (!ChargeClock())
+            return m_s.Fail();
+        Outcome outcome = Outcome::kOn;
+        while (outcome == Outcome::kOn)
+            outcome = TryNext();
+        if (outcome == Outcome::kFound)
+            return true;
+        if (!Backtrack())
+            return m_s.Fail();
     }
+}
+
+bool IGOR::Walk::ResumePath()
+{
+    if (m_s.m_found == 0) {
+        m_s.m_depth = 1;
+        SlotAt(1) = {1, 1};
+        return true;
+    }
+    if (m_s.m_found >= kSlotCount)
+        return false;
+    int64_t total = 0;
+    for (int32_t d = 1; d <= m_s.m_found; ++d) {
+        Slot& slot = SlotAt(d);
+        if (slot.block < 1 || slot.block > n)
+            return false;
+        if (d < m_s.m_found)
+            total += t.length[slot.block];
+        slot.mark = slot.block;
+    }
+    if (total > kMaxTotal)
+        return false;
+    T = static_cast<uint32_t>(total);
+    m_s.m_depth = m_s.m_found;
+    return true;
+}
+
+bool IGOR::Walk::ChargeClock()
+{
+    const uint32_t now = GetTicks17();
+    const uint32_t elapsed = FlexTicksSince(m_tc, now);
+    if (elapsed <= kClockCheckTicks)
+        return true;
+    if (IsModifierDown(kEscapeKey))
+        return false;
+    m_s.m_budget = static_cast<int32_t>(std::max<int64_t>(int64_t(m_s.m_budget) - elapsed, INT32_MIN));
+    m_tc = now;
+    if (FlexTicksSince(m_t0, now) > kRestartTicks) {
+        m_s.m_depth = 1;
+        SlotAt(1).block = Advance(SlotAt(1).block, n);
+        T = 0;
+        m_t0 = now;
+    }
+    return m_s.m_budget > 0;
+}
+
+bool IGOR::Walk::Backtrack()
+{
+    for (;;) {
+        if (m_s.m_depth <= 1)
+            return false;
+        --m_s.m_depth;
+        Slot& slot = SlotAt(m_s.m_depth);
+        T -= static_cast<uint32_t>(t.length[slot.block]);
+        slot.block = Advance(slot.block, n);
+        if (slot.block != slot.mark)
+            return true;
+    }
+}
+
+IGOR::Walk::Outcome IGOR::Walk::TryNext()
+{
+    if (m_s.m_depth >= kSlotCount)
+        return Outcome::kDeadEnd;
+    const int32_t b = FindCandidate();
+    if (!b)
+        return Outcome::kDeadEnd;
+    // Step 6: place b and open the next depth at the block after it.
+    const int32_t f = m_s.m_depth == 1 ? b : SlotAt(1).block;
+    const bool unbounded = (t.flags[f] & SFlexblock::kUnbounded) != 0;
+    T += static_cast<uint32_t>(t.length[b]);
+    const int32_t placed = m_s.m_depth++;
+    if (m_s.m_depth < kSlotCount) {
+        const int32_t next = Advance(b, n);
+        SlotAt(m_s.m_depth) = {next, next};
+    }
+    // Step 7: too short yet, go deeper.
+    if (T < m_lower && !unbounded)
+        return Outcome::kOn;
+    // Step 8: close on b.
+    m_s.m_depth = placed;
+    if (Closes(b, f, unbounded)) {
+        m_s.m_found = m_s.m_depth;
+        if (m_s.PassesLoopRule(t))
+            return Outcome::kFound;
+    }
+    // Step on: deeper still, or back.
+    ++m_s.m_depth;
+    if (T <= m_upper)
+        return Outcome::kOn;
+    if (T > kUnboundedLimit || !unbounded || m_s.m_loop)
+        return Outcome::kDeadEnd;
+    return Outcome::kOn;
+}
+
+bool IGOR::Walk::Closes(int32_t b, int32_t f, bool unbounded)
+{
+    const int32_t len = t.length[b];
+    const bool ends = m_s.m_loop ? t.follow[b].Has(f) : (t.flags[b] & SFlexblock::kMayEnd) != 0;
+    if (ends && (T <= m_upper || unbounded))
+        return true;
+    if (m_s.m_loop || !(t.flags[b] & SFlexblock::kTrimmableEnd))
+        return false;
+    if (unbounded) {
+        m_s.m_trimmed = len;
+        return true;
+    }
+    const int64_t need = int64_t(static_cast<int32_t>(m_lower)) - (int64_t(T) - len);
+    int64_t x = need + m_half;
+    x = std::max<int64_t>(x, kShortestTrim);
+    x = std::min<int64_t>(x, need + t.slop);
+    x = std::min<int64_t>(x, len);
+    if (x < kShortestTrim)
+        return false;
+    m_s.m_trimmed = static_cast<int32_t>(x);
+    return true;
+}
+
+int32_t IGOR::Walk::FindCandidate()
+{
+    const int32_t d = m_s.m_depth;
+    Slot& slot = SlotAt(d);
+    const bool loop = m_s.m_loop;
+    const SBlockSet& allowed = d == 1 ? (loop ? t.loopStarts : t.starts) : t.follow[SlotAt(d - 1).block];
+    const int32_t first = d == 1 ? 0 : SlotAt(1).block;
+    const bool anyRepeats = loop || d <= 2 || (t.flags[first] & SFlexblock::kRepeatsAllowed);
+    const int32_t before = d >= 3 && SlotAt(d - 1).block == SlotAt(d - 2).block ? SlotAt(d - 1).block : 0;
+    const auto scan = [&](int32_t from, int32_t to) -> int32_t {
+        for (int32_t c = from <= to ? allowed.FirstIn(from, to) : 0; c != 0; c = c < to ? allowed.FirstIn(c + 1, to) : 0) {
+            if (!anyRepeats && c == before)
+                continue;
+            if (Viable(c, d, d == 1 ? c : first))
+                return c;
+        }
+        return 0;
+    };
+    const int32_t cur = slot.block;
+    const int32_t mark = slot.mark;
+    int32_t c = 0;
+    if (cur < mark) {
+        c = scan(cur, mark - 1);
+    } else {
+        c = scan(cur, n);
+        if (!c)
+            c = scan(1, mark == cur ? cur - 1 : mark - 1);
+    }
+    slot.block = c ? c : mark;
+    return c;
+}
+
+bool IGOR::Walk::Viable(int32_t c, int32_t d, int32_t f)
+{
+    const bool loop = m_s.m_loop;
+    const int64_t t1 = int64_t(T) + t.length[c];
+    if (t1 > kMaxTotal)
+        return false;
+    const bool unbounded = (t.flags[f] & SFlexblock::kUnbounded) != 0;
+    if (!unbounded) {
+        const int64_t reach = std::min<int64_t>(t1 + int64_t(kSlotCount - 1 - d) * t.maxLength, kMaxTotal);
+        if (reach < int64_t(m_lower))
+            return false;
+    }
+    if (m_plainTests > 0) {
+        if (--m_plainTests > 0)
+            return true;
+        t.MakeDistances();
+    }
+    const SFlexSearchTables::LoopTables* lt = loop ? &t.ForLoopFirst(f) : nullptr;
+    if (unbounded) {
+        const bool closes = loop ? t.follow[c].Has(f) : (t.flags[c] & (SFlexblock::kMayEnd | SFlexblock::kTrimmableEnd)) != 0;
+        if (closes)
+            return true;
+        if (d >= kSlotCount - 1)
+            return false;
+        const int64_t cap = loop ? int64_t(m_upper) : std::max<int64_t>(m_upper, kUnboundedLimit);
+        return t1 + (loop ? lt->beforeEnd[c] : t.beforeClose[c]) <= cap;
+    }
+    if (t1 + (loop ? lt->toEnd[c] : t.toEnd[c]) <= int64_t(m_upper))
+        return true;
+    if (loop)
+        return false;
+    if ((t.flags[c] & SFlexblock::kTrimmableEnd) && t.length[c] >= kShortestTrim && int64_t(T) <= m_lim)
+        return true;
+    return t1 + t.beforeTrim[c] <= m_lim;
 }
 
 std::vector<int32_t> IGOR::GetPath() const

@@ -115,7 +115,10 @@ private:
         int32_t mark = 0;   // where the candidates of this depth began
     };
 
+    class Walk;
+
     bool StartWith(const SFlexSearchTables& tables, int32_t mode, int32_t wanted, int32_t maximum);
+    /** One search between the bounds from the path held (IGOR::Walk, in IGOR.cpp). */
     bool SearchWith(const SFlexSearchTables& tables, uint32_t lower, uint32_t upper);
     bool Fail();
     bool PassesLoopRule(const SFlexSearchTables& tables) const;
