@@ -63,8 +63,8 @@ std::string SSequenceDocument::FullExportName()
 {
     SSequence* sequence = GetSequence();
     std::string name = sequence ? sequence->GetName() : std::string();
-    if (name.empty() && m_reference.hasVideo)
-        name = m_referenceFile.GetTitle();
+    if (name.empty() && m_video.State().hasVideo)
+        name = m_video.File().GetTitle();
     if (name.empty() && sequence && sequence->GetFirstElement())
         name = sequence->GetFirstElement()->GetName();
     return CleanExportFileName(name);
@@ -95,11 +95,11 @@ std::string SSequenceDocument::DescribeExport(const SExportSettings& settings)
     const std::string quality = settings.quality >= 0 && settings.quality <= 2 ? kQualities[settings.quality] : "44k";
     uint32_t format = FourCC("WAVE");
     std::string videoText;
-    if (settings.kind == SExportSettings::kMovieAndSoundtrack && m_reference.hasVideo) {
-        if (m_reference.mediaLayer) {
+    if (settings.kind == SExportSettings::kMovieAndSoundtrack && m_video.State().hasVideo) {
+        if (m_video.State().mediaLayer) {
             format = FourCC("MooV");
             int index = 0;
-            if (CTrack* track = m_referenceMovie.NextTrackOfType(&index, FourCC("vide")))
+            if (CTrack* track = m_video.Movie().NextTrackOfType(&index, FourCC("vide")))
                 STrack(track).GetFormatText(&videoText);
         } else {
             format = FourCC("VfW ");
@@ -128,11 +128,11 @@ std::string SSequenceDocument::DescribeExport(const SExportSettings& settings)
         std::string cut;
         const SSequence* sequence = GetSequence();
         const int32_t soundtrack = sequence ? sequence->GetDuration() : 0;
-        if (m_reference.hasVideo && m_reference.duration > 0 && soundtrack > m_reference.duration)
+        if (m_video.State().hasVideo && m_video.State().duration > 0 && soundtrack > m_video.State().duration)
             cut = FormatText(GetMessageText("EXPORT_SOUNDTRACK_CUT_MESSAGE"),
-                             {FormatSampleTime(m_reference.duration), FormatSampleTime(soundtrack)});
+                             {FormatSampleTime(m_video.State().duration), FormatSampleTime(soundtrack)});
         return lines({FormatText(GetMessageText("EXPORT_SOUNDTRACK_AND_MOVIE_MESSAGE"), {"exported", videoText, sound}),
-                      cut, m_reference.mediaLayer ? hint : std::string()});
+                      cut, m_video.State().mediaLayer ? hint : std::string()});
     }
     case SExportSettings::kSegments: {
         SExportJob job(*this);
@@ -226,10 +226,10 @@ void SSequenceDocument::Export()
         code = job.ExportItems(SExportJob::kSilent);
         const SFileSpec soundtrack = job.Items().front().file;
         if (code == 0) {
-            if (m_reference.mediaLayer)
+            if (m_video.State().mediaLayer)
                 ExportMovieWithSoundtrack(soundtrack, advanced);
             else
-                ExportDirectShowMovie(m_referenceFile, soundtrack);
+                ExportDirectShowMovie(m_video.File(), soundtrack);
         }
         if (soundtrack.IsSet() && job.Items().front().done) {
             std::error_code ignored;

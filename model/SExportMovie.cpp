@@ -65,7 +65,7 @@ int JoinVideoAndSoundtrack(const SFileSpec& video, double level, const SFileSpec
 
 int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced)
 {
-    if (!m_reference.hasVideo || !m_reference.mediaLayer)
+    if (!m_video.State().hasVideo || !m_video.State().mediaLayer)
         return -1;
     // Suggested where the user keeps movies (the last folder a movie was saved to, else the movies
     // folder): neither a temporary folder nor the reference video's, which may be the program's.
@@ -75,7 +75,7 @@ int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bo
     target.MakeUniqueName();
     if (!AskSaveFile(target, type))
         return -128;
-    int code = JoinVideoAndSoundtrack(m_referenceFile, m_movieAudioVolume * 0.01, soundtrack, target);
+    int code = JoinVideoAndSoundtrack(m_video.File(), m_movieAudioVolume * 0.01, soundtrack, target);
     if (code == 0)
         SFileChooser::RememberSavedMovie(target);
     if (code != 0 && code != -128) {
@@ -87,7 +87,7 @@ int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bo
 
 bool SSequenceDocument::ExportDirectShowMovie(const SFileSpec& video, const SFileSpec& soundtrack)
 {
-    if (!m_reference.usable)
+    if (!m_video.State().usable)
         return false;
     if (!WMediaMultiplexer::IsAvailable()) {
         HandOff<SMessageDialogBase>().ShowError(kErrNoEditingServices, kContextNoEditing);

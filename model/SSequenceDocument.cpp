@@ -265,7 +265,7 @@ int32_t SSequenceDocument::Snap(int32_t t, bool useElements)
 int32_t SSequenceDocument::GetDisplayLength() const
 {
     const SSequence* sequence = GetSequence();
-    return std::max(m_reference.duration, sequence ? sequence->GetDuration() : 0);
+    return std::max(m_video.State().duration, sequence ? sequence->GetDuration() : 0);
 }
 
 // --- undo ---------------------------------------------------------------------------------------
@@ -522,7 +522,7 @@ void SSequenceDocument::OnPartChanged(SMarkers& list)
 void SSequenceDocument::SetMovieAudioVolume(int32_t percent)
 {
     m_movieAudioVolume = percent;
-    if (m_reference.hasVideo)
+    if (m_video.State().hasVideo)
         SetRoleVolume(m_movie, kTrackRoleMovieSound, TrackVolume(percent), false);
 }
 
@@ -537,10 +537,8 @@ void SSequenceDocument::SetSoundtrackVolume(int32_t percent)
 
 void SSequenceDocument::ClearReferenceVideo()
 {
-    m_reference = SReferenceVideoState();
+    m_video.Clear();
     m_movieAudioVolume = 100;
-    m_referenceMovie.DisposeMovie();
-    m_referenceFile.Clear();
     if (const int32_t i = m_markers.FindFirstOfType(SMarkerType::kVideoEnd); i != 0) {
         m_markers.SelectEntry(i);
         m_markers.RemoveCurrentMarker();
@@ -558,7 +556,7 @@ void SSequenceDocument::ClearVideo()
 
 bool SSequenceDocument::ConfirmReplaceMovie()
 {
-    if (!m_reference.hasVideo)
+    if (!m_video.State().hasVideo)
         return true;
     const int answer = Dialogs().AskReplaceMovie();
     if (answer == SDocumentDialogs::kReplaceMovie || answer == SDocumentDialogs::kClearMovie)

@@ -19,6 +19,7 @@
 #include "media/SMovie.h"
 #include "media/SMovieActionNotify.h"
 #include "media/SMovieEdit.h"
+#include "model/SDocumentVideo.h"
 #include "model/SMarkers.h"
 #include "model/SSeqWrapper.h"
 #include "model/SSequenceClip.h"
@@ -69,16 +70,6 @@ private:
     int32_t m_value = 0;
 };
 
-/** The reference video's state (the video itself is attached and cleared elsewhere). */
-struct SReferenceVideoState
-{
-    bool hasVideo = false;       // a reference video is attached
-    bool usable = false;         // its format was not refused
-    bool mediaLayer = false;     // the media layer opened it (its tracks join the document movie)
-    bool hasSound = false;       // it has a sound track
-    int32_t duration = 0;        // samples; 0 when unknown
-};
-
 class SSequenceDocument : public SSeqWrapper, public SContainerInterface, public SMovieActionNotify
 {
 public:
@@ -116,7 +107,7 @@ public:
     /** What plays the document: in the blocking document the sequence's own movie, else the
         document movie. */
     virtual SMovie* GetPlayMovie();
-    virtual SMovie* GetReferenceMovie() { return &m_referenceMovie; }
+    virtual SMovie* GetReferenceMovie() { return &m_video.Movie(); }
     /** The timeline document binds its strips to the document here. */
     virtual void OnSequenceSetStrips() {}
     /** The timeline document redraws the strips the flags name. */
@@ -263,10 +254,12 @@ public:
     /** Before a new reference video: true when there is none, or the user chose to replace it
         (it is cleared); false when the user cleared it or cancelled. */
     bool ConfirmReplaceMovie();
-    const SReferenceVideoState& GetReferenceState() const { return m_reference; }
-    SReferenceVideoState& ReferenceState() { return m_reference; }
-    const SFileSpec& GetReferenceFile() const { return m_referenceFile; }
-    SFileSpec& ReferenceFile() { return m_referenceFile; }
+    const SReferenceVideoState& GetReferenceState() const { return m_video.State(); }
+    SReferenceVideoState& ReferenceState() { return m_video.State(); }
+    const SFileSpec& GetReferenceFile() const { return m_video.File(); }
+    SFileSpec& ReferenceFile() { return m_video.File(); }
+    /** The reference video, a part of the document. */
+    SDocumentVideo& Video() { return m_video; }
     /** Attaches a reference video (none: the user chooses one), asking first whether to replace
         one that is attached. Its tracks join the document movie when the media layer opens it,
         its end becomes the marker "Video End" and, with `importChapters`, its chapters become
@@ -382,9 +375,7 @@ private:
     int32_t m_playhead = 0;
     SMovieController* m_controller = nullptr; // not owned
     std::vector<bool> m_groupOpeners;         // per open group: whether it opened the undo group
-    SMovie m_referenceMovie;
-    SFileSpec m_referenceFile;
-    SReferenceVideoState m_reference;
+    SDocumentVideo m_video{*this};            // the reference video
     int32_t m_movieAudioVolume = 100;
     std::vector<SFileSpec> m_exportFiles;
     int32_t m_locator = -1;

@@ -150,8 +150,8 @@ int SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
         SAtomBase values;
         (void)values.Create();
         if (WriteToContainer(*values.GetContainer()) == kAtomNoErr) {
-            if (m_reference.hasVideo && m_referenceFile.IsSet())
-                if (auto alias = MakeAlias(m_referenceFile))
+            if (m_video.State().hasVideo && m_video.File().IsSet())
+                if (auto alias = MakeAlias(m_video.File()))
                     (void)values.AddHandle(kAtomReference, &*alias);
             if (auto bytes = values.GetContainer()->Flatten())
                 data->Add(kItemDocument, *bytes);

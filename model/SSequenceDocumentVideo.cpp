@@ -1,4 +1,5 @@
-// The reference video: attaching, replacing and laying its tracks into the document movie.
+// The reference video (SDocumentVideo, a part of the document): attaching, replacing and laying its
+// tracks into the document movie.
 #include "model/SSequenceDocument.h"
 
 #include "foundation/SCore.h"
@@ -25,73 +26,94 @@ bool SSequenceDocument::IsNotWindowsMediaFile(const SFileSpec& file)
 
 int SSequenceDocument::ImportMovie(const SFileSpec* file, bool importChapters)
 {
-    if (!ConfirmReplaceMovie())
-        return -128;
-    ClearReferenceVideo();
-    if (file)
-        m_referenceFile = *file;
-    if (!m_referenceFile.IsSet()) {
-        SFileChooser chooser;
-        m_referenceFile = chooser.ChooseMovie(nullptr);
-        if (!m_referenceFile.IsSet()) {
-            ClearVideo();
-            return -128;
-        }
-    }
-    const bool standIn = IsDirectShowFile(m_referenceFile);
-    bool refused = false;
-    int code = 0;
-    if (!standIn) {
-        code = m_referenceMovie.OpenFromFile(m_referenceFile);
-        if (code == 0) {
-            m_referenceMovie.PrepareOffscreen();
-            code = m_referenceMovie.CheckVideoFormat();
-        }
-    }
-    m_reference.hasVideo = true;
-    m_reference.usable = true;
-    if (SSequence* sequence = GetSequence())
-        sequence->MarkChanged();
-    if (code == 0 && !standIn) {
-        m_reference.mediaLayer = true;
-        m_reference.duration = m_referenceMovie.GetDuration();
-        m_reference.hasSound = m_referenceMovie.CountTracksOfType(FourCC("soun")) > 0 ||
-                               m_referenceMovie.CountTracksOfType(FourCC("MPEG")) > 0;
-        if (importChapters)
-            m_markers.ImportChapters(m_referenceMovie);
-        SMovieWrapper::RemoveChapterTrack(m_referenceMovie.GetMovie());
-    } else {
-        // Played by the stand-in player (its own failures are its own to report), or refused.
-        m_reference.mediaLayer = false;
-        m_referenceMovie.DisposeMovie();
-        if (!IsNotWindowsMediaFile(m_referenceFile)) {
-            if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-                dialog->ShowMessageOnce("QMO_UNSUPPORTED_FILE_FORMAT", 2, m_referenceFile.GetName(), "");
-            m_reference.usable = false;
-            refused = true;
-        }
-    }
-    const int16_t rebuilt = RebuildDocumentMovie();
-    UpdateViews(kViewSequence);
-    if (rebuilt == 0)
-        NotifyMovieChanged();
-    UpdateViews(kViewVideo);
-    if (m_reference.duration != 0) {
-        const std::string name = "Video End";
-        m_markers.SetMarker(SMarkerType::kVideoEnd, m_reference.duration - 1, &name);
-        OnPartChanged(m_markers);
-    }
-    // A refused format is attached (unusable) and reported as a failure, never as success.
-    return refused ? kUnsupportedVideo : 0;
+    return m_video.Import(file, importChapters);
 }
 
 void SSequenceDocument::AddReferenceVideo(SMovieWrapper& movie)
 {
-    if (!m_reference.hasVideo || !m_reference.mediaLayer || !m_referenceMovie.GetMovie())
+    m_video.AddTo(movie);
+}
+
+// --- the part -------------------------------------------------------------------------------------
+
+void SDocumentVideo::Clear()
+{
+    m_state = SReferenceVideoState();
+    m_movie.DisposeMovie();
+    m_file.Clear();
+}
+
+int SDocumentVideo::Import(const SFileSpec* file, bool importChapters)
+{
+    SSequenceDocument& document = m_document;
+    if (!document.ConfirmReplaceMovie())
+        return -128;
+    document.ClearReferenceVideo();
+    if (file)
+        m_file = *file;
+    if (!m_file.IsSet()) {
+        SFileChooser chooser;
+        m_file = chooser.ChooseMovie(nullptr);
+        if (!m_file.IsSet()) {
+            document.ClearVideo();
+            return -128;
+        }
+    }
+    const bool standIn = SSequenceDocument::IsDirectShowFile(m_file);
+    bool refused = false;
+    int code = 0;
+    if (!standIn) {
+        code = m_movie.OpenFromFile(m_file);
+        if (code == 0) {
+            m_movie.PrepareOffscreen();
+            code = m_movie.CheckVideoFormat();
+        }
+    }
+    m_state.hasVideo = true;
+    m_state.usable = true;
+    if (SSequence* sequence = document.GetSequence())
+        sequence->MarkChanged();
+    SMarkers& markers = document.GetMarkers();
+    if (code == 0 && !standIn) {
+        m_state.mediaLayer = true;
+        m_state.duration = m_movie.GetDuration();
+        m_state.hasSound = m_movie.CountTracksOfType(FourCC("soun")) > 0 ||
+                           m_movie.CountTracksOfType(FourCC("MPEG")) > 0;
+        if (importChapters)
+            markers.ImportChapters(m_movie);
+        SMovieWrapper::RemoveChapterTrack(m_movie.GetMovie());
+    } else {
+        // Played by the stand-in player (its own failures are its own to report), or refused.
+        m_state.mediaLayer = false;
+        m_movie.DisposeMovie();
+        if (!SSequenceDocument::IsNotWindowsMediaFile(m_file)) {
+            if (auto* dialog = GetCoreAs<SMessageDialogBase>())
+                dialog->ShowMessageOnce("QMO_UNSUPPORTED_FILE_FORMAT", 2, m_file.GetName(), "");
+            m_state.usable = false;
+            refused = true;
+        }
+    }
+    const int16_t rebuilt = document.RebuildDocumentMovie();
+    document.UpdateViews(SSequenceDocument::kViewSequence);
+    if (rebuilt == 0)
+        document.NotifyMovieChanged();
+    document.UpdateViews(SSequenceDocument::kViewVideo);
+    if (m_state.duration != 0) {
+        const std::string name = "Video End";
+        markers.SetMarker(SMarkerType::kVideoEnd, m_state.duration - 1, &name);
+        document.OnPartChanged(markers);
+    }
+    // A refused format is attached (unusable) and reported as a failure, never as success.
+    return refused ? SSequenceDocument::kUnsupportedVideo : 0;
+}
+
+void SDocumentVideo::AddTo(SMovieWrapper& movie)
+{
+    if (!m_state.hasVideo || !m_state.mediaLayer || !m_movie.GetMovie())
         return;
-    const auto volume = int16_t(int64_t(m_movieAudioVolume) * 256 / 100);
+    const auto volume = int16_t(int64_t(m_document.GetMovieAudioVolume()) * 256 / 100);
     int index = 0;
-    while (CTrack* track = m_referenceMovie.NextTrackOfType(&index, 0)) {
+    while (CTrack* track = m_movie.NextTrackOfType(&index, 0)) {
         STrack wrapper(track);
         const uint32_t type = track->Media() ? track->Media()->Type() : 0;
         if (type == FourCC("soun") || type == FourCC("MPEG")) {
@@ -101,5 +123,5 @@ void SSequenceDocument::AddReferenceVideo(SMovieWrapper& movie)
             wrapper.SetEnabledSetting(kTrackRoleMovieOther);
         }
     }
-    (void)movie.PasteMovieAt(m_referenceMovie, 0);
+    (void)movie.PasteMovieAt(m_movie, 0);
 }
