@@ -1,6 +1,8 @@
-// The document's export: names of whole and segment files, the description the export dialog
+// The document's export (SDocumentExport, a part of the document): names of whole and segment files, the description the export dialog
 // shows, writing each planned item as a WAV file, and the export as a whole.
 #include "model/SSequenceDocument.h"
+
+#include "model/SDocumentExport.h"
 
 #include "foundation/SCore.h"
 #include "foundation/SFileChooser.h"
@@ -59,21 +61,21 @@ SFileSpec PrivateTempSpec(const std::string& name)
 
 // --- names ----------------------------------------------------------------------------------------
 
-std::string SSequenceDocument::FullExportName()
+std::string SDocumentExport::FullExportName()
 {
-    SSequence* sequence = GetSequence();
+    SSequence* sequence = m_document.GetSequence();
     std::string name = sequence ? sequence->GetName() : std::string();
-    if (name.empty() && m_video.State().hasVideo)
-        name = m_video.File().GetTitle();
+    if (name.empty() && m_document.GetReferenceState().hasVideo)
+        name = m_document.GetReferenceFile().GetTitle();
     if (name.empty() && sequence && sequence->GetFirstElement())
         name = sequence->GetFirstElement()->GetName();
     return CleanExportFileName(name);
 }
 
-std::string SSequenceDocument::SegmentExportName(int32_t first, int32_t length)
+std::string SDocumentExport::SegmentExportName(int32_t first, int32_t length)
 {
     SExportNaming naming(NamingTemplate());
-    SSequence* sequence = GetSequence();
+    SSequence* sequence = m_document.GetSequence();
     if (SElementBasic* element = sequence ? sequence->GetElementAt(first) : nullptr) {
         naming.SetBlockName(element->GetName());
         if (SSequence* source = element->GetSource()) {
@@ -89,17 +91,18 @@ std::string SSequenceDocument::SegmentExportName(int32_t first, int32_t length)
     return CleanExportFileName(BuildExportName(naming));
 }
 
-std::string SSequenceDocument::DescribeExport(const SExportSettings& settings)
+std::string SDocumentExport::DescribeExport(const SExportSettings& settings)
 {
     static const char* const kQualities[] = {"22k", "44k", "48k"};
     const std::string quality = settings.quality >= 0 && settings.quality <= 2 ? kQualities[settings.quality] : "44k";
+    const SReferenceVideoState& reference = m_document.GetReferenceState();
     uint32_t format = FourCC("WAVE");
     std::string videoText;
-    if (settings.kind == SExportSettings::kMovieAndSoundtrack && m_video.State().hasVideo) {
-        if (m_video.State().mediaLayer) {
+    if (settings.kind == SExportSettings::kMovieAndSoundtrack && reference.hasVideo) {
+        if (reference.mediaLayer) {
             format = FourCC("MooV");
             int index = 0;
-            if (CTrack* track = m_video.Movie().NextTrackOfType(&index, FourCC("vide")))
+            if (CTrack* track = m_document.Video().Movie().NextTrackOfType(&index, FourCC("vide")))
                 STrack(track).GetFormatText(&videoText);
         } else {
             format = FourCC("VfW ");
@@ -126,16 +129,16 @@ std::string SSequenceDocument::DescribeExport(const SExportSettings& settings)
     case SExportSettings::kMovieAndSoundtrack: {
         // The join keeps the picture's length: a longer soundtrack is cut at the movie's end.
         std::string cut;
-        const SSequence* sequence = GetSequence();
+        const SSequence* sequence = m_document.GetSequence();
         const int32_t soundtrack = sequence ? sequence->GetDuration() : 0;
-        if (m_video.State().hasVideo && m_video.State().duration > 0 && soundtrack > m_video.State().duration)
+        if (reference.hasVideo && reference.duration > 0 && soundtrack > reference.duration)
             cut = FormatText(GetMessageText("EXPORT_SOUNDTRACK_CUT_MESSAGE"),
-                             {FormatSampleTime(m_video.State().duration), FormatSampleTime(soundtrack)});
+                             {FormatSampleTime(reference.duration), FormatSampleTime(soundtrack)});
         return lines({FormatText(GetMessageText("EXPORT_SOUNDTRACK_AND_MOVIE_MESSAGE"), {"exported", videoText, sound}),
-                      cut, m_video.State().mediaLayer ? hint : std::string()});
+                      cut, reference.mediaLayer ? hint : std::string()});
     }
     case SExportSettings::kSegments: {
-        SExportJob job(*this);
+        SExportJob job(m_document);
         const int32_t count = job.BuildItems(settings.segmenting);
         if (count == 0)
             return "No files will be created with the current settings";
@@ -169,10 +172,9 @@ int SExportJob::ExportItems(int mode)
     return 0;
 }
 
-int SSequenceDocument::SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
+int SDocumentExport::SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
                                       SQTExportComponent* component)
 {
-    StopPlaying();
     SFileSpec target = file;
     if (!target.IsSet() || !target.IsFile())
         target = PrivateTempSpec(name);
@@ -183,7 +185,7 @@ int SSequenceDocument::SaveExportItem(uint32_t flags, const SRange& range, const
 
     SMovieEdit movie;
     movie.CreateEmptyMovie();
-    int code = BuildSoundtrackMovie(movie);
+    int code = m_document.BuildSoundtrackMovie(movie);
     if (code == 0)
         code = movie.TrimToRange(range);
     if (code == 0) {
@@ -195,26 +197,26 @@ int SSequenceDocument::SaveExportItem(uint32_t flags, const SRange& range, const
         code = movie.SaveToFile(&target, ask, FourCC("WAVE"), component);
         if (code == 0) {
             file = target;
-            m_exportFiles.push_back(target);
+            m_files.push_back(target);
         }
     }
     movie.DisposeMovie();
     return code;
 }
 
-void SSequenceDocument::Export()
+void SDocumentExport::Export()
 {
     SExportSettings& settings = TheExportSettings();
     SExportHost& host = HandOff<SExportHost>();
-    const int answer = host.RunExportDialog(*this, settings);
+    const int answer = host.RunExportDialog(m_document, settings);
     if (answer != SExportHost::kExport && answer != SExportHost::kAdvancedExport)
         return;
     const bool advanced = answer == SExportHost::kAdvancedExport;
 
     SQTExportComponent component(FourCC("WAVE"));
     component.SetSoundSettings(settings.quality + 1);
-    SExportJob job(*this, advanced ? nullptr : &component);
-    m_exportFiles.clear();
+    SExportJob job(m_document, advanced ? nullptr : &component);
+    m_files.clear();
 
     int code = 0;
     bool write = true;
@@ -226,17 +228,17 @@ void SSequenceDocument::Export()
         code = job.ExportItems(SExportJob::kSilent);
         const SFileSpec soundtrack = job.Items().front().file;
         if (code == 0) {
-            if (m_video.State().mediaLayer)
+            if (m_document.GetReferenceState().mediaLayer)
                 ExportMovieWithSoundtrack(soundtrack, advanced);
             else
-                ExportDirectShowMovie(m_video.File(), soundtrack);
+                ExportDirectShowMovie(m_document.GetReferenceFile(), soundtrack);
         }
         if (soundtrack.IsSet() && job.Items().front().done) {
             std::error_code ignored;
             std::filesystem::remove(soundtrack.GetFullPath(), ignored);
         }
         // The soundtrack was a step of the movie, not a file of its own.
-        m_exportFiles.clear();
+        m_files.clear();
         write = false;
         break;
     }
@@ -262,6 +264,45 @@ void SSequenceDocument::Export()
         HandOff<SMessageDialogBase>().ShowError(code, kContextWritingItems);
         return;  // the files written so far stay listed until the next export
     }
-    host.InsertExportedFilesIntoHost(settings, m_exportFiles);
-    m_exportFiles.clear();
+    host.InsertExportedFilesIntoHost(settings, m_files);
+    m_files.clear();
+}
+
+// --- the document's calls ---------------------------------------------------------------------------
+
+std::string SSequenceDocument::FullExportName()
+{
+    return m_export.FullExportName();
+}
+
+std::string SSequenceDocument::SegmentExportName(int32_t first, int32_t length)
+{
+    return m_export.SegmentExportName(first, length);
+}
+
+std::string SSequenceDocument::DescribeExport(const SExportSettings& settings)
+{
+    return m_export.DescribeExport(settings);
+}
+
+void SSequenceDocument::Export()
+{
+    m_export.Export();
+}
+
+int SSequenceDocument::SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
+                                      SQTExportComponent* component)
+{
+    StopPlaying();
+    return m_export.SaveExportItem(flags, range, name, file, component);
+}
+
+int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced)
+{
+    return m_export.ExportMovieWithSoundtrack(soundtrack, advanced);
+}
+
+bool SSequenceDocument::ExportDirectShowMovie(const SFileSpec& video, const SFileSpec& soundtrack)
+{
+    return m_export.ExportDirectShowMovie(video, soundtrack);
 }

@@ -3,6 +3,8 @@
 // sound. The join runs while the progress box shows how far it got; its cancel button aborts it.
 #include "model/SSequenceDocument.h"
 
+#include "model/SDocumentExport.h"
+
 #include "foundation/SCore.h"
 #include "foundation/SFileChooser.h"
 #include "foundation/SFourCharCode.h"
@@ -63,9 +65,10 @@ int JoinVideoAndSoundtrack(const SFileSpec& video, double level, const SFileSpec
 
 } // namespace
 
-int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced)
+int SDocumentExport::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced)
 {
-    if (!m_video.State().hasVideo || !m_video.State().mediaLayer)
+    const SReferenceVideoState& reference = m_document.GetReferenceState();
+    if (!reference.hasVideo || !reference.mediaLayer)
         return -1;
     // Suggested where the user keeps movies (the last folder a movie was saved to, else the movies
     // folder): neither a temporary folder nor the reference video's, which may be the program's.
@@ -75,7 +78,8 @@ int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bo
     target.MakeUniqueName();
     if (!AskSaveFile(target, type))
         return -128;
-    int code = JoinVideoAndSoundtrack(m_video.File(), m_movieAudioVolume * 0.01, soundtrack, target);
+    const double level = m_document.GetMovieAudioVolume() * 0.01;
+    int code = JoinVideoAndSoundtrack(m_document.GetReferenceFile(), level, soundtrack, target);
     if (code == 0)
         SFileChooser::RememberSavedMovie(target);
     if (code != 0 && code != -128) {
@@ -85,9 +89,9 @@ int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bo
     return code;
 }
 
-bool SSequenceDocument::ExportDirectShowMovie(const SFileSpec& video, const SFileSpec& soundtrack)
+bool SDocumentExport::ExportDirectShowMovie(const SFileSpec& video, const SFileSpec& soundtrack)
 {
-    if (!m_video.State().usable)
+    if (!m_document.GetReferenceState().usable)
         return false;
     if (!WMediaMultiplexer::IsAvailable()) {
         HandOff<SMessageDialogBase>().ShowError(kErrNoEditingServices, kContextNoEditing);
@@ -103,7 +107,7 @@ bool SSequenceDocument::ExportDirectShowMovie(const SFileSpec& video, const SFil
         HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_SAVE_FILE", kMessageInformation, std::string(), std::string());
         return false;
     }
-    const int code = JoinVideoAndSoundtrack(video, m_movieAudioVolume * 0.01, soundtrack, target);
+    const int code = JoinVideoAndSoundtrack(video, m_document.GetMovieAudioVolume() * 0.01, soundtrack, target);
     if (code == 0)
         SFileChooser::RememberSavedMovie(target);
     if (code != 0 && code != -128)

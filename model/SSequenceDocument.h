@@ -19,6 +19,7 @@
 #include "media/SMovie.h"
 #include "media/SMovieActionNotify.h"
 #include "media/SMovieEdit.h"
+#include "model/SDocumentExport.h"
 #include "model/SDocumentVideo.h"
 #include "model/SMarkers.h"
 #include "model/SSeqWrapper.h"
@@ -275,7 +276,7 @@ public:
         the movie when the media layer opened the video. */
     void AddReferenceVideo(SMovieWrapper& movie);
 
-    // --- export (SExportDocument.cpp) --------------------------------------------------------------
+    // --- export (SDocumentExport, model/SExportDocument.cpp) -----------------------------------------
     /** The name of a whole-soundtrack file: the sequence's name, else the reference video's title,
         else the first element's name; cleaned to a plain file name. */
     std::string FullExportName();
@@ -334,7 +335,9 @@ public:
     /** The controller that shows the play movie, or none; set by the view that shows it. */
     SMovieController* GetController() const { return m_controller; }
     void SetController(SMovieController* controller) { m_controller = controller; }
-    std::vector<SFileSpec>& GetExportFiles() { return m_exportFiles; }
+    std::vector<SFileSpec>& GetExportFiles() { return m_export.Files(); }
+    /** The export, a part of the document. */
+    SDocumentExport& Exporter() { return m_export; }
     /** The dialogs the document runs (none: every dialog answers as cancelled). Not owned. */
     void SetDialogs(SDocumentDialogs* dialogs) { m_dialogs = dialogs; }
     SDocumentDialogs& Dialogs() const;
@@ -377,7 +380,7 @@ private:
     std::vector<bool> m_groupOpeners;         // per open group: whether it opened the undo group
     SDocumentVideo m_video{*this};            // the reference video
     int32_t m_movieAudioVolume = 100;
-    std::vector<SFileSpec> m_exportFiles;
+    SDocumentExport m_export{*this};          // the export
     int32_t m_locator = -1;
     int32_t m_soundtrackVolume = 100;
     SDocumentDialogs* m_dialogs = nullptr;    // not owned
