@@ -134,6 +134,18 @@ bool TimelineGapAtPlayhead(SSequenceDocument& doc, const Situation& s)
     return s.sequence && s.timeline && !ElementAtPlayhead(doc, s);
 }
 
+// --- actions -------------------------------------------------------------------------------------
+
+/** The element at the call's time, an undo step recorded for trimming it; none when no element
+    lies there. */
+SElementBasic* TrimTarget(SSequenceDocument& doc, const SCommandCall& c)
+{
+    SElementBasic* element = c.sequence.GetElementAt(c.t);
+    if (element)
+        doc.RecordUndo(kUndoMoveEdit);
+    return element;
+}
+
 } // namespace
 
 bool SSequenceDocument::DoCommand(int32_t code, SCommandObject object, int32_t time)
@@ -388,10 +400,9 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
          }},
         {kTrimStart, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
          [](Doc& doc, const Call& c) {
-             SElementBasic* element = c.sequence.GetElementAt(c.t);
+             SElementBasic* element = TrimTarget(doc, c);
              if (!element)
                  return;
-             doc.RecordUndo(kUndoMoveEdit);
              if (auto* file = dynamic_cast<SSeqElementFile*>(element))
                  file->SetTrimStartAt(c.t);
              else
@@ -402,10 +413,9 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
          }},
         {kTrimEnd, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
          [](Doc& doc, const Call& c) {
-             SElementBasic* element = c.sequence.GetElementAt(c.t);
+             SElementBasic* element = TrimTarget(doc, c);
              if (!element)
                  return;
-             doc.RecordUndo(kUndoMoveEdit);
              if (auto* file = dynamic_cast<SSeqElementFile*>(element))
                  file->SetTrimEndAt(c.t);
              else

@@ -124,6 +124,44 @@ protected:
         return sound;
     }
 
+    /** The situations the command states are asked in. Plain timeline: two elements (a block and
+        an adaptive placeholder), nothing selected, no clip, the playhead in a gap at 0. Selected:
+        both selected, copied to the clip, the playhead over the first. Blocking: a source's two
+        blocks with the first selected, the grid commands allowed, the playhead at 0 over the
+        first. Grid off: the same with the grid commands not allowed. No sequence: the clip of the
+        soundtrack that was stays. Entered in this order. */
+    enum CommandSituation { kPlainTimeline, kSelectedTimeline, kBlockingGridOn, kBlockingGridOff, kNoSequence };
+    void EnterSituation(CommandSituation situation)
+    {
+        switch (situation) {
+        case kPlainTimeline:
+            Block(44100, 88200);
+            sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr).release(), 200000);
+            break;
+        case kSelectedTimeline:
+            Select(44100, 299999);
+            doc.DoCommand(13);
+            doc.SetTime(50000);
+            break;
+        case kBlockingGridOn:
+            AddBlock(*source, source.get(), 0, 100000);
+            AddBlock(*source, source.get(), 100000, 100000);
+            source->Select(SRange(0, 99999), false, false);
+            core.GetAppPrefs().ApB5 = true;
+            doc.SetBlocking(true);
+            doc.SetSequence(source.get(), false);
+            doc.SetTime(0);
+            break;
+        case kBlockingGridOff:
+            core.GetAppPrefs().ApB5 = false;
+            break;
+        case kNoSequence:
+            doc.SetBlocking(false);
+            doc.SetSequence(nullptr, false);
+            break;
+        }
+    }
+
     ManagerCore core;
     CUndoManager undo;
     std::unique_ptr<SSequence> source = MakeSource(20000000, "Src");
@@ -423,27 +461,10 @@ TEST_F(DocumentTest, CommandStatesFollowTheDocumentsState)
         {1802, {true, true, false, false}},  {9311, {true, true, true, true}},
         {1006, {false, false, false, false}},
     };
-    Block(44100, 88200);
-    SElementBasic* placeholder = SSeqElementFlex::Create(100000, nullptr).release();
-    sequence->InsertElement(placeholder, 200000);
+    const CommandSituation situations[] = {kPlainTimeline, kSelectedTimeline, kBlockingGridOn, kNoSequence};
     for (int state = kPlain; state <= kEmpty; ++state) {
         SCOPED_TRACE(state);
-        if (state == kSelected) {
-            Select(44100, 299999);
-            doc.DoCommand(13);
-            doc.SetTime(50000);
-        } else if (state == kBlocking) {
-            AddBlock(*source, source.get(), 0, 100000);
-            AddBlock(*source, source.get(), 100000, 100000);
-            source->Select(SRange(0, 99999), false, false);
-            core.GetAppPrefs().ApB5 = true;
-            doc.SetBlocking(true);
-            doc.SetSequence(source.get(), false);
-            doc.SetTime(0);
-        } else if (state == kEmpty) {
-            doc.SetBlocking(false);
-            doc.SetSequence(nullptr, false);
-        }
+        EnterSituation(situations[state]);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.code);
             EXPECT_EQ(doc.IsCommandEnabled(row.code), row.enabled[state]);
@@ -467,18 +488,13 @@ TEST_F(DocumentTest, CommandStatesFollowTheDocumentsState)
 
 TEST_F(DocumentTest, EveryRowOfTheCommandTableAnswersItsRuleInEachSituation)
 {
-    // Plain: a timeline with two elements, nothing selected, no clip, the playhead in a gap at 0.
-    // Selected: both selected (the second an adaptive placeholder), a clip, the playhead over the first.
-    // Blocking: a source's blocks with the first selected, the grid commands allowed, playhead 0
-    // over the first block. Grid off: the same with the grid commands not allowed.
-    // Empty: no sequence (the clip of the soundtrack that was stays).
-    enum Situation { kPlain, kSelected, kBlocking, kGridOff, kEmpty, kSituations };
+    // In the fixture's situations, in their order (EnterSituation).
     using Q = ECommandStateQuery;
     struct Row
     {
         int32_t code;
         Q query;
-        const char* enabled;  // one mark per situation: 'x' enabled, '-' not
+        const char* enabled;  // one mark per situation, in order: 'x' enabled, '-' not
     };
     const Row rows[] = {
         // editing
@@ -526,31 +542,14 @@ TEST_F(DocumentTest, EveryRowOfTheCommandTableAnswersItsRuleInEachSituation)
         EXPECT_TRUE(table.insert(command.code).second) << command.code << " has two rows";
     EXPECT_EQ(table, expected);
 
-    Block(44100, 88200);
-    sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr).release(), 200000);
+    EnterSituation(kPlainTimeline);
     // Codes whose state the document answers but that it leaves to others to run.
     for (const int32_t code : {1103, 1104, 1238, 1006})
         EXPECT_FALSE(doc.DoCommand(code)) << code;
-    for (int situation = kPlain; situation < kSituations; ++situation) {
+    for (int situation = kPlainTimeline; situation <= kNoSequence; ++situation) {
         SCOPED_TRACE(situation);
-        if (situation == kSelected) {
-            Select(44100, 299999);
-            doc.DoCommand(13);
-            doc.SetTime(50000);
-        } else if (situation == kBlocking) {
-            AddBlock(*source, source.get(), 0, 100000);
-            AddBlock(*source, source.get(), 100000, 100000);
-            source->Select(SRange(0, 99999), false, false);
-            core.GetAppPrefs().ApB5 = true;
-            doc.SetBlocking(true);
-            doc.SetSequence(source.get(), false);
-            doc.SetTime(0);
-        } else if (situation == kGridOff) {
-            core.GetAppPrefs().ApB5 = false;
-        } else if (situation == kEmpty) {
-            doc.SetBlocking(false);
-            doc.SetSequence(nullptr, false);
-        }
+        if (situation != kPlainTimeline)
+            EnterSituation(CommandSituation(situation));
         for (const Row& row : rows) {
             SCOPED_TRACE(row.code);
             const bool on = row.enabled[situation] == 'x';
