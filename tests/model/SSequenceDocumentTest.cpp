@@ -445,7 +445,8 @@ TEST_F(DocumentTest, CommandStatesFollowTheDocumentsState)
     };
     const Row rows[] = {
         {12, {false, true, false, false}},   {13, {false, true, false, false}},
-        {14, {false, true, false, true}},    // (the clip of the soundtrack that was)   {15, {false, true, false, false}},
+        {14, {false, true, false, true}},  // (the clip of the soundtrack that was)
+        {15, {false, true, false, false}},
         {16, {true, true, true, false}},     {1002, {true, true, true, false}},
         {1007, {true, true, true, false}},   {1100, {true, true, false, false}},
         {1103, {true, true, true, true}},    {1220, {false, true, true, false}},
