@@ -30,6 +30,7 @@ const char* const kXml = R"(<?xml version="1.0"?>
   <name v="3">NIGHTS</name>
   <t>caf&#xE9; 😀 x</t>
   <s><w>xab</w><w>abx</w><w>zz</w></s><s><w>zz</w><w>y<i>a</i>b</w></s><s><w>a</w></s>
+  <u>aaab</u><u>xyNiGhT</u><u>nigh</u><u a="aab">a&amp;ab</u><p:u>aab</p:u>
 </r>
 )";
 
@@ -55,6 +56,13 @@ const char* const kExpressions[] = {
     "/r/s[w[contains(., \"ab\")]]", "/r/s[w[contains(., \"zz\")] and w[contains(., \"ab\")]]",
     "/r/s[w[contains(., \"zz\")]]/w[contains(., \"ab\")]", "/r/s[w[. != \"zz\"][contains(., \"zz\")]]",
     "/r/s[w[contains(translate(., \"abxyz\", \"ABXYZ\"), \"AB\")]]",
+    // Texts searched where they lie: a match after a partial one, at the very end, a text ending
+    // inside the literal, a text of several pieces, a table that drops units, attributes, and an
+    // element of the same local name in a namespace.
+    "/r/u[contains(., \"aab\")]", "/r/u[contains(., \"&ab\")]", "/r/u/@a[contains(., \"ab\")]",
+    "/r/u[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
+    "/r/u[contains(translate(., \"i\", \"\"), \"NG\")]", "/r/u[contains(translate(., \"G\", \"g\"), \"Ngh\")]",
+    "/r/*[contains(., \"aab\")]", "count(/r/u)", "count(/r/*)",
     // Paths the indexes leave alone.
     "/r/n[2]", "/r/n[last()]", "/r/c[k][1]", "/r//k", "/r/c/k[. = \"a\"]/..", "/r/n | /r/c", "/r/e[../n = 7]",
     "/r/c[count(k) = 2]", "/r/*[self::n or self::c]",

@@ -405,45 +405,53 @@ inline const XMLCh* AttributeValue(DOMNode* attr)
     return attr->getNodeValue();
 }
 
-// The string-value of n when it is one DOM string (no copying needed).
-inline bool DirectValue(DOMNode* n, std::u16string_view& out)
+// The string-value of n when it is one DOM string, as that string (ended by a null); none when it
+// is made of several.
+inline const XMLCh* DirectText(DOMNode* n)
 {
+    const XMLCh* text = nullptr;
     switch (n->getNodeType())
     {
     case DOMNode::ELEMENT_NODE:
     {
         DOMNode* c = n->getFirstChild();
         if (!c)
-        {
-            out = std::u16string_view();
-            return true;
-        }
-        if (IsTextType(c->getNodeType()) && !c->getNextSibling())
-        {
-            out = View(c->getNodeValue());
-            return true;
-        }
-        return false;
+            return u"";
+        if (!IsTextType(c->getNodeType()) || c->getNextSibling())
+            return nullptr;
+        text = c->getNodeValue();
+        break;
     }
     case DOMNode::TEXT_NODE:
     case DOMNode::CDATA_SECTION_NODE:
     {
         DOMNode* next = n->getNextSibling();
         if (next && IsTextType(next->getNodeType()))
-            return false;
-        out = View(n->getNodeValue());
-        return true;
+            return nullptr;
+        text = n->getNodeValue();
+        break;
     }
     case DOMNode::ATTRIBUTE_NODE:
-        out = View(AttributeValue(n));
-        return true;
+        text = AttributeValue(n);
+        break;
     case DOMNode::COMMENT_NODE:
     case DOMNode::PROCESSING_INSTRUCTION_NODE:
-        out = View(n->getNodeValue());
-        return true;
+        text = n->getNodeValue();
+        break;
     default:
-        return false;
+        return nullptr;
     }
+    return text ? text : u"";
+}
+
+// The string-value of n when it is one DOM string (no copying needed).
+inline bool DirectValue(DOMNode* n, std::u16string_view& out)
+{
+    const XMLCh* text = DirectText(n);
+    if (!text)
+        return false;
+    out = View(text);
+    return true;
 }
 
 void AppendTexts(DOMNode* root, std::u16string& out)  // texts of all descendants
@@ -933,6 +941,11 @@ private:
     bool AnyNested(const NodeVec& nodes) override
     {
         return HasNested(nodes);
+    }
+
+    const char16_t* OneText(DOMNode* node) override
+    {
+        return DirectText(node);
     }
 
     std::u16string_view StringValue(DOMNode* node, std::u16string& buffer) override

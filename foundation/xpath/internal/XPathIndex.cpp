@@ -169,6 +169,44 @@ SPairMask PairsOf(std::u16string_view text)
     return mask;
 }
 
+// A code unit through a translate() table that drops nothing (empty: unchanged).
+inline char16_t Mapped(const std::vector<uint32_t>& table, char16_t c)
+{
+    if (c >= table.size())
+        return c;
+    const uint32_t to = table[c];
+    return to == kTranslateKeep ? c : static_cast<char16_t>(to);
+}
+
+// Whether the null-ended text, each unit through the table (which drops nothing), holds the part
+// (two units at least), read in place. With `learnt` the whole text is read and its pairs after
+// the table are learnt on the way, as PairsOf gives them.
+bool MappedContains(const std::vector<uint32_t>& table, const char16_t* text, std::u16string_view part,
+                    SPairMask* learnt)
+{
+    bool found = false;
+    char16_t previous = 0;
+    for (const char16_t* p = text; *p; ++p)
+    {
+        const char16_t c = Mapped(table, *p);
+        if (learnt && p != text)
+            AddPair(*learnt, previous, c);
+        previous = c;
+        if (found || c != part[0])
+            continue;
+        size_t k = 1;
+        while (k < part.size() && p[k] && Mapped(table, p[k]) == part[k])
+            ++k;
+        if (k == part.size())
+        {
+            found = true;
+            if (!learnt)
+                return true;
+        }
+    }
+    return found;
+}
+
 // Evaluates predicates over levels. See the top of XPathIndex.h.
 class LevelEvaluator
 {
@@ -380,6 +418,9 @@ private:
             return NodeByNode(level, p, only);
         std::vector<SPairMask>& masks = Pairs(level, *table);
         const SPairMask wanted = PairsOf(part->literal);
+        // A table that drops nothing keeps every unit in its place: a text that is one DOM string is
+        // then searched where it lies, through the table, without a copy.
+        const bool inPlace = std::find(table->begin(), table->end(), kTranslateDrop) == table->end();
         // The candidates' texts searched here, as the evaluator would search them.
         SBits result(only.Size());
         std::u16string buffer, translated;
@@ -390,6 +431,27 @@ private:
             SPairMask& mask = masks[i];
             if (!mask.Holds(wanted))
                 return;
+            if (const char16_t* own = inPlace ? m_host.OneText(level.nodes[i]) : nullptr)
+            {
+                bool holds = false;
+                if (mask.IsUnknown())
+                {
+                    SPairMask learnt;
+                    holds = MappedContains(*table, own, part->literal, &learnt);
+                    mask = learnt;
+                }
+                else
+                {
+                    holds = MappedContains(*table, own, part->literal, nullptr);
+                }
+                if (holds)
+                {
+                    result.Set(i);
+                    if (firstPerOwner)
+                        ownerFound = level.parent[i];
+                }
+                return;
+            }
             buffer.clear();
             std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
             if (!table->empty())
@@ -487,7 +549,7 @@ private:
 size_t SLevel::MemoryUse() const
 {
     size_t bytes = sizeof(*this) + nodes.capacity() * sizeof(DOMNode*) + parent.capacity() * 4 + start.capacity() * 4
-        + valueNodes.capacity() * 4 + everyPlace.capacity() * 4 + values.size() * 48 + numbers.capacity() * sizeof(double);
+        + valueNodes.capacity() * 4 + everyPlace.capacity() * 4 + names.capacity() * 2 + values.size() * 48 + numbers.capacity() * sizeof(double);
     for (const std::u16string& s : ownedValues)
         bytes += sizeof(s) + s.capacity() * 2;
     for (const auto& [table, masks] : pairs)
@@ -545,13 +607,26 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
         const bool keepPlaces = deeper != all->below.end() && deeper->second;
         if (keepPlaces)
             sub->every = all;
+        // The name test answered once for each name the parse numbered.
+        std::vector<int8_t> nameMatches(all->names.empty() ? 0 : m_names.size() + 1, -1);
+        auto passes = [&](uint32_t k) {
+            if (!byName)
+                return true;
+            const uint16_t number = all->names.empty() ? 0 : all->names[k];
+            if (number == 0)
+                return host.PassesNameTest(step, all->nodes[k]);
+            int8_t& match = nameMatches[number];
+            if (match < 0)
+                match = std::u16string_view(NameText(number)) == step.name ? 1 : 0;
+            return match == 1;
+        };
         for (size_t p = 0; p < level.nodes.size(); ++p)
         {
             sub->start.push_back(uint32_t(sub->nodes.size()));
             const uint32_t at = places ? (*places)[p] : uint32_t(p);
             for (uint32_t k = all->start[at]; k < all->start[at + 1]; ++k)
             {
-                if (!byName || host.PassesNameTest(step, all->nodes[k]))
+                if (passes(k))
                 {
                     sub->nodes.push_back(all->nodes[k]);
                     sub->parent.push_back(uint32_t(p));
@@ -590,6 +665,23 @@ void SIndexData::Clear()
     m_top.reset();
     m_descendants.clear();
     m_root = nullptr;
+    m_names.clear();
+    m_nameNumbers.clear();
+}
+
+uint16_t SIndexData::NameNumber(const char16_t* name)
+{
+    const auto [found, added] = m_nameNumbers.try_emplace(name, uint16_t(m_names.size() + 1));
+    if (added)
+    {
+        if (m_names.size() >= UINT16_MAX - 1)
+        {
+            m_nameNumbers.erase(found);
+            return 0;
+        }
+        m_names.push_back(name);
+    }
+    return found->second;
 }
 
 size_t SIndexData::MemoryUse() const
@@ -700,6 +792,8 @@ void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
     const uint32_t place = uint32_t(level->nodes.size());
     level->nodes.push_back(element);
     level->parent.push_back(owner.place);
+    const XMLCh* space = element->getNamespaceURI();
+    level->names.push_back(space && *space ? 0 : m_data->NameNumber(element->getNodeName()));
     xpath_internal::SLevel* children = nullptr;
     if (m_open.size() + 1 < kSeededDepth)
         children = EveryElementBelow(*level, m_levels);

@@ -40,6 +40,9 @@ public:
     virtual void Descendants(const Step& step, DOMNode* root, std::vector<DOMNode*>& out) = 0;
     /** Whether some node of a set in document order lies inside another's subtree. */
     virtual bool AnyNested(const std::vector<DOMNode*>& nodes) = 0;
+    /** The node's string-value when it is one DOM string, ended by a null (XML text holds none);
+        none when it is made of several. */
+    virtual const char16_t* OneText(DOMNode* node) = 0;
     /** The node's string-value: a view of the DOM's own text, or of `buffer` filled with it. */
     virtual std::u16string_view StringValue(DOMNode* node, std::u16string& buffer) = 0;
 
@@ -98,6 +101,10 @@ struct SLevel
     // place in it, whose children are then found without walking the document.
     const SLevel* every = nullptr;
     std::vector<uint32_t> everyPlace;
+    // In a level gathered while parsing, each node's name as a number (SIndexData::NameText), so
+    // that a child step's name test reads no node; 0 for a name in a namespace, which the host
+    // tests. Empty in other levels.
+    std::vector<uint16_t> names;
 
     // String values: the nodes of each value, together in `valueNodes`.
     bool valuesBuilt = false;
@@ -129,8 +136,16 @@ public:
     bool IsEmpty() const { return !m_top; }
     size_t MemoryUse() const;
 
+    /** The number of an element name (a DOM string that lives as long as the document), given in
+        the order names are met; 0 once there are too many to number. */
+    uint16_t NameNumber(const char16_t* name);
+    /** The name of a number NameNumber gave. */
+    const char16_t* NameText(uint16_t number) const { return m_names[number - 1]; }
+
 private:
     DOMNode* m_root = nullptr;
+    std::vector<const char16_t*> m_names;  // by number, from 1
+    std::unordered_map<const char16_t*, uint16_t> m_nameNumbers;
     std::unique_ptr<SLevel> m_top;
     std::map<std::u16string, std::unique_ptr<SLevel>> m_descendants;
 };

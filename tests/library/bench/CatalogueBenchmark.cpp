@@ -9,6 +9,8 @@
 // from a Release build, once per size:
 //   tunara_catalogue_benchmark [libraries, 200: 20,000 cues] [only the queries whose name holds this]
 //                              [profile: only our operations, each 300 times, to be watched by perf]
+//   tunara_catalogue_benchmark --write FILE libraries      (the catalogue alone, for the next)
+//   tunara_catalogue_benchmark --first FILE                (one fresh-process round, to be profiled)
 // Timings are medians of repetitions in turning order (each contender first in turn); above 50,000
 // cues there are fewer repetitions and the evaluation without indexes (not a contender) runs once.
 // Opening is timed in fresh processes, as at start-up, and again in this one. Each query's figures
@@ -289,6 +291,13 @@ int main(int argc, char** argv)
         return OpenOnly(std::strcmp(argv[1], "--open") == 0, argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--first") == 0)
         return FirstUse(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+        // The catalogue alone, kept for profiling "--first" by hand.
+        FILE* out = std::fopen(argv[2], "wb");
+        const std::string text = catalogue_test::MakeCatalogue(std::max(1, std::atoi(argv[3])), 100);
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        return out && std::fclose(out) == 0 && written ? 0 : 1;
+    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     const int libraries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const std::string only = argc > 2 ? argv[2] : "";
