@@ -33,7 +33,7 @@ struct SLevel;
 
 /** The top levels of a document's indexes gathered while it is parsed, so that the first queries
     need not walk those levels again: the element children of the document, of its element and of
-    that one's children, in document order. Handed to SXPathIndex::Adopt once the parse is over;
+    that one's children, in document order, with those elements' attributes by name. Handed to SXPathIndex::Adopt once the parse is over;
     the elements must be told in document order, every one (a missed end leaves the levels wrong). */
 class SXPathLevelSeed
 {
@@ -58,6 +58,8 @@ private:
     std::unique_ptr<xpath_internal::SIndexData> m_data;
     std::vector<SOpen> m_open;
     std::vector<xpath_internal::SLevel*> m_levels;  // the seeded levels, to be closed
+    // The attribute level of each seeded level by the attribute's pooled name.
+    std::map<std::pair<const xpath_internal::SLevel*, const char16_t*>, xpath_internal::SLevel*> m_attributeLevels;
 };
 
 /** Data a user of the indexes derives from the document and keeps beside them: dropped with them

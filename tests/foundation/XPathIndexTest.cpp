@@ -63,6 +63,8 @@ const char* const kExpressions[] = {
     "/r/u[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
     "/r/u[contains(translate(., \"i\", \"\"), \"NG\")]", "/r/u[contains(translate(., \"G\", \"g\"), \"Ngh\")]",
     "/r/*[contains(., \"aab\")]", "count(/r/u)", "count(/r/*)",
+    // Attributes at every gathered depth, of a name no element has, and "xmlns".
+    "/r/deep/g/name/@v", "/r/deep/*[@v]", "/r/e[@zz]", "/r/*/@a", "/r/e/@xmlns", "/r/u[@a = \"aab\"]",
     // Paths the indexes leave alone.
     "/r/n[2]", "/r/n[last()]", "/r/c[k][1]", "/r//k", "/r/c/k[. = \"a\"]/..", "/r/n | /r/c", "/r/e[../n = 7]",
     "/r/c[count(k) = 2]", "/r/*[self::n or self::c]",
@@ -198,6 +200,15 @@ TEST(XPathIndexTest, LevelsGatheredWhileParsingSelectWhatTheReferenceSelects)
     EXPECT_EQ(db.CountNodes("/a/*/*"), 3);
     EXPECT_EQ(db.CountNodes("/a/b[not(c)]"), 1);
     EXPECT_EQ(db.CountNodes("/a/b/c[not(*)]"), 1);
+    // Attributes of gathered elements, with owners that have none between them.
+    ASSERT_TRUE(db.LoadFromText("<a x='1'><b y='2'/><b/><e y='9'/><b y='3' z='0'><c y='4'/><c/></b></a>"));
+    EXPECT_EQ(db.CountNodes("/a/b/@y"), 2);
+    EXPECT_EQ(db.CountNodes("/a/*/@y"), 3);
+    EXPECT_EQ(db.CountNodes("/a/b[@y = 3]/c/@y"), 1);
+    EXPECT_EQ(db.CountNodes("/a/b[not(@y)]"), 1);
+    EXPECT_EQ(db.CountNodes("/a/b/c[not(@y)]"), 1);
+    EXPECT_EQ(db.CountNodes("/a[@x = 1]/b[@z]"), 1);
+    EXPECT_EQ(db.CountNodes("/a/b/@q"), 0);
 }
 
 TEST(XPathIndexTest, ChangesThroughTheXmlLayerAreSeenByTheNextQuery)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+
 namespace xpath_internal {
 
 // --- bit sets --------------------------------------------------------------------------------
@@ -604,7 +606,7 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
     {
         // Where the parse gathered nothing below `all`, the new level's places in it serve nothing.
         const auto deeper = all->below.find(u"*");
-        const bool keepPlaces = deeper != all->below.end() && deeper->second;
+        const bool keepPlaces = (deeper != all->below.end() && deeper->second) || all->attributesGathered;
         if (keepPlaces)
             sub->every = all;
         // The name test answered once for each name the parse numbered.
@@ -633,6 +635,31 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
                     if (keepPlaces)
                         sub->everyPlace.push_back(k);
                 }
+            }
+        }
+        sub->start.push_back(uint32_t(sub->nodes.size()));
+        return *sub;
+    }
+    // Attributes by name come from those the parse gathered beside the level's elements (or beside
+    // the level it was taken from): every attribute of that name, none when no element had one.
+    const SLevel* owners = level.attributesGathered ? &level
+        : level.every && level.every->attributesGathered ? level.every : nullptr;
+    if (step.axis == Axis::Attribute && byName && owners)
+    {
+        const std::vector<uint32_t>* at = owners == &level ? nullptr : &level.everyPlace;
+        const auto found = owners->below.find(LevelKey(step));
+        const SLevel* gathered =
+            found != owners->below.end() && found->second && found->second.get() != sub.get() ? found->second.get() : nullptr;
+        for (size_t p = 0; p < level.nodes.size(); ++p)
+        {
+            sub->start.push_back(uint32_t(sub->nodes.size()));
+            if (!gathered)
+                continue;
+            const uint32_t o = at ? (*at)[p] : uint32_t(p);
+            for (uint32_t k = gathered->start[o]; k < gathered->start[o + 1]; ++k)
+            {
+                sub->nodes.push_back(gathered->nodes[k]);
+                sub->parent.push_back(uint32_t(p));
             }
         }
         sub->start.push_back(uint32_t(sub->nodes.size()));
@@ -763,6 +790,7 @@ xpath_internal::SLevel* EveryElementBelow(xpath_internal::SLevel& level, std::ve
     {
         every = std::make_unique<xpath_internal::SLevel>();
         every->up = &level;
+        every->attributesGathered = true;
         made.push_back(every.get());
     }
     return every.get();
@@ -794,6 +822,34 @@ void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
     level->parent.push_back(owner.place);
     const XMLCh* space = element->getNamespaceURI();
     level->names.push_back(space && *space ? 0 : m_data->NameNumber(element->getNodeName()));
+    // Its attributes (complete once the element has started), each in the level of its name, as
+    // an attribute step by name selects them: "xmlns" is none.
+    if (const xercesc::DOMNamedNodeMap* attributes = element->getAttributes())
+    {
+        for (XMLSize_t a = 0, count = attributes->getLength(); a < count; ++a)
+        {
+            xercesc::DOMNode* attribute = attributes->item(a);
+            const XMLCh* name = attribute->getNodeName();
+            if (std::u16string_view(name) == u"xmlns")
+                continue;
+            xpath_internal::SLevel*& named = m_attributeLevels[{level, name}];
+            if (!named)
+            {
+                std::unique_ptr<xpath_internal::SLevel>& made = level->below[u"@" + std::u16string(name)];
+                if (!made)
+                {
+                    made = std::make_unique<xpath_internal::SLevel>();
+                    made->up = level;
+                    m_levels.push_back(made.get());
+                }
+                named = made.get();
+            }
+            while (named->start.size() <= place)
+                named->start.push_back(uint32_t(named->nodes.size()));
+            named->nodes.push_back(attribute);
+            named->parent.push_back(place);
+        }
+    }
     xpath_internal::SLevel* children = nullptr;
     if (m_open.size() + 1 < kSeededDepth)
         children = EveryElementBelow(*level, m_levels);
@@ -848,9 +904,15 @@ void SXPathIndex::Adopt(SXPathLevelSeed&& seed)
         const size_t owners = level->up->nodes.size();
         while (level->start.size() <= owners)
             level->start.push_back(uint32_t(level->nodes.size()));
+        // Kept for as long as the document: without the room they grew into.
+        level->nodes.shrink_to_fit();
+        level->parent.shrink_to_fit();
+        level->start.shrink_to_fit();
+        level->names.shrink_to_fit();
     }
     seed.m_levels.clear();
     seed.m_open.clear();
+    seed.m_attributeLevels.clear();
     m_data = std::move(seed.m_data);
     seed.m_data = std::make_unique<xpath_internal::SIndexData>();
 }

@@ -105,6 +105,9 @@ struct SLevel
     // that a child step's name test reads no node; 0 for a name in a namespace, which the host
     // tests. Empty in other levels.
     std::vector<uint16_t> names;
+    // The level was gathered while parsing with its elements' attributes: its "@" name levels
+    // hold every attribute of that name (none: no node has one).
+    bool attributesGathered = false;
 
     // String values: the nodes of each value, together in `valueNodes`.
     bool valuesBuilt = false;
