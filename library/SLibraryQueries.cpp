@@ -133,15 +133,15 @@ int32_t LeadingNumber(const std::string& text)
     return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-bool LocatedLocal(const SCueInfo& cue)
-{
-    return cue.GetLocationType(cue.GetBestFormat()) == kLocationLocal;
-}
-
-/** What makes a cue the better instance: its best format Local (4), on disk (2), playable (1). */
+/** What makes a cue the better instance: its best format Local (4), on disk (2), playable (1), as
+    its best format's location and IsOnDisk and IsPlayable tell, its formats read once for all three. */
 int CueRank(const SCueInfo& cue)
 {
-    return (LocatedLocal(cue) ? 4 : 0) | (cue.IsOnDisk() ? 2 : 0) | (cue.IsPlayable() ? 1 : 0);
+    const int32_t best = cue.GetBestFormat();
+    const int32_t location = cue.GetLocationType(best);
+    const bool onDisk = location == kLocationLocal || location == kLocationCDMount;
+    const bool playable = (onDisk || location == kLocationCD) && cue.IsUsable(best);
+    return (location == kLocationLocal ? 4 : 0) | (onDisk ? 2 : 0) | (playable ? 1 : 0);
 }
 
 /** Whether a cue of the first rank takes the place of one of the second: it is Local and the

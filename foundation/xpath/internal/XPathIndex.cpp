@@ -421,7 +421,7 @@ private:
         std::vector<SPairMask>& masks = Pairs(level, *table);
         const SPairMask wanted = PairsOf(part->literal);
         // A table that drops nothing keeps every unit in its place: a text that is one DOM string is
-        // then searched where it lies, through the table, without a copy.
+        // then searched where it lies, through the table, without a copy of it translated.
         const bool inPlace = std::find(table->begin(), table->end(), kTranslateDrop) == table->end();
         // The candidates' texts searched here, as the evaluator would search them.
         SBits result(only.Size());
@@ -433,7 +433,15 @@ private:
             SPairMask& mask = masks[i];
             if (!mask.Holds(wanted))
                 return;
-            if (const char16_t* own = inPlace ? m_host.OneText(level.nodes[i]) : nullptr)
+            // A text of several pieces is put together once, then searched as one.
+            const char16_t* own = inPlace ? m_host.OneText(level.nodes[i]) : nullptr;
+            if (inPlace && !own)
+            {
+                buffer.clear();
+                if (m_host.StringValue(level.nodes[i], buffer).data() == buffer.data())
+                    own = buffer.c_str();
+            }
+            if (own)
             {
                 bool holds = false;
                 if (mask.IsUnknown())
