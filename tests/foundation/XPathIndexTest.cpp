@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -202,13 +203,11 @@ TEST(XPathIndexTest, LevelsGatheredWhileParsingSelectWhatTheReferenceSelects)
     EXPECT_EQ(db.CountNodes("/a/b/c[not(*)]"), 1);
     // Attributes of gathered elements, with owners that have none between them.
     ASSERT_TRUE(db.LoadFromText("<a x='1'><b y='2'/><b/><e y='9'/><b y='3' z='0'><c y='4'/><c/></b></a>"));
-    EXPECT_EQ(db.CountNodes("/a/b/@y"), 2);
-    EXPECT_EQ(db.CountNodes("/a/*/@y"), 3);
-    EXPECT_EQ(db.CountNodes("/a/b[@y = 3]/c/@y"), 1);
-    EXPECT_EQ(db.CountNodes("/a/b[not(@y)]"), 1);
-    EXPECT_EQ(db.CountNodes("/a/b/c[not(@y)]"), 1);
-    EXPECT_EQ(db.CountNodes("/a[@x = 1]/b[@z]"), 1);
-    EXPECT_EQ(db.CountNodes("/a/b/@q"), 0);
+    const std::pair<const char*, int> attributeCounts[] = {
+        {"/a/b/@y", 2}, {"/a/*/@y", 3}, {"/a/b[@y = 3]/c/@y", 1}, {"/a/b[not(@y)]", 1},
+        {"/a/b/c[not(@y)]", 1}, {"/a[@x = 1]/b[@z]", 1}, {"/a/b/@q", 0}};
+    for (const auto& [path, count] : attributeCounts)
+        EXPECT_EQ(db.CountNodes(path), count) << path;
 }
 
 TEST(XPathIndexTest, ChangesThroughTheXmlLayerAreSeenByTheNextQuery)
