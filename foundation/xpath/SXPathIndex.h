@@ -58,8 +58,9 @@ private:
     std::unique_ptr<xpath_internal::SIndexData> m_data;
     std::vector<SOpen> m_open;
     std::vector<xpath_internal::SLevel*> m_levels;  // the seeded levels, to be closed
-    // The attribute level of each seeded level by the attribute's pooled name.
-    std::map<std::pair<const xpath_internal::SLevel*, const char16_t*>, xpath_internal::SLevel*> m_attributeLevels;
+    // The attribute levels of each seeded level, by the attributes' pooled names (a few each).
+    std::map<const xpath_internal::SLevel*, std::vector<std::pair<const char16_t*, xpath_internal::SLevel*>>>
+        m_attributeLevels;
 };
 
 /** Data a user of the indexes derives from the document and keeps beside them: dropped with them

@@ -706,6 +706,10 @@ void SIndexData::Clear()
 
 uint16_t SIndexData::NameNumber(const char16_t* name)
 {
+    // A document uses a few names again and again: the first ones are looked through at once.
+    for (size_t i = 0; i < m_names.size() && i < 16; ++i)
+        if (m_names[i] == name)
+            return uint16_t(i + 1);
     const auto [found, added] = m_nameNumbers.try_emplace(name, uint16_t(m_names.size() + 1));
     if (added)
     {
@@ -832,15 +836,21 @@ void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
     level->names.push_back(space && *space ? 0 : m_data->NameNumber(element->getNodeName()));
     // Its attributes (complete once the element has started), each in the level of its name, as
     // an attribute step by name selects them: "xmlns" is none.
-    if (const xercesc::DOMNamedNodeMap* attributes = element->getAttributes())
+    const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
+    const XMLSize_t count = attributes ? attributes->getLength() : 0;
+    if (count > 0)
     {
-        for (XMLSize_t a = 0, count = attributes->getLength(); a < count; ++a)
+        auto& levels = m_attributeLevels[level];
+        for (XMLSize_t a = 0; a < count; ++a)
         {
             xercesc::DOMNode* attribute = attributes->item(a);
             const XMLCh* name = attribute->getNodeName();
             if (std::u16string_view(name) == u"xmlns")
                 continue;
-            xpath_internal::SLevel*& named = m_attributeLevels[{level, name}];
+            xpath_internal::SLevel* named = nullptr;
+            for (const auto& [known, made] : levels)
+                if (known == name)
+                    named = made;
             if (!named)
             {
                 std::unique_ptr<xpath_internal::SLevel>& made = level->below[u"@" + std::u16string(name)];
@@ -851,6 +861,8 @@ void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
                     m_levels.push_back(made.get());
                 }
                 named = made.get();
+                if (levels.size() < 64)  // names are pooled: a level meets a few
+                    levels.emplace_back(name, named);
             }
             while (named->start.size() <= place)
                 named->start.push_back(uint32_t(named->nodes.size()));
