@@ -66,6 +66,7 @@ const char* const kExpressions[] = {
     "/r/*[contains(., \"aab\")]", "count(/r/u)", "count(/r/*)",
     // Attributes at every gathered depth, of a name no element has, and "xmlns".
     "/r/deep/g/name/@v", "/r/deep/*[@v]", "/r/e[@zz]", "/r/*/@a", "/r/e/@xmlns", "/r/u[@a = \"aab\"]",
+    "/*/*/@a", "/*/*[@a = \"aab\"]", "/*/*/*/@v", "/*/*/*/*/@v", "/*/*/*[@v = 2]",
     // Paths the indexes leave alone.
     "/r/n[2]", "/r/n[last()]", "/r/c[k][1]", "/r//k", "/r/c/k[. = \"a\"]/..", "/r/n | /r/c", "/r/e[../n = 7]",
     "/r/c[count(k) = 2]", "/r/*[self::n or self::c]",
@@ -205,7 +206,8 @@ TEST(XPathIndexTest, LevelsGatheredWhileParsingSelectWhatTheReferenceSelects)
     ASSERT_TRUE(db.LoadFromText("<a x='1'><b y='2'/><b/><e y='9'/><b y='3' z='0'><c y='4'/><c/></b></a>"));
     const std::pair<const char*, int> attributeCounts[] = {
         {"/a/b/@y", 2}, {"/a/*/@y", 3}, {"/a/b[@y = 3]/c/@y", 1}, {"/a/b[not(@y)]", 1},
-        {"/a/b/c[not(@y)]", 1}, {"/a[@x = 1]/b[@z]", 1}, {"/a/b/@q", 0}};
+        {"/a/b/c[not(@y)]", 1}, {"/a[@x = 1]/b[@z]", 1}, {"/a/b/@q", 0}, {"/*/*/@y", 3}, {"/*/*/*/@y", 1},
+        {"/*/*[@y = 3]/*/@y", 1}};
     for (const auto& [path, count] : attributeCounts)
         EXPECT_EQ(db.CountNodes(path), count) << path;
 }

@@ -591,7 +591,22 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
 {
     std::unique_ptr<SLevel>& sub = level.below[LevelKey(step)];
     if (sub)
+    {
+        // Attributes gathered while parsing find their owners' ranges the first time they are asked
+        // for themselves (each owner has one at most, so until then their owners alone do).
+        if (sub->start.empty() && sub->up == &level)
+        {
+            sub->start.assign(level.nodes.size() + 1, 0);
+            size_t k = 0;
+            for (size_t p = 0; p <= level.nodes.size(); ++p)
+            {
+                while (k < sub->parent.size() && sub->parent[k] < p)
+                    ++k;
+                sub->start[p] = uint32_t(k);
+            }
+        }
         return *sub;
+    }
     sub = std::make_unique<SLevel>();
     sub->up = &level;
     sub->start.reserve(level.nodes.size() + 1);
@@ -658,13 +673,17 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
         const auto found = owners->below.find(LevelKey(step));
         const SLevel* gathered =
             found != owners->below.end() && found->second && found->second.get() != sub.get() ? found->second.get() : nullptr;
+        // The level's places above ascend, as the gathered owners do.
+        size_t k = 0;
         for (size_t p = 0; p < level.nodes.size(); ++p)
         {
             sub->start.push_back(uint32_t(sub->nodes.size()));
             if (!gathered)
                 continue;
             const uint32_t o = at ? (*at)[p] : uint32_t(p);
-            for (uint32_t k = gathered->start[o]; k < gathered->start[o + 1]; ++k)
+            while (k < gathered->parent.size() && gathered->parent[k] < o)
+                ++k;
+            for (; k < gathered->parent.size() && gathered->parent[k] == o; ++k)
             {
                 sub->nodes.push_back(gathered->nodes[k]);
                 sub->parent.push_back(uint32_t(p));
@@ -864,8 +883,6 @@ void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
                 if (levels.size() < 64)  // names are pooled: a level meets a few
                     levels.emplace_back(name, named);
             }
-            while (named->start.size() <= place)
-                named->start.push_back(uint32_t(named->nodes.size()));
             named->nodes.push_back(attribute);
             named->parent.push_back(place);
         }
@@ -921,8 +938,9 @@ void SXPathIndex::Adopt(SXPathLevelSeed&& seed)
     // Every level is closed: the owners after the last with children start at its end.
     for (xpath_internal::SLevel* level : seed.m_levels)
     {
+        // Attribute levels find their owners' ranges when first asked for (SIndexData::Below).
         const size_t owners = level->up->nodes.size();
-        while (level->start.size() <= owners)
+        while (level->attributesGathered && level->start.size() <= owners)
             level->start.push_back(uint32_t(level->nodes.size()));
         // Kept for as long as the document: without the room they grew into.
         level->nodes.shrink_to_fit();
