@@ -187,8 +187,22 @@ struct CCdioControl::Reader
                 if (Stopped()) {
                     break;
                 }
+                if (!careful) {
+                    // Plain reads take the sector straight from the drive: paranoia, even with its
+                    // checks off, fetches a whole track at once, far ahead of the chunks wanted.
+                    chunk.bytes.resize(chunk.bytes.size() + kSectorBytes);
+                    if (cdio_read_audio_sector(cdio, chunk.bytes.data() + chunk.bytes.size() - kSectorBytes,
+                                               lsn_t(start + done + i))
+                        != DRIVER_OP_SUCCESS) {
+                        chunk.bytes.resize(chunk.bytes.size() - kSectorBytes);
+                        chunk.failed = true;
+                        break;
+                    }
+                    ++chunk.sectors;
+                    continue;
+                }
                 int16_t* sector = cdio_paranoia_read_limited(paranoia, ParanoiaCallback, kParanoiaRetries);
-                if (sector == nullptr || (flags.readError && !careful)) {
+                if (sector == nullptr) {
                     chunk.failed = true;
                     break;
                 }
@@ -236,6 +250,7 @@ struct CCdioControl::Reader
     CdIo_t* cdio = nullptr;
     cdrom_drive_t* drive = nullptr;
     cdrom_paranoia_t* paranoia = nullptr;
+    int32_t start = 0;
     int32_t length = 0;
     bool careful = true;
     std::chrono::milliseconds pause{0};
@@ -577,6 +592,7 @@ bool CCdioControl::Extract(int16_t track, const std::string& path)
         return false;
     }
     auto reader = std::make_shared<Reader>();
+    reader->start = x->start;
     reader->length = x->length;
     reader->careful = x->careful;
     reader->pause = m_sectorPause;

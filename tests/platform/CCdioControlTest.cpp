@@ -225,16 +225,22 @@ TEST_F(CCdioControlTest, FailuresReportAnErrorAndLeaveNoFile)
     // The image loses the end of track 1's sound while it is read (an image cut short from the
     // start is refused when the drive is selected). Plain reads stop with an error event and the
     // end; careful reads patch what they cannot read, finish, and report it. The reads run at most
-    // two chunks ahead of the pumps, so the cut lies ahead of them.
-    const auto cutWhileReading = [&](const std::string& wav) {
+    // two chunks ahead of the pumps, so the cut lies ahead of them. Plain reads are cut once the
+    // first chunk arrived: the drive has been read by then, at most three chunks of it.
+    const auto cutWhileReading = [&](const std::string& wav, bool afterFirstChunk) {
         std::filesystem::resize_file(folder / "disc.bin", int64_t(kMixedDisc.TrackStart(2) + 38) * CdImage::kSectorBytes);
         ASSERT_TRUE(control.SelectDrive(0));
         ASSERT_TRUE(control.Extract(1, wav));
+        if (afterFirstChunk) {
+            PumpToEvent(control, recorded);
+            ASSERT_EQ(recorded.events.size(), 1u);
+            ASSERT_EQ(recorded.events[0].status, kCdStatusReading);
+        }
         std::filesystem::resize_file(folder / "disc.bin", 600 * CdImage::kSectorBytes);
     };
     recorded = {};
     control.SetReadMode(kCdReadPlain);
-    cutWhileReading(folder / "cut.wav");
+    cutWhileReading(folder / "cut.wav", true);
     PumpToEnd(control);
     EXPECT_EQ(recorded.ended, 1);
     ASSERT_FALSE(recorded.events.empty());
@@ -244,7 +250,7 @@ TEST_F(CCdioControlTest, FailuresReportAnErrorAndLeaveNoFile)
 
     recorded = {};
     control.SetReadMode(kCdReadCareful);
-    cutWhileReading(folder / "patched.wav");
+    cutWhileReading(folder / "patched.wav", false);
     PumpToEnd(control);
     EXPECT_EQ(recorded.ended, 1);
     ASSERT_GE(recorded.events.size(), 2u);
