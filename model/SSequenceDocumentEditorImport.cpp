@@ -20,8 +20,7 @@ constexpr int32_t kLatestSample = 12 * 3600 * 44100;
 
 void ShowInformation(const char* key, const SFileSpec& file)
 {
-    if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-        dialog->ShowMessage(key, kMessageInformation, file.GetName(), "");
+    HandOff<SMessageDialogBase>().ShowMessage(key, kMessageInformation, file.GetName(), "");
 }
 
 } // namespace

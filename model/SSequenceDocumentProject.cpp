@@ -33,8 +33,7 @@ constexpr int32_t kFileVersion = 0x00020000;
 
 void ShowFailure(int code, uint32_t context)
 {
-    if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-        dialog->ShowError(code, context);
+    HandOff<SMessageDialogBase>().ShowError(code, context);
 }
 
 CBytes BigEndian(int32_t value)
@@ -231,8 +230,7 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
                 if (!found.IsSet()) {
                     for (SSequence* source : opened)
                         manager.CloseSource(source);
-                    if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-                        dialog->ShowMessage("QM_CANT_OPEN_PROJECT", kMessageInformation, file.GetName(), "");
+                    HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_OPEN_PROJECT", kMessageInformation, file.GetName(), "");
                     return -43;
                 }
                 const SSequence* before = manager.FindSourceByFile(found);

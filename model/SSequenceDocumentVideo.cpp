@@ -87,8 +87,7 @@ int SDocumentVideo::Import(const SFileSpec* file, bool importChapters)
         m_state.mediaLayer = false;
         m_movie.DisposeMovie();
         if (!SSequenceDocument::IsNotWindowsMediaFile(m_file)) {
-            if (auto* dialog = GetCoreAs<SMessageDialogBase>())
-                dialog->ShowMessageOnce("QMO_UNSUPPORTED_FILE_FORMAT", 2, m_file.GetName(), "");
+            HandOff<SMessageDialogBase>().ShowMessageOnce("QMO_UNSUPPORTED_FILE_FORMAT", 2, m_file.GetName(), "");
             m_state.usable = false;
             refused = true;
         }
