@@ -61,7 +61,7 @@ bool SLibraryManager::DownloadBlockingFile(const SLibraryInfo& library)
     const std::string name = library.GetBlockFileName();
     if (!IsSafeFileName(name))
         return false;
-    const SFileSpec folder = Location(kLocEncoding);
+    const SFileSpec folder = m_locations.GetLocation(kLocEncoding);
     if (!folder.IsSet())
         return false;
     SFileSpec blocking;

@@ -1,7 +1,8 @@
 #include "library/SCuePreview.h"
 
-SCuePreview::SCuePreview(SCuePreviewWindow* window, void* ownerWindow, SInternetBase* internet)
-    : SCuePreviewBase(ownerWindow, internet), m_window(window)
+SCuePreview::SCuePreview(SLocationCore& locations, SPrefsCore& prefs, SCuePreviewWindow* window, void* ownerWindow,
+                         SInternetBase* internet)
+    : SCuePreviewBase(locations, prefs, ownerWindow, internet), m_window(window)
 {
 }
 

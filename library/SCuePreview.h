@@ -27,7 +27,8 @@ public:
     enum class State { Hidden, Shown, Playing };
 
     /** A preview in the window (not owned; none: every request is ignored). */
-    SCuePreview(SCuePreviewWindow* window, void* ownerWindow, SInternetBase* internet = nullptr);
+    SCuePreview(SLocationCore& locations, SPrefsCore& prefs, SCuePreviewWindow* window, void* ownerWindow,
+                SInternetBase* internet = nullptr);
     /** The window lets go of the movie first, then the preview stops. */
     ~SCuePreview() override;
 

@@ -28,8 +28,9 @@ SInternetBase& SystemInternet()
 
 } // namespace
 
-SCuePreviewBase::SCuePreviewBase(void* ownerWindow, SInternetBase* internet)
-    : m_ownerWindow(ownerWindow), m_internet(internet ? internet : &SystemInternet())
+SCuePreviewBase::SCuePreviewBase(SLocationCore& locations, SPrefsCore& prefs, void* ownerWindow,
+                                 SInternetBase* internet)
+    : m_locations(locations), m_prefs(prefs), m_ownerWindow(ownerWindow), m_internet(internet ? internet : &SystemInternet())
 {
 }
 
@@ -38,18 +39,17 @@ SCuePreviewBase::~SCuePreviewBase()
     SCuePreviewBase::Stop();
 }
 
-SFileSpec SCuePreviewBase::GetPreviewFile(const SCueInfo& cue)
+SFileSpec SCuePreviewBase::GetPreviewFile(const SLocationCore& locations, const SCueInfo& cue)
 {
     const std::string title = cue.GetFilePath(kFormatStreaming).GetTitle();
     if (!IsSafeFileName(title))
         return {};
-    return FileInLocation(kLocPreviews, title + ".MOV");
+    return FileInLocation(locations, kLocPreviews, title + ".MOV");
 }
 
 bool SCuePreviewBase::Play(const SCueInfo& cue, std::string& message)
 {
-    auto* prefs = GetCoreAs<SPrefsCore>();
-    const bool autoDownload = prefs && prefs->GetUserPrefs().GetAutoDownloadPreviews();
+    const bool autoDownload = m_prefs.GetUserPrefs().GetAutoDownloadPreviews();
     Stop();
     const int32_t format = cue.GetBestPreviewFormat();
     const bool playable = cue.IsPlayable();
@@ -57,7 +57,7 @@ bool SCuePreviewBase::Play(const SCueInfo& cue, std::string& message)
     bool hasSource = false;
     std::string failure;
     if (format == kFormatStreaming) {
-        const SFileSpec preview = GetPreviewFile(cue);
+        const SFileSpec preview = GetPreviewFile(m_locations, cue);
         if (preview.IsSet() && preview.ExistsLocally()) {
             source = preview;
             hasSource = true;
@@ -120,10 +120,10 @@ void SCuePreviewBase::SaveStreamedPreview()
     m_saveTarget.Clear();
 }
 
-void ClearPreviewsFolder()
+void ClearPreviewsFolder(const SLocationCore& locations)
 {
-    const SFileSpec previews = Location(kLocPreviews);
-    const SFileSpec root = Location(kLocDataRoot);
+    const SFileSpec previews = locations.GetLocation(kLocPreviews);
+    const SFileSpec root = locations.GetLocation(kLocDataRoot);
     if (!previews.IsSet() || !root.IsSet() || fsys::IsProtectedFolder(previews.GetFolderPath()) ||
         !IsPathInsideFolder(previews.GetFolderPath(), root.GetFolderPath()) ||
         fsys::KindOf(previews.GetFolderPath()) != fsys::SKind::kFolder)

@@ -15,12 +15,16 @@
 #include <memory>
 #include <string>
 
+class SLocationCore;
+class SPrefsCore;
+
 class SCuePreviewBase
 {
 public:
-    /** No movie, no save target. The connection test is the system's unless one is given (not
-        owned). */
-    explicit SCuePreviewBase(void* ownerWindow, SInternetBase* internet = nullptr);
+    /** No movie, no save target; previews are kept in the previews folder of the locations, and
+        the user preferences say whether they are fetched (both outlive the preview). The
+        connection test is the system's unless one is given (not owned). */
+    SCuePreviewBase(SLocationCore& locations, SPrefsCore& prefs, void* ownerWindow, SInternetBase* internet = nullptr);
     /** Stops the preview (the subclass has hidden its window before). */
     virtual ~SCuePreviewBase();
     SCuePreviewBase(const SCuePreviewBase&) = delete;
@@ -47,12 +51,14 @@ public:
 
     /** The preview file of the cue: "<title of its streaming address>.MOV" in the previews folder;
         empty when the title is no plain file name or there is no previews folder. */
-    static SFileSpec GetPreviewFile(const SCueInfo& cue);
+    static SFileSpec GetPreviewFile(const SLocationCore& locations, const SCueInfo& cue);
 
 private:
     /** Writes a completely loaded streamed movie to the save target; then forgets the target. */
     void SaveStreamedPreview();
 
+    SLocationCore& m_locations;
+    SPrefsCore& m_prefs;
     std::unique_ptr<SMovieEdit> m_movie;
     void* m_ownerWindow = nullptr;
     SFileSpec m_saveTarget;
@@ -61,4 +67,4 @@ private:
 
 /** Deletes every file and folder in the previews folder (the folder stays). Nothing unless the
     folder is the data root's own. */
-void ClearPreviewsFolder();
+void ClearPreviewsFolder(const SLocationCore& locations);

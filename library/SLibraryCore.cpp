@@ -32,7 +32,7 @@ SLibraryCore::~SLibraryCore()
 void SLibraryCore::CreateManagers()
 {
     DeleteManagers();
-    m_manager = std::make_unique<SLibraryManager>();
+    m_manager = std::make_unique<SLibraryManager>(m_locations, m_prefs);
     m_userData = std::make_unique<SLibraryUserData>();
     m_manager->SetUserData(m_userData.get());
     if (const int32_t scope = m_prefs.GetAppPrefs().ApL3; scope != 0)

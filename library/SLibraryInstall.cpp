@@ -90,7 +90,7 @@ void RestoreCueState(SLibraryInfo& library, int32_t installed, const std::map<st
 
 /** The folders whose files the manager may delete as local copies: the user's sound folders, the
     folder copies go to and the data root's "Sound Files". */
-std::vector<std::string> SoundFolders(const SLibraryUserData* userData)
+std::vector<std::string> SoundFolders(const SLibraryUserData* userData, const SLocationCore& locations)
 {
     std::vector<std::string> folders;
     if (userData) {
@@ -103,7 +103,7 @@ std::vector<std::string> SoundFolders(const SLibraryUserData* userData)
         }
     }
     for (int location : {kLocUserSoundFiles, kLocSoundFiles}) {
-        const SFileSpec folder = Location(location);
+        const SFileSpec folder = locations.GetLocation(location);
         if (folder.IsSet())
             folders.push_back(folder.GetFolderPath());
     }
@@ -292,8 +292,8 @@ bool SLibraryManager::CopyOrDeleteLibraryFiles(const SLibraryInfo& library, int3
     const std::string name = library.GetName();
     if (!IsSafeFileName(base) || !IsSafeFileName(name))
         return false;
-    const SFileSpec libraries = Location(kLocLibraries);
-    const SFileSpec blockings = Location(kLocEncoding);
+    const SFileSpec libraries = m_locations.GetLocation(kLocLibraries);
+    const SFileSpec blockings = m_locations.GetLocation(kLocEncoding);
     if (!libraries.IsSet() || !blockings.IsSet())
         return false;
     std::string sourceFolder;
@@ -401,7 +401,7 @@ bool SLibraryManager::CopyCuesToDisk(const std::vector<SCueInfo>& cues, void* pa
     }
     if (sources.empty())
         return true;
-    const SFileSpec folder = Location(kLocUserSoundFiles);
+    const SFileSpec folder = m_locations.GetLocation(kLocUserSoundFiles);
     if (!folder.IsSet())
         return false;
     std::vector<SFileSpec> destinations;
@@ -444,7 +444,7 @@ bool SLibraryManager::RemoveLibraryLocalCopies(const SLibraryInfo& library, void
 
 bool SLibraryManager::RemoveLocalCopies(const std::vector<SCueInfo>& cues, void* parent)
 {
-    const std::vector<std::string> soundFolders = SoundFolders(m_userData);
+    const std::vector<std::string> soundFolders = SoundFolders(m_userData, m_locations);
     bool failed = false;
     SFileSpecList files;
     for (const SCueInfo& cue : cues) {

@@ -74,13 +74,14 @@ bool IsPathInsideFolder(const std::string& path, const std::string& folder)
     return i != inner.end();
 }
 
-SLibraryManager::SLibraryManager(const SFileSpec& file)
-    : SLibraryDatabase(file), m_internet(&SystemInternet())
+SLibraryManager::SLibraryManager(SLocationCore& locations, SPrefsCore& prefs, const SFileSpec& file)
+    : SLibraryDatabase(file), m_locations(locations), m_prefs(prefs), m_internet(&SystemInternet())
 {
 }
 
-SLibraryManager::SLibraryManager(const SFileSpec& file, const SCatalogueSwitches& switches)
-    : SLibraryDatabase(file, switches), m_internet(&SystemInternet())
+SLibraryManager::SLibraryManager(SLocationCore& locations, SPrefsCore& prefs, const SFileSpec& file,
+                                 const SCatalogueSwitches& switches)
+    : SLibraryDatabase(file, switches), m_locations(locations), m_prefs(prefs), m_internet(&SystemInternet())
 {
 }
 
@@ -309,8 +310,7 @@ bool SLibraryManager::RequestLibraryMedia(const SCueInfo& cue, bool copyAllowed)
         return true;
     if (!cue.IsPlayable())
         return false;
-    auto* prefs = GetCoreAs<SPrefsCore>();
-    bool copySwitch = prefs ? prefs->GetAppPrefs().HnWn : true;
+    bool copySwitch = m_prefs.GetAppPrefs().HnWn;
     const std::string label = cue.GetCDVolumeName();
     bool found = false;
     for (;;) {
@@ -324,8 +324,7 @@ bool SLibraryManager::RequestLibraryMedia(const SCueInfo& cue, bool copyAllowed)
         if (!HandOff<SLibraryDialogs>().RunRequestMedia(dialog))
             break;
         copySwitch = dialog.m_copyToDisk;
-        if (prefs)
-            prefs->GetAppPrefs().HnWn = copySwitch;
+        m_prefs.GetAppPrefs().HnWn = copySwitch;
     }
     if (!found)
         return false;
@@ -356,7 +355,7 @@ std::unique_ptr<SBlockingInfo> SLibraryManager::GetCueBlocking(const SCueInfo& c
     const std::string blockName = library->GetBlockFileName();
     if (!IsSafeFileName(blockName))
         return nullptr;
-    const SFileSpec file = FileInLocation(kLocEncoding, blockName + ".BLX");
+    const SFileSpec file = FileInLocation(m_locations, kLocEncoding, blockName + ".BLX");
     if (!file.IsSet())
         return nullptr;
     if (!file.ExistsLocally() && !DownloadBlockingFile(*library))

@@ -31,6 +31,8 @@
 #include <vector>
 
 class SLibraryUserData;
+class SLocationCore;
+class SPrefsCore;
 struct SRebuildProgress;
 struct SSoundFolderScan;
 
@@ -44,9 +46,15 @@ enum : int { kDescriptionOVX = 0, kDescriptionOVI = 1, kDescriptionBoth = 2 };
 class SLibraryManager : public SLibraryDatabase
 {
 public:
-    explicit SLibraryManager(const SFileSpec& file = SFileSpec());
-    SLibraryManager(const SFileSpec& file, const SCatalogueSwitches& switches);
+    /** The catalogue of the file, working in the numbered folders and with the preferences given
+        (both outlive the manager). */
+    SLibraryManager(SLocationCore& locations, SPrefsCore& prefs, const SFileSpec& file = SFileSpec());
+    SLibraryManager(SLocationCore& locations, SPrefsCore& prefs, const SFileSpec& file,
+                    const SCatalogueSwitches& switches);
     ~SLibraryManager() override;
+
+    SLocationCore& GetLocations() const { return m_locations; }
+    SPrefsCore& GetPrefs() const { return m_prefs; }
 
     /** The user data this manager's libraries are mirrored into (not owned). */
     void SetUserData(SLibraryUserData* userData) { m_userData = userData; }
@@ -199,6 +207,8 @@ private:
     struct SLibraryFile { std::string name; bool blockingFolder; bool updatesDescription; };
     static std::vector<SLibraryFile> LibraryFiles(const std::string& base, const std::string& libraryName);
 
+    SLocationCore& m_locations;
+    SPrefsCore& m_prefs;
     SLibraryUserData* m_userData = nullptr;                                   // not owned
     SInternetBase* m_internet;                                               // not owned
     std::map<std::string, std::vector<SLibraryInfo>> m_online;               // by volume root

@@ -62,8 +62,8 @@ int SLibraryManager::MigrateOldInstallation(const SFileSpec& folder, void* paren
         progress->Close();
         return 0;
     }
-    const SFileSpec libraries = Location(kLocLibraries);
-    const SFileSpec soundTarget = Location(kLocUserSoundFiles);
+    const SFileSpec libraries = m_locations.GetLocation(kLocLibraries);
+    const SFileSpec soundTarget = m_locations.GetLocation(kLocUserSoundFiles);
     const std::string current = Canonical(libraries.GetFolderPath());
     std::set<std::string> folders;  // ascending byte order
     for (const SFileSpec& file : found) {

@@ -698,11 +698,11 @@ bool SLibraryManager::RebuildDatabaseAsOneTree(void* parent) { return Rebuild(pa
 
 bool SLibraryManager::Rebuild(void* parent, bool streamed)
 {
-    const SFileSpec libraries = Location(kLocLibraries);
+    const SFileSpec libraries = m_locations.GetLocation(kLocLibraries);
     if (!libraries.IsSet())
         return false;
-    const SFileSpec master = FileInLocation(kLocLibraries, "Master Libraries.TXL");
-    const SFileSpec compiled = FileInLocation(kLocLibraries, "Compiled Libraries.TXL");
+    const SFileSpec master = FileInLocation(m_locations, kLocLibraries, "Master Libraries.TXL");
+    const SFileSpec compiled = FileInLocation(m_locations, kLocLibraries, "Compiled Libraries.TXL");
     if (!master.ExistsLocally())
         return false;
     std::unique_ptr<SProgressBoxBase> progress = HandOff<SLibraryDialogs>().MakeProgressBox(parent, false);
@@ -792,7 +792,7 @@ void SLibraryManager::ScanSoundFolders(SSoundFolderScan& scan) const
     std::vector<SFileSpec> folders;
     if (m_userData)
         m_userData->GetSoundFolders(folders);
-    folders.push_back(Location(kLocSoundFiles));
+    folders.push_back(m_locations.GetLocation(kLocSoundFiles));
     std::set<std::string> scanned;
     for (const SFileSpec& folder : folders) {
         if (!folder.IsSet() || folder.IsURL() || !scanned.insert(WithSlash(folder.GetFolderPath())).second)

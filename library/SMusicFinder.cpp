@@ -612,8 +612,7 @@ void SMusicFinder::Close()
 {
     if (m_preview)
         m_preview->Stop();
-    if (auto* prefs = GetCoreAs<SPrefsCore>())
-        prefs->GetAppPrefs().ApL3 = m_catalogue.GetQueryScope();
+    m_catalogue.GetPrefs().GetAppPrefs().ApL3 = m_catalogue.GetQueryScope();
 }
 
 // --- library messages --------------------------------------------------------------------------

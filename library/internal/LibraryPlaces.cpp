@@ -10,15 +10,9 @@
 
 namespace library_internal {
 
-SFileSpec Location(int index)
+SFileSpec FileInLocation(const SLocationCore& locations, int index, const std::string& name)
 {
-    auto* locations = GetCoreAs<SLocationCore>();
-    return locations ? locations->GetLocation(index) : SFileSpec();
-}
-
-SFileSpec FileInLocation(int index, const std::string& name)
-{
-    SFileSpec file = Location(index);
+    SFileSpec file = locations.GetLocation(index);
     if (!file.IsSet())
         return {};
     file.SetName(name);

@@ -8,13 +8,12 @@
 #include <string>
 
 class SLibraryInfo;
+class SLocationCore;
 
 namespace library_internal {
 
-/** A copy of the numbered folder (an empty spec without a core that has folders). */
-SFileSpec Location(int index);
 /** The file `name` in the numbered folder; empty when the folder is unknown. */
-SFileSpec FileInLocation(int index, const std::string& name);
+SFileSpec FileInLocation(const SLocationCore& locations, int index, const std::string& name);
 /** The key's text from the string database (empty without one). */
 std::string Text(const std::string& key);
 /** Delivers the message at once to the core's listeners (nothing without a core). */

@@ -1,6 +1,7 @@
 #include "library/ui/WLibraryPropertiesSheet.h"
 
 #include "library/SCuePreview.h"
+#include "library/SLibraryManager.h"
 #include "library/ui/WCuePreviewWnd.h"
 #include "library/ui/WLibraryPictures.h"
 #include "library/ui/WLibraryText.h"
@@ -17,7 +18,7 @@ WLibraryPropertiesSheet::WLibraryPropertiesSheet(SLibraryManager& manager, const
 {
     m_form->setupUi(this);
     setWindowTitle(title);
-    m_preview = std::make_unique<SCuePreview>(m_form->previewPlayer, this);
+    m_preview = std::make_unique<SCuePreview>(manager.GetLocations(), manager.GetPrefs(), m_form->previewPlayer, this);
     m_form->previewPlayer->SetPreview(m_preview.get());
     m_form->previewPlayer->hide();
     m_model = std::make_unique<SLibraryPropertiesPage>(manager, library, m_preview.get());

@@ -34,10 +34,10 @@ public:
 
 WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinder::Options options,
                                  QWidget* parent)
-    : WResizeDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>())
+    : WResizeDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>()), m_prefs(catalogue.GetPrefs())
 {
     m_form->setupUi(this);
-    m_preview = std::make_unique<SCuePreview>(m_form->previewPlayer, this);
+    m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), m_form->previewPlayer, this);
     m_form->previewPlayer->SetPreview(m_preview.get());
     m_model = std::make_unique<SMusicFinder>(catalogue, m_preview.get(), target, options);
 
@@ -97,11 +97,9 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     // Resizable from here, never below the size it opens at; its layouts place the controls.
     InitialiseResizing();
     // The stored rectangle, when it is at least the window's own size.
-    if (auto* prefs = GetCoreAs<SPrefsCore>()) {
-        const SRect& r = prefs->GetAppPrefs().ApR2;
-        if (r.Width() >= width() && r.Height() >= height())
-            setGeometry(r.left, r.top, r.Width(), r.Height());
-    }
+    const SRect& stored = m_prefs.GetAppPrefs().ApR2;
+    if (stored.Width() >= width() && stored.Height() >= height())
+        setGeometry(stored.left, stored.top, stored.Width(), stored.Height());
 
     m_searchTimer.setInterval(10);
     m_model->SetChangeCallback([this](unsigned parts) { Sync(parts); });
@@ -347,10 +345,8 @@ bool WMusicFinderDlg::eventFilter(QObject* watched, QEvent* event)
 void WMusicFinderDlg::done(int result)
 {
     m_searchTimer.stop();
-    if (auto* prefs = GetCoreAs<SPrefsCore>()) {
-        const QRect r = geometry();
-        prefs->GetAppPrefs().ApR2 = SRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    }
+    const QRect r = geometry();
+    m_prefs.GetAppPrefs().ApR2 = SRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     m_model->Close();
     WResizeDialog::done(result);
 }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class SPrefsCore;
+
 class QListWidget;
 class QPushButton;
 class SSequenceDocument;
@@ -58,6 +60,7 @@ private:
     void ArmSearchTimer();
 
     std::unique_ptr<Ui::WMusicFinderDlg> m_form;
+    SPrefsCore& m_prefs;  // keeps the window's rectangle
     std::unique_ptr<SCuePreview> m_preview;
     std::unique_ptr<SMusicFinder> m_model;
     QTimer m_searchTimer;

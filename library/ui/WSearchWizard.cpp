@@ -375,7 +375,7 @@ WSearchWizard::WSearchWizard(SLibraryManager& catalogue, SPrefsApp& prefs, SMusi
     auto* cuePage = new WCuePage(*this, this);
     setPage(SSearchWizard::kCue, cuePage);
     setPage(SSearchWizard::kSummary, new WSummaryPage(*this, this));
-    m_preview = std::make_unique<SCuePreview>(cuePage->Player(), this);
+    m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), cuePage->Player(), this);
     cuePage->Player()->SetPreview(m_preview.get());
     resize(620, 460);
 }
@@ -404,12 +404,11 @@ bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* 
 {
     cue = SCueInfo();
     auto* library = GetCoreAs<SLibraryCore>();
-    auto* prefs = GetCoreAs<SPrefsCore>();
     SLibraryManager* catalogue = library ? library->GetLibraryManager() : nullptr;
-    if (!catalogue || !prefs)
+    if (!catalogue)
         return false;
     WFinderDocumentTarget target(document);
-    WSearchWizard wizard(*catalogue, prefs->GetAppPrefs(), &target, parent);
+    WSearchWizard wizard(*catalogue, catalogue->GetPrefs().GetAppPrefs(), &target, parent);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     cue = wizard.Model().GetCue();

@@ -46,7 +46,7 @@ std::vector<SOptionsVolume> WOptionsServices::MountedVolumes()
 
 void WOptionsServices::ClearPreviewsFolder()
 {
-    ::ClearPreviewsFolder();
+    ::ClearPreviewsFolder(m_core);
 }
 
 void WOptionsServices::RunUpdateDialog()

@@ -14,7 +14,10 @@ namespace {
 class RecordingPreview final : public SCuePreviewBase
 {
 public:
-    explicit RecordingPreview(SInternetBase& internet) : SCuePreviewBase(nullptr, &internet) {}
+    RecordingPreview(SLocationCore& locations, SPrefsCore& prefs, SInternetBase& internet)
+        : SCuePreviewBase(locations, prefs, nullptr, &internet)
+    {
+    }
     ~RecordingPreview() override { Stop(); }
     void Show() override { calls.push_back("Show"); }
     void Hide() override { calls.push_back("Hide"); }
@@ -65,7 +68,7 @@ protected:
 
     std::string sound;
     std::string previews;
-    RecordingPreview preview{internet};
+    RecordingPreview preview{locations, prefs, internet};
 };
 
 } // namespace
@@ -96,7 +99,7 @@ TEST_F(CuePreviewTest, EachCueIsHeardFromWhereItLies)
 
 TEST_F(CuePreviewTest, AnInternetCueWithoutDownloadsNeedsTheInternetUnlessItsCDWillDo)
 {
-    core.GetUserPrefs().SetAutoDownloadPreviews(false);
+    prefs.GetUserPrefs().SetAutoDownloadPreviews(false);
     EXPECT_EQ(Play("Stream Only", "Sea", false), GetMessageText("PREVIEW_NEEDS_INTERNET"));
     ASSERT_EQ(core.shown.size(), 1u);
     EXPECT_EQ(core.shown[0].key, "QMO_ENABLE_INTERNET_WIN");
@@ -110,7 +113,7 @@ TEST_F(CuePreviewTest, AnInternetCueWithoutDownloadsNeedsTheInternetUnlessItsCDW
 
 TEST_F(CuePreviewTest, AStreamedPreviewIsSavedOnlyOnceItLoadedCompletely)
 {
-    core.GetUserPrefs().SetAutoDownloadPreviews(true);
+    prefs.GetUserPrefs().SetAutoDownloadPreviews(true);
     EXPECT_EQ(Play("Stream Only", "Sea", true), "untouched");
     EXPECT_EQ(preview.GetSaveTarget().GetFullPath(), previews + "sea.MOV");
     preview.GetMovie()->GetMovie()->SetLoadState(20000);
@@ -130,13 +133,13 @@ TEST_F(CuePreviewTest, AStreamedPreviewIsSavedOnlyOnceItLoadedCompletely)
 TEST_F(CuePreviewTest, APreviewNameFromTheCatalogueNeverLeavesThePreviewsFolderAndTheFolderIsEmptied)
 {
     ASSERT_TRUE(Cue("Web", "Sky")->SetFilePath(kFormatStreaming, SFileSpec("http://example.invalid/..")));
-    EXPECT_FALSE(SCuePreviewBase::GetPreviewFile(*Cue("Web", "Sky")).IsSet());
-    EXPECT_EQ(SCuePreviewBase::GetPreviewFile(*Cue("Stream Only", "Sea")).GetFullPath(), previews + "sea.MOV");
+    EXPECT_FALSE(SCuePreviewBase::GetPreviewFile(locations, *Cue("Web", "Sky")).IsSet());
+    EXPECT_EQ(SCuePreviewBase::GetPreviewFile(locations, *Cue("Stream Only", "Sea")).GetFullPath(), previews + "sea.MOV");
 
-    ClearPreviewsFolder();  // empty: nothing happens
+    ClearPreviewsFolder(locations);  // empty: nothing happens
     WriteFile(previews + "a.MOV", "a");
     WriteFile(previews + "old/b.MOV", "b");
-    ClearPreviewsFolder();
+    ClearPreviewsFolder(locations);
     EXPECT_TRUE(std::filesystem::is_empty(previews));
     EXPECT_TRUE(Exists(previews));
 }

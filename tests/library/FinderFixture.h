@@ -126,7 +126,7 @@ protected:
     }
 
     RecordingWindow window;
-    SCuePreview preview{&window, nullptr, &internet};
+    SCuePreview preview{locations, prefs, &window, nullptr, &internet};
 };
 
 } // namespace finder_test

@@ -1,7 +1,7 @@
-// The library manager's test bed: a temporary program root with its numbered folders, a fake volume
-// table in which folders under the temporary folder stand for mounted discs, scripted dialogs, a
-// connection test the test switches, a listener that hears the library messages, and a working
-// catalogue with the user data it mirrors into.
+// The library manager's test bed: a temporary program root with its numbered folders and the
+// preferences the manager is given, a fake volume table in which folders under the temporary folder
+// stand for mounted discs, scripted dialogs, a connection test the test switches, a listener that
+// hears the library messages, and a working catalogue with the user data it mirrors into.
 #pragma once
 
 #include "fakes/FakeMessageDialog.h"
@@ -24,10 +24,6 @@
 #include <vector>
 
 namespace library_test {
-
-class ManagerCore : public FakeDialogCore, public SLocationCore, public SPrefsCore
-{
-};
 
 class FakeInternet final : public SInternetBase
 {
@@ -111,7 +107,7 @@ class LibraryManagerTest : public ::testing::Test
 protected:
     LibraryManagerTest() : root(temp.Path())
     {
-        core.SetAllLocations();
+        locations.SetAllLocations();
         core.Provide<SLibraryDialogs>(dialogs);
         volumes.Add(temp.Path(), "");
     }
@@ -124,7 +120,7 @@ protected:
     {
         Replace(text, "@ROOT@", temp.Path());
         Replace(text, "@BLOCK@", blockAddress);
-        manager = std::make_unique<SLibraryManager>(SFileSpec(), SCatalogueSwitches{});
+        manager = std::make_unique<SLibraryManager>(locations, prefs, SFileSpec(), SCatalogueSwitches{});
         userData = std::make_unique<SLibraryUserData>(SFileSpec(Location(kLocLibraries) + "UserData.txl"), SCatalogueSwitches{});
         ASSERT_TRUE(userData->Load());
         manager->SetUserData(userData.get());
@@ -145,7 +141,7 @@ protected:
         return folder;
     }
 
-    std::string Location(int index) const { return core.GetLocation(index).GetFolderPath(); }
+    std::string Location(int index) const { return locations.GetLocation(index).GetFolderPath(); }
 
     std::unique_ptr<SCueInfo> Cue(const std::string& library, const std::string& name)
     {
@@ -174,7 +170,9 @@ protected:
 
     TempFolder temp;
     TempRoot root;
-    ManagerCore core;
+    FakeDialogCore core;  // the message dialog and the string database
+    SLocationCore locations;
+    SPrefsCore prefs;
     FakeVolumeTable volumes;
     ScriptedLibraryDialogs dialogs;
     FakeInternet internet;

@@ -96,7 +96,7 @@ TEST_F(LibraryManagerTest, LocatingACueFileAsksForItsDiscUntilItIsThere)
     dialogs.Script(true, false, -1, [&] { Disc("alpha", "ALPHA_CD", {"Cues/dawn.ovs", "Cues/dusk.ovs"}); });
     ASSERT_TRUE(manager->LocateCueFile(*Cue("Alpha", "Dawn"), &file, true));
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"RequestMedia Dawn copy", "RequestMedia Dawn nocopy"}));
-    EXPECT_FALSE(core.GetAppPrefs().HnWn);
+    EXPECT_FALSE(prefs.GetAppPrefs().HnWn);
     EXPECT_EQ(file.GetFullPath(), temp / "mnt/alpha/Cues/dawn.ovs");
     EXPECT_TRUE(manager->IsLibraryOnline(*Library("A1")));
     EXPECT_EQ(messages.ids, kOnline);
@@ -112,7 +112,7 @@ TEST_F(LibraryManagerTest, ALocatedCueIsCopiedToDiskWhenTheUserAsks)
     EXPECT_EQ(file.GetFullPath(), local);
     EXPECT_EQ(TempFolder::Read(local), "sound of Cues/dawn.ovs");
     EXPECT_EQ(LocationOf("Alpha", "Dawn", kFormat44k), kLocationLocal);
-    EXPECT_TRUE(core.GetAppPrefs().HnWn);
+    EXPECT_TRUE(prefs.GetAppPrefs().HnWn);
 
     // Without copying allowed the cue stays on the disc.
     ASSERT_TRUE(manager->LocateCueFile(*Cue("Alpha", "Dusk"), &file, false));

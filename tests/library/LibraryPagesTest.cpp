@@ -18,7 +18,7 @@ namespace {
 class RecordingPreview final : public SCuePreviewBase
 {
 public:
-    RecordingPreview() : SCuePreviewBase(nullptr) {}
+    RecordingPreview(SLocationCore& locations, SPrefsCore& prefs) : SCuePreviewBase(locations, prefs, nullptr) {}
     ~RecordingPreview() override { Stop(); }
     void Show() override { calls.push_back("Show"); }
     void Hide() override { calls.push_back("Hide"); }
@@ -183,7 +183,7 @@ TEST_F(LibraryPagesTest, LibrariesPageRemoveAsksAndFillsAgain)
 TEST_F(LibraryPagesTest, PropertiesCopyAndRemoveKeepTheCounts)
 {
     InsertAlpha();
-    RecordingPreview preview;
+    RecordingPreview preview{locations, prefs};
     SLibraryPropertiesPage page(*manager, *Library("A1"), &preview);
     EXPECT_EQ(page.GetCountLine(), "X Selections in library");
     EXPECT_EQ(page.GetNameLine(), "Alpha (44k)");
@@ -243,7 +243,7 @@ TEST_F(LibraryPagesTest, PropertiesNeverRemoveTheUsersOwnFile)
 
 TEST_F(LibraryPagesTest, PropertiesRefillWhenADiscArrivesAndShowThePreviewNote)
 {
-    RecordingPreview preview;
+    RecordingPreview preview{locations, prefs};
     SLibraryPropertiesPage page(*manager, *Library("A1"), &preview);
     page.Fill();
     ASSERT_EQ(page.GetRows()[0].image, 3);  // playable from its absent disc
@@ -295,12 +295,12 @@ TEST_F(FoldersPageTest, FillGivesOneRowPerFolderAndExactlyOneDestination)
         SCOPED_TRACE(c.name);
         userData->SetSoundFolders(c.folders);
         userData->SetDefaultSoundFolder(c.defaultFolder);
-        SFoldersPage page(*userData, core, *manager);
+        SFoldersPage page(*userData, locations, *manager);
         page.Fill();
         EXPECT_EQ(Rows(page), c.rows);
     }
     // A stored default that is not among the sound folders: the common row is the destination.
-    SFoldersPage page(*userData, core, *manager);
+    SFoldersPage page(*userData, locations, *manager);
     userData->SetSoundFolders({a});
     WriteFile(Location(kLocLibraries) + "UserData.txl",
               "<Libraries><SoundFolders><DefaultSoundFolder>" + b.GetFolderPath() + "</DefaultSoundFolder><SoundFolder>" +
@@ -315,7 +315,7 @@ TEST_F(FoldersPageTest, AddRemoveAndDestinationAppliedWhenThePageIsLeft)
     const SFileSpec a = Folder("a");
     userData->SetSoundFolders({a});
     userData->SetDefaultSoundFolder(a);
-    SFoldersPage page(*userData, core, *manager);
+    SFoldersPage page(*userData, locations, *manager);
     page.Fill();
     EXPECT_EQ(page.GetDataRootPath(), Location(kLocDataRoot));
 
@@ -339,7 +339,7 @@ TEST_F(FoldersPageTest, AddRemoveAndDestinationAppliedWhenThePageIsLeft)
     EXPECT_EQ(moved.text, "Newly copied sound file will now be placed in:\n\n" + b.GetFolderPath());
     EXPECT_EQ(Rows(page), "common, a/, b/*");
     page.Apply();
-    EXPECT_EQ(core.GetLocation(kLocUserSoundFiles).GetFolderPath(), b.GetFolderPath());
+    EXPECT_EQ(locations.GetLocation(kLocUserSoundFiles).GetFolderPath(), b.GetFolderPath());
     EXPECT_EQ(userData->GetDefaultSoundFolder().GetFolderPath(), b.GetFolderPath());
     // Another page and back: the rows read the applied state.
     page.Fill();
@@ -348,7 +348,7 @@ TEST_F(FoldersPageTest, AddRemoveAndDestinationAppliedWhenThePageIsLeft)
     // The common row as destination: the data root's sound folder receives copies, no default.
     page.SetDestination(0);
     page.Apply();
-    EXPECT_EQ(core.GetLocation(kLocUserSoundFiles).GetFolderPath(), Location(kLocSoundFiles));
+    EXPECT_EQ(locations.GetLocation(kLocUserSoundFiles).GetFolderPath(), Location(kLocSoundFiles));
     EXPECT_FALSE(userData->GetDefaultSoundFolder().IsSet());
     std::vector<SFileSpec> folders;
     EXPECT_EQ(userData->GetSoundFolders(folders), 2);

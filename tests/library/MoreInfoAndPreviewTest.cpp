@@ -101,7 +101,7 @@ TEST_F(CuePreviewPlayerTest, ASecondCueReleasesTheFirstAndAFailureHidesThePlayer
 
 TEST_F(CuePreviewPlayerTest, WithoutAWindowEveryRequestIsIgnored)
 {
-    SCuePreview alone(nullptr, nullptr, &internet);
+    SCuePreview alone(locations, prefs, nullptr, nullptr, &internet);
     std::string message;
     EXPECT_TRUE(alone.Play(*Cue("Alpha", "Dawn"), message));
     EXPECT_FALSE(alone.HasWindow());

@@ -6,6 +6,7 @@
 
 #include "fakes/TempFolder.h"
 #include "foundation/CUndoManager.h"
+#include "foundation/SLocationCore.h"
 #include "library/SLibraryManager.h"
 #include "library/ui/WFinderDocumentTarget.h"
 #include "library/ui/WMusicFinderDlg.h"
@@ -54,7 +55,9 @@ protected:
     CUndoManager undo;
     SSequenceDocument doc;
     TempFolder folder;
-    SLibraryManager catalogue{SFileSpec(), SCatalogueSwitches{}};
+    TempRoot root;
+    SLocationCore locations;
+    SLibraryManager catalogue{locations, core, SFileSpec(), SCatalogueSwitches{}};
 };
 
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(LibraryPagesWindowTest, FoldersPageAddsRemovesAndAppliesWhenLeft)
     std::vector<std::string> informed;
     const std::string b = temp.MakeFolder("b");
     {
-        WFoldersPage page(*userData, core, *manager);
+        WFoldersPage page(*userData, locations, *manager);
         page.SetInform([&](const std::string& text) { informed.push_back(text); });
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -168,7 +168,7 @@ TEST_F(LibraryPagesWindowTest, FoldersPageAddsRemovesAndAppliesWhenLeft)
         EXPECT_EQ(Rows(list), (QStringList{QString::fromStdString(Location(kLocSoundFiles)), QString::fromStdString(b + "/")}));
         Grab(page, "folders-page");
         page.hide();  // leaving the page applies it
-        EXPECT_EQ(core.GetLocation(kLocUserSoundFiles).GetFolderPath(), b + "/");
+        EXPECT_EQ(locations.GetLocation(kLocUserSoundFiles).GetFolderPath(), b + "/");
         EXPECT_EQ(userData->GetDefaultSoundFolder().GetFolderPath(), b + "/");
     }
     std::vector<SFileSpec> folders;

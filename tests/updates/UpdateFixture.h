@@ -200,7 +200,7 @@ protected:
         if (!m_catalogue) {
             const std::string file = Location(kLocLibraries) + "Compiled Libraries.TXL";
             WriteFile(file, kCatalogue);
-            m_catalogue = std::make_unique<SLibraryManager>(SFileSpec(), SCatalogueSwitches {});
+            m_catalogue = std::make_unique<SLibraryManager>(core, core, SFileSpec(), SCatalogueSwitches {});
             m_catalogue->SetInternet(internet);
             EXPECT_TRUE(m_catalogue->Load(SFileSpec(file)));
         }

@@ -246,7 +246,7 @@ int main()
 
     SLibraryUserData userData(SFileSpec(libraries + "UserData.txl"), SCatalogueSwitches{});
     userData.Load();
-    SLibraryManager manager(SFileSpec(), SCatalogueSwitches{});
+    SLibraryManager manager(core, core, SFileSpec(), SCatalogueSwitches{});
     manager.SetUserData(&userData);
 
     std::vector<STimes> parse;

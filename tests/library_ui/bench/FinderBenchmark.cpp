@@ -5,6 +5,8 @@
 //   QT_QPA_PLATFORM=offscreen tunara_finder_benchmark [libraries, 200] [cues per library, 100]
 #include "fakes/FakeClockService.h"
 #include "fakes/TempFolder.h"
+#include "foundation/SLocationCore.h"
+#include "foundation/SPrefsCore.h"
 #include "library/GeneratedCatalogue.h"
 #include "library/SCatalogueQueries.h"
 #include "library/SCueList.h"
@@ -57,8 +59,10 @@ int main(int argc, char** argv)
     const int libraries = argc > 1 ? std::atoi(argv[1]) : 200;
     const int cuesPerLibrary = argc > 2 ? std::atoi(argv[2]) : 100;
     QApplication app(argc, argv);
-    TempFolder folder;
-    SLibraryManager catalogue(SFileSpec(), SCatalogueSwitches{});
+    TempRoot folder;
+    SLocationCore locations;
+    SPrefsCore prefs;
+    SLibraryManager catalogue(locations, prefs, SFileSpec(), SCatalogueSwitches{});
     const std::string file = folder.Write("Compiled Libraries.TXL", catalogue_test::MakeCatalogue(libraries, cuesPerLibrary));
     if (!catalogue.Load(SFileSpec(file))) {
         std::fprintf(stderr, "the generated catalogue does not load\n");
