@@ -6,8 +6,9 @@
 // How the parts of the program reach each other:
 // - The core's own parts (the folders, the preferences, the library core, the movie engine core...)
 //   receive the parts they work with as references when the core is built; they never look each
-//   other up. Code that is not a core part and needs one reaches it with GetCoreAs<ItsPart>(),
-//   which answers none before start-up and after shut-down.
+//   other up, and neither do the objects they make (they pass the parts down as references).
+//   GetCoreAs<ItsPart>(), which answers none before start-up and after shut-down, stays only in
+//   the files of the list in cmake/CheckCoreLookups.cmake (the test core_lookups refuses others).
 // - A hand-off is an interface that a lower layer declares and a higher one implements (the
 //   markers dialog of the timeline, the source list of the sequence manager, the shell's message
 //   dialog...). The core provides each hand-off of its compile-time list at construction; callers
