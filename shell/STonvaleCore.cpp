@@ -8,7 +8,6 @@
 #include "media/SMediaLayer.h"
 #include "platform/fs/SFileSystem.h"
 #include "shell/ui/WDragValue.h"
-#include "shell/ui/WHTMLDlg.h"
 
 namespace {
 const char* const kDefaultExportNameTemplate = "#SN - #BN [#SM;#SS;#SF]";
@@ -30,8 +29,7 @@ STonvaleCore::STonvaleCore()
     : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
       SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
       SUpdateCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
-      SSequenceManagerCore({*this, *this, *this, *this, *this}),
-      m_updateWindows([](const std::string& page, void* parent) { SHTMLDlg(page).DoModal(static_cast<QWidget*>(parent)); })
+      SSequenceManagerCore({*this, *this, *this, *this, *this})
 {
     ProvideAll(*this, STonvaleHandOffs{});
     SetCore(this);
@@ -85,7 +83,7 @@ bool STonvaleCore::StartStage3()
         ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());
         return false;
     }
-    CreateManager(GetLibraryManager(), &m_updateWindows);
+    CreateManager(GetLibraryManager(), m_updateWindows);
     SPrefsUser& user = GetUserPrefs();
     if (user.GetExportNameTemplate().empty())
         user.SetExportNameTemplate(kDefaultExportNameTemplate);

@@ -4,7 +4,8 @@
 // construction (foundation/SCore.h). The application object makes it at start-up, installs it as
 // the process-wide core, runs its three start-up stages and deletes it at exit after its shut-down
 // step. Message boxes are shown through an SMessageBoxes the shell installs (Qt boxes in the
-// program, a scripted one in tests).
+// program, a scripted one in tests); the library's dialogs, the export windows and the update
+// manager's windows are the shell's too, installed the same way (none: nothing is shown).
 #pragma once
 
 #include "foundation/SCore.h"
@@ -21,9 +22,6 @@
 #include "model/SMarkersDialogHost.h"
 #include "model/SSequenceManagerCore.h"
 #include "updates/manager/SUpdateManager.h"
-#include "shell/SHostWindowSystem.h"
-#include "shell/ui/WExportWindows.h"
-#include "updates/ui/WUpdateDlg.h"
 
 #include <functional>
 #include <string>
@@ -130,15 +128,21 @@ public:
     void SetMarkersDialog(SMarkersDialogHost* dialog) { m_markersDialog = dialog; }
     /** A modal drag of the value in the private format (DoDragValue of the shell's controls). */
     int32_t DoDragValue(uint32_t value, uint32_t clipboardFormat) override;
-    /** The export dialog, and the hand-off of exported files to a running host application. */
+    /** The export dialog, and the hand-off of exported files to a running host application: those
+        of the installed export windows, else the export is cancelled and nothing is handed off. */
     int RunExportDialog(SSequenceDocument& document, SExportSettings& settings) override
     {
-        return m_exportWindows.RunExportDialog(document, settings);
+        return ExportWindows().RunExportDialog(document, settings);
     }
     void InsertExportedFilesIntoHost(const SExportSettings& settings, const std::vector<SFileSpec>& files) override
     {
-        m_exportWindows.InsertExportedFilesIntoHost(settings, files);
+        ExportWindows().InsertExportedFilesIntoHost(settings, files);
     }
+    /** Installs the export windows (not owned; the shell's); none removes them. */
+    void SetExportWindows(SExportHost* windows) { m_exportWindows = windows; }
+    /** Installs the update manager's windows (the updates dialog, delivered pages) for the manager
+        stage 3 makes (not owned; they outlive the core). Without them the manager shows nothing. */
+    void SetUpdateWindows(SUpdateWindows* windows) { m_updateWindows = windows; }
 
     // --- the library's dialogs: those installed, else each answers as cancelled -------------------
     bool RunRequestMedia(SRequestMediaDlgBase& dialog) override { return LibraryDialogs().RunRequestMedia(dialog); }
@@ -168,14 +172,15 @@ public:
 
 private:
     SLibraryDialogs& LibraryDialogs() { return m_libraryDialogs ? *m_libraryDialogs : SLibraryDialogs::DoNothing(); }
+    SExportHost& ExportWindows() { return m_exportWindows ? *m_exportWindows : SExportHost::DoNothing(); }
 
     std::function<void(const std::string*, int)> m_statusSink;
     std::function<void(const std::string&)> m_splashStatus;
     SLibraryDialogs* m_libraryDialogs = nullptr;
     SMessageBoxes* m_boxes = nullptr;
     SMarkersDialogHost* m_markersDialog = nullptr;
-    WUpdateWindows m_updateWindows;  // the updates dialog, and delivered pages in the page dialog
-    WExportWindows m_exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
+    SUpdateWindows* m_updateWindows = nullptr;
+    SExportHost* m_exportWindows = nullptr;
     bool m_started = false;      // stage 2 began: the shut-down step runs at destruction
     bool m_prefsLoaded = false;  // the preference records were loaded: the App record may be saved
     bool m_shutDown = false;

@@ -10,13 +10,16 @@
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"
 #include "shell/SApplication.h"
+#include "shell/SHostWindowSystem.h"
 #include "shell/STonvaleCore.h"
 #include "shell/SWindowPlacement.h"
 #include "shell/WEventLoopPump.h"
 #include "shell/ui/WAppWindows.h"
 #include "shell/ui/WBlocksFrame.h"
 #include "shell/ui/WCommandActions.h"
+#include "shell/ui/WExportWindows.h"
 #include "shell/ui/WFileDialogs.h"
+#include "shell/ui/WHTMLDlg.h"
 #include "shell/ui/WKeyStateService.h"
 #include "shell/ui/WLibraryDialogRunner.h"
 #include "shell/ui/WMainFrame.h"
@@ -28,6 +31,7 @@
 #include "shell/ui/WTimelineFrame.h"
 #include "shell/ui/WWindowOpeners.h"
 #include "timeline/ui/WTimelineDialogs.h"
+#include "updates/ui/WUpdateDlg.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -343,11 +347,17 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     };
 
     WLibraryDialogRunner libraryDialogs;
+    WExportWindows exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
+    WUpdateWindows updateWindows([](const std::string& page, void* parent) {
+        SHTMLDlg(page).DoModal(static_cast<QWidget*>(parent));  // delivered pages in the page dialog
+    });
 
     // 2. The core's first two stages.
     auto core = std::make_unique<STonvaleCore>();
     core->SetMessageBoxes(&boxes);
     core->SetLibraryDialogs(&libraryDialogs);
+    core->SetExportWindows(&exportWindows);
+    core->SetUpdateWindows(&updateWindows);
     core->StartStage1();  // a missing string database is not fatal
     if (const int code = core->StartStage2(); code != 0) {
         core->Shutdown();

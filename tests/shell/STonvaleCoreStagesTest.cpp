@@ -4,6 +4,8 @@
 #include "foundation/CRegistry.h"
 #include "foundation/SChanges.h"
 #include "library/SLibraryManager.h"
+#include "model/SExport.h"
+#include "model/SSequenceDocument.h"
 #include "shell/STonvaleCore.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,55 @@ TEST_F(CoreStagesTest, StartupOffersMigrateOnTheFirstStartAndRebuildWhenAskedOnL
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_FALSE(rebuilt(core));
     EXPECT_EQ(read(STonvaleCore::kFirstStartValue), "No");
+    core.Shutdown();
+}
+
+TEST_F(CoreStagesTest, TheShellsExportAndUpdateWindowsAnswerOnlyOnceInstalled)
+{
+    struct RecordingExport final : SExportHost
+    {
+        int RunExportDialog(SSequenceDocument&, SExportSettings&) override { return kExport; }
+        void InsertExportedFilesIntoHost(const SExportSettings&, const std::vector<SFileSpec>& files) override
+        {
+            inserted += int(files.size());
+        }
+        int inserted = 0;
+    };
+    struct RecordingUpdates final : SUpdateWindows
+    {
+        bool RunUpdateDialog(SUpdateManager&, bool, void*) override { return ++dialogs > 0; }
+        void ShowPage(const SFileSpec&, void*) override {}
+        int dialogs = 0;
+    };
+    RecordingExport exportWindows;
+    RecordingUpdates updateWindows;
+    SSequenceDocument document;
+    SExportSettings settings;
+    {
+        // Nothing installed: the export is cancelled, and the update manager shows nothing.
+        STonvaleCore core;
+        ASSERT_EQ(core.StartStage2(), 0);
+        ASSERT_TRUE(core.StartStage3());
+        EXPECT_EQ(HandOff<SExportHost>().RunExportDialog(document, settings), SExportHost::kCancel);
+        HandOff<SExportHost>().InsertExportedFilesIntoHost(settings, {SFileSpec("/music/a.wav")});
+        ASSERT_NE(core.GetUpdateManager(), nullptr);
+        EXPECT_FALSE(core.GetUpdateManager()->RunUpdateDialog(nullptr));
+        core.Shutdown();
+    }
+    EXPECT_EQ(exportWindows.inserted, 0);
+    EXPECT_EQ(updateWindows.dialogs, 0);
+
+    // Installed before stage 3: the export and the update manager made there use them.
+    STonvaleCore core;
+    core.SetExportWindows(&exportWindows);
+    core.SetUpdateWindows(&updateWindows);
+    ASSERT_EQ(core.StartStage2(), 0);
+    ASSERT_TRUE(core.StartStage3());
+    EXPECT_EQ(HandOff<SExportHost>().RunExportDialog(document, settings), SExportHost::kExport);
+    HandOff<SExportHost>().InsertExportedFilesIntoHost(settings, {SFileSpec("/music/a.wav")});
+    EXPECT_EQ(exportWindows.inserted, 1);
+    EXPECT_TRUE(core.GetUpdateManager()->RunUpdateDialog(nullptr));
+    EXPECT_EQ(updateWindows.dialogs, 1);
     core.Shutdown();
 }
 
