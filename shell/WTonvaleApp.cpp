@@ -373,7 +373,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
         // 9. The main frame, placed from its saved rectangle.
         WMainFrame frame;
         WDocumentDialogs documentDialogs;
-        RegisterDocumentDialogs(documentDialogs, frame);
+        RegisterDocumentDialogs(documentDialogs, frame, *core);
         // The timeline's small dialogs: go to, fade options, the movie question and the markers.
         WTimelineDialogs timelineDialogs(&frame);
         documentDialogs.goTo = [&timelineDialogs](const std::string& prompt, int32_t& time) {

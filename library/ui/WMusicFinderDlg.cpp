@@ -3,7 +3,6 @@
 #include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/ui/WMultiFieldEdit.h"
-#include "library/SLibraryCore.h"
 #include "library/SLibraryManager.h"
 #include "library/ui/WFinderDocumentTarget.h"
 #include "library/ui/WLibraryPictures.h"
@@ -351,10 +350,9 @@ void WMusicFinderDlg::done(int result)
     WResizeDialog::done(result);
 }
 
-bool RunMusicFinderDialog(SSequenceDocument* document, SCueInfo& cue, bool pickMode, bool mayAdd, QWidget* parent)
+bool RunMusicFinderDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, bool pickMode,
+                          bool mayAdd, QWidget* parent)
 {
-    auto* library = GetCoreAs<SLibraryCore>();
-    SLibraryManager* catalogue = library ? library->GetLibraryManager() : nullptr;
     if (!catalogue)
         return false;
     WFinderDocumentTarget target(document);

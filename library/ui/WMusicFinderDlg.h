@@ -71,5 +71,5 @@ private:
 /** The finder run modally for the document (none: cues only become sources), with the cue to show
     first (when valid) and handing the chosen cue back into it. In browse mode true; in pick mode
     true only when "Select" closed it. False without a catalogue. */
-bool RunMusicFinderDialog(SSequenceDocument* document, SCueInfo& cue, bool pickMode, bool mayAdd = true,
-                          QWidget* parent = nullptr);
+bool RunMusicFinderDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, bool pickMode,
+                          bool mayAdd = true, QWidget* parent = nullptr);

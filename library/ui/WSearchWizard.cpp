@@ -5,7 +5,6 @@
 #include "foundation/ui/WMultiFieldEdit.h"
 #include "library/SCueList.h"
 #include "library/SCuePreview.h"
-#include "library/SLibraryCore.h"
 #include "library/SLibraryManager.h"
 #include "library/ui/WCuePreviewWnd.h"
 #include "library/ui/WFinderDocumentTarget.h"
@@ -400,11 +399,9 @@ bool WSearchWizard::HandleLibrariesChanged()
     return true;
 }
 
-bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* parent)
+bool RunSearchWizardDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, QWidget* parent)
 {
     cue = SCueInfo();
-    auto* library = GetCoreAs<SLibraryCore>();
-    SLibraryManager* catalogue = library ? library->GetLibraryManager() : nullptr;
     if (!catalogue)
         return false;
     WFinderDocumentTarget target(document);

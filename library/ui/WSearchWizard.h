@@ -37,6 +37,6 @@ private:
     std::unique_ptr<SCuePreview> m_preview;
 };
 
-/** Runs the wizard over the core's catalogue for the document (may be none); true with the chosen
-    cue when the user finished, false with an empty cue when cancelled. */
-bool RunSearchWizardDialog(SSequenceDocument* document, SCueInfo& cue, QWidget* parent);
+/** Runs the wizard over the catalogue for the document (may be none); true with the chosen cue
+    when the user finished, false with an empty cue when cancelled or without a catalogue. */
+bool RunSearchWizardDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, QWidget* parent);

@@ -33,13 +33,13 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
     router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(parent); });
 }
 
-void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow)
+void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library)
 {
     QWidget* parent = &mainWindow;
-    dialogs.musicFinder = [parent](SSequenceDocument& document, SCueInfo& cue, bool pick) {
-        return RunMusicFinderDialog(&document, cue, pick, !pick, parent);
+    dialogs.musicFinder = [parent, &library](SSequenceDocument& document, SCueInfo& cue, bool pick) {
+        return RunMusicFinderDialog(library.GetLibraryManager(), &document, cue, pick, !pick, parent);
     };
-    dialogs.searchWizard = [parent](SSequenceDocument& document, SCueInfo& cue) {
-        return RunSearchWizardDialog(&document, cue, parent);
+    dialogs.searchWizard = [parent, &library](SSequenceDocument& document, SCueInfo& cue) {
+        return RunSearchWizardDialog(library.GetLibraryManager(), &document, cue, parent);
     };
 }
