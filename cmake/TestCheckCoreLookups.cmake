@@ -2,6 +2,7 @@
 # in a child process with a list of the case's own. Run as: cmake -DWORK=<scratch folder> -P TestCheckCoreLookups.cmake
 #   case name | file | its text | the list (files joined by ",") | expected: "ok" or a part of the complaint
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckScriptCases.cmake)
 set(cases
   "look-up outside the list|model/SPlanted.cpp|auto* p = GetCoreAs<SPrefsCore>()||model/SPlanted.cpp looks the core up: auto* p = GetCoreAs<SPrefsCore>()"
   "look-up on the list|model/SPlanted.cpp|auto* p = GetCoreAs<SPrefsCore>()|model/SPlanted.cpp|ok"
@@ -41,22 +42,8 @@ foreach(row IN LISTS cases)
       string(APPEND list_arg "|shell/SOther.cpp")
     endif()
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} "-DLIST_OVERRIDE=${list_arg}"
-    -P ${CMAKE_CURRENT_LIST_DIR}/CheckCoreLookups.cmake
-    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expected STREQUAL "ok")
-    if(NOT code EQUAL 0)
-      string(APPEND failures "${name}: refused a sound tree\n${err}\n")
-    endif()
-  elseif(code EQUAL 0)
-    string(APPEND failures "${name}: the planted file passed\n")
-  else()
-    string(REGEX REPLACE "[ \t\r\n]+" " " flat "${err}")
-    string(FIND "${flat}" "${expected}" at)
-    if(at LESS 0)
-      string(APPEND failures "${name}: expected \"${expected}\", got\n${err}\n")
-    endif()
-  endif()
+  tunara_run_check_case("${name}" ${CMAKE_CURRENT_LIST_DIR}/CheckCoreLookups.cmake ${tree} "${expected}"
+    "-DLIST_OVERRIDE=${list_arg}")
 endforeach()
 file(REMOVE_RECURSE "${WORK}")
 if(NOT failures STREQUAL "")

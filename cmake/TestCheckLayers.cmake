@@ -2,6 +2,7 @@
 # in a child process. Run as: cmake -DWORK=<scratch folder> -P TestCheckLayers.cmake
 #   case name | file that includes | the include | expected: "ok" or a part of the complaint
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckScriptCases.cmake)
 set(cases
   "upward include|foundation/SPlanted.cpp|media/SMovie.h|media, which is not below foundation"
   "upward include from a header|media/SPlanted.h|model/SSequence.h|model, which is not below media"
@@ -42,21 +43,10 @@ foreach(row IN LISTS cases)
     set(line "#include \"${header}\"")
   endif()
   file(WRITE "${tree}/${file}" "// planted\n  ${line}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
-    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expected STREQUAL "ok")
-    if(NOT code EQUAL 0)
-      string(APPEND failures "${name}: refused a sound include\n${err}\n")
-    endif()
-  elseif(code EQUAL 0)
-    string(APPEND failures "${name}: the planted include passed\n")
-  else()
-    string(FIND "${err}" "${file} includes" at_file)
-    string(FIND "${err}" "${expected}" at_reason)
-    if(at_file LESS 0 OR at_reason LESS 0)
-      string(APPEND failures "${name}: expected \"${file} includes ... ${expected}\", got\n${err}\n")
-    endif()
+  if(NOT expected STREQUAL "ok")
+    set(expected "${file} includes;${expected}")
   endif()
+  tunara_run_check_case("${name}" ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake ${tree} "${expected}")
 endforeach()
 file(REMOVE_RECURSE "${WORK}")
 if(NOT failures STREQUAL "")
