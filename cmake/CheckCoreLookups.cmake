@@ -14,7 +14,7 @@ set(tunara_core_lookups
   "foundation/SCore.h                           the look-up itself"
   "foundation/SStringDatabase.cpp               message texts are asked for before start-up and after shut-down"
   "foundation/SPrefsCore.cpp                    not yet passed down: the user record's default library folder"
-  "media/SMovieWrapper.cpp                      movies are disposed of after shut-down"
+  "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
   "model/SSequenceMovie.cpp                     not yet passed down: the source movie's reads"
   "model/SFlexsManager.cpp                      not yet passed down: the layer manager's cue look-up"
   "model/SAliasRecord.cpp                       not yet passed down: the alias record's locator"
