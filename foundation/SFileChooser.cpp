@@ -43,7 +43,7 @@ SFileSpec Run(SFileDialogRequest& request)
     return chosen;
 }
 
-SFileSpec OpenRemembered(void* owner, SFileSpec& remembered, std::vector<SFileFilterEntry> filters,
+SFileSpec OpenRemembered(SWindowRef owner, SFileSpec& remembered, std::vector<SFileFilterEntry> filters,
                          const std::string& defaultExtension, const std::string& firstFolder = std::string())
 {
     SFileDialogRequest request;
@@ -93,7 +93,7 @@ void SFileChooser::RememberSavedMovie(const SFileSpec& file)
         g_savedMovieFolder = file.GetFolderPath();
 }
 
-SFileSpec SFileChooser::ChooseFolder(void* owner, const std::string& title)
+SFileSpec SFileChooser::ChooseFolder(SWindowRef owner, const std::string& title)
 {
     SFileDialogRequest request;
     request.kind = SFileDialogRequest::kFolder;
@@ -103,7 +103,7 @@ SFileSpec SFileChooser::ChooseFolder(void* owner, const std::string& title)
     return Run(request);
 }
 
-SFileSpec SFileChooser::ChooseFile(void* owner, const std::string& title)
+SFileSpec SFileChooser::ChooseFile(SWindowRef owner, const std::string& title)
 {
     SFileDialogRequest request;
     request.owner = owner;
@@ -112,7 +112,7 @@ SFileSpec SFileChooser::ChooseFile(void* owner, const std::string& title)
     return Run(request);
 }
 
-SFileSpec SFileChooser::ChooseMovie(void* owner)
+SFileSpec SFileChooser::ChooseMovie(SWindowRef owner)
 {
     return OpenRemembered(owner, g_lastMovie,
                           {{"Movie Files", "*.AVI;*.MOV;*.DV;*.MPEG;*.MPG;*.WMV;*.ASF;*.VFW"},
@@ -121,12 +121,12 @@ SFileSpec SFileChooser::ChooseMovie(void* owner)
                           "", fsys::MoviesFolder());
 }
 
-SFileSpec SFileChooser::ChooseAudio(void* owner)
+SFileSpec SFileChooser::ChooseAudio(SWindowRef owner)
 {
     return OpenRemembered(owner, g_lastAudio, {{"Audio Files", "*.OVS;*.WAV;*.AIF;*.MP3;*.AU;*.TVUP"}, kAllFiles}, "");
 }
 
-SFileSpec SFileChooser::ChooseSequence(void* owner)
+SFileSpec SFileChooser::ChooseSequence(SWindowRef owner)
 {
     return OpenRemembered(owner, g_lastSequence,
                           {{"Sequence File", "*.SEQ"},
@@ -135,7 +135,7 @@ SFileSpec SFileChooser::ChooseSequence(void* owner)
                           "SEQ");
 }
 
-SFileSpec SFileChooser::ChooseLibrary(void* owner)
+SFileSpec SFileChooser::ChooseLibrary(SWindowRef owner)
 {
     SFileDialogRequest request;
     request.owner = owner;
@@ -145,7 +145,7 @@ SFileSpec SFileChooser::ChooseLibrary(void* owner)
     return Run(request);
 }
 
-SFileSpec SFileChooser::SaveFile(void* owner, const SFileSpec& suggested, int, const std::string& title)
+SFileSpec SFileChooser::SaveFile(SWindowRef owner, const SFileSpec& suggested, int, const std::string& title)
 {
     const std::string extension = Upper(suggested.GetExtension());
     std::vector<SFileFilterEntry> filters;
@@ -155,18 +155,18 @@ SFileSpec SFileChooser::SaveFile(void* owner, const SFileSpec& suggested, int, c
     return SaveAs(owner, suggested, title, filters, extension);
 }
 
-SFileSpec SFileChooser::SaveProject(void* owner, const SFileSpec& suggested, const std::string& title)
+SFileSpec SFileChooser::SaveProject(SWindowRef owner, const SFileSpec& suggested, const std::string& title)
 {
     return SaveAs(owner, suggested, title, {{"Tunara Project", "*.SEQ"}, kAllFiles}, "SEQ");
 }
 
-SFileSpec SFileChooser::SaveBlocking(void* owner, const SFileSpec& suggested, const std::string& title)
+SFileSpec SFileChooser::SaveBlocking(SWindowRef owner, const SFileSpec& suggested, const std::string& title)
 {
     return SaveAs(owner, suggested, title,
                   {{"Tonvale Blocking", "*.OVS"}, {"Audio Files", "*.WAV;*.AIF;*.AU;*.OVS"}, kAllFiles}, "OVS");
 }
 
-SFileSpec SFileChooser::SaveAs(void* owner, const SFileSpec& suggested, const std::string& title,
+SFileSpec SFileChooser::SaveAs(SWindowRef owner, const SFileSpec& suggested, const std::string& title,
                                const std::vector<SFileFilterEntry>& filters, const std::string& defaultExtension)
 {
     SFileDialogRequest request;

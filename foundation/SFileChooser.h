@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/SFileSpec.h"
+#include "foundation/SWindowRef.h"
 
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ struct SFileDialogRequest
 {
     enum Kind { kOpen, kSave, kFolder };
     Kind kind = kOpen;
-    void* owner = nullptr;           // the owning window (a QWidget in the shell), or none
+    SWindowRef owner = nullptr;           // the owning window (a QWidget in the shell), or none
     std::string title;               // empty: the dialog's default
     std::vector<SFileFilterEntry> filters;
     std::string defaultExtension;    // added to a typed name without extension
@@ -53,41 +54,41 @@ class SFileChooserBase
 {
 public:
     virtual ~SFileChooserBase() = default;
-    virtual SFileSpec ChooseFolder(void* owner, const std::string& title) = 0;
-    virtual SFileSpec ChooseFile(void* owner, const std::string& title) = 0;
-    virtual SFileSpec ChooseMovie(void* owner) = 0;
-    virtual SFileSpec ChooseAudio(void* owner) = 0;
-    virtual SFileSpec ChooseSequence(void* owner) = 0;
-    virtual SFileSpec ChooseLibrary(void* owner) = 0;
-    virtual SFileSpec SaveFile(void* owner, const SFileSpec& suggested, int unused, const std::string& title) = 0;
-    virtual SFileSpec SaveProject(void* owner, const SFileSpec& suggested, const std::string& title) = 0;
-    virtual SFileSpec SaveBlocking(void* owner, const SFileSpec& suggested, const std::string& title) = 0;
+    virtual SFileSpec ChooseFolder(SWindowRef owner, const std::string& title) = 0;
+    virtual SFileSpec ChooseFile(SWindowRef owner, const std::string& title) = 0;
+    virtual SFileSpec ChooseMovie(SWindowRef owner) = 0;
+    virtual SFileSpec ChooseAudio(SWindowRef owner) = 0;
+    virtual SFileSpec ChooseSequence(SWindowRef owner) = 0;
+    virtual SFileSpec ChooseLibrary(SWindowRef owner) = 0;
+    virtual SFileSpec SaveFile(SWindowRef owner, const SFileSpec& suggested, int unused, const std::string& title) = 0;
+    virtual SFileSpec SaveProject(SWindowRef owner, const SFileSpec& suggested, const std::string& title) = 0;
+    virtual SFileSpec SaveBlocking(SWindowRef owner, const SFileSpec& suggested, const std::string& title) = 0;
 };
 
 class SFileChooser : public SFileChooserBase
 {
 public:
     /** The folder browser, starting at the desktop; the result names a folder. */
-    SFileSpec ChooseFolder(void* owner, const std::string& title) override;
+    SFileSpec ChooseFolder(SWindowRef owner, const std::string& title) override;
     /** An open dialog for any file. */
-    SFileSpec ChooseFile(void* owner, const std::string& title) override;
+    SFileSpec ChooseFile(SWindowRef owner, const std::string& title) override;
     /** A reference video; remembered; the first opens in the movies folder. */
-    SFileSpec ChooseMovie(void* owner) override;
+    SFileSpec ChooseMovie(SWindowRef owner) override;
     /** A sound file to add as a source; remembered. */
-    SFileSpec ChooseAudio(void* owner) override;
+    SFileSpec ChooseAudio(SWindowRef owner) override;
     /** A project; remembered; default extension "SEQ". */
-    SFileSpec ChooseSequence(void* owner) override;
+    SFileSpec ChooseSequence(SWindowRef owner) override;
     /** A library description file, titled "Add Tonvale Library"; default extension "OVI". */
-    SFileSpec ChooseLibrary(void* owner) override;
+    SFileSpec ChooseLibrary(SWindowRef owner) override;
     /** A save dialog starting with the suggested file, whose extension X (in capitals) makes the
         one filter "X File" "*.X" and the default extension; no filter without one. */
-    SFileSpec SaveFile(void* owner, const SFileSpec& suggested, int unused, const std::string& title) override;
+    SFileSpec SaveFile(SWindowRef owner, const SFileSpec& suggested, int unused, const std::string& title) override;
     /** A save dialog for a project; default extension "SEQ". */
-    SFileSpec SaveProject(void* owner, const SFileSpec& suggested, const std::string& title) override;
+    SFileSpec SaveProject(SWindowRef owner, const SFileSpec& suggested, const std::string& title) override;
     /** A save dialog for a blocking file; default extension "OVS". */
-    SFileSpec SaveBlocking(void* owner, const SFileSpec& suggested, const std::string& title) override;
+    SFileSpec SaveBlocking(SWindowRef owner, const SFileSpec& suggested, const std::string& title) override;
     /** The save dialog with a caller's filters and default extension. */
-    SFileSpec SaveAs(void* owner, const SFileSpec& suggested, const std::string& title,
+    SFileSpec SaveAs(SWindowRef owner, const SFileSpec& suggested, const std::string& title,
                      const std::vector<SFileFilterEntry>& filters = {}, const std::string& defaultExtension = {});
 
     /** Forgets the remembered movie, audio and sequence files and the saved movie's folder (start

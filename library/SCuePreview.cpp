@@ -1,6 +1,6 @@
 #include "library/SCuePreview.h"
 
-SCuePreview::SCuePreview(SLocationCore& locations, SPrefsCore& prefs, SCuePreviewWindow* window, void* ownerWindow,
+SCuePreview::SCuePreview(SLocationCore& locations, SPrefsCore& prefs, SCuePreviewWindow* window, SWindowRef ownerWindow,
                          SInternetBase* internet)
     : SCuePreviewBase(locations, prefs, ownerWindow, internet), m_window(window)
 {

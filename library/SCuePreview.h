@@ -27,7 +27,7 @@ public:
     enum class State { Hidden, Shown, Playing };
 
     /** A preview in the window (not owned; none: every request is ignored). */
-    SCuePreview(SLocationCore& locations, SPrefsCore& prefs, SCuePreviewWindow* window, void* ownerWindow,
+    SCuePreview(SLocationCore& locations, SPrefsCore& prefs, SCuePreviewWindow* window, SWindowRef ownerWindow,
                 SInternetBase* internet = nullptr);
     /** The window lets go of the movie first, then the preview stops. */
     ~SCuePreview() override;

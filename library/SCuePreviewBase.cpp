@@ -28,7 +28,7 @@ SInternetBase& SystemInternet()
 
 } // namespace
 
-SCuePreviewBase::SCuePreviewBase(SLocationCore& locations, SPrefsCore& prefs, void* ownerWindow,
+SCuePreviewBase::SCuePreviewBase(SLocationCore& locations, SPrefsCore& prefs, SWindowRef ownerWindow,
                                  SInternetBase* internet)
     : m_locations(locations), m_prefs(prefs), m_ownerWindow(ownerWindow), m_internet(internet ? internet : &SystemInternet())
 {

@@ -9,6 +9,7 @@
 
 #include "foundation/SFileSpec.h"
 #include "foundation/SInternet.h"
+#include "foundation/SWindowRef.h"
 #include "library/SCueInfo.h"
 #include "media/SMovieEdit.h"
 
@@ -24,7 +25,7 @@ public:
     /** No movie, no save target; previews are kept in the previews folder of the locations, and
         the user preferences say whether they are fetched (both outlive the preview). The
         connection test is the system's unless one is given (not owned). */
-    SCuePreviewBase(SLocationCore& locations, SPrefsCore& prefs, void* ownerWindow, SInternetBase* internet = nullptr);
+    SCuePreviewBase(SLocationCore& locations, SPrefsCore& prefs, SWindowRef ownerWindow, SInternetBase* internet = nullptr);
     /** Stops the preview (the subclass has hidden its window before). */
     virtual ~SCuePreviewBase();
     SCuePreviewBase(const SCuePreviewBase&) = delete;
@@ -45,7 +46,7 @@ public:
 
     /** The movie being previewed, or none. */
     SMovieEdit* GetMovie() const { return m_movie.get(); }
-    void* GetOwnerWindow() const { return m_ownerWindow; }
+    SWindowRef GetOwnerWindow() const { return m_ownerWindow; }
     /** Where a streamed preview is to be saved; empty otherwise. */
     const SFileSpec& GetSaveTarget() const { return m_saveTarget; }
 
@@ -60,7 +61,7 @@ private:
     SLocationCore& m_locations;
     SPrefsCore& m_prefs;
     std::unique_ptr<SMovieEdit> m_movie;
-    void* m_ownerWindow = nullptr;
+    SWindowRef m_ownerWindow = nullptr;
     SFileSpec m_saveTarget;
     SInternetBase* m_internet;  // not owned
 };

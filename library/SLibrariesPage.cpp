@@ -72,12 +72,12 @@ bool SLibrariesPage::CanRemove() const
     return library && library->IsRemovable();
 }
 
-bool SLibrariesPage::Add(void* parent)
+bool SLibrariesPage::Add(SWindowRef parent)
 {
     return m_manager.AddLibraries(true, parent);
 }
 
-bool SLibrariesPage::Remove(void* parent)
+bool SLibrariesPage::Remove(SWindowRef parent)
 {
     if (!CanRemove())
         return false;

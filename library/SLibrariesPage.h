@@ -13,6 +13,7 @@
 #pragma once
 
 #include "foundation/SMessageListener.h"
+#include "foundation/SWindowRef.h"
 #include "library/SLibraryInfo.h"
 
 #include <cstdint>
@@ -67,10 +68,10 @@ public:
 
     /** "&Add...": the mounted volumes' libraries, or a description file the user chooses. True when
         a library was added (the rows come with the broadcast the install sends). */
-    bool Add(void* parent);
+    bool Add(SWindowRef parent);
     /** "&Remove": asks and removes the current library; true when it was removed (the rows are then
         filled again, none current). */
-    bool Remove(void* parent);
+    bool Remove(SWindowRef parent);
     /** The properties sheet's title: "<name> Properties". */
     std::string PropertiesTitle() const;
     /** After the properties sheet of the library: the rows again, that library current. */

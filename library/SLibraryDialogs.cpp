@@ -30,7 +30,7 @@ public:
     }
     bool RunLibraryFormat(SLibraryFormatDlgBase&) override { return false; }
     bool RunLicenseAgreement(SLicenseAgreementDlgBase& dialog) override { return !dialog.m_acceptRequired; }
-    std::unique_ptr<SProgressBoxBase> MakeProgressBox(void*, bool cancelAllowed) override
+    std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef, bool cancelAllowed) override
     {
         return std::make_unique<SSilentProgressBox>(cancelAllowed);
     }

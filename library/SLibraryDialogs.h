@@ -10,6 +10,7 @@
 
 #include "foundation/SFileSpec.h"
 #include "foundation/SProgressBoxBase.h"
+#include "foundation/SWindowRef.h"
 #include "library/SCueInfo.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class SLibraryDlgBase
 {
 public:
     virtual ~SLibraryDlgBase() = default;
-    void* m_parent = nullptr;
+    SWindowRef m_parent = nullptr;
 };
 
 /** Insert the library CD: true on Retry, which also sets the copy flag to the check box's state. */
@@ -83,5 +84,5 @@ public:
     virtual bool RunLibraryFormat(SLibraryFormatDlgBase& dialog) = 0;
     virtual bool RunLicenseAgreement(SLicenseAgreementDlgBase& dialog) = 0;
     /** A new progress box over the parent (none: the main window), not yet shown. */
-    virtual std::unique_ptr<SProgressBoxBase> MakeProgressBox(void* parent, bool cancelAllowed) = 0;
+    virtual std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef parent, bool cancelAllowed) = 0;
 };

@@ -204,7 +204,7 @@ std::unique_ptr<SLibraryInfo> SLibraryManager::ReadDescriptionFile(const SFileSp
     return result;
 }
 
-bool SLibraryManager::InstallLibrary(const SFileSpec& description, bool& found, void* parent)
+bool SLibraryManager::InstallLibrary(const SFileSpec& description, bool& found, SWindowRef parent)
 {
     found = false;
     if (!IsLoaded())
@@ -348,7 +348,7 @@ bool SLibraryManager::UninstallLibrary(const SLibraryInfo& library)
     return ok;
 }
 
-bool SLibraryManager::RemoveLibrary(const SLibraryInfo& library, void* parent)
+bool SLibraryManager::RemoveLibrary(const SLibraryInfo& library, SWindowRef parent)
 {
     if (!library.IsValid())
         return false;
@@ -369,21 +369,21 @@ bool SLibraryManager::RemoveLibrary(const SLibraryInfo& library, void* parent)
     return uninstalled && !failed;
 }
 
-bool SLibraryManager::CopyCueToDisk(const SCueInfo& cue, void* parent)
+bool SLibraryManager::CopyCueToDisk(const SCueInfo& cue, SWindowRef parent)
 {
     if (!cue.IsValid())
         return false;
     return CopyCuesToDisk({cue}, parent);
 }
 
-bool SLibraryManager::CopyLibraryToDisk(const SLibraryInfo& library, void* parent)
+bool SLibraryManager::CopyLibraryToDisk(const SLibraryInfo& library, SWindowRef parent)
 {
     std::vector<SCueInfo> cues;
     library.GetCues(cues);
     return CopyCuesToDisk(cues, parent);
 }
 
-bool SLibraryManager::CopyCuesToDisk(const std::vector<SCueInfo>& cues, void* parent)
+bool SLibraryManager::CopyCuesToDisk(const std::vector<SCueInfo>& cues, SWindowRef parent)
 {
     std::vector<SCueInfo> work;
     SFileSpecList sources;
@@ -428,21 +428,21 @@ bool SLibraryManager::CopyCuesToDisk(const std::vector<SCueInfo>& cues, void* pa
     return false;
 }
 
-bool SLibraryManager::RemoveCueLocalCopy(const SCueInfo& cue, void* parent)
+bool SLibraryManager::RemoveCueLocalCopy(const SCueInfo& cue, SWindowRef parent)
 {
     if (!cue.IsValid())
         return false;
     return RemoveLocalCopies({cue}, parent);
 }
 
-bool SLibraryManager::RemoveLibraryLocalCopies(const SLibraryInfo& library, void* parent)
+bool SLibraryManager::RemoveLibraryLocalCopies(const SLibraryInfo& library, SWindowRef parent)
 {
     std::vector<SCueInfo> cues;
     library.GetCues(cues);
     return RemoveLocalCopies(cues, parent);
 }
 
-bool SLibraryManager::RemoveLocalCopies(const std::vector<SCueInfo>& cues, void* parent)
+bool SLibraryManager::RemoveLocalCopies(const std::vector<SCueInfo>& cues, SWindowRef parent)
 {
     const std::vector<std::string> soundFolders = SoundFolders(m_userData, m_locations);
     bool failed = false;

@@ -193,7 +193,7 @@ bool SLibraryManager::MarkCDFormatsUnmounted()
     return true;
 }
 
-bool SLibraryManager::AddLibraries(bool askUser, void* parent)
+bool SLibraryManager::AddLibraries(bool askUser, SWindowRef parent)
 {
     std::vector<SVolume> volumes;
     GetMountedVolumes(volumes);
@@ -212,7 +212,7 @@ bool SLibraryManager::AddLibraries(bool askUser, void* parent)
     return InstallLibrary(chosen, found, parent);
 }
 
-bool SLibraryManager::AddLibrariesFromLocation(const SVolume& volume, bool& found, void* parent)
+bool SLibraryManager::AddLibrariesFromLocation(const SVolume& volume, bool& found, SWindowRef parent)
 {
     found = false;
     const std::string root = volume.GetUpperRootPath();
@@ -247,7 +247,7 @@ bool SLibraryManager::AddLibrariesFromLocation(const SVolume& volume, bool& foun
     return true;
 }
 
-void SLibraryManager::CheckVolumes(void* parent)
+void SLibraryManager::CheckVolumes(SWindowRef parent)
 {
     // A change met while the dialogs of another are up waits for the next look.
     if (m_checkingVolumes)
@@ -261,7 +261,7 @@ void SLibraryManager::CheckVolumes(void* parent)
     m_checkingVolumes = false;
 }
 
-void SLibraryManager::OnVolumeArrived(const std::string& root, void* parent)
+void SLibraryManager::OnVolumeArrived(const std::string& root, SWindowRef parent)
 {
     const SVolume volume{SFileSpec(root, true)};
     for (int attempt = 0; attempt < kReadableTries && !volume.IsPresent(); ++attempt)

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "foundation/SInternet.h"
+#include "foundation/SWindowRef.h"
 #include "library/SLibraryBlocking.h"
 #include "library/SLibraryDatabase.h"
 #include "library/SLibraryDialogs.h"
@@ -89,16 +90,16 @@ public:
     /** The libraries of every mounted volume come online; new ones are offered for installation.
         With askUser, when none came, the user may choose a description file to install. True when
         a library came online or was installed. */
-    bool AddLibraries(bool askUser, void* parent);
+    bool AddLibraries(bool askUser, SWindowRef parent);
     /** The libraries of one volume come online (its "Library Enablers" folder or its label); a new
         one is offered for installation. `found` tells whether a library was found for it. */
-    bool AddLibrariesFromLocation(const SVolume& volume, bool& found, void* parent);
+    bool AddLibrariesFromLocation(const SVolume& volume, bool& found, SWindowRef parent);
     /** Looks at the mount table: arrived volumes bring their libraries online (after waiting up to
         12 times 250 ms for them to become readable), removed ones take theirs offline. The first
         call only takes note of what is mounted. */
-    void CheckVolumes(void* parent = nullptr);
+    void CheckVolumes(SWindowRef parent = nullptr);
     /** A volume arrived at the root (a mount point). */
-    void OnVolumeArrived(const std::string& root, void* parent = nullptr);
+    void OnVolumeArrived(const std::string& root, SWindowRef parent = nullptr);
     /** The volume at the root left. */
     void OnVolumeRemoved(const std::string& root);
 
@@ -132,7 +133,7 @@ public:
     /** Installs the library of a description file or folder: the format (asked unless preferred),
         the terms, the library files, the offer to copy to disk; saves both databases and sends
         10012. `found` tells whether a library was found. False when nothing was installed. */
-    bool InstallLibrary(const SFileSpec& description, bool& found, void* parent);
+    bool InstallLibrary(const SFileSpec& description, bool& found, SWindowRef parent);
     /** Installs the library (the catalogue's own for a record of another database) in the format:
         the mirror, its cues' formats on CD, the library files. False for an invalid library or when
         its files could not be copied (the installed state is then taken back). */
@@ -147,21 +148,21 @@ public:
     bool UninstallLibrary(const SLibraryInfo& library);
     /** Asks, removes the local copies when chosen, uninstalls and saves. False when the user said
         No, or when a file could not be deleted. */
-    bool RemoveLibrary(const SLibraryInfo& library, void* parent);
+    bool RemoveLibrary(const SLibraryInfo& library, SWindowRef parent);
 
     // Copies of cue files on disk.
-    bool CopyCueToDisk(const SCueInfo& cue, void* parent);
-    bool CopyLibraryToDisk(const SLibraryInfo& library, void* parent);
+    bool CopyCueToDisk(const SCueInfo& cue, SWindowRef parent);
+    bool CopyLibraryToDisk(const SLibraryInfo& library, SWindowRef parent);
     /** Copies the disc files of the cues not yet local into the user's sound folder, with progress,
         and records them Local. True when nothing failed. A failed copy takes back only the files it
         wrote itself. */
-    bool CopyCuesToDisk(const std::vector<SCueInfo>& cues, void* parent);
+    bool CopyCuesToDisk(const std::vector<SCueInfo>& cues, SWindowRef parent);
     /** True when a deletion failed. */
-    bool RemoveCueLocalCopy(const SCueInfo& cue, void* parent);
-    bool RemoveLibraryLocalCopies(const SLibraryInfo& library, void* parent);
+    bool RemoveCueLocalCopy(const SCueInfo& cue, SWindowRef parent);
+    bool RemoveLibraryLocalCopies(const SLibraryInfo& library, SWindowRef parent);
     /** Deletes the local files of the cues (only files inside the sound folders) and records the
         cues' locations again. True when a deletion failed or a file lay outside the sound folders. */
-    bool RemoveLocalCopies(const std::vector<SCueInfo>& cues, void* parent);
+    bool RemoveLocalCopies(const std::vector<SCueInfo>& cues, SWindowRef parent);
     /** Records the cues whose format files are among the files: with local, as Local with the
         file's path (when the format is usable); without, their location worked out again. True. */
     bool UpdateCueLocations(const std::vector<SFileSpec>& files, bool local);
@@ -174,10 +175,10 @@ public:
         so the catalogue never stands whole in memory while it is built. A rebuild that fails (no
         master, a damaged master, a file that cannot be written) leaves the old file whole and
         opens it again. */
-    bool RebuildDatabase(void* parent = nullptr);
+    bool RebuildDatabase(SWindowRef parent = nullptr);
     /** RebuildDatabase with the whole catalogue built as one tree before it is written: the same
         file, kept to check the rebuild against. */
-    bool RebuildDatabaseAsOneTree(void* parent = nullptr);
+    bool RebuildDatabaseAsOneTree(SWindowRef parent = nullptr);
     /** The description files of the folder itself (kind: kDescriptionOVX, OVI or both), sorted;
         for OVI kinds "Tonvale #1 - 22k.ovi" is first renamed "Tonvale #1 - 22K.ovi". The count. */
     static int FindDescriptionFiles(const SFileSpec& folder, std::vector<SFileSpec>& files, int kind);
@@ -190,11 +191,11 @@ public:
     /** Copies the library files of older installations found below the folder into the libraries
         folder, moves or adds their sound folders and takes over their list of sound folders. The
         number of files copied and moved. */
-    int MigrateOldInstallation(const SFileSpec& folder, void* parent);
+    int MigrateOldInstallation(const SFileSpec& folder, SWindowRef parent);
 
 private:
     /** The rebuild, streamed or as one tree. */
-    bool Rebuild(void* parent, bool streamed);
+    bool Rebuild(SWindowRef parent, bool streamed);
     /** The files of the sound folders, scanned before the catalogue is built. */
     void ScanSoundFolders(SSoundFolderScan& scan) const;
     /** The rebuild's use of the sound folders' files: library sound files located, other media

@@ -50,7 +50,7 @@ SFileSpecList FilesIn(const std::string& folder, bool recursive, const std::stri
 
 } // namespace
 
-int SLibraryManager::MigrateOldInstallation(const SFileSpec& folder, void* parent)
+int SLibraryManager::MigrateOldInstallation(const SFileSpec& folder, SWindowRef parent)
 {
     std::unique_ptr<SProgressBoxBase> progress = HandOff<SLibraryDialogs>().MakeProgressBox(parent, false);
     progress->SetTitle("Upgrade Progress");

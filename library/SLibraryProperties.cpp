@@ -108,7 +108,7 @@ bool SLibraryPropertiesPage::CanRemove() const
     return cue && IsLocal(*cue) && !IsUserFile(*cue);
 }
 
-bool SLibraryPropertiesPage::Copy(void* parent)
+bool SLibraryPropertiesPage::Copy(SWindowRef parent)
 {
     if (m_selection.empty())
         return false;
@@ -122,7 +122,7 @@ bool SLibraryPropertiesPage::Copy(void* parent)
     return copied;
 }
 
-bool SLibraryPropertiesPage::Remove(void* parent)
+bool SLibraryPropertiesPage::Remove(SWindowRef parent)
 {
     if (m_preview)
         m_preview->Stop();
@@ -141,7 +141,7 @@ bool SLibraryPropertiesPage::Remove(void* parent)
     return !failed;
 }
 
-void SLibraryPropertiesPage::LeftOrRight(void* parent)
+void SLibraryPropertiesPage::LeftOrRight(SWindowRef parent)
 {
     const SCueInfo* cue = FirstSelected();
     if (!cue)

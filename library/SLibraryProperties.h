@@ -11,6 +11,7 @@
 #pragma once
 
 #include "foundation/SMessageListener.h"
+#include "foundation/SWindowRef.h"
 #include "library/SCueInfo.h"
 #include "library/SLibraryInfo.h"
 
@@ -59,13 +60,13 @@ public:
     bool CanRemove() const;
 
     /** Copies the selected rows' cues to disk; true when the manager reported success. */
-    bool Copy(void* parent);
+    bool Copy(SWindowRef parent);
     /** Removes the local copies of the selected rows' cues (user files never); stops at the first
         failure, which is reported. True when nothing failed. */
-    bool Remove(void* parent);
+    bool Remove(SWindowRef parent);
     /** Left or Right: removal when the first selected row's cue is Local, else the copy; nothing
         without a selection. */
-    void LeftOrRight(void* parent);
+    void LeftOrRight(SWindowRef parent);
 
     /** Called after rows changed (the window shows them again). */
     void SetChanged(std::function<void()> changed) { m_changed = std::move(changed); }

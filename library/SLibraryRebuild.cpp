@@ -692,11 +692,11 @@ bool SLibraryManager::CanImportAsUserFile(const SFileSpec& file)
     return file.IsSet() && !file.IsURL() && kOpened.count(Upper(file.GetExtension())) != 0;
 }
 
-bool SLibraryManager::RebuildDatabase(void* parent) { return Rebuild(parent, true); }
+bool SLibraryManager::RebuildDatabase(SWindowRef parent) { return Rebuild(parent, true); }
 
-bool SLibraryManager::RebuildDatabaseAsOneTree(void* parent) { return Rebuild(parent, false); }
+bool SLibraryManager::RebuildDatabaseAsOneTree(SWindowRef parent) { return Rebuild(parent, false); }
 
-bool SLibraryManager::Rebuild(void* parent, bool streamed)
+bool SLibraryManager::Rebuild(SWindowRef parent, bool streamed)
 {
     const SFileSpec libraries = m_locations.GetLocation(kLocLibraries);
     if (!libraries.IsSet())

@@ -508,7 +508,7 @@ void SMusicFinder::SetFavorite(bool favorite)
     Changed(kChangedDetails);
 }
 
-void SMusicFinder::RunAction(void* parentWindow)
+void SMusicFinder::RunAction(SWindowRef parentWindow)
 {
     if (m_selectedIndex < 0 || m_details.action != 1)
         return;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "foundation/SMessageListener.h"
+#include "foundation/SWindowRef.h"
 #include "library/SCategoryTree.h"
 #include "library/SCueList.h"
 
@@ -168,7 +169,7 @@ public:
     const SCueDetails& Details() const { return m_details; }
     void SetFavorite(bool favorite);
     /** The action button: copies the selected cue from its CD to disk. */
-    void RunAction(void* parentWindow = nullptr);
+    void RunAction(SWindowRef parentWindow = nullptr);
     /** The more-info sheet was closed: with OK the details are read again. */
     void MoreInfoClosed(bool ok);
     /** Left, Right or Space: the preview plays or stops. */

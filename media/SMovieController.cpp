@@ -12,7 +12,7 @@ CMovieRect ToMovieRect(const SRect& r)
 
 }  // namespace
 
-SMovieController::SMovieController(const void* key) : m_key(key) {}
+SMovieController::SMovieController(SWindowRef key) : m_key(key) {}
 
 SMovieController::~SMovieController()
 {
@@ -26,7 +26,7 @@ int SMovieController::DoAction(int16_t action, intptr_t parameter)
     return m_controller ? m_controller->DoAction(action, parameter) : kErrMovieNoComponent;
 }
 
-bool SMovieController::CreateController(void* port)
+bool SMovieController::CreateController(SWindowRef port)
 {
     if (!m_controller) {
         m_controller = NewMovieController();
@@ -36,7 +36,6 @@ bool SMovieController::CreateController(void* port)
     m_port = port;
     m_controller->EnableEditing(true);
     DoAction(kMCActionSetUseBadge, false);
-    m_controller->SetPort(port);
     SetVisible(true);
     ReleaseMovie();
     return true;
@@ -57,7 +56,7 @@ void SMovieController::TakeMovie(CMovie* movie, bool owned)
         m_controller->RemoveAllMovies();
     SMovieWrapper::TakeMovie(movie, owned);
     if (m_controller)
-        m_controller->SetMovie(m_movie, m_port, 0, 0);
+        m_controller->SetMovie(m_movie, 0, 0);
     Layout();
 }
 
@@ -238,7 +237,7 @@ bool SMovieController::IsPlayerEvent(const CMovieEvent& event)
     return m_controller && m_movie && m_controller->IsPlayerEvent(event);
 }
 
-bool SMovieController::IsPlayerMessage(void* /*window*/, uint32_t message, uintptr_t first, intptr_t /*second*/)
+bool SMovieController::IsPlayerMessage(SWindowRef /*window*/, uint32_t message, uintptr_t first, intptr_t /*second*/)
 {
     CMovieEvent event;
     event.what = int16_t(message);
@@ -280,13 +279,11 @@ void SMovieController::SetMovieRect(const SRect& movieRect)
     Layout();
 }
 
-void SMovieController::AttachWindow(void* window)
+void SMovieController::AttachWindow(SWindowRef window)
 {
     if (!window)
         return;
     m_port = window;
-    if (m_controller)
-        m_controller->SetPort(window);
     SetVisible(true);
     Layout();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/SRect.h"
+#include "foundation/SWindowRef.h"
 #include "media/SMovieActionNotify.h"
 #include "media/SMovieEdit.h"
 #include "platform/audio/CMovieController.h"
@@ -23,7 +24,7 @@ public:
     static constexpr int32_t kBarHeight = 8;              // the bar alone, under another window's picture
 
     /** A controller for the window `key` (not yet with a toolbox controller). */
-    explicit SMovieController(const void* key);
+    explicit SMovieController(SWindowRef key);
     /** Attaches the bar again when it had a rectangle of its own, disposes the toolbox controller,
         then the movie. */
     ~SMovieController() override;
@@ -55,7 +56,7 @@ public:
     void OnGoToTime(int32_t time) override;
 
     /** Opens the toolbox controller when there is none; false when that fails. */
-    bool CreateController(void* port);
+    bool CreateController(SWindowRef port);
     /** Shows no movie (a duration of one second on the bar). */
     void ReleaseMovie();
     /** Stops when playing, else plays from the current time; whether it plays afterwards. */
@@ -80,7 +81,7 @@ public:
     // Layout (window rectangles).
     void SetRects(const SRect& movieRect, const SRect& controllerRect);
     void SetMovieRect(const SRect& movieRect);
-    void AttachWindow(void* window);
+    void AttachWindow(SWindowRef window);
     void Layout();
     /** The picture is shown by another window: the controller shows only its bar. */
     void SetBarOnly(bool barOnly) { m_barOnly = barOnly; }
@@ -90,11 +91,11 @@ public:
     /** Hands a message of the window on as an event of the kind `message` (0: time passes, the kind
         the controller acts on; the window handles its bar's own input), carrying `first`, stamped
         with the 17 ms tick clock. True when the controller used it. */
-    bool IsPlayerMessage(void* window, uint32_t message, uintptr_t first, intptr_t second);
+    bool IsPlayerMessage(SWindowRef window, uint32_t message, uintptr_t first, intptr_t second);
 
-    const void* GetKey() const { return m_key; }
+    SWindowRef GetKey() const { return m_key; }
     CMovieController* GetControllerInstance() const { return m_controller.get(); }
-    void* GetPort() const { return m_port; }
+    SWindowRef GetPort() const { return m_port; }
     const SRect& GetMovieRect() const { return m_movieRect; }
     const SRect& GetControllerRect() const { return m_controllerRect; }
     bool HasSeparateRects() const { return m_separateRects; }
@@ -104,14 +105,14 @@ private:
     /** The 32-pixel minimum height and, with a movie, its natural box. */
     void FitMovieRect();
 
-    const void* m_key;                           // the window this controller is found by
+    SWindowRef m_key;                            // the window this controller is found by
     std::unique_ptr<CMovieController> m_controller;
     SRect m_movieRect;
     SRect m_controllerRect;
     bool m_barOnly = false;
     bool m_separateRects = false;
     SMovieActionNotify* m_linked = nullptr;      // not owned
-    void* m_port = nullptr;                      // not owned
+    SWindowRef m_port;                           // not owned
 };
 
 /** Allows (on) or forbids editing in the controller's toolbox controller (a selection made on its

@@ -13,7 +13,7 @@ SMovieEngine::~SMovieEngine()
     RemoveAll();
 }
 
-SMovieController* SMovieEngine::GetController(const void* key, int32_t options)
+SMovieController* SMovieEngine::GetController(SWindowRef key, int32_t options)
 {
     SMovieController* controller = FindController(key);
     if (controller && controller->GetControllerInstance())
@@ -37,7 +37,7 @@ SMovieController* SMovieEngine::GetController(const void* key, int32_t options)
     return controller;
 }
 
-SMovieController* SMovieEngine::FindController(const void* key) const
+SMovieController* SMovieEngine::FindController(SWindowRef key) const
 {
     for (int32_t i = 1; i <= GetCount(); ++i)
         if (GetAt(i)->GetKey() == key)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/SArray.h"
+#include "foundation/SWindowRef.h"
 #include "media/SSourceMovieList.h"
 
 #include <cstdint>
@@ -32,9 +33,9 @@ public:
 
     /** The controller of the window `key`, made (and registered) when there is none with a media
         controller. */
-    SMovieController* GetController(const void* key, int32_t options);
+    SMovieController* GetController(SWindowRef key, int32_t options);
     /** The first controller of the window, or none. */
-    SMovieController* FindController(const void* key) const;
+    SMovieController* FindController(SWindowRef key) const;
     /** The controller that owns the media controller, or none. */
     SMovieController* FindByInstance(const CMovieController* instance) const;
     /** Removes the controller from the list and deletes it; nothing for one not in the list. */

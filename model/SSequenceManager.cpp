@@ -42,7 +42,7 @@ SSequenceManager::~SSequenceManager()
     CloseAll();
 }
 
-void SSequenceManager::OpenFile(uint32_t roles, void* parent)
+void SSequenceManager::OpenFile(uint32_t roles, SWindowRef parent)
 {
     if (SMovieEngine* engine = m_links.playback.PeekMovieEngine())
         engine->StopAll();

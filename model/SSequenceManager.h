@@ -16,6 +16,7 @@
 
 #include "foundation/SArray.h"
 #include "foundation/SFileSpec.h"
+#include "foundation/SWindowRef.h"
 #include "media/SMovieEdit.h"
 #include "model/SSequence.h"
 
@@ -84,7 +85,7 @@ public:
 
     /** Lets the user choose a sound file (all playback stops first): an update package ("TVUP" in
         any case) goes to the update system, anything else to OpenSource. */
-    void OpenFile(uint32_t roles, void* parent);
+    void OpenFile(uint32_t roles, SWindowRef parent);
     /** Opens the file as a source unless one is open for it; a failure is shown (context 'Impt').
         0 or the failure's code. */
     int OpenSource(const SFileSpec& file, uint32_t roles);

@@ -296,7 +296,7 @@ std::string SApplication::UpdateProjectToOpen()
 
 bool SApplication::FinishStartUp(const std::string& commandLineFile, const std::string& projectToOpen)
 {
-    void* owner = m_windows.DialogOwner();
+    SWindowRef owner = m_windows.DialogOwner();
     if (commandLineFile.empty())
         NewProject();
     else if (!OpenDocumentFile(commandLineFile))

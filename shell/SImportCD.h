@@ -5,6 +5,7 @@
 // between chunks on the user-interface thread.
 #pragma once
 
+#include "foundation/SWindowRef.h"
 #include "platform/cd/CCdControl.h"
 
 #include <array>
@@ -27,7 +28,7 @@ public:
     /** Ends the dialog with OK or Cancel. */
     virtual void EndDialog(bool ok) = 0;
     /** The window that owns the save dialog (none: the dialogs' default). */
-    virtual void* DialogOwner() { return nullptr; }
+    virtual SWindowRef DialogOwner() { return nullptr; }
 };
 
 /** One row of the track list: its track number (0 for a row that names no track) and the texts of

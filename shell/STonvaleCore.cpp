@@ -91,7 +91,7 @@ bool STonvaleCore::StartStage3()
     return true;
 }
 
-void STonvaleCore::RunStartupOffers(void* mainWindow)
+void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
 {
     SLibraryManager* manager = GetLibraryManager();
     if (!manager)

@@ -13,6 +13,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/SStringDatabase.h"
+#include "foundation/SWindowRef.h"
 #include "library/SLibraryCore.h"
 #include "library/SLibraryDialogs.h"
 #include "media/SMovieEngine.h"
@@ -85,7 +86,7 @@ public:
         was copied or moved; on any other start, the rebuild an installation asked for
         ("RebuildDBOnStartup" reading exactly "Yes" becomes "No"). The first-start mark is then
         cleared. */
-    void RunStartupOffers(void* mainWindow);
+    void RunStartupOffers(SWindowRef mainWindow);
 
     /** Consumes 10015 (the element rebuilds) and 10019 (the object commits); every other id goes
         to the listeners. */
@@ -153,7 +154,7 @@ public:
     {
         return LibraryDialogs().RunLicenseAgreement(dialog);
     }
-    std::unique_ptr<SProgressBoxBase> MakeProgressBox(void* parent, bool cancelAllowed) override
+    std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef parent, bool cancelAllowed) override
     {
         return LibraryDialogs().MakeProgressBox(parent, cancelAllowed);
     }

@@ -5,6 +5,7 @@
 // or a script in tests); file choices go through the file chooser.
 #pragma once
 
+#include "foundation/SWindowRef.h"
 #include "timeline/SSeqDocPackage.h"
 
 #include <string>
@@ -20,7 +21,7 @@ public:
         by the Timeline window. */
     virtual int AskYesNoCancel(const std::string& text) = 0;
     /** The window that owns the file dialogs (the main window); may be none. */
-    virtual void* DialogOwner() { return nullptr; }
+    virtual SWindowRef DialogOwner() { return nullptr; }
     /** The Blocks window is hidden (nothing when it is gone). */
     virtual void HideBlocksWindow() {}
     /** The Movie window is activated (nothing when it is gone). */

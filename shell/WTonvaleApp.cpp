@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "shell/WTonvaleApp.h"
 
 #include "foundation/CUndoManager.h"
@@ -152,7 +153,7 @@ public:
     {
         QMessageBox::warning(&m_frame, kAppTitle, QString::fromStdString(text));
     }
-    void* DialogOwner() override { return &m_frame; }
+    SWindowRef DialogOwner() override { return WWindowRef::Of(&m_frame); }
     void HideBlocksWindow() override
     {
         if (m_blocks)
@@ -188,7 +189,7 @@ public:
     void RunStartupOffers() override
     {
         if (auto* core = GetCoreAs<STonvaleCore>())
-            core->RunStartupOffers(&m_frame);
+            core->RunStartupOffers(WWindowRef::Of(&m_frame));
     }
     void HideSplash() override
     {
@@ -348,8 +349,8 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
 
     WLibraryDialogRunner libraryDialogs;
     WExportWindows exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
-    WUpdateWindows updateWindows([](const std::string& page, void* parent) {
-        SHTMLDlg(page).DoModal(static_cast<QWidget*>(parent));  // delivered pages in the page dialog
+    WUpdateWindows updateWindows([](const std::string& page, SWindowRef parent) {
+        SHTMLDlg(page).DoModal(WWindowRef::Widget(parent));  // delivered pages in the page dialog
     });
 
     // 2. The core's first two stages.
@@ -432,7 +433,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
             // 13. Local updates, and the project an update left to open.
             std::string projectToOpen;
             if (SUpdateManager* updates = core->GetUpdateManager()) {
-                updates->CheckForUpdates(&frame);
+                updates->CheckForUpdates(WWindowRef::Of(&frame));
                 projectToOpen = SApplication::UpdateProjectToOpen();
             }
             // 15. The Movie and Blocks windows, then the main window.

@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "library/ui/WFoldersPage.h"
 
 #include "foundation/SCore.h"
@@ -45,7 +46,7 @@ WFoldersPage::WFoldersPage(SLibraryUserData& userData, SLocationCore& locations,
     ShowDataRoot();
 
     connect(m_form->addButton, &QPushButton::clicked, this, [this] {
-        const SFileSpec folder = SFileChooser().ChooseFolder(this, "Choose a folder");
+        const SFileSpec folder = SFileChooser().ChooseFolder(WWindowRef::Of(this), "Choose a folder");
         if (!folder.IsSet())
             return;
         const SFoldersPage::SResult result = m_model->Add(folder);

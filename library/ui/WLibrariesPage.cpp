@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "library/ui/WLibrariesPage.h"
 
 #include "library/SLibrariesPage.h"
@@ -37,10 +38,10 @@ WLibrariesPage::WLibrariesPage(SLibraryManager& manager, QWidget* parent)
     });
     connect(m_form->libraryList, &QTreeWidget::itemDoubleClicked, this, [this] { RunProperties(); });
     connect(m_form->addButton, &QPushButton::clicked, this, [this] {
-        if (m_model->Add(this))
+        if (m_model->Add(WWindowRef::Of(this)))
             ShowButtons();
     });
-    connect(m_form->removeButton, &QPushButton::clicked, this, [this] { m_model->Remove(this); });
+    connect(m_form->removeButton, &QPushButton::clicked, this, [this] { m_model->Remove(WWindowRef::Of(this)); });
     connect(m_form->propertiesButton, &QPushButton::clicked, this, [this] { RunProperties(); });
 }
 

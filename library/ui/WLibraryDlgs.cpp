@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "library/ui/WLibraryDlgs.h"
 
 #include "library/SLibraryDialogRules.h"
@@ -31,7 +32,7 @@ QString AppTitle()
 
 QWidget* ParentOf(QWidget* parent, const SLibraryDlgBase& params)
 {
-    return parent ? parent : static_cast<QWidget*>(params.m_parent);
+    return parent ? parent : WWindowRef::Widget(params.m_parent);
 }
 
 } // namespace

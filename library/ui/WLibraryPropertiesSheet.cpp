@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "library/ui/WLibraryPropertiesSheet.h"
 
 #include "library/SCuePreview.h"
@@ -18,7 +19,7 @@ WLibraryPropertiesSheet::WLibraryPropertiesSheet(SLibraryManager& manager, const
 {
     m_form->setupUi(this);
     setWindowTitle(title);
-    m_preview = std::make_unique<SCuePreview>(manager.GetLocations(), manager.GetPrefs(), m_form->previewPlayer, this);
+    m_preview = std::make_unique<SCuePreview>(manager.GetLocations(), manager.GetPrefs(), m_form->previewPlayer, WWindowRef::Of(this));
     m_form->previewPlayer->SetPreview(m_preview.get());
     m_form->previewPlayer->hide();
     m_model = std::make_unique<SLibraryPropertiesPage>(manager, library, m_preview.get());
@@ -48,8 +49,8 @@ WLibraryPropertiesSheet::WLibraryPropertiesSheet(SLibraryManager& manager, const
         ShowSelection();
     });
     connect(m_form->cueList, &QTreeWidget::itemDoubleClicked, this, [this] { m_preview->PlayFromCurrent(); });
-    connect(m_form->copyButton, &QPushButton::clicked, this, [this] { m_model->Copy(this); });
-    connect(m_form->removeButton, &QPushButton::clicked, this, [this] { m_model->Remove(this); });
+    connect(m_form->copyButton, &QPushButton::clicked, this, [this] { m_model->Copy(WWindowRef::Of(this)); });
+    connect(m_form->removeButton, &QPushButton::clicked, this, [this] { m_model->Remove(WWindowRef::Of(this)); });
     connect(m_form->buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 
@@ -103,7 +104,7 @@ bool WLibraryPropertiesSheet::eventFilter(QObject* watched, QEvent* event)
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right:
-            m_model->LeftOrRight(this);
+            m_model->LeftOrRight(WWindowRef::Of(this));
             return true;
         default:
             break;

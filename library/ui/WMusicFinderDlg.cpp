@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "library/ui/WMusicFinderDlg.h"
 
 #include "foundation/SCore.h"
@@ -36,7 +37,7 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     : WResizeDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>()), m_prefs(catalogue.GetPrefs())
 {
     m_form->setupUi(this);
-    m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), m_form->previewPlayer, this);
+    m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), m_form->previewPlayer, WWindowRef::Of(this));
     m_form->previewPlayer->SetPreview(m_preview.get());
     m_model = std::make_unique<SMusicFinder>(catalogue, m_preview.get(), target, options);
 
@@ -181,7 +182,7 @@ void WMusicFinderDlg::Connect()
         if (const SCueInfo* cue = m_model->SelectedCue())
             m_model->MoreInfoClosed(runMoreInfo(*cue));
     });
-    connect(m_form->actionButton, &QPushButton::clicked, this, [this] { m_model->RunAction(this); });
+    connect(m_form->actionButton, &QPushButton::clicked, this, [this] { m_model->RunAction(WWindowRef::Of(this)); });
     connect(m_form->openButton, &QPushButton::clicked, this, [this] {
         if (m_model->Open())
             accept();

@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "library/ui/WSearchWizard.h"
 
 #include "foundation/SCore.h"
@@ -374,7 +375,7 @@ WSearchWizard::WSearchWizard(SLibraryManager& catalogue, SPrefsApp& prefs, SMusi
     auto* cuePage = new WCuePage(*this, this);
     setPage(SSearchWizard::kCue, cuePage);
     setPage(SSearchWizard::kSummary, new WSummaryPage(*this, this));
-    m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), cuePage->Player(), this);
+    m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), cuePage->Player(), WWindowRef::Of(this));
     cuePage->Player()->SetPreview(m_preview.get());
     resize(620, 460);
 }

@@ -127,12 +127,11 @@ uint32_t CMovieController::GetInfoFlags() const
     return m_movie && m_movie->Rate() != 0 ? kMCInfoIsPlaying : 0;
 }
 
-void CMovieController::SetMovie(CMovie* movie, void* port, int16_t /*x*/, int16_t /*y*/)
+void CMovieController::SetMovie(CMovie* movie, int16_t /*x*/, int16_t /*y*/)
 {
     if (m_movie != movie)
         CMoviePlayback::Forget(m_movie);
     m_movie = movie;
-    m_port = port;
     if (m_movie)
         ApplyPlaySelection();
 }

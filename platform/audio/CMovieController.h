@@ -82,9 +82,10 @@ public:
     /** kMCInfoIsPlaying while the movie plays. */
     uint32_t GetInfoFlags() const;
 
-    /** Shows the movie (none: no movie) in the port at the point; stops what played before. */
-    void SetMovie(CMovie* movie, void* port, int16_t x, int16_t y);
-    void RemoveAllMovies() { SetMovie(nullptr, m_port, 0, 0); }
+    /** Shows the movie (none: no movie) at the point of the window that draws the bar (the media
+        layer's controller knows the window); stops what played before. */
+    void SetMovie(CMovie* movie, int16_t x, int16_t y);
+    void RemoveAllMovies() { SetMovie(nullptr, 0, 0); }
     CMovie* GetMovie() const { return m_movie; }
     /** The movie changed (edited, another duration): the sound starts again from the current time. */
     void MovieChanged();
@@ -106,8 +107,6 @@ public:
     bool IsEditingEnabled() const { return m_editing; }
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsVisible() const { return m_visible; }
-    void SetPort(void* port) { m_port = port; }
-    void* GetPort() const { return m_port; }
     /** Places the movie and the bar; a controller rectangle detaches the bar from the movie. */
     void Position(const CMovieRect* movieRect, const CMovieRect* controllerRect, int32_t flags);
     void SetAttached(bool attached) { m_attached = attached; }
@@ -128,7 +127,6 @@ private:
     void ApplyPlaySelection();
 
     CMovie* m_movie = nullptr;       // not owned
-    void* m_port = nullptr;          // the window it draws into; not owned
     CMovieActionFilter m_filter;
     intptr_t m_refCon = 0;
     int64_t m_duration = 0;

@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WFileDialogs.h"
 
 #include <QFileDialog>
@@ -26,7 +27,7 @@ QString WFileDialogs::FilterText(const std::vector<SFileFilterEntry>& filters)
 
 bool WFileDialogs::Run(const SFileDialogRequest& request, std::string& path)
 {
-    QFileDialog dialog(static_cast<QWidget*>(request.owner), QString::fromStdString(request.title),
+    QFileDialog dialog(WWindowRef::Widget(request.owner), QString::fromStdString(request.title),
                        QString::fromStdString(request.startFolder), FilterText(request.filters));
     switch (request.kind) {
     case SFileDialogRequest::kOpen:

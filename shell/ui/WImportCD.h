@@ -3,6 +3,7 @@
 // events are handled between chunks.
 #pragma once
 
+#include "foundation/ui/WWindowRef.h"
 #include "shell/SImportCD.h"
 
 #include <QDialog>
@@ -44,7 +45,7 @@ private:
     void ShowExclamation(const std::string& text) override;
     void Refresh() override;
     void EndDialog(bool ok) override;
-    void* DialogOwner() override { return this; }
+    SWindowRef DialogOwner() override { return WWindowRef::Of(this); }
 
     void PumpOnce();
 

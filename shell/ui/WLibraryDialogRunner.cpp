@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WLibraryDialogRunner.h"
 
 #include "library/ui/WLibraryDlgs.h"
@@ -28,7 +29,7 @@ bool WLibraryDialogRunner::RunLicenseAgreement(SLicenseAgreementDlgBase& dialog)
     return RunLicenseAgreementDlg(dialog);
 }
 
-std::unique_ptr<SProgressBoxBase> WLibraryDialogRunner::MakeProgressBox(void* parent, bool cancelAllowed)
+std::unique_ptr<SProgressBoxBase> WLibraryDialogRunner::MakeProgressBox(SWindowRef parent, bool cancelAllowed)
 {
-    return std::make_unique<WProgressBox>(static_cast<QWidget*>(parent), cancelAllowed);
+    return std::make_unique<WProgressBox>(WWindowRef::Widget(parent), cancelAllowed);
 }

@@ -13,5 +13,5 @@ public:
     bool RunLibraryFormat(SLibraryFormatDlgBase& dialog) override;
     bool RunLicenseAgreement(SLicenseAgreementDlgBase& dialog) override;
     /** A WProgressBox over the parent (a QWidget; none: the main window). */
-    std::unique_ptr<SProgressBoxBase> MakeProgressBox(void* parent, bool cancelAllowed) override;
+    std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef parent, bool cancelAllowed) override;
 };

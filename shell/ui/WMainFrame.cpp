@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WMainFrame.h"
 
 #include "library/SLibraryCore.h"
@@ -43,7 +44,7 @@ WMainFrame::WMainFrame(QWidget* parent) : QMainWindow(parent)
     m_router.Handle(kCommandRebuildDatabase, [this] {
         if (auto* library = GetCoreAs<SLibraryCore>())
             if (SLibraryManager* manager = library->GetLibraryManager())
-                manager->RebuildDatabase(this);
+                manager->RebuildDatabase(WWindowRef::Of(this));
     });
     RegisterWindowOpeners(m_router, *this);
     m_actions->UpdateStates();
@@ -118,6 +119,6 @@ void WMainFrame::timerEvent(QTimerEvent* event)
     if (++m_ticks % kVolumeCheckTicks == 0) {
         if (auto* library = GetCoreAs<SLibraryCore>())
             if (SLibraryManager* manager = library->GetLibraryManager())
-                manager->CheckVolumes(this);
+                manager->CheckVolumes(WWindowRef::Of(this));
     }
 }

@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WOptionsServices.h"
 
 #include "foundation/SFileChooser.h"
@@ -24,13 +25,13 @@ SOptionsServices::Answer WOptionsServices::Ask(const std::string& text)
 SFileSpec WOptionsServices::ChooseFolder(const std::string& title)
 {
     SFileChooser chooser;
-    return chooser.ChooseFolder(Owner(), title);
+    return chooser.ChooseFolder(WWindowRef::Of(Owner()), title);
 }
 
 int WOptionsServices::MigrateOldInstallation(const SFileSpec& folder)
 {
     SLibraryManager* manager = m_core.GetLibraryManager();
-    return manager ? manager->MigrateOldInstallation(folder, m_mainWindow) : 0;
+    return manager ? manager->MigrateOldInstallation(folder, WWindowRef::Of(m_mainWindow)) : 0;
 }
 
 std::vector<SOptionsVolume> WOptionsServices::MountedVolumes()
@@ -52,5 +53,5 @@ void WOptionsServices::ClearPreviewsFolder()
 void WOptionsServices::RunUpdateDialog()
 {
     if (SUpdateManager* manager = m_core.GetUpdateManager())
-        manager->RunUpdateDialog(Owner());
+        manager->RunUpdateDialog(WWindowRef::Of(Owner()));
 }

@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WOptionsSheet.h"
 
 #include "library/SFoldersPage.h"
@@ -225,5 +226,5 @@ void WOptionsSheet::RunOptions(STonvaleCore& core, QWidget* mainWindow)
     // Whatever closed the sheet, the changes are applied.
     sheet.ApplyChanges(core);
     if (sheet.NeedsRebuild() && manager)
-        manager->RebuildDatabase(mainWindow);
+        manager->RebuildDatabase(WWindowRef::Of(mainWindow));
 }

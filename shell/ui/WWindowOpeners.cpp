@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WWindowOpeners.h"
 
 #include "foundation/SCore.h"
@@ -30,7 +31,7 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
     router.Handle(kCommandImportAudioCD, [parent] { RunImportCDCommand(parent); },
                   [](SCommandState& state) { state.enabled = GetTheApp() == nullptr || GetTheApp()->IsCDImportEnabled(); });
     router.Handle(kCommandOptions, [parent] { if (auto* core = GetCoreAs<STonvaleCore>()) WOptionsSheet::RunOptions(*core, parent); });
-    router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(parent); });
+    router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(WWindowRef::Of(parent)); });
 }
 
 void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library)

@@ -72,7 +72,7 @@ public:
         shown.push_back("License " + dialog.m_libraryName + " " + dialog.m_agreement);
         return Next().ok || !dialog.m_acceptRequired;
     }
-    std::unique_ptr<SProgressBoxBase> MakeProgressBox(void*, bool cancelAllowed) override
+    std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef, bool cancelAllowed) override
     {
         boxes.push_back(std::make_unique<RecordingProgressBox>());
         boxes.back()->SetCancelAllowed(cancelAllowed);

@@ -3,6 +3,7 @@
 // notifiers hear starts, stops and the end of play; the engine services source movies.
 #include "fakes/MovieTestSupport.h"
 
+#include "fakes/FakeWindow.h"
 #include "fakes/TestCore.h"
 #include "media/SMediaLayer.h"
 #include "media/SMovieController.h"
@@ -50,7 +51,7 @@ struct ControllerFixture : ::testing::Test
     void TearDown() override { StopQuickTime(); }
 
     // A controller for the window `key` showing a new movie of the cue.
-    SMovieController* ShowCue(const void* key)
+    SMovieController* ShowCue(SWindowRef key)
     {
         SMovieController* controller = core.GetMovieEngine()->GetController(key, SMovieEngine::kNoEditing);
         SMovie movie;
@@ -70,14 +71,14 @@ struct ControllerFixture : ::testing::Test
     EngineCore core;
     TempFolder folder;
     std::string cue;
-    int windowA = 0, windowB = 0;
+    FakeWindow windowA, windowB;
 };
 
 }  // namespace
 
 TEST_F(ControllerFixture, PlaysASelectionFollowingTheOutputClock)
 {
-    SMovieController* controller = ShowCue(&windowA);
+    SMovieController* controller = ShowCue(windowA.Ref());
     RecordingNotify notify;
     controller->SetLinkedNotify(&notify);
     controller->Play(1000, 5000);
@@ -114,20 +115,20 @@ TEST_F(ControllerFixture, PlaysASelectionFollowingTheOutputClock)
 // play, so a selection played out stops on it and not on others.
 TEST_F(ControllerFixture, WindowMessagesServiceThePlay)
 {
-    SMovieController* controller = ShowCue(&windowA);
+    SMovieController* controller = ShowCue(windowA.Ref());
     controller->Play(1000, 5000);
     output.Advance(5000);
     for (uint32_t message : {1u, 2u, 3u})
-        EXPECT_FALSE(controller->IsPlayerMessage(&windowA, message, 0, 0));
+        EXPECT_FALSE(controller->IsPlayerMessage(windowA.Ref(), message, 0, 0));
     EXPECT_TRUE(controller->IsPlaying());
-    EXPECT_FALSE(controller->IsPlayerMessage(&windowA, 0, 0, 0));
+    EXPECT_FALSE(controller->IsPlayerMessage(windowA.Ref(), 0, 0, 0));
     EXPECT_FALSE(controller->IsPlaying());
     EXPECT_EQ(controller->GetTime(), 5000);
 }
 
 TEST_F(ControllerFixture, StopSeekAndPosition)
 {
-    SMovieController* controller = ShowCue(&windowA);
+    SMovieController* controller = ShowCue(windowA.Ref());
     RecordingNotify notify;
     controller->SetLinkedNotify(&notify);
     controller->SetTime(0);
@@ -160,7 +161,7 @@ TEST_F(ControllerFixture, StopSeekAndPosition)
 
 TEST_F(ControllerFixture, LoopingWrapsAtTheEndOfTheSelection)
 {
-    SMovieController* controller = ShowCue(&windowA);
+    SMovieController* controller = ShowCue(windowA.Ref());
     controller->SetLooping(true);
     controller->Play(1000, 2000);
     Run(1500);
@@ -171,8 +172,8 @@ TEST_F(ControllerFixture, LoopingWrapsAtTheEndOfTheSelection)
 
 TEST_F(ControllerFixture, OnePlaysAtATime)
 {
-    SMovieController* a = ShowCue(&windowA);
-    SMovieController* b = ShowCue(&windowB);
+    SMovieController* a = ShowCue(windowA.Ref());
+    SMovieController* b = ShowCue(windowB.Ref());
     a->Play(0, 0);
     Run(100);
     b->Play(0, 0);
@@ -186,8 +187,8 @@ TEST_F(ControllerFixture, OnePlaysAtATime)
 TEST_F(ControllerFixture, ControllersByWindow)
 {
     SMovieEngine* engine = core.GetMovieEngine();
-    SMovieController* a = engine->GetController(&windowA, SMovieEngine::kNoEditing | SMovieEngine::kNoSpeakerButton);
-    EXPECT_EQ(engine->GetController(&windowA, 0), a);
+    SMovieController* a = engine->GetController(windowA.Ref(), SMovieEngine::kNoEditing | SMovieEngine::kNoSpeakerButton);
+    EXPECT_EQ(engine->GetController(windowA.Ref(), 0), a);
     EXPECT_FALSE(a->GetControllerInstance()->IsEditingEnabled());
     EXPECT_EQ(a->GetControllerInstance()->GetFlags(), kMCFlagSuppressSpeakerButton);
     // A file view shows the speaker button again and allows editing; the other flags stay.
@@ -206,24 +207,24 @@ TEST_F(ControllerFixture, ControllersByWindow)
     // Without the controller component a window's controller stays alone in the list, and gets its
     // toolbox controller once the component is back.
     SetComponentRegistered(MovieControllerComponent(), false);
-    SMovieController* b = engine->GetController(&windowB, 0);
+    SMovieController* b = engine->GetController(windowB.Ref(), 0);
     EXPECT_EQ(b->GetControllerInstance(), nullptr);
-    EXPECT_EQ(engine->GetController(&windowB, 0), b);
+    EXPECT_EQ(engine->GetController(windowB.Ref(), 0), b);
     EXPECT_EQ(engine->GetCount(), 2);
     SetComponentRegistered(MovieControllerComponent(), true);
-    EXPECT_EQ(engine->GetController(&windowB, 0), b);
+    EXPECT_EQ(engine->GetController(windowB.Ref(), 0), b);
     EXPECT_NE(b->GetControllerInstance(), nullptr);
     EXPECT_EQ(engine->GetCount(), 2);
 
     engine->RemoveController(a);
-    EXPECT_EQ(engine->FindController(&windowA), nullptr);
+    EXPECT_EQ(engine->FindController(windowA.Ref()), nullptr);
     EXPECT_EQ(engine->GetCount(), 1);
 }
 
 // A disposed movie lets go of the controllers that show it.
 TEST_F(ControllerFixture, DisposedMovieLeavesItsController)
 {
-    SMovieController* controller = ShowCue(&windowA);
+    SMovieController* controller = ShowCue(windowA.Ref());
     SMovie owner;
     owner.AdoptMovie(*controller, true);
     controller->Play(0, 0);
@@ -240,7 +241,7 @@ TEST_F(ControllerFixture, TaskSourceMoviesSkipsShownMovies)
 {
     SMovie preview;
     ASSERT_EQ(preview.OpenFromFile(SFileSpec(cue)), 0);
-    SMovieController* controller = ShowCue(&windowA);
+    SMovieController* controller = ShowCue(windowA.Ref());
     core.sources = {&preview, controller};
     preview.Play(100, 0);
     controller->GetMovie()->SetRate(0x10000);  // started behind its controller's back
@@ -257,7 +258,7 @@ TEST_F(ControllerFixture, TaskSourceMoviesSkipsShownMovies)
 // it: the stop ends the sound at once, and the shown time stays where the sound stopped.
 TEST_F(ControllerFixture, AShownMovieStoppedBehindItsControllerFallsSilent)
 {
-    SMovieController* controller = ShowCue(&windowA);
+    SMovieController* controller = ShowCue(windowA.Ref());
     SMovie document;
     document.TakeMovie(controller->GetMovie(), false);
     document.Play(100, 0);
@@ -277,7 +278,7 @@ TEST_F(ControllerFixture, AShownMovieStoppedBehindItsControllerFallsSilent)
 
 TEST_F(ControllerFixture, LayoutOfMovieAndBar)
 {
-    SMovieController* controller = core.GetMovieEngine()->GetController(&windowA, 0);
+    SMovieController* controller = core.GetMovieEngine()->GetController(windowA.Ref(), 0);
     const CMovieController* bar = controller->GetControllerInstance();
     controller->SetMovieRect({10, 20, 330, 40});  // 20 high: made 32
     EXPECT_EQ(controller->GetMovieRect(), (SRect{10, 20, 330, 52}));

@@ -1,5 +1,6 @@
 // The program's core as the one place that wires: it provides every hand-off it lists, element
 // lists find their sources through it, and its shut-down lets go of things in order.
+#include "fakes/FakeWindow.h"
 #include "fakes/MovieTestSupport.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SChanges.h"
@@ -122,7 +123,7 @@ namespace {
 /** A controller that notes whether the media layer still ran when it was deleted. */
 struct ProbeController : SMovieController
 {
-    ProbeController(const void* key, int& deletions, bool& layerRunning)
+    ProbeController(SWindowRef key, int& deletions, bool& layerRunning)
         : SMovieController(key), deleted(deletions), layerRan(layerRunning)
     {
     }
@@ -143,10 +144,10 @@ TEST_F(CoreWiringTest, ShutDownDeletesControllersAndSourcesBeforeTheMediaLayerSt
     ASSERT_EQ(core.StartStage2(), 0);
     SSequence* source = nullptr;
     ASSERT_EQ(core.OpenSource(SFileSpec(WriteWave(root, "Cue.wav", kSecond)), source), 0);
-    int window = 0;
+    FakeWindow window;
     int deleted = 0;
     bool layerRan = false;
-    core.GetMovieEngine()->Add(new ProbeController(&window, deleted, layerRan));
+    core.GetMovieEngine()->Add(new ProbeController(window.Ref(), deleted, layerRan));
 
     core.Shutdown();
     EXPECT_EQ(deleted, 1);

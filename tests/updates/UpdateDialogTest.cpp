@@ -112,7 +112,7 @@ TEST_F(UpdateDialogTest, DialogOffscreenUpdateNowThenClose)
     QApplication app(argc, argv);
     WritePackage();
     std::vector<std::string> shownPages;
-    WUpdateWindows windowService([&](const std::string& page, void*) { shownPages.push_back(page); });
+    WUpdateWindows windowService([&](const std::string& page, SWindowRef) { shownPages.push_back(page); });
     auto manager = MakeManager();
     manager->SetWindows(&windowService);
 

@@ -83,12 +83,12 @@ public:
     std::vector<bool> dialogRuns;                       // the server-check flag of each run
     std::vector<std::string> pages;                     // the page files shown, with their text
 
-    bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, void*) override
+    bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef) override
     {
         dialogRuns.push_back(serverCheck);
         return dialog ? dialog(manager, serverCheck) : false;
     }
-    void ShowPage(const SFileSpec& page, void*) override
+    void ShowPage(const SFileSpec& page, SWindowRef) override
     {
         pages.push_back(page.GetName() + ": " + TempFolder::Read(page.GetFullPath()));
     }

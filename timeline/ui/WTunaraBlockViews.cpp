@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "timeline/ui/WTunaraBlockViews.h"
 
 #include "foundation/ui/WSliderInput.h"
@@ -107,7 +108,7 @@ void WTunaraBlockView::resizeEvent(QResizeEvent* event)
 // --- the file view ---------------------------------------------------------------------------------------
 
 WTunaraFileView::WTunaraFileView(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraFileView>()), m_controller(this)
+    : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraFileView>()), m_controller(WWindowRef::Of(this))
 {
     m_ui->setupUi(this);
     m_video = new WVideoWnd(SVideoWindow::kMovieController, this);
@@ -117,7 +118,7 @@ WTunaraFileView::WTunaraFileView(QWidget* parent)
     m_bar->Preview().SetController(&m_controller);
     m_bar->raise();
     // The toolbox controller that positions and plays the chosen file, serviced while it plays.
-    m_controller.CreateController(this);
+    m_controller.CreateController(WWindowRef::Of(this));
     m_playback.setInterval(kPlaybackMilliseconds);
     connect(&m_playback, &QTimer::timeout, this, [this] { m_controller.Idle(); });
     m_playback.start();

@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "timeline/ui/WTunaraMovieView.h"
 
 #include "foundation/SCore.h"
@@ -86,7 +87,7 @@ void WTunaraMDIChildView::MoveTime(int32_t delta)
 // --- the movie view --------------------------------------------------------------------------------------
 
 WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
-    : WTunaraMDIChildView(parent), m_ui(std::make_unique<Ui::WTunaraMovieView>()), m_host(host), m_controller(this)
+    : WTunaraMDIChildView(parent), m_ui(std::make_unique<Ui::WTunaraMovieView>()), m_host(host), m_controller(WWindowRef::Of(this))
 {
     m_ui->setupUi(this);
     m_ui->caption->setEnabled(false);
@@ -99,7 +100,7 @@ WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
     // The controller's toolbox controller reads the time of the movie shown while the document
     // plays it (the picture and the time field follow it) and services that playback, with the
     // window shown or hidden: the sound starts, follows the output's clock and stops at the end.
-    m_controller.CreateController(this);
+    m_controller.CreateController(WWindowRef::Of(this));
     m_playback.setInterval(kPlaybackMilliseconds);
     connect(&m_playback, &QTimer::timeout, this, [this] { m_controller.Idle(); });
     m_playback.start();

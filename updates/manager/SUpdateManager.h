@@ -32,6 +32,7 @@
 
 #include "foundation/SFileSpec.h"
 #include "foundation/SInternet.h"
+#include "foundation/SWindowRef.h"
 #include "foundation/xml/DUZODatabase.h"
 #include "updates/manager/SUpdateInfo.h"
 
@@ -55,9 +56,9 @@ public:
     virtual ~SUpdateWindows() = default;
     /** Runs the "Library Updates" dialog over the manager's list (the server list when
         serverCheck); true when it ended with OK. */
-    virtual bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, void* parent) = 0;
+    virtual bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef parent) = 0;
     /** Shows a page file that an update delivered, modally, without running any script in it. */
-    virtual void ShowPage(const SFileSpec& page, void* parent) = 0;
+    virtual void ShowPage(const SFileSpec& page, SWindowRef parent) = 0;
 
     static SUpdateWindows& DoNothing();
 };
@@ -169,7 +170,7 @@ public:
     bool RebuildDatabaseIfNeeded(const SUpdateArray& updates);
     /** Shows the delivered pages; a delivered project becomes the project to open when the user
         agrees. True. */
-    bool ShowUpdatePages(const SUpdateArray& updates, void* parent);
+    bool ShowUpdatePages(const SUpdateArray& updates, SWindowRef parent);
     /** Advises a restart when a successful update asks for it. True. */
     bool PromptRestartIfNeeded(const SUpdateArray& updates);
     /** With deleteAll, the local list is removed with its clean-up files; the list is closed. */
@@ -185,10 +186,10 @@ public:
     bool MergeLibraryEnabler(const SFileSpec& description);
 
     // Packages and checks (SUpdatePackages.cpp).
-    bool CheckForUpdates(void* parent);
-    bool OpenUpdatePackage(const SFileSpec& package, void* parent);
-    bool RunUpdateDialog(void* parent);
-    bool CheckForUpdatesOnStartup(void* parent);
+    bool CheckForUpdates(SWindowRef parent);
+    bool OpenUpdatePackage(const SFileSpec& package, SWindowRef parent);
+    bool RunUpdateDialog(SWindowRef parent);
+    bool CheckForUpdatesOnStartup(SWindowRef parent);
     int ScanUpdatePackages();
     bool AddUpdatesFromPackage(const SFileSpec& package, bool addCleanup, int32_t format);
     bool InstallPackage(SUpdateInfo& update, const SFileSpec& package);

@@ -40,7 +40,7 @@ SFileSpec SUpdateManager::GetExtractionFolder(const SFileSpec& package) const
     return MakePrivateFolder(kExtractionPrefix + FolderNamePart(package.GetTitle()) + "_Ex");
 }
 
-bool SUpdateManager::CheckForUpdates(void* parent)
+bool SUpdateManager::CheckForUpdates(SWindowRef parent)
 {
     ScanUpdatePackages();
     SUpdateArray updates;
@@ -131,7 +131,7 @@ bool SUpdateManager::AddUpdatesFromPackage(const SFileSpec& package, bool addCle
     return saved;
 }
 
-bool SUpdateManager::OpenUpdatePackage(const SFileSpec& package, void* parent)
+bool SUpdateManager::OpenUpdatePackage(const SFileSpec& package, SWindowRef parent)
 {
     if (!package.ExistsLocally() || !AddUpdatesFromPackage(package, false, 0))
         return false;
@@ -211,7 +211,7 @@ bool SUpdateManager::InstallPackage(SUpdateInfo& update, const SFileSpec& packag
     return true;
 }
 
-bool SUpdateManager::RunUpdateDialog(void* parent)
+bool SUpdateManager::RunUpdateDialog(SWindowRef parent)
 {
     const bool ok = m_windows->RunUpdateDialog(*this, true, parent);
     if (ok) {
@@ -223,7 +223,7 @@ bool SUpdateManager::RunUpdateDialog(void* parent)
     return ok;
 }
 
-bool SUpdateManager::CheckForUpdatesOnStartup(void* parent)
+bool SUpdateManager::CheckForUpdatesOnStartup(SWindowRef parent)
 {
     SPrefsUser& user = m_links.prefs.GetUserPrefs();
     if (!user.GetUpdateReminder())

@@ -465,7 +465,7 @@ bool SUpdateManager::RebuildDatabaseIfNeeded(const SUpdateArray& updates)
     return true;
 }
 
-bool SUpdateManager::ShowUpdatePages(const SUpdateArray& updates, void* parent)
+bool SUpdateManager::ShowUpdatePages(const SUpdateArray& updates, SWindowRef parent)
 {
     m_projectToOpen.Clear();
     for (const SUpdateInfo& update : updates) {

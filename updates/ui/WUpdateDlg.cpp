@@ -1,3 +1,4 @@
+#include "foundation/ui/WWindowRef.h"
 #include "updates/ui/WUpdateDlg.h"
 
 #include <QApplication>
@@ -194,14 +195,14 @@ void WUpdateDlg::reject()
     m_presenter->OnCancel();
 }
 
-bool WUpdateWindows::RunUpdateDialog(SUpdateManager& manager, bool serverCheck, void* parent)
+bool WUpdateWindows::RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef parent)
 {
-    WUpdateDlg dialog(manager, serverCheck, static_cast<QWidget*>(parent));
+    WUpdateDlg dialog(manager, serverCheck, WWindowRef::Widget(parent));
     dialog.exec();
     return dialog.Presenter().GetResult();
 }
 
-void WUpdateWindows::ShowPage(const SFileSpec& page, void* parent)
+void WUpdateWindows::ShowPage(const SFileSpec& page, SWindowRef parent)
 {
     if (m_showPage)
         m_showPage(page.GetFullPath(), parent);

@@ -67,13 +67,13 @@ class WUpdateWindows final : public SUpdateWindows
 {
 public:
     /** `showPage` shows one page file modally (the program's page viewer, which runs no script). */
-    explicit WUpdateWindows(std::function<void(const std::string& pageFile, void* parent)> showPage)
+    explicit WUpdateWindows(std::function<void(const std::string& pageFile, SWindowRef parent)> showPage)
         : m_showPage(std::move(showPage)) {}
 
     /** Runs the dialog modally over the parent (a QWidget, or none). */
-    bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, void* parent) override;
-    void ShowPage(const SFileSpec& page, void* parent) override;
+    bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef parent) override;
+    void ShowPage(const SFileSpec& page, SWindowRef parent) override;
 
 private:
-    std::function<void(const std::string&, void*)> m_showPage;
+    std::function<void(const std::string&, SWindowRef)> m_showPage;
 };

@@ -116,7 +116,7 @@ public:
     bool RunLibraryRemove(SLibraryRemoveDlgBase&) override { return false; }
     bool RunLibraryFormat(SLibraryFormatDlgBase&) override { return false; }
     bool RunLicenseAgreement(SLicenseAgreementDlgBase&) override { return false; }
-    std::unique_ptr<SProgressBoxBase> MakeProgressBox(void*, bool) override
+    std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef, bool) override
     {
         auto box = std::make_unique<Reporting>(*this);
         return box;
