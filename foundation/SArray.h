@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 template <class T>
@@ -35,6 +36,8 @@ public:
         >= 0 with the new one (sorted array). Returns the new item's index; 0 when the array is
         sorted, not empty and has no comparator: nothing is added and the caller keeps the item. */
     int32_t Add(T* item);
+    /** Add for an owning array, which takes the item; an item that is not added is deleted. */
+    int32_t Add(std::unique_ptr<T> item);
     /** Inserts at index i (1..count + 1; others append) regardless of order; returns the index. */
     int32_t InsertAt(int32_t i, T* item);
 
@@ -98,6 +101,15 @@ private:
     bool m_searchable = false;           // the items are in order: searches may go by halves
     bool m_owns = true;                  // removal and destruction delete the items
 };
+
+template <class T>
+int32_t SArray<T>::Add(std::unique_ptr<T> item)
+{
+    const int32_t index = Add(item.get());
+    if (index != 0)
+        item.release();
+    return index;
+}
 
 template <class T>
 int32_t SArray<T>::Add(T* item)

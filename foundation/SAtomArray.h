@@ -19,6 +19,7 @@ public:
     /** Takes a container as SAtomBase does. The item cursor lets go of the former container (it
         stands nowhere until the next SelectAt); the current index is kept. */
     void Attach(SAtomContainer* container, bool owns) override;
+    using SAtomBase::Attach;
     /** Lets the item cursor go, then releases as SAtomBase does. */
     void Release() override;
     /** "SAtomArray - <count>", then each item's description. Shown nowhere. */

@@ -58,7 +58,7 @@ int SAtomBase::AttachFlattened(std::span<const uint8_t> bytes)
     std::unique_ptr<SAtomContainer> container;
     const int result = SAtomContainer::Parse(bytes, container);
     if (result == kAtomNoErr)
-        Attach(container.release(), true);
+        Attach(std::move(container));
     return result;
 }
 

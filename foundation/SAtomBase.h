@@ -46,6 +46,8 @@ public:
     /** Takes a container: the same one only changes owns; another releases the present one first
         and stands on the root. An owned container is deleted when released. */
     virtual void Attach(SAtomContainer* container, bool owns);
+    /** Attach for a container handed over: this cursor owns it. */
+    void Attach(std::unique_ptr<SAtomContainer> container) { Attach(container.release(), true); }
     /** Stands on an atom (0: the root). */
     virtual void SetCurrentAtom(SAtomRef atom);
     /** Attaches the other cursor's container without owning it and stands on its current atom. */

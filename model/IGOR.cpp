@@ -486,7 +486,7 @@ bool IGOR::WriteToSequence(SSequenceBasic& sequence) const
             e->SetDuration(m_trimmed);
             e->SetBits(SElementBasic::kFadeOut, true);
         }
-        sequence.InsertElement(e.release(), sequence.GetDuration());
+        sequence.InsertElement(std::move(e), sequence.GetDuration());
     }
     return true;
 }

@@ -92,8 +92,8 @@ SSegmentClip SFlexLayer::GetBlockClip(int32_t i) const
 
 void SFlexLayer::AddBlock(std::unique_ptr<SFlexblock> block)
 {
-    SFlexblock* raw = block.release();
-    const int32_t index = Add(raw);
+    SFlexblock* raw = block.get();
+    const int32_t index = Add(std::move(block));
     raw->SetIndex(index);
     raw->SetLayer(this);
 }

@@ -51,8 +51,8 @@ SFlexLayer* SFlexsManager::AddLayer(std::unique_ptr<SFlexLayer> layer)
 {
     if (!layer)
         return nullptr;
-    SFlexLayer* raw = layer.release();
-    Add(raw);
+    SFlexLayer* raw = layer.get();
+    Add(std::move(layer));
     return raw;
 }
 

@@ -398,7 +398,7 @@ bool SMarkers::ReadFromBytes(std::span<const uint8_t> bytes)
     std::unique_ptr<SAtomContainer> container;
     if (SAtomContainer::Parse(bytes, container) != kAtomNoErr)
         return false;
-    Attach(container.release(), true);
+    Attach(std::move(container));
     SetCurrentAtom(kAtomRoot);
     SelectEntry(0);
     MarkChanged();
@@ -410,7 +410,7 @@ void SMarkers::CopyContainerFrom(const SAtomBase& other)
     std::unique_ptr<SAtomContainer> copy = other.Duplicate();
     if (!copy)
         return;
-    Attach(copy.release(), true);
+    Attach(std::move(copy));
     SetCurrentAtom(kAtomRoot);
     SelectEntry(0);
     MarkChanged();
@@ -426,14 +426,14 @@ WMarkersAction::WMarkersAction(SMarkers& list, int32_t kind, uint32_t type, int3
     , m_list(list)
 {
     if (std::unique_ptr<SAtomContainer> copy = list.Duplicate())
-        m_before.Attach(copy.release(), true);
+        m_before.Attach(std::move(copy));
 }
 
 void WMarkersAction::Undo()
 {
     CAction::Undo();
     if (std::unique_ptr<SAtomContainer> copy = m_list.Duplicate())
-        m_after.Attach(copy.release(), true);
+        m_after.Attach(std::move(copy));
     m_list.CopyContainerFrom(m_before);
 }
 

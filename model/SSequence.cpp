@@ -85,7 +85,7 @@ void SSequence::BuildFromTrackEdits()
         while (r.IsValid() && r.GetLength() >= 1) {
             std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(this, r);
             e->SBitFlags::SetBits(SElementBasic::kPart, true);
-            InsertElement(e.release(), r.first);
+            InsertElement(std::move(e), r.first);
             const SRange next = movie->GetEditRangeAt(r.GetEnd());
             if (next.first <= r.first)
                 break;  // a movie whose edits do not advance ends the walk
@@ -104,7 +104,7 @@ void SSequence::BuildFromFlexLayer()
     for (int32_t i = 1; i <= m_layer->GetBlockCount(); ++i)
         if (std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::CreateFromLayer(*m_layer, i)) {
             const int32_t at = e->GetSourceRange().first;
-            InsertElement(e.release(), at);
+            InsertElement(std::move(e), at);
         }
 }
 
@@ -159,7 +159,7 @@ bool SSequence::ReadElementList(std::span<const uint8_t> bytes)
             m_composed = false;
         }
         const int32_t at = e->first;
-        InsertElement(e.release(), at, overlapFree);
+        InsertElement(std::move(e), at, overlapFree);
         overlapFree = true;
     }
     m_stored = true;

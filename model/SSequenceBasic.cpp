@@ -255,6 +255,13 @@ bool SSequenceBasic::AnyElementUsesSource(const SSequence* source) const
 
 // --- edits -------------------------------------------------------------------------------------
 
+SElementBasic* SSequenceBasic::InsertElement(std::unique_ptr<SElementBasic> e, int32_t t, bool overlapFree)
+{
+    SElementBasic* element = e.release();
+    InsertElement(element, t, overlapFree);
+    return element;
+}
+
 void SSequenceBasic::InsertElement(SElementBasic* e, int32_t t, bool overlapFree)
 {
     if (!e)

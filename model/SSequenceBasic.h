@@ -93,6 +93,8 @@ public:
         the elements were free of overlaps (as an insert leaves them, when nothing moved them
         since), and only the new element and those it pushes are looked at. */
     void InsertElement(SElementBasic* e, int32_t t, bool overlapFree = false);
+    /** The same for an element its maker hands over; answers the element, owned here now. */
+    SElementBasic* InsertElement(std::unique_ptr<SElementBasic> e, int32_t t, bool overlapFree = false);
     /** Takes the element out without deleting it and hands it back; none when not owned here. */
     SElementBasic* Detach(SElementBasic* e);
     /** Deletes every element and marks the sequence changed. */

@@ -368,8 +368,7 @@ SElementBasic* SSequenceDocument::InsertSourceElement(SSequence* source, SRange&
     if (!element)
         return nullptr;
     RecordUndo(8);
-    SElementBasic* raw = element.release();
-    sequence->InsertElement(raw, range.first);
+    SElementBasic* raw = sequence->InsertElement(std::move(element), range.first);
     raw->MarkChanged();
     raw->CommitNow();
     range.Assign(*raw);

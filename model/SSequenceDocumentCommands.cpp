@@ -443,7 +443,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoAddBlocks);
              const int32_t next = doc.GetNextSnapPoint(c.t + 1) / 4 * 4;
-             c.sequence.InsertElement(SSeqElementFlex::Create(next - c.t, nullptr).release(), c.t);
+             c.sequence.InsertElement(SSeqElementFlex::Create(next - c.t, nullptr), c.t);
          }},
         {kDropSource, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) {

@@ -72,7 +72,7 @@ int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
                 continue;
             if (const std::string name = clip.GetName(); name != kPlaceholderName)
                 element->SetName(name);
-            sequence->InsertElement(element.release(), start, overlapFree);
+            sequence->InsertElement(std::move(element), start, overlapFree);
             overlapFree = true;
         }
     for (const SAvidLocatorInfo& locator : locators) {

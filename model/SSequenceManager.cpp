@@ -118,8 +118,8 @@ SSequence* SSequenceManager::LoadSource(const SCueInfo* cue, const SFileSpec& fi
     SSequenceMovie* movieRaw = movie.get();
     source->SetMovie(std::move(movie));
 
-    SSequence* raw = source.release();
-    Add(raw);
+    SSequence* raw = source.get();
+    Add(std::move(source));
 
     bool read = false;
     if (std::unique_ptr<SHandleBytes> list = edit.GetUserDataHandle(FourCC("seqL")))

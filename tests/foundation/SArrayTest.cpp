@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -78,6 +79,18 @@ TEST_F(SArrayTest, SortedWithoutComparatorAcceptsOnlyTheFirstItem)
     Item second(2);
     EXPECT_EQ(a.Add(&second), 0);
     EXPECT_EQ(a.GetCount(), 1);
+}
+
+// An item handed over is the array's once added; one the array cannot add is deleted, not leaked
+// and not kept.
+TEST_F(SArrayTest, HandedOverItemIsOwnedOrDeleted)
+{
+    SArray<Item> a;
+    a.SetComparator(nullptr, true);
+    EXPECT_EQ(a.Add(std::make_unique<Item>(1)), 1);
+    EXPECT_EQ(a.Add(std::make_unique<Item>(2)), 0);
+    EXPECT_EQ(Item::alive, 1);
+    EXPECT_EQ(Keys(a), std::vector<int>{1});
 }
 
 TEST_F(SArrayTest, IndexOfFindsTheVeryObjectAmongEqualKeys)

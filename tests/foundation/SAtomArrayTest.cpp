@@ -151,7 +151,7 @@ TEST(AtomArrayTest, ReplacingTheContainerLetsTheItemCursorGo)
     KeyedList list({10, 20});
     list.SelectAt(2);
     auto loaded = std::make_unique<SAtomContainer>();
-    list.Attach(loaded.release(), true);   // disposes the array's first container
+    list.Attach(std::move(loaded));   // disposes the array's first container
     EXPECT_EQ(list.GetItemCursor().GetContainer(), nullptr);
     EXPECT_EQ(list.GetCurrentIndex(), 2);
     EXPECT_EQ(list.GetCount(), 0);

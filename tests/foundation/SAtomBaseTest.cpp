@@ -199,7 +199,7 @@ TEST(AtomContainerTest, CursorsOwnOnlyWhatTheyAreGiven)
     std::unique_ptr<SAtomContainer> copy = owner.Duplicate();
     ASSERT_EQ(owner.AddInt(FourCC("late"), 1), kAtomNoErr);
     SAtomParams copyCursor;
-    copyCursor.Attach(copy.release(), true);
+    copyCursor.Attach(std::move(copy));
     EXPECT_EQ(copyCursor.GetInt(FourCC("valu")), 5);
     EXPECT_EQ(copyCursor.FindChild(FourCC("late"), 1), 0);
 

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SAtomArray2 list;
     list.SetSorted(true);
     list.SetKeyType(FourCC("Msta"));
-    list.Attach(cursor.Duplicate().release(), true);
+    list.Attach(cursor.Duplicate());
     const int32_t count = list.GetCount();
     (void)list.Describe();
     if (count > 0) {

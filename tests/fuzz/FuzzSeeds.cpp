@@ -104,7 +104,7 @@ void ElementListSeeds(const fs::path& folder)
         e->SetName("Block " + std::to_string(i));
         e->SetLeftFade(4410);
         e->SetRightFade(i * 1000);
-        soundtrack.InsertElement(e.release(), at);
+        soundtrack.InsertElement(std::move(e), at);
         at += 50000;
     }
     std::optional<SAtomBytes> blocks;

@@ -78,7 +78,7 @@ inline SSeqElementBlock* AddBlock(SSequenceBasic& sequence, SSequence* source, i
     std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(source, SRange(from, from + length - 1));
     e->SetName(name);
     SSeqElementBlock* raw = e.get();
-    sequence.InsertElement(e.release(), at);
+    sequence.InsertElement(std::move(e), at);
     return raw;
 }
 

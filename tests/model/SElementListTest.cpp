@@ -59,7 +59,7 @@ TEST_F(ElementListTest, WrittenListReadsBackByteForByte)
     file->SetTrimStart(1000);
     file->SetCrossfadeLength(100000);
     file->SetLeftFade(777);
-    soundtrack.InsertElement(file.release(), 80000);
+    soundtrack.InsertElement(std::move(file), 80000);
     core.DispatchAll();
 
     std::optional<SAtomBytes> written;
@@ -166,7 +166,7 @@ TEST_F(ElementListTest, AnOverlappingListReadsAsInsertingItsItemsOneByOne)
 
     SSequence inserted;
     for (const auto& [place, material] : items)
-        inserted.InsertElement(SSeqElementBlock::Create(cue.get(), material).release(), place.first);
+        inserted.InsertElement(SSeqElementBlock::Create(cue.get(), material), place.first);
     ASSERT_EQ(read.CountElements(), int32_t(items.size()));
     ASSERT_EQ(inserted.CountElements(), read.CountElements());
     for (int32_t i = 1; i <= read.CountElements(); ++i) {

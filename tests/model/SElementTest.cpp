@@ -267,7 +267,7 @@ TEST_F(ElementTest, FileElementWithTwoPartsLaysHeadAndCrossfadedTail)
     e->SetDuration(300000);
     e->SetCrossfadePoint(100000);
     e->SetCrossfadeLength(44100);
-    soundtrack.InsertElement(e.release(), 0);
+    soundtrack.InsertElement(std::move(e), 0);
     core.DispatchAll();  // the commit builds head and tail
 
     RecordingBuild build;

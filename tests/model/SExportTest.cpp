@@ -534,7 +534,7 @@ TEST_F(ExportTest, TheMixIsThePerFrameMixBitForBit)
         ASSERT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(path), SSequence::kListed, source), 0);
         std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(source, SRange(block / 2, block / 2 + block - 1));
         e->SBitFlags::SetBits(SElementBasic::kFadeIn | SElementBasic::kFadeOut | (i < 2 ? SElementBasic::kSmooth : 0), true);
-        Sequence().InsertElement(e.release(), i * block);
+        Sequence().InsertElement(std::move(e), i * block);
     }
     SMarkers& envelope = doc.GetVolumePoints();
     envelope.SetVolumePoints(true);

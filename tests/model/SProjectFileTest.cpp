@@ -151,12 +151,12 @@ TEST_F(ProjectFileTest, SavedProjectReopensWithEveryFieldAndTheSameSound)
         auto block = SSeqElementBlock::Create(beta, SRange(1000, 60999));
         block->SetName("Beta block");
         block->RebuildContent();
-        track->InsertElement(block.release(), 0);
+        track->InsertElement(std::move(block), 0);
         auto file = SSeqElementFile::Create(100000, alpha);
         file->RebuildContent();
-        track->InsertElement(file.release(), 60000);
+        track->InsertElement(std::move(file), 60000);
         auto flex = SSeqElementFlex::Create(0, nullptr);
-        track->InsertElement(flex.release(), 160000);
+        track->InsertElement(std::move(flex), 160000);
         if (haveVideo) {
             const SFileSpec picture(video);
             ASSERT_EQ(s.doc.ImportMovie(&picture, true), 0);
@@ -234,7 +234,7 @@ TEST_F(ProjectFileTest, OtherReadersDecodeTheSavedTracksFromTheirSources)
         for (const auto& [source, range] : parts) {
             auto block = SSeqElementBlock::Create(source, range);
             block->RebuildContent();
-            track->InsertElement(block.release(), at);
+            track->InsertElement(std::move(block), at);
             at += range.GetLength();
         }
         s.doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 44100, nullptr);
@@ -424,7 +424,7 @@ TEST_F(ProjectFileTest, AnElementOfAnUnlistedSourceFailsTheSave)
 
     SSequence* unlisted = nullptr;
     ASSERT_EQ(s.core.Manager().OpenSourceFile(nullptr, SFileSpec(a), 2, unlisted), 0);
-    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(unlisted, SRange(0, 9999)).release(), 0);
+    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(unlisted, SRange(0, 9999)), 0);
     EXPECT_EQ(s.doc.SaveProject(project, false), kErrElementSourceUnlisted);
     ASSERT_EQ(s.core.shown.size(), 1u);
     EXPECT_NE(s.core.shown[0].message.find("SvSq"), std::string::npos) << s.core.shown[0].message;
@@ -440,8 +440,8 @@ void SaveTwoSourceProject(const std::string& a, const std::string& b, const SFil
     SSequence* alpha = s.Open(a);
     SSequence* beta = s.Open(b);
     ASSERT_TRUE(alpha && beta);
-    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(alpha, SRange(0, 49999)).release(), 0);
-    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(beta, SRange(0, 49999)).release(), 50000);
+    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(alpha, SRange(0, 49999)), 0);
+    s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(beta, SRange(0, 49999)), 50000);
     ASSERT_EQ(s.doc.SaveProject(project, true), 0);
 }
 

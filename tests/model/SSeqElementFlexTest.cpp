@@ -74,7 +74,7 @@ TEST_F(FlexElementTest, RefitsItselfWhenItsLengthChanges)
     soundtrack.SetComposed(true);
     auto made = SSeqElementFlex::Create(30 * kSecond, source.get());
     SSeqElementFlex* e = made.get();
-    soundtrack.InsertElement(made.release(), 0);
+    soundtrack.InsertElement(std::move(made), 0);
     e->CommitNow();
     ASSERT_TRUE(e->HasVersions());
     EXPECT_EQ(e->GetChosenVersion()->GetPath(), (Path{1, 2, 2, 3}));
@@ -241,7 +241,7 @@ TEST_F(FlexElementTest, VersionIndexTravelsInTheElementList)
     soundtrack.SetComposed(true);
     auto e = SSeqElementFlex::Create(30 * kSecond, source.get());
     e->SetVersionIndex(3);
-    soundtrack.InsertElement(e.release(), 0);
+    soundtrack.InsertElement(std::move(e), 0);
     std::optional<SAtomBytes> bytes;
     ASSERT_EQ(soundtrack.WriteElementList(bytes), kAtomNoErr);
     ASSERT_TRUE(bytes.has_value());
@@ -323,7 +323,7 @@ TEST_F(FlexElementTest, AnElementListRoundTripKeepsTheFittedLength)
     ASSERT_EQ(made->GetDuration(), 30 * kSecond + 30869);
     SSequence soundtrack;
     soundtrack.SetComposed(true);
-    soundtrack.InsertElement(made.release(), 0);
+    soundtrack.InsertElement(std::move(made), 0);
     std::optional<SAtomBytes> written;
     ASSERT_EQ(soundtrack.WriteElementList(written), kAtomNoErr);
 

@@ -136,7 +136,7 @@ protected:
         switch (situation) {
         case kPlainTimeline:
             Block(44100, 88200);
-            sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr).release(), 200000);
+            sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr), 200000);
             break;
         case kSelectedTimeline:
             Select(44100, 299999);
@@ -810,7 +810,7 @@ TEST_F(DocumentTest, FlexExtendGoesOnWhenTheNextPointIsTooNear)
         doc.GetMarkers().Empty();
         doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, c.marker, nullptr);
         doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 400000, nullptr);
-        sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr).release(), 0);
+        sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr), 0);
         Select(0, 99999);
         ASSERT_TRUE(doc.IsCommandEnabled(1231));
         doc.DoCommand(1231);
@@ -829,7 +829,7 @@ TEST_F(DocumentTest, ExtendingARunOfLayerBlocksSearchesAContinuation)
     std::unique_ptr<SSequence> cue = MakeSource(10 * kSecond, "Cue");
     layer->SetSource(cue.get());
     cue->SetFlexLayer(layer.get());
-    sequence->InsertElement(SSeqElementBlock::CreateFromLayer(*layer, 1).release(), 0);
+    sequence->InsertElement(SSeqElementBlock::CreateFromLayer(*layer, 1), 0);
 
     doc.ExtendElementTo(sequence->GetElement(1), 3 * kSecond);
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, kSecond - 1}, {kSecond, 2 * kSecond - 1}, {2 * kSecond, 3 * kSecond - 1}}));
@@ -939,8 +939,7 @@ TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
 
     Block(0, 10000);
     doc.DoCommand(1802);                   // not a placeholder: nothing is added
-    SElementBasic* placeholder = SSeqElementFlex::Create(100000, nullptr).release();
-    sequence->InsertElement(placeholder, 200000);
+    SElementBasic* placeholder = sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr), 200000);
     Select(200000, 299999);
     doc.DoCommand(1802);
     EXPECT_EQ(dialogs.picks, (std::vector<bool>{false, true}));

@@ -102,7 +102,7 @@ TEST_F(SequenceTest, InsertsAndLookupsMatchAStraightforwardWalk)
             SSequence s;
             for (const auto& [t, length] : cases[c]) {
                 std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(source.get(), SRange(0, length - 1));
-                s.InsertElement(e.release(), t, overlapFree);
+                s.InsertElement(std::move(e), t, overlapFree);
             }
             const std::vector<std::pair<int32_t, int32_t>> expected = ReferenceInserts(cases[c]);
             ASSERT_EQ(s.CountElements(), int32_t(expected.size()));

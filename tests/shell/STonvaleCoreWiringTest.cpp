@@ -99,9 +99,9 @@ TEST_F(CoreWiringTest, ElementListFindsItsSourcesThroughTheRealCore)
 
     SSequence soundtrack;
     soundtrack.SetComposed(true);
-    soundtrack.InsertElement(SSeqElementBlock::Create(b, SRange(0, kSecond - 1)).release(), 0);
-    soundtrack.InsertElement(SSeqElementBlock::Create(a, SRange(kSecond, 2 * kSecond - 1)).release(), kSecond);
-    soundtrack.InsertElement(SSeqElementFlex::Create(30 * kSecond, nullptr).release(), 2 * kSecond);
+    soundtrack.InsertElement(SSeqElementBlock::Create(b, SRange(0, kSecond - 1)), 0);
+    soundtrack.InsertElement(SSeqElementBlock::Create(a, SRange(kSecond, 2 * kSecond - 1)), kSecond);
+    soundtrack.InsertElement(SSeqElementFlex::Create(30 * kSecond, nullptr), 2 * kSecond);
     std::optional<SAtomBytes> bytes;
     ASSERT_EQ(soundtrack.WriteElementList(bytes), kAtomNoErr);
     ASSERT_TRUE(bytes.has_value());

@@ -95,11 +95,11 @@ struct BarsFixture
         SSequence& track = Track();
         auto file = SSeqElementFile::Create(10 * 44100, drums.get());
         fileBlock = file.get();
-        track.InsertElement(file.release(), 0);
+        track.InsertElement(std::move(file), 0);
         auto flex = SSeqElementFlex::Create(30 * 44100, nullptr);
         flex->SetName("Placeholder");
         flexBlock = flex.get();
-        track.InsertElement(flex.release(), 10 * 44100);
+        track.InsertElement(std::move(flex), 10 * 44100);
         block = AddBlock(track, drums.get(), 40 * 44100, 44100, 0, "Segment");
         package.SetEditMode(SSeqDocPackage::kModeTimeline);
     }
@@ -201,7 +201,7 @@ TEST(TimelineBarsTest, ALengthEditShowsTheVariationOfTheNewLengthAtOnce)
     f.drums->SetFlexLayer(layer.get());
     auto made = SSeqElementFlex::Create(10 * kSecond, f.drums.get());
     SSeqElementFlex* cue = made.get();
-    f.Track().InsertElement(made.release(), 41 * kSecond);
+    f.Track().InsertElement(std::move(made), 41 * kSecond);
     cue->CommitNow();
     f.Select(41 * kSecond, 51 * kSecond - 1);
     SPropertiesBar bar(f.host, &f.sources);
@@ -237,7 +237,7 @@ TEST(TimelineBarsTest, TheVariationListShowsTheVersionTheBlockPlays)
     f.drums->SetFlexLayer(layer.get());
     auto made = SSeqElementFlex::Create(10 * kSecond, f.drums.get());
     SSeqElementFlex* cue = made.get();
-    f.Track().InsertElement(made.release(), 41 * kSecond);
+    f.Track().InsertElement(std::move(made), 41 * kSecond);
     cue->CommitNow();
     SPropTabFlexblock tab(f.host);
     ASSERT_TRUE(tab.Update(cue));

@@ -157,7 +157,7 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     auto file = SSeqElementFile::Create(100000, window->Panes().FilesData().GetItem(2));
     file->SetBits(SElementBasic::kKeepsEnd, false);
     SElementBasic* fileBlock = file.get();
-    Track().InsertElement(file.release(), 200000);
+    Track().InsertElement(std::move(file), 200000);
     WTunaraTimelinePropertiesBar bar(host, &core.Manager());
     bar.resize(150, 400);
     bar.show();
@@ -229,7 +229,7 @@ TEST_F(WBlocksWindowTest, TheChosenVariationIsWrittenOutInFullInTheNarrowBar)
     source->SetFlexLayer(layer.get());
     auto made = SSeqElementFlex::Create(3 * 44100, source);
     SSeqElementFlex* flex = made.get();
-    Track().InsertElement(made.release(), 200000);
+    Track().InsertElement(std::move(made), 200000);
     flex->CommitNow();
     ASSERT_TRUE(flex->HasVersions());
     WTunaraTimelinePropertiesBar bar(host, &core.Manager());

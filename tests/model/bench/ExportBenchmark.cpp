@@ -58,7 +58,7 @@ int main()
     for (int i = 0; i < 3; ++i) {
         std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(sources[size_t(i)], SRange(block, 2 * block - 1));
         e->SBitFlags::SetBits(SElementBasic::kFadeIn | SElementBasic::kFadeOut | (i < 2 ? SElementBasic::kSmooth : 0), true);
-        soundtrack.InsertElement(e.release(), i * block);
+        soundtrack.InsertElement(std::move(e), i * block);
     }
     SMarkers& envelope = doc.GetVolumePoints();
     envelope.SetVolumePoints(true);

@@ -112,7 +112,7 @@ bool Measure(int elements, int runs, const TempFolder& folder, const std::vector
                 element = SSeqElementBlock::Create(source, SRange((i % 7) * 1000, (i % 7) * 1000 + 88199));
             element->RebuildContent();
             const int32_t length = element->GetDuration();
-            track->InsertElement(element.release(), at);
+            track->InsertElement(std::move(element), at);
             at += length;
         }
         for (int i = 0; i < markers; ++i) {
