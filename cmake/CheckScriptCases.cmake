@@ -1,5 +1,6 @@
-# Shared by the tests of the tree checks (TestCheckLayers.cmake, TestCheckCoreLookups.cmake): runs a
-# check script on a planted tree in a child process and appends to the caller's `failures` when the
+# Shared by the tests of the tree checks (TestCheckLayers.cmake, TestCheckCoreLookups.cmake,
+# TestCheckWindowRefs.cmake): runs a check script on a planted tree in a child process and appends
+# to the caller's `failures` when the
 # result is not the one expected: "ok" (the check passes), else a list of texts that must all stand
 # in its complaint (blanks and line breaks count as one blank). Further arguments go to the script.
 function(tunara_run_check_case name script tree expected)

@@ -2,6 +2,7 @@
 # CheckWindowRefs.cmake in a child process. Run as: cmake -DWORK=<scratch folder> -P TestCheckWindowRefs.cmake
 #   case name | planted header | its declaration | expected: "ok" or "refused"
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckScriptCases.cmake)
 set(cases
   "window parameter|library/SPlanted.h|bool Run(void* parent)|refused"
   "window member, const and spaced|media/SPlanted.h|const void * m_ownerWindow = nullptr|refused"
@@ -32,21 +33,10 @@ foreach(row IN LISTS cases)
   # A sound neighbour in every tree, so a case fails only through its planted line.
   file(WRITE "${tree}/media/SGood.h" "#pragma once\n#include \"foundation/SWindowRef.h\"\nvoid Show(SWindowRef window, const void* data)\;\n")
   file(WRITE "${tree}/${file}" "// planted\n${declaration}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${CMAKE_CURRENT_LIST_DIR}/CheckWindowRefs.cmake
-    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expected STREQUAL "ok")
-    if(NOT code EQUAL 0)
-      string(APPEND failures "${name}: refused a sound header\n${err}\n")
-    endif()
-  elseif(code EQUAL 0)
-    string(APPEND failures "${name}: the planted declaration passed\n")
-  else()
-    string(FIND "${err}" "${file}:" at_file)
-    string(FIND "${err}" "SGood" at_good)
-    if(at_file LESS 0 OR at_good GREATER_EQUAL 0)
-      string(APPEND failures "${name}: expected only \"${file}: ...\", got\n${err}\n")
-    endif()
+  if(NOT expected STREQUAL "ok")
+    set(expected "${file}:")  # the complaint names the planted file
   endif()
+  tunara_run_check_case("${name}" ${CMAKE_CURRENT_LIST_DIR}/CheckWindowRefs.cmake "${tree}" "${expected}")
 endforeach()
 file(REMOVE_RECURSE "${WORK}")
 if(NOT failures STREQUAL "")
