@@ -219,8 +219,8 @@ TEST_F(CoreStagesTest, TheShellsExportAndUpdateWindowsAnswerOnlyOnceInstalled)
     };
     struct RecordingUpdates final : SUpdateWindows
     {
-        bool RunUpdateDialog(SUpdateManager&, bool, void*) override { return ++dialogs > 0; }
-        void ShowPage(const SFileSpec&, void*) override {}
+        bool RunUpdateDialog(SUpdateManager&, bool, SWindowRef) override { return ++dialogs > 0; }
+        void ShowPage(const SFileSpec&, SWindowRef) override {}
         int dialogs = 0;
     };
     RecordingExport exportWindows;
