@@ -35,9 +35,8 @@ bool CAction::Submit(std::unique_ptr<CAction> action)
     if (action == nullptr)
         return false;
     action->Perform();
-    CUndoManager* manager = GetUndoManager();
-    if (!action->m_submitOnPerform || manager == nullptr)
+    if (!action->m_submitOnPerform)
         return false;
     const SUndoOwner owner = action->m_owner;
-    return manager->Do(owner, std::move(action));
+    return GetUndoManager().Do(owner, std::move(action));
 }

@@ -3,12 +3,22 @@
 #include <algorithm>
 
 namespace {
-CUndoManager* g_undoManager = nullptr;
-}
 
-CUndoManager* GetUndoManager()
+/** Keeps no history: an owner never registers, so Do, Undo and Redo are refused. */
+class CNoUndoManager final : public CUndoManager
 {
-    return g_undoManager;
+public:
+    void Register(SUndoOwner, uint32_t, SUndoCallback) override {}
+};
+
+CUndoManager* g_undoManager = nullptr;
+
+} // namespace
+
+CUndoManager& GetUndoManager()
+{
+    static CNoUndoManager none;
+    return g_undoManager ? *g_undoManager : none;
 }
 
 void SetUndoManager(CUndoManager* manager)

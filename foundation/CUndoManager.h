@@ -119,7 +119,21 @@ private:
     std::vector<std::unique_ptr<CActionManager>> m_managers;
 };
 
-/** The one undo manager of the program (made at start-up), or none. */
-CUndoManager* GetUndoManager();
-/** Installs the global undo manager (not owned); none clears it. */
+/** The installed undo manager: the program's (made at start-up), or by default one that keeps no
+    history (it registers no owner, so every request is refused). */
+CUndoManager& GetUndoManager();
+/** Installs the undo manager (not owned); none restores the default. */
 void SetUndoManager(CUndoManager* manager);
+
+/** Installs an undo manager for its lifetime and restores the previous one after. */
+class StUndoManager
+{
+public:
+    explicit StUndoManager(CUndoManager& manager) : m_previous(&GetUndoManager()) { SetUndoManager(&manager); }
+    ~StUndoManager() { SetUndoManager(m_previous); }
+    StUndoManager(const StUndoManager&) = delete;
+    StUndoManager& operator=(const StUndoManager&) = delete;
+
+private:
+    CUndoManager* m_previous;
+};

@@ -287,10 +287,7 @@ void SMarkers::RegisterAction(int32_t kind, uint32_t type, int32_t time, int32_t
 {
     if (m_volumePoints && kind <= 3)
         kind += 4;
-    CUndoManager* manager = GetUndoManager();
-    if (!manager)
-        return;
-    (void)manager->Do(m_undoOwner, std::make_unique<WMarkersAction>(*this, kind, type, time, value));
+    (void)GetUndoManager().Do(m_undoOwner, std::make_unique<WMarkersAction>(*this, kind, type, time, value));
 }
 
 void SMarkers::AddMarkerUndoable(uint32_t type, int32_t time, double value)
@@ -335,8 +332,7 @@ void SMarkers::EditMarkerUndoable(int32_t index)
                                                    m_entry.IsEntry() ? m_entry.GetStart() : 0, 0);
     if (!HandOff<SMarkersDialogHost>().RunMarkersDialog(*this))
         return;
-    if (CUndoManager* manager = GetUndoManager())
-        (void)manager->Do(m_undoOwner, std::move(action));
+    (void)GetUndoManager().Do(m_undoOwner, std::move(action));
 }
 
 void SMarkers::MakeChapterTrack(SMovieWrapper& movie)

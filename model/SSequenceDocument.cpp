@@ -284,16 +284,12 @@ bool SSequenceDocument::RecordUndo(int32_t kind)
         HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_SAVE_FLEXBLOCK_CHANGES", kMessageInformation,
                                                   std::string(), std::string());
     }
-    CUndoManager* manager = GetUndoManager();
-    if (!manager)
-        return false;
-    return manager->Do(GetUndoOwner(), std::make_unique<WSequenceAction>(GetUndoOwner(), *sequence, kind));
+    return GetUndoManager().Do(GetUndoOwner(), std::make_unique<WSequenceAction>(GetUndoOwner(), *sequence, kind));
 }
 
 void SSequenceDocument::UndoLastStep()
 {
-    if (CUndoManager* manager = GetUndoManager())
-        (void)manager->Undo(GetUndoOwner(), 1, false);
+    (void)GetUndoManager().Undo(GetUndoOwner(), 1, false);
 }
 
 void SSequenceDocument::ResetOnceWarnings()

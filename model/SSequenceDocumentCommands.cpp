@@ -515,9 +515,8 @@ void SSequenceDocument::SearchWizardCommand(const SCommandCall& call)
     if (!done && recorded) {
         if (changed)
             UndoLastStep();
-        else if (CUndoManager* manager = GetUndoManager())
-            if (CActionManager* history = manager->Find(GetUndoOwner()))
-                history->DropNewest();
+        else if (CActionManager* history = GetUndoManager().Find(GetUndoOwner()))
+            history->DropNewest();
     }
 }
 

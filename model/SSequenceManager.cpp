@@ -24,8 +24,7 @@ constexpr uint32_t kSoundType = FourCC("soun");
 void ForgetSource(const SSequence* source)
 {
     SSequenceClip::ForgetSource(source);
-    if (CUndoManager* undo = GetUndoManager())
-        undo->ForgetHistoriesWhere([source](const CAction& action) {
+    GetUndoManager().ForgetHistoriesWhere([source](const CAction& action) {
             const auto* step = dynamic_cast<const WSequenceAction*>(&action);
             return step && step->UsesSource(source);
         });

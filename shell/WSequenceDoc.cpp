@@ -27,10 +27,9 @@ void PostAtOnce(int32_t id)
         core->Post(id, 0, false);
 }
 
-void RegisterOwner(CUndoManager* undo, SSequenceDocument& document)
+void RegisterOwner(CUndoManager& undo, SSequenceDocument& document)
 {
-    if (undo)
-        undo->Register(document.GetUndoOwner(), kUndoDepth, nullptr);
+    undo.Register(document.GetUndoOwner(), kUndoDepth, nullptr);
 }
 
 } // namespace
@@ -118,10 +117,8 @@ bool WSequenceDoc::OnSaveDocument(const std::string& path)
 
 void WSequenceDoc::OnCloseDocument()
 {
-    if (CUndoManager* undo = GetUndoManager()) {
-        undo->Unregister(GetTimelineDocument().GetUndoOwner());
-        undo->Unregister(GetBlockingDocument().GetUndoOwner());
-    }
+    GetUndoManager().Unregister(GetTimelineDocument().GetUndoOwner());
+    GetUndoManager().Unregister(GetBlockingDocument().GetUndoOwner());
     m_windows.HideBlocksWindow();
     m_windows.ActivateMovieWindow();
     PostAtOnce(MSG_CURRENT_SEQUENCE_CHANGED);
@@ -292,7 +289,7 @@ void WSequenceDoc::UpdateTitle()
 
 void WSequenceDoc::RegisterUndo()
 {
-    CUndoManager* undo = GetUndoManager();
+    CUndoManager& undo = GetUndoManager();
     RegisterOwner(undo, GetTimelineDocument());
     RegisterOwner(undo, GetBlockingDocument());
     m_windows.SetTimelineEditMode(kModeTimeline);
@@ -300,9 +297,6 @@ void WSequenceDoc::RegisterUndo()
 
 void WSequenceDoc::ResetUndo(bool timelineToo)
 {
-    CUndoManager* undo = GetUndoManager();
-    if (!undo)
-        return;
     SSequenceDocument* document = nullptr;
     if (&GetCurrentDocument() == &GetBlockingDocument())
         document = &GetBlockingDocument();
@@ -310,8 +304,8 @@ void WSequenceDoc::ResetUndo(bool timelineToo)
         document = &GetTimelineDocument();
     if (!document)
         return;
-    undo->Unregister(document->GetUndoOwner());
-    RegisterOwner(undo, *document);
+    GetUndoManager().Unregister(document->GetUndoOwner());
+    RegisterOwner(GetUndoManager(), *document);
 }
 
 bool WSequenceDoc::CanSave(bool saveAs) const

@@ -271,19 +271,19 @@ void WTonvaleApp::RegisterCommands()
             redo ? kCommandRedo : kCommandUndo,
             [project, redo] {
                 WSequenceDoc* p = project();
-                CUndoManager* undo = GetUndoManager();
-                if (!p || !undo)
+                if (!p)
                     return;
+                CUndoManager& undo = GetUndoManager();
                 const SUndoOwner owner = p->GetCurrentDocument().GetUndoOwner();
-                redo ? undo->Redo(owner, 1) : undo->Undo(owner, 1, true);
+                redo ? undo.Redo(owner, 1) : undo.Undo(owner, 1, true);
             },
             [project, redo](SCommandState& s) {
                 WSequenceDoc* p = project();
-                CUndoManager* undo = GetUndoManager();
+                CUndoManager& undo = GetUndoManager();
                 const SUndoOwner owner = p ? p->GetCurrentDocument().GetUndoOwner() : SUndoOwner();
-                const bool can = p && undo && (redo ? undo->CanRedo(owner, 1) : undo->CanUndo(owner, 1));
+                const bool can = p && (redo ? undo.CanRedo(owner, 1) : undo.CanUndo(owner, 1));
                 s.enabled = can;
-                s.text = UndoMenuText(redo, can, can ? undo->GetActionName(owner, redo, 0) : std::string());
+                s.text = UndoMenuText(redo, can, can ? undo.GetActionName(owner, redo, 0) : std::string());
             });
     }
     const auto playheadState = [this](SCommandState& s) { s.enabled = PlayheadCommandsEnabled(); };

@@ -17,9 +17,9 @@ std::vector<SSeqDocPackage*>& Packages()
 void ResetUndoHistory(const SSequenceDocument& document)
 {
     constexpr uint32_t kDepth = 5;
-    if (CUndoManager* manager = GetUndoManager())
-        if (manager->Unregister(document.GetUndoOwner()))
-            manager->Register(document.GetUndoOwner(), kDepth, nullptr);
+    CUndoManager& manager = GetUndoManager();
+    if (manager.Unregister(document.GetUndoOwner()))
+        manager.Register(document.GetUndoOwner(), kDepth, nullptr);
 }
 
 } // namespace

@@ -172,12 +172,35 @@ TEST_F(UndoFixture, RequestsTheHistoryCannotServeAreRefused)
 TEST_F(UndoFixture, SubmitPerformsAndHandsTheActionToTheGlobalManager)
 {
     Register(5);
-    EXPECT_FALSE(CAction::Submit(std::make_unique<LoggedAction>(owner, log, "early")));   // no global manager
+    EXPECT_FALSE(CAction::Submit(std::make_unique<LoggedAction>(owner, log, "early")));   // the default keeps none
     EXPECT_TRUE(Deleted("early"));
-    SetUndoManager(&manager);
-    EXPECT_TRUE(CAction::Submit(std::make_unique<LoggedAction>(owner, log, "kept")));
-    SetUndoManager(nullptr);
+    {
+        const StUndoManager installed(manager);
+        EXPECT_TRUE(CAction::Submit(std::make_unique<LoggedAction>(owner, log, "kept")));
+    }
     EXPECT_EQ(manager.Find(owner)->GetUndoCount(), 1);
     EXPECT_FALSE(Deleted("kept"));
     EXPECT_EQ(log.events[log.events.size() - 1], "perform kept");
+}
+
+TEST_F(UndoFixture, TheDefaultManagerKeepsNoHistoryAndAGuardRestoresThePreviousManager)
+{
+    CUndoManager& none = GetUndoManager();
+    none.Register(owner, 5, nullptr);
+    EXPECT_EQ(none.Find(owner), nullptr);
+    EXPECT_FALSE(none.Do(owner, std::make_unique<LoggedAction>(owner, log, "dropped")));
+    EXPECT_TRUE(Deleted("dropped"));
+    EXPECT_FALSE(none.CanUndo(owner, 0));
+    EXPECT_FALSE(none.Unregister(owner));
+
+    CUndoManager other;
+    {
+        const StUndoManager outer(manager);
+        {
+            const StUndoManager inner(other);
+            EXPECT_EQ(&GetUndoManager(), &other);
+        }
+        EXPECT_EQ(&GetUndoManager(), &manager);
+    }
+    EXPECT_EQ(&GetUndoManager(), &none);
 }

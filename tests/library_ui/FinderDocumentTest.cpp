@@ -29,7 +29,6 @@ protected:
     {
         library_ui_test::App();
         ASSERT_TRUE(media.started);
-        SetUndoManager(&undo);
         undo.Register(doc.GetUndoOwner(), 5, nullptr);
         doc.CreateSequence();
         const std::string sound = WriteSound(folder, "pulse.ovs", 40 * 44100);
@@ -47,12 +46,12 @@ protected:
         if (doc.GetSequence())
             doc.GetSequence()->RemoveAll();
         undo.Unregister(doc.GetUndoOwner());
-        SetUndoManager(nullptr);
     }
 
     MediaLayerOn media;
     ManagerCore core;
     CUndoManager undo;
+    StUndoManager undoInstalled{undo};
     SSequenceDocument doc;
     TempFolder folder;
     TempRoot root;

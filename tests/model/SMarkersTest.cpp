@@ -39,14 +39,13 @@ class MarkersTest : public ::testing::Test
 protected:
     MarkersTest()
     {
-        SetUndoManager(&undo);
         undo.Register(owner, 5, nullptr);
         list.SetUndoOwner(owner);
     }
-    ~MarkersTest() override { SetUndoManager(nullptr); }
 
     DialogCore core;
     CUndoManager undo;
+    StUndoManager undoInstalled{undo};
     const int documentTag = 0;
     SUndoOwner owner = &documentTag;
     SMarkers list;

@@ -86,7 +86,6 @@ protected:
     void SetUp() override
     {
         SSequenceDocument::ResetOnceWarnings();
-        SetUndoManager(&undo);
         undo.Register(doc.GetUndoOwner(), 5, nullptr);
         doc.CreateSequence();
         sequence = doc.GetSequence();
@@ -95,7 +94,6 @@ protected:
     void TearDown() override
     {
         undo.Unregister(doc.GetUndoOwner());
-        SetUndoManager(nullptr);
     }
 
     SElementBasic* Block(int32_t at, int32_t length, const std::string& name = "")
@@ -164,6 +162,7 @@ protected:
 
     ManagerCore core;
     CUndoManager undo;
+    StUndoManager undoInstalled{undo};
     std::unique_ptr<SSequence> source = MakeSource(20000000, "Src");
     ScriptedDialogs dialogs;
     TestDocument doc;

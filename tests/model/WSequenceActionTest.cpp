@@ -23,7 +23,7 @@ TEST(SequenceActionTest, UndoAndRedoOfElementEditsRepeat)
 {
     ModelTestCore core;
     CUndoManager undo;
-    SetUndoManager(&undo);
+    const StUndoManager undoInstalled(undo);
     const int documentTag = 0;
     SUndoOwner owner = &documentTag;
     undo.Register(owner, 5, nullptr);
@@ -58,7 +58,6 @@ TEST(SequenceActionTest, UndoAndRedoOfElementEditsRepeat)
     EXPECT_EQ(empty.CountElements(), 0);
     ASSERT_TRUE(undo.Redo(owner, 1));
     EXPECT_EQ(Layout(empty), "N(300, 399)<0> ");
-    SetUndoManager(nullptr);
 }
 
 } // namespace

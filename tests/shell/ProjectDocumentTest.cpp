@@ -78,13 +78,13 @@ protected:
     {
         MessagesShutDown = false;
         ASSERT_EQ(core.StartStage2(), 0);
-        SetUndoManager(&undo);
+        undoInstalled.emplace(undo);
         app.emplace(windows);
     }
     void TearDown() override
     {
         app.reset();
-        SetUndoManager(nullptr);
+        undoInstalled.reset();
         core.Shutdown();
         MessagesShutDown = false;
     }
@@ -115,6 +115,7 @@ protected:
     TempRoot root;
     STonvaleCore core;
     CUndoManager undo;
+    std::optional<StUndoManager> undoInstalled;
     ScriptedFileDialogs dialogs;
     ScriptedWindows windows;
     std::optional<SApplication> app;

@@ -58,8 +58,8 @@ TEST(SSeqDocPackageTest, EditModesSwitchTheCurrentDocumentAndSaySo)
     TimelineTestCore core;
     HeardCurrent heard;
     CUndoManager undo;
-    SetUndoManager(&undo);
     {
+        const StUndoManager undoInstalled(undo);
         SSeqDocPackage package(SSeqDocPackage::Display{});
         SSequenceDocumentWithTimeline& blocking = package.GetBlockingDocument();
         undo.Register(blocking.GetUndoOwner(), 5, nullptr);
@@ -81,7 +81,6 @@ TEST(SSeqDocPackageTest, EditModesSwitchTheCurrentDocumentAndSaySo)
         EXPECT_EQ(heard.documents, (std::vector<intptr_t>{Param(blocking), Param(package.GetTimelineDocument())}));
         undo.Unregister(blocking.GetUndoOwner());
     }
-    SetUndoManager(nullptr);
     EXPECT_TRUE(SSeqDocPackage::GetPackages().empty());
 }
 

@@ -107,7 +107,6 @@ protected:
     void SetUp() override
     {
         App();
-        SetUndoManager(&undo);
         const SFileSpec project = SaveSampleProject(folder, core);
         package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{});
         SSequenceDocumentWithTimeline& document = Document();
@@ -130,7 +129,6 @@ protected:
         view.reset();
         undo.Unregister(Document().GetUndoOwner());
         package.reset();
-        SetUndoManager(nullptr);
     }
 
     SSequenceDocumentWithTimeline& Document() { return package->GetTimelineDocument(); }
@@ -141,6 +139,7 @@ protected:
     ProjectCore core;
     MediaLayerOn media;
     CUndoManager undo;
+    StUndoManager undoInstalled{undo};
     std::unique_ptr<SSeqDocPackage> package;
     std::unique_ptr<WStripView> view;
 };

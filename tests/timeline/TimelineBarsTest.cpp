@@ -78,7 +78,6 @@ struct BarsFixture
 {
     BarsFixture()
     {
-        SetUndoManager(&undo);
         for (SSequenceDocument* d : {&Timeline(), static_cast<SSequenceDocument*>(&package.GetBlockingDocument())}) {
             undo.Register(d->GetUndoOwner(), 5, nullptr);
             d->SetDialogs(&dialogs);
@@ -107,7 +106,6 @@ struct BarsFixture
     {
         for (SSequenceDocument* d : {&Timeline(), static_cast<SSequenceDocument*>(&package.GetBlockingDocument())})
             undo.Unregister(d->GetUndoOwner());
-        SetUndoManager(nullptr);
     }
 
     SSequenceDocument& Timeline() { return package.GetTimelineDocument(); }
@@ -118,6 +116,7 @@ struct BarsFixture
 
     TimelineTestCore core;
     CUndoManager undo;
+    StUndoManager undoInstalled{undo};
     ScriptedDialogs dialogs;
     SSeqDocPackage package{SSeqDocPackage::Display{}};
     TestHost host;
