@@ -25,6 +25,19 @@ SClockService& GetClockService();
 /** Installs a service (not owned); none restores the system service. */
 void SetClockService(SClockService* service);
 
+/** Installs a service for its lifetime and restores the previous one after. */
+class StClockService
+{
+public:
+    explicit StClockService(SClockService& service) : m_previous(&GetClockService()) { SetClockService(&service); }
+    ~StClockService() { SetClockService(m_previous); }
+    StClockService(const StClockService&) = delete;
+    StClockService& operator=(const StClockService&) = delete;
+
+private:
+    SClockService* m_previous;
+};
+
 /** Ticks of 17 ms: the millisecond clock divided by 17, in whole numbers. */
 uint32_t GetTicks17();
 

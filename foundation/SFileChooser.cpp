@@ -7,6 +7,13 @@
 
 namespace {
 
+/** Without the program's windows, every dialog is cancelled. */
+class SCancelledFileDialogs final : public SFileDialogs
+{
+public:
+    bool Run(const SFileDialogRequest&, std::string&) override { return false; }
+};
+
 SFileDialogs* g_dialogs = nullptr;
 
 // The last files chosen through the movie, audio and sequence choosers, for this run.
@@ -26,7 +33,7 @@ std::string Upper(std::string text)
 SFileSpec Run(SFileDialogRequest& request)
 {
     std::string path;
-    if (g_dialogs == nullptr || !g_dialogs->Run(request, path) || path.empty()) {
+    if (!GetFileDialogs().Run(request, path) || path.empty()) {
         return {};
     }
     SFileSpec chosen;
@@ -61,9 +68,10 @@ SFileSpec OpenRemembered(SWindowRef owner, SFileSpec& remembered, std::vector<SF
 
 } // namespace
 
-SFileDialogs* GetFileDialogs()
+SFileDialogs& GetFileDialogs()
 {
-    return g_dialogs;
+    static SCancelledFileDialogs none;
+    return g_dialogs ? *g_dialogs : none;
 }
 
 void SetFileDialogs(SFileDialogs* dialogs)

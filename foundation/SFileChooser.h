@@ -5,7 +5,7 @@
 // in the user's movies folder. A movie the program writes is suggested in the folder of the last
 // movie saved in this run, else in the movies folder. The dialogs themselves are shown by an
 // SFileDialogs implementation that the shell installs (Qt dialogs); tests install a scripted one.
-// Without one, every dialog answers as cancelled. User-interface thread only.
+// The default dialogs answer every dialog as cancelled. User-interface thread only.
 #pragma once
 
 #include "foundation/SFileSpec.h"
@@ -45,10 +45,23 @@ public:
     virtual bool Run(const SFileDialogRequest& request, std::string& path) = 0;
 };
 
-/** The installed dialogs, or none. */
-SFileDialogs* GetFileDialogs();
-/** Installs the dialogs (not owned); none removes them. */
+/** The installed dialogs, or the default ones, which answer every dialog as cancelled. */
+SFileDialogs& GetFileDialogs();
+/** Installs the dialogs (not owned); none restores the default. */
 void SetFileDialogs(SFileDialogs* dialogs);
+
+/** Installs dialogs for their lifetime and restores the previous ones after. */
+class StFileDialogs
+{
+public:
+    explicit StFileDialogs(SFileDialogs& dialogs) : m_previous(&GetFileDialogs()) { SetFileDialogs(&dialogs); }
+    ~StFileDialogs() { SetFileDialogs(m_previous); }
+    StFileDialogs(const StFileDialogs&) = delete;
+    StFileDialogs& operator=(const StFileDialogs&) = delete;
+
+private:
+    SFileDialogs* m_previous;
+};
 
 class SFileChooserBase
 {

@@ -3,27 +3,36 @@
 #include "foundation/SClockService.h"
 
 namespace {
+
+/** Outside the program's event loop nothing is ever pending. */
+class SNoMessagePump final : public SMessagePump
+{
+public:
+    bool DispatchOne() override { return false; }
+};
+
 SMessagePump* g_pump = nullptr;
-}
+
+} // namespace
 
 void SetMessagePump(SMessagePump* pump)
 {
     g_pump = pump;
 }
 
-SMessagePump* GetMessagePump()
+SMessagePump& GetMessagePump()
 {
-    return g_pump;
+    static SNoMessagePump none;
+    return g_pump ? *g_pump : none;
 }
 
 bool PumpMessages(uint32_t limitMilliseconds)
 {
-    if (!g_pump)
-        return false;
+    SMessagePump& pump = GetMessagePump();
     SClockService& clock = GetClockService();
     const uint32_t start = clock.Milliseconds();
     for (;;) {
-        if (!g_pump->DispatchOne())
+        if (!pump.DispatchOne())
             return false;
         if (limitMilliseconds != 0 && clock.Milliseconds() - start > limitMilliseconds)
             return true;
@@ -32,11 +41,10 @@ bool PumpMessages(uint32_t limitMilliseconds)
 
 bool PumpMessagesExceptTimer(uint32_t deadline)
 {
-    if (!g_pump)
-        return false;
+    SMessagePump& pump = GetMessagePump();
     SClockService& clock = GetClockService();
     for (;;) {
-        if (!g_pump->DispatchOneExceptTimer())
+        if (!pump.DispatchOneExceptTimer())
             return false;
         if (deadline != 0 && clock.Milliseconds() > deadline)
             return true;

@@ -1,7 +1,7 @@
 // Letting the window system breathe during long work on the user-interface thread: PumpMessages
 // hands the thread's pending window events to their windows, one at a time, for at most a given
-// time. The foundation knows no window system: the shell installs a pump over its event loop; with
-// none installed (tests, tools) there is never anything pending.
+// time. The foundation knows no window system: the shell installs a pump over its event loop; the
+// default pump (tests, tools) never has anything pending.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,23 @@ public:
     virtual bool DispatchOneExceptTimer() { return DispatchOne(); }
 };
 
-/** Installs the pump (not owned); none removes it. */
+/** Installs the pump (not owned); none restores the default, with nothing ever pending. */
 void SetMessagePump(SMessagePump* pump);
-SMessagePump* GetMessagePump();
+/** The installed pump, or the default one. */
+SMessagePump& GetMessagePump();
+
+/** Installs a pump for its lifetime and restores the previous one after. */
+class StMessagePump
+{
+public:
+    explicit StMessagePump(SMessagePump& pump) : m_previous(&GetMessagePump()) { SetMessagePump(&pump); }
+    ~StMessagePump() { SetMessagePump(m_previous); }
+    StMessagePump(const StMessagePump&) = delete;
+    StMessagePump& operator=(const StMessagePump&) = delete;
+
+private:
+    SMessagePump* m_previous;
+};
 
 /** Dispatches pending window events until none is left or, with a limit (milliseconds, 0 = none),
     until more than the limit has passed since the call began (clock service). Returns the result of

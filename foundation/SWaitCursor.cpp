@@ -24,3 +24,14 @@ void SWaitCursor::SetHooks(std::function<void()> begin, std::function<void()> en
     g_begin = std::move(begin);
     g_end = std::move(end);
 }
+
+StWaitCursorHooks::StWaitCursorHooks(std::function<void()> begin, std::function<void()> end)
+    : m_previousBegin(std::move(g_begin)), m_previousEnd(std::move(g_end))
+{
+    SWaitCursor::SetHooks(std::move(begin), std::move(end));
+}
+
+StWaitCursorHooks::~StWaitCursorHooks()
+{
+    SWaitCursor::SetHooks(std::move(m_previousBegin), std::move(m_previousEnd));
+}

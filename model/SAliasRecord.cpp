@@ -148,15 +148,12 @@ bool SLocator::FindLibraryFile(const SAliasRecord& record, SFileSpec& file)
 
 bool SLocator::AskUser(const SAliasRecord& record, SFileSpec& file)
 {
-    SFileDialogs* dialogs = GetFileDialogs();
-    if (!dialogs)
-        return false;
     SFileDialogRequest request;
     request.kind = SFileDialogRequest::kOpen;
     request.title = "Locate:  " + record.name;
     request.filters = {{"All Files", "*.*"}};
     std::string path;
-    if (!dialogs->Run(request, path) || path.empty())
+    if (!GetFileDialogs().Run(request, path) || path.empty())
         return false;
     file.SetPath(path, false);
     return true;

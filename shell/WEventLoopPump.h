@@ -1,5 +1,5 @@
-// The message pump over Qt's event loop, installed by the application for its lifetime, through
-// which long work on the user-interface thread lets windows repaint and buttons answer.
+// The message pump over Qt's event loop, installed by the application for its lifetime (StMessagePump),
+// through which long work on the user-interface thread lets windows repaint and buttons answer.
 #pragma once
 
 #include "foundation/SMessagePump.h"
@@ -7,12 +7,7 @@
 class WEventLoopPump final : public SMessagePump
 {
 public:
-    WEventLoopPump() { SetMessagePump(this); }
-    ~WEventLoopPump() override
-    {
-        if (GetMessagePump() == this)
-            SetMessagePump(nullptr);
-    }
+    WEventLoopPump() = default;
     WEventLoopPump(const WEventLoopPump&) = delete;
     WEventLoopPump& operator=(const WEventLoopPump&) = delete;
 

@@ -44,6 +44,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -331,21 +332,17 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     QApplication::setWindowIcon(GetAppIcon());
 
     WEventLoopPump pump;
-    SWaitCursor::SetHooks([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
-                          [] { QApplication::restoreOverrideCursor(); });
+    const StMessagePump pumpInstalled(pump);
+    const StWaitCursorHooks waitCursorInstalled([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
+                                                [] { QApplication::restoreOverrideCursor(); });
     WKeyStateService keyState;
-    SetClockService(&keyState);
+    const StClockService keyStateInstalled(keyState);
     SetMouseButtonHook([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); });
     WMessageBoxes boxes;
     WFileDialogs fileDialogs;
-    SetFileDialogs(&fileDialogs);
+    const StFileDialogs fileDialogsInstalled(fileDialogs);
     WQTProgressBox mediaProgress;  // the media layer's progress box for the whole run
-    const auto restoreServices = [] {
-        SetFileDialogs(nullptr);
-        SWaitCursor::SetHooks({}, {});
-        SetMouseButtonHook({});
-        SetClockService(nullptr);
-    };
+    const auto restoreServices = [] { SetMouseButtonHook({}); };
 
     WLibraryDialogRunner libraryDialogs;
     WExportWindows exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
@@ -367,7 +364,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     }
     // 3. The undo manager; 4. the drawing strip.
     auto undo = std::make_unique<CUndoManager>();
-    SetUndoManager(undo.get());
+    std::optional<StUndoManager> undoInstalled(std::in_place, *undo);
     LoadDrawBitmaps();
     int result = 0;
     {
@@ -486,7 +483,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
         }
         SetProgressTarget(nullptr);
     }
-    SetUndoManager(nullptr);
+    undoInstalled.reset();
     undo.reset();
     core->Shutdown();
     core.reset();

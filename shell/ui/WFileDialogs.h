@@ -1,5 +1,5 @@
 // The Qt dialogs behind SFileChooser: QFileDialog for open, save and folder choices. The shell
-// installs one at start-up (SetFileDialogs). Type patterns match names in any letter case.
+// installs one at start-up (StFileDialogs). Type patterns match names in any letter case.
 #pragma once
 
 #include "foundation/SFileChooser.h"

@@ -35,14 +35,4 @@ public:
 };
 
 /** Installs a fake clock for its lifetime and restores the previous service after. */
-class StFakeClock
-{
-public:
-    explicit StFakeClock(FakeClockService& fake) : m_previous(&GetClockService()) { SetClockService(&fake); }
-    ~StFakeClock() { SetClockService(m_previous); }
-    StFakeClock(const StFakeClock&) = delete;
-    StFakeClock& operator=(const StFakeClock&) = delete;
-
-private:
-    SClockService* m_previous;
-};
+using StFakeClock = StClockService;

@@ -9,8 +9,7 @@
 class ScriptedFileDialogs final : public SFileDialogs
 {
 public:
-    ScriptedFileDialogs() { SetFileDialogs(this); }
-    ~ScriptedFileDialogs() override { SetFileDialogs(nullptr); }
+    ScriptedFileDialogs() = default;
     ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
     ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
 
@@ -32,4 +31,5 @@ public:
 
 private:
     std::deque<std::string> m_answers;
+    StFileDialogs m_installed{*this};
 };

@@ -368,12 +368,12 @@ private:
 
 TEST(PumpMessagesTest, DrainsOrStopsAtTheTimeLimit)
 {
-    EXPECT_FALSE(PumpMessages(0));  // no pump installed: nothing pending
+    EXPECT_FALSE(PumpMessages(0));  // the default pump: nothing pending
 
     FakeClockService clock;
     StFakeClock installClock(clock);
     ScriptedPump pump;
-    SetMessagePump(&pump);
+    const StMessagePump installPump(pump);
 
     pump.pending = 5;
     EXPECT_FALSE(PumpMessages(0));
@@ -384,7 +384,6 @@ TEST(PumpMessagesTest, DrainsOrStopsAtTheTimeLimit)
     clock.stepPerRead = 100;  // every look at the clock is 100 ms later
     EXPECT_TRUE(PumpMessages(250));
     EXPECT_EQ(pump.dispatched, 3);
-    SetMessagePump(nullptr);
 }
 
 TEST(PumpMessagesTest, TimerEventsAreDroppedUntilTheDeadline)
@@ -394,7 +393,7 @@ TEST(PumpMessagesTest, TimerEventsAreDroppedUntilTheDeadline)
     FakeClockService clock;
     StFakeClock installClock(clock);
     ScriptedPump pump;
-    SetMessagePump(&pump);
+    const StMessagePump installPump(pump);
     pump.pending = 5;
     pump.timers = "WTWTW";
     EXPECT_FALSE(PumpMessagesExceptTimer(0));
@@ -407,7 +406,6 @@ TEST(PumpMessagesTest, TimerEventsAreDroppedUntilTheDeadline)
     const uint32_t deadline = clock.Milliseconds() + 250;
     EXPECT_TRUE(PumpMessagesExceptTimer(deadline));
     EXPECT_EQ(pump.handled, "WWW");
-    SetMessagePump(nullptr);
 }
 
 }  // namespace

@@ -112,16 +112,15 @@ TEST(WaitCursorTest, HooksRunAroundTheGuardsLifetime)
 {
     int depth = 0;
     int most = 0;
-    SWaitCursor::SetHooks([&] { most = std::max(most, ++depth); }, [&] { --depth; });
     {
+        const StWaitCursorHooks installed([&] { most = std::max(most, ++depth); }, [&] { --depth; });
         SWaitCursor outer;
         SWaitCursor inner;
         EXPECT_EQ(depth, 2);
     }
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(most, 2);
-    SWaitCursor::SetHooks({}, {});
-    SWaitCursor quiet;
+    SWaitCursor quiet;  // the hooks are gone with their guard
 }
 
 }  // namespace

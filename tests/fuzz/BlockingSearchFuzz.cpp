@@ -38,7 +38,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FastClock clock;
-    SetClockService(&clock);
+    static const StClockService installed(clock);
 
     DUZODatabase db;
     if (!db.Load(SFileSpec(fuzz::AsNamedFile(data, size, "blocking.xml"))))

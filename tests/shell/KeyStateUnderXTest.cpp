@@ -138,7 +138,7 @@ void RunOnTheDisplay()
     QApplication app(argc, argv);
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     WKeyStateService keys;
-    SetClockService(&keys);
+    const StClockService installed(keys);
     TypingWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -166,7 +166,6 @@ void RunOnTheDisplay()
             << "the key typed during the work runs no shortcut, not even late once the event loop runs again";
         EXPECT_FALSE(IsModifierDown(256)) << "released";
     }
-    SetClockService(nullptr);
 }
 
 } // namespace

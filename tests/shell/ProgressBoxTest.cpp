@@ -20,8 +20,6 @@ namespace {
 class QueuePump final : public SMessagePump
 {
 public:
-    QueuePump() { SetMessagePump(this); }
-    ~QueuePump() override { SetMessagePump(nullptr); }
     bool DispatchOne() override
     {
         if (queue.empty())
@@ -34,6 +32,9 @@ public:
     }
     std::deque<std::function<void()>> queue;
     int dispatched = 0;
+
+private:
+    StMessagePump m_installed{*this};
 };
 
 class RecordingBox final : public SProgressBox

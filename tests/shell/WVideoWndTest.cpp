@@ -109,6 +109,7 @@ TEST(WVideoWndTest, PumpExceptTimerNeverRunsATimer)
 {
     OffscreenApp app;
     WEventLoopPump pump;
+    const StMessagePump installed(pump);
     int fired = 0;
     QTimer timer;
     timer.setInterval(10);

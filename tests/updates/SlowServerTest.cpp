@@ -24,11 +24,7 @@ namespace {
 class CancelLater final : public SMessagePump
 {
 public:
-    CancelLater(SProgressBoxBase& box, std::chrono::milliseconds after) : m_box(box), m_at(Clock::now() + after)
-    {
-        SetMessagePump(this);
-    }
-    ~CancelLater() override { SetMessagePump(nullptr); }
+    CancelLater(SProgressBoxBase& box, std::chrono::milliseconds after) : m_box(box), m_at(Clock::now() + after) {}
 
     bool DispatchOne() override
     {
@@ -44,6 +40,7 @@ public:
 private:
     SProgressBoxBase& m_box;
     Clock::time_point m_at;
+    StMessagePump m_installed{*this};
 };
 
 std::string Body(size_t size)
