@@ -112,8 +112,29 @@ bool HasSoundExportComponents()
     return FindNextComponent(nullptr, wave) && FindNextComponent(nullptr, snd);
 }
 
+namespace {
+
+/** Where progress goes while no target is set: nowhere, and it is never cancelled. */
+class SNoProgressBox final : public SQTProgressBoxBase
+{
+public:
+    void ProgressOpen(const std::string&) override {}
+    bool ProgressPercent(int) override { return true; }
+    void ProgressClose() override {}
+};
+
+SNoProgressBox& NoProgressBox()
+{
+    static SNoProgressBox none;
+    return none;
+}
+
+} // namespace
+
 void SetProgressTarget(SQTProgressBoxBase* target)
 {
+    if (target == &NoProgressBox())
+        target = nullptr;
     MediaLayerState& s = State();
     if (target == s.target)
         return;
@@ -124,9 +145,10 @@ void SetProgressTarget(SQTProgressBoxBase* target)
         s.procedureSet = true;
 }
 
-SQTProgressBoxBase* GetProgressTarget()
+SQTProgressBoxBase& GetProgressTarget()
 {
-    return State().target;
+    SQTProgressBoxBase* target = State().target;
+    return target ? *target : NoProgressBox();
 }
 
 bool HasProgressProc()

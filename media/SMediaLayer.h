@@ -35,11 +35,29 @@ int32_t GetQuickTimeVersion();
 /** True when the 'WAVE' exporter and the 'snd ' exporter to memory both exist. */
 bool HasSoundExportComponents();
 
-/** The target of progress reports (not owned), or none. */
+/** Sets the target of progress reports (not owned); none restores the default, which shows nothing
+    and is never cancelled. */
 void SetProgressTarget(SQTProgressBoxBase* target);
-SQTProgressBoxBase* GetProgressTarget();
+/** The target set, or the default. */
+SQTProgressBoxBase& GetProgressTarget();
 /** True while a target is set (the progress procedure is installed). */
 bool HasProgressProc();
+
+/** Sets a progress target for its lifetime and restores the previous one after. */
+class StProgressTarget
+{
+public:
+    explicit StProgressTarget(SQTProgressBoxBase& target) : m_previous(&GetProgressTarget())
+    {
+        SetProgressTarget(&target);
+    }
+    ~StProgressTarget() { SetProgressTarget(m_previous); }
+    StProgressTarget(const StProgressTarget&) = delete;
+    StProgressTarget& operator=(const StProgressTarget&) = delete;
+
+private:
+    SQTProgressBoxBase* m_previous;
+};
 /** The text the next progress display opens with. */
 void SetProgressText(const std::string& text);
 const std::string& GetProgressText();

@@ -245,3 +245,13 @@ void SetMouseButtonHook(std::function<bool()> hook)
 {
     MouseHook() = std::move(hook);
 }
+
+StMouseButtonHook::StMouseButtonHook(std::function<bool()> hook) : m_previous(std::move(MouseHook()))
+{
+    SetMouseButtonHook(std::move(hook));
+}
+
+StMouseButtonHook::~StMouseButtonHook()
+{
+    SetMouseButtonHook(std::move(m_previous));
+}

@@ -59,3 +59,16 @@ int32_t GetDoubleClickTicks();
 /** Whether the mouse button is held; answered by a hook the shell installs (false without one). */
 bool IsMouseButtonDown();
 void SetMouseButtonHook(std::function<bool()> hook);
+
+/** Installs a mouse button hook for its lifetime and restores the previous one after. */
+class StMouseButtonHook
+{
+public:
+    explicit StMouseButtonHook(std::function<bool()> hook);
+    ~StMouseButtonHook();
+    StMouseButtonHook(const StMouseButtonHook&) = delete;
+    StMouseButtonHook& operator=(const StMouseButtonHook&) = delete;
+
+private:
+    std::function<bool()> m_previous;
+};

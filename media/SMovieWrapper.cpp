@@ -119,9 +119,9 @@ void SMovieWrapper::UseProgressBox(bool on, uint8_t cancelAllowed)
         m_movie->ClearProgressProc(false);
         return;
     }
-    if (SQTProgressBoxBase* target = GetProgressTarget(); target && HasProgressProc()) {
+    if (HasProgressProc()) {
         m_movie->SetProgressProc(MediaProgressProc, 0);
-        target->SetCancelAllowed(cancelAllowed != 0);
+        GetProgressTarget().SetCancelAllowed(cancelAllowed != 0);
     } else {
         m_movie->ClearProgressProc(true);
     }

@@ -30,16 +30,15 @@ constexpr int kErrJoinFailed = 207;
     aborts it. 0 when the file was written whole, -128 when cancelled, else the failure's code. */
 int WaitForMultiplexer(WMediaMultiplexer& mux, const std::string& title)
 {
-    SQTProgressBoxBase* box = GetProgressTarget();
-    if (box)
-        box->ProgressOpen(title);
+    SQTProgressBoxBase& box = GetProgressTarget();
+    box.ProgressOpen(title);
     int result = 0;
     for (;;) {
         if (mux.CheckCompletion()) {
             result = mux.Succeeded() ? 0 : mux.GetResult();
             break;
         }
-        if (box && !box->ProgressPercent(int(mux.GetProgress() * 100))) {
+        if (!box.ProgressPercent(int(mux.GetProgress() * 100))) {
             mux.Abort();
             result = -128;
             break;
@@ -47,8 +46,7 @@ int WaitForMultiplexer(WMediaMultiplexer& mux, const std::string& title)
         PumpMessages(50);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (box)
-        box->ProgressClose();
+    box.ProgressClose();
     return result;
 }
 

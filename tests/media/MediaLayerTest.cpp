@@ -74,18 +74,48 @@ TEST(MediaLayerTest, StopWithoutStartStillClearsTheTarget)
 {
     ScriptedTarget target;
     StopQuickTime();
+    SQTProgressBoxBase& none = GetProgressTarget();
     SetProgressTarget(&target);
     EXPECT_TRUE(HasProgressProc());
     StopQuickTime();
-    EXPECT_EQ(GetProgressTarget(), nullptr);
+    EXPECT_EQ(&GetProgressTarget(), &none);
     EXPECT_FALSE(HasProgressProc());
+
+    // The default target shows nothing and is never cancelled; setting it again is setting none.
+    EXPECT_TRUE(none.ProgressPercent(50));
+    {
+        const StProgressTarget outer(target);
+        {
+            const StProgressTarget inner(none);
+            EXPECT_FALSE(HasProgressProc());
+        }
+        EXPECT_EQ(&GetProgressTarget(), &target);
+        EXPECT_TRUE(HasProgressProc());
+    }
+    EXPECT_EQ(&GetProgressTarget(), &none);
+    EXPECT_FALSE(HasProgressProc());
+}
+
+TEST(MediaLayerTest, TheMouseButtonIsUpWithoutAHookAndAGuardRestoresThePreviousHook)
+{
+    EXPECT_FALSE(IsMouseButtonDown());
+    {
+        const StMouseButtonHook down([] { return true; });
+        EXPECT_TRUE(IsMouseButtonDown());
+        {
+            const StMouseButtonHook up([] { return false; });
+            EXPECT_FALSE(IsMouseButtonDown());
+        }
+        EXPECT_TRUE(IsMouseButtonDown());
+    }
+    EXPECT_FALSE(IsMouseButtonDown());
 }
 
 TEST(MediaLayerTest, ProgressProcedureTalksToTheTarget)
 {
     ScriptedTarget target;
     EXPECT_EQ(MediaProgressProc(nullptr, kMovieProgressOpen, 0, 0, 0), 0);  // no target: nothing
-    SetProgressTarget(&target);
+    const StProgressTarget installed(target);
     SetProgressText("");
     CMovie movie;
     EXPECT_EQ(MediaProgressProc(&movie, kMovieProgressOpen, 7, 0, 42), 0);
@@ -99,7 +129,6 @@ TEST(MediaLayerTest, ProgressProcedureTalksToTheTarget)
     EXPECT_EQ(MediaProgressProc(&movie, kMovieProgressUpdate, 7, 0x4000, 0), -128);
     target.fail = true;
     EXPECT_EQ(MediaProgressProc(&movie, kMovieProgressUpdate, 7, 0x4000, 0), -1);
-    SetProgressTarget(nullptr);
 }
 
 TEST(ExportComponentTest, OpensExportersByFileType)

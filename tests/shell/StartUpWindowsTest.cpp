@@ -24,7 +24,7 @@ TEST(StartUpWindowsTest, SplashAndMediaProgressBoxServeTheRunningProgram)
     const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
         if (WSplashWindow* splash = WSplashWindow::Current())
             splashWaiting = splash->isVisible() && splash->Timer().IsHideRequested() && splash->Timer().IsTimerRunning();
-        progressTarget = GetProgressTarget() != nullptr;
+        progressTarget = HasProgressProc();
         for (QAction* menu : frame.menuBar()->actions())
             if (menu->menu() && menu->text() == "&Help")
                 for (QAction* item : menu->menu()->actions())
@@ -37,5 +37,5 @@ TEST(StartUpWindowsTest, SplashAndMediaProgressBoxServeTheRunningProgram)
     EXPECT_EQ(helpItems, (QStringList{"Tunara Pro &Help\tF1", "Tunara Pro &Web", "", "Rebuild Tonvale Database",
                                      "Library Update Check...", "", "&About Tunara Pro..."}));
     EXPECT_EQ(WSplashWindow::Current(), nullptr) << "gone with the program";
-    EXPECT_EQ(GetProgressTarget(), nullptr);
+    EXPECT_FALSE(HasProgressProc());
 }

@@ -24,7 +24,7 @@ constexpr const char* kRemoveQuestion =
 
 SUpdateDialogPresenter::SUpdateDialogPresenter(SUpdateManager& manager, bool serverCheck, SUpdateDialogView& view)
     : SProgressBoxBase(true), m_manager(manager), m_view(view), m_previousManagerProgress(manager.GetProgress()),
-      m_previousMediaProgress(GetProgressTarget()), m_previousExpansionProgress(DefaultExpansionProgress),
+      m_previousMediaProgress(&GetProgressTarget()), m_previousExpansionProgress(DefaultExpansionProgress),
       m_serverCheck(serverCheck)
 {
     m_manager.SetProgress(this);
