@@ -1,4 +1,3 @@
-#include "foundation/ui/WWindowRef.h"
 #include "shell/WTonvaleApp.h"
 
 #include "foundation/CUndoManager.h"
@@ -7,6 +6,7 @@
 #include "foundation/SSystemServices.h"
 #include "foundation/SWaitCursor.h"
 #include "foundation/ui/WPainterDrawContext.h"
+#include "foundation/ui/WWindowRef.h"
 #include "library/SLibraryManager.h"
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"
@@ -44,7 +44,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -317,176 +316,265 @@ void WTonvaleApp::RegisterCommands()
     });
 }
 
+/** The services the process reaches through globals, installed for the run and restored after. */
+struct StProcessServices
+{
+    WEventLoopPump pump;
+    StMessagePump pumpInstalled{pump};
+    StWaitCursorHooks waitCursor{[] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
+                                 [] { QApplication::restoreOverrideCursor(); }};
+    WKeyStateService keyState;
+    StClockService keyStateInstalled{keyState};
+    StMouseButtonHook mouseButton{[] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }};
+    WFileDialogs fileDialogs;
+    StFileDialogs fileDialogsInstalled{fileDialogs};
+};
+
+/** The core's dialogs and the media layer's progress box, for the whole run. */
+struct WRunDialogs
+{
+    WMessageBoxes boxes;
+    WLibraryDialogRunner library;
+    WExportWindows exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
+    WUpdateWindows updateWindows{[](const std::string& page, SWindowRef parent) {
+        SHTMLDlg(page).DoModal(WWindowRef::Widget(parent));  // delivered pages in the page dialog
+    }};
+    WQTProgressBox mediaProgress;
+};
+
+/** The timeline's markers dialog, given to the core for its lifetime. */
+class StMarkersDialog
+{
+public:
+    StMarkersDialog(STonvaleCore& core, SMarkersDialogHost& dialog) : m_core(core) { m_core.SetMarkersDialog(&dialog); }
+    ~StMarkersDialog() { m_core.SetMarkersDialog(nullptr); }
+    StMarkersDialog(const StMarkersDialog&) = delete;
+    StMarkersDialog& operator=(const StMarkersDialog&) = delete;
+
+private:
+    STonvaleCore& m_core;
+};
+
+/** Files handed over by later starts, opened as they come while this object lives. */
+class WHandOverReceiver
+{
+public:
+    WHandOverReceiver(WMainFrame& frame, WTonvaleApp& windows) : m_frame(frame), m_windows(windows)
+    {
+        // Hand-overs still coming in are read again every few milliseconds: the server never
+        // waits for a peer, so a peer that sends nothing cannot hold this thread.
+        m_coming.setSingleShot(true);
+        m_coming.setInterval(10);
+        if (m_server.Listen() != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_server.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &frame, [this] { Serve(); });
+        QObject::connect(&m_coming, &QTimer::timeout, &frame, [this] { Serve(); });
+    }
+
+private:
+    void Serve()
+    {
+        for (const std::string& file : m_server.TakeHandOvers()) {
+            if (m_frame.isMinimized())
+                m_frame.showNormal();
+            m_frame.raise();
+            m_frame.activateWindow();
+            m_windows.App().OpenHandedOverFile(file);
+        }
+        if (m_server.HasPendingPeers())
+            m_coming.start();
+    }
+
+    WMainFrame& m_frame;
+    WTonvaleApp& m_windows;
+    SInstanceServer m_server;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_coming;
+};
+
+/** The file named on the command line, in its stored letter case; empty without one. */
+std::string CommandLineFile(int argc, char** argv)
+{
+    return argc > 1 && argv[1] ? GetLongPathCase(argv[1]) : std::string();
+}
+
+void NameApplication()
+{
+    QApplication::setApplicationName(kAppTitle);
+    QApplication::setOrganizationName("Tonvale Software");
+    QApplication::setWindowIcon(GetAppIcon());
+}
+
+/** Start-up step 2: the core's first two stages (a missing string database is not fatal). 0, or
+    the failure's code once the core is shut down again. */
+int StartCore(STonvaleCore& core, WRunDialogs& dialogs)
+{
+    core.SetMessageBoxes(&dialogs.boxes);
+    core.SetLibraryDialogs(&dialogs.library);
+    core.SetExportWindows(&dialogs.exportWindows);
+    core.SetUpdateWindows(&dialogs.updateWindows);
+    core.StartStage1();
+    const int code = core.StartStage2();
+    if (code != 0)
+        core.Shutdown();
+    return code;
+}
+
+/** The timeline's small dialogs: go to, fade options and the movie question. */
+void ConnectTimelineDialogs(WDocumentDialogs& documentDialogs, WTimelineDialogs& timelineDialogs)
+{
+    documentDialogs.goTo = [&timelineDialogs](const std::string& prompt, int32_t& time) {
+        return timelineDialogs.RunGoTo(prompt, time);
+    };
+    documentDialogs.blockProperties = [&timelineDialogs](SSequenceDocument& document, SElementBasic& element) {
+        return timelineDialogs.RunBlockProperties(document, element);
+    };
+    documentDialogs.askReplaceMovie = [&timelineDialogs] { return timelineDialogs.AskReplaceMovie(); };
+}
+
+/** Start-up step 9: the main frame placed from its saved rectangle. */
+void PlaceMainFrame(WMainFrame& frame, const SPrefsApp& prefs)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        frame.setGeometry(ToQRect(PlaceMainWindow(prefs.ApR1, ToSRect(screen->availableGeometry()))));
+}
+
+/** The application's rules behind the main frame: its commands, recent files, hooks and status. */
+void ConnectApplication(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core)
+{
+    windows.MakeApplication();
+    windows.RegisterCommands();
+    windows.RecentFilesChanged();
+    frame.SetCurrentDocumentHook([]() -> SSequenceDocument* {
+        WSequenceDoc* project = GetCurrentProject();
+        return project ? &project->GetCurrentDocument() : nullptr;
+    });
+    frame.SetTickHook([&windows] {
+        if (WTimelineFrame* timeline = windows.Timeline())
+            timeline->OnIdleUpdate();
+    });
+    frame.SetCloseQuestion([&windows] {
+        windows.App().CloseProject();
+        return GetCurrentProject() == nullptr;
+    });
+    core.SetStatusSink([&windows](const std::string* text, int percent) {
+        if (WTimelineFrame* timeline = windows.Timeline()) {
+            if (text)
+                timeline->SetStatusText(*text);
+            timeline->SetStatusProgress(percent);
+        }
+    });
+}
+
+/** Start-up step 12: the splash window, current until it goes, showing the core's status. */
+QPointer<WSplashWindow> ShowSplash(WMainFrame& frame, STonvaleCore& core)
+{
+    QPointer<WSplashWindow> splash = new WSplashWindow;
+    splash->Show();
+    core.SetSplashStatus([splash](const std::string& text) {
+        if (splash)
+            splash->SetStatusText(QString::fromStdString(text));
+    });
+    QObject::connect(splash.data(), &QObject::destroyed, &frame, [&core] { core.SetSplashStatus({}); });
+    return splash;
+}
+
+/** Start-up step 13: local updates; the project an update left to open, or empty. */
+std::string InstallLocalUpdates(WMainFrame& frame, STonvaleCore& core)
+{
+    SUpdateManager* updates = core.GetUpdateManager();
+    if (!updates)
+        return std::string();
+    updates->CheckForUpdates(WWindowRef::Of(&frame));
+    return SApplication::UpdateProjectToOpen();
+}
+
+/** Start-up step 15: the Movie and Blocks windows, then the main window. */
+void ShowWindows(WMainFrame& frame, WTonvaleApp& windows)
+{
+    windows.CreateChildFrames();
+    frame.show();
+    windows.PlaceChildFrames();
+}
+
+/** Steps 16 to 22 (the command line, the update reminder, the libraries of the mounted volumes with
+    the first start's or the installation's requests, the splash asked to go, the project left by an
+    update), then the main loop. The program's exit code. */
+int FinishStartUpAndRun(WMainFrame& frame, WTonvaleApp& windows, const std::string& commandLineFile,
+                        const std::string& projectToOpen, const std::function<void(QMainWindow&)>& onShown)
+{
+    if (!windows.App().FinishStartUp(commandLineFile, projectToOpen))
+        return 1;
+    if (onShown)
+        QTimer::singleShot(0, &frame, [&frame, &onShown] { onShown(frame); });
+    return QApplication::exec();
+}
+
+/** Shut-down of the main window: the splash and the core's window sinks go, the main window's
+    rectangle is kept for the App record written at shut-down, the project goes without questions. */
+void CloseMainWindow(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core, QPointer<WSplashWindow> splash)
+{
+    delete splash.data();  // still waiting for its minimum time when the program ends
+    core.SetSplashStatus({});
+    core.SetStatusSink({});
+    const SRect placed = ToSRect(frame.frameGeometry());
+    if (!frame.isMinimized() && IsMainWindowRectWorthSaving(placed))
+        core.GetAppPrefs().ApR1 = ToSRect(frame.geometry());
+    windows.App().DiscardProject();
+}
+
+/** Start-up steps 9 to 22, the main loop and the main window's shut-down. The exit code. */
+int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& commandLineFile,
+                  const std::function<void(QMainWindow&)>& onShown)
+{
+    WMainFrame frame;
+    WDocumentDialogs documentDialogs;
+    RegisterDocumentDialogs(documentDialogs, frame, core);
+    WTimelineDialogs timelineDialogs(&frame);
+    ConnectTimelineDialogs(documentDialogs, timelineDialogs);
+    const StMarkersDialog markersDialog(core, timelineDialogs);
+    WTonvaleApp windows(frame, documentDialogs);
+    PlaceMainFrame(frame, core.GetAppPrefs());
+    // 10. The media layer's progress box; 11. the catalogue and the update manager.
+    const StProgressTarget mediaProgress(dialogs.mediaProgress);
+    if (!core.StartStage3())
+        return 1;
+    ConnectApplication(frame, windows, core);
+    const QPointer<WSplashWindow> splash = ShowSplash(frame, core);
+    const std::string projectToOpen = InstallLocalUpdates(frame, core);
+    ShowWindows(frame, windows);
+    const WHandOverReceiver handOvers(frame, windows);
+    const int result = FinishStartUpAndRun(frame, windows, commandLineFile, projectToOpen, onShown);
+    CloseMainWindow(frame, windows, core, splash);
+    return result;
+}
+
 } // namespace
 
 int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShown)
 {
     // 1. A second start hands its file (or none) to the running instance and ends.
-    const std::string commandLineFile = argc > 1 && argv[1] ? GetLongPathCase(argv[1]) : std::string();
+    const std::string commandLineFile = CommandLineFile(argc, argv);
     if (FindRunningAppWindow())
         return HandOverToRunningInstance(commandLineFile) == 0 ? 0 : 1;
 
     QApplication qtApp(argc, argv);
-    QApplication::setApplicationName(kAppTitle);
-    QApplication::setOrganizationName("Tonvale Software");
-    QApplication::setWindowIcon(GetAppIcon());
-
-    WEventLoopPump pump;
-    const StMessagePump pumpInstalled(pump);
-    const StWaitCursorHooks waitCursorInstalled([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
-                                                [] { QApplication::restoreOverrideCursor(); });
-    WKeyStateService keyState;
-    const StClockService keyStateInstalled(keyState);
-    SetMouseButtonHook([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); });
-    WMessageBoxes boxes;
-    WFileDialogs fileDialogs;
-    const StFileDialogs fileDialogsInstalled(fileDialogs);
-    WQTProgressBox mediaProgress;  // the media layer's progress box for the whole run
-    const auto restoreServices = [] { SetMouseButtonHook({}); };
-
-    WLibraryDialogRunner libraryDialogs;
-    WExportWindows exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
-    WUpdateWindows updateWindows([](const std::string& page, SWindowRef parent) {
-        SHTMLDlg(page).DoModal(WWindowRef::Widget(parent));  // delivered pages in the page dialog
-    });
-
-    // 2. The core's first two stages.
+    NameApplication();
+    const StProcessServices services;
+    WRunDialogs dialogs;
     auto core = std::make_unique<STonvaleCore>();
-    core->SetMessageBoxes(&boxes);
-    core->SetLibraryDialogs(&libraryDialogs);
-    core->SetExportWindows(&exportWindows);
-    core->SetUpdateWindows(&updateWindows);
-    core->StartStage1();  // a missing string database is not fatal
-    if (const int code = core->StartStage2(); code != 0) {
-        core->Shutdown();
-        restoreServices();
+    if (const int code = StartCore(*core, dialogs); code != 0)
         return code;
-    }
-    // 3. The undo manager; 4. the drawing strip.
-    auto undo = std::make_unique<CUndoManager>();
-    std::optional<StUndoManager> undoInstalled(std::in_place, *undo);
-    LoadDrawBitmaps();
     int result = 0;
     {
-        // 9. The main frame, placed from its saved rectangle.
-        WMainFrame frame;
-        WDocumentDialogs documentDialogs;
-        RegisterDocumentDialogs(documentDialogs, frame, *core);
-        // The timeline's small dialogs: go to, fade options, the movie question and the markers.
-        WTimelineDialogs timelineDialogs(&frame);
-        documentDialogs.goTo = [&timelineDialogs](const std::string& prompt, int32_t& time) {
-            return timelineDialogs.RunGoTo(prompt, time);
-        };
-        documentDialogs.blockProperties = [&timelineDialogs](SSequenceDocument& document, SElementBasic& element) {
-            return timelineDialogs.RunBlockProperties(document, element);
-        };
-        documentDialogs.askReplaceMovie = [&timelineDialogs] { return timelineDialogs.AskReplaceMovie(); };
-        core->SetMarkersDialog(&timelineDialogs);
-        struct MarkersDialogInstalled
-        {
-            STonvaleCore& core;
-            ~MarkersDialogInstalled() { core.SetMarkersDialog(nullptr); }
-        } markersDialogInstalled{*core};
-        WTonvaleApp windows(frame, documentDialogs);
-        SPrefsApp& prefs = core->GetAppPrefs();
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            frame.setGeometry(ToQRect(PlaceMainWindow(prefs.ApR1, ToSRect(screen->availableGeometry()))));
-        // 10. The media layer's progress box.
-        SetProgressTarget(&mediaProgress);
-        // 11. The catalogue and the update manager.
-        if (!core->StartStage3()) {
-            result = 1;
-        } else {
-            windows.MakeApplication();
-            windows.RegisterCommands();
-            windows.RecentFilesChanged();
-            frame.SetCurrentDocumentHook([]() -> SSequenceDocument* {
-                WSequenceDoc* project = GetCurrentProject();
-                return project ? &project->GetCurrentDocument() : nullptr;
-            });
-            frame.SetTickHook([&windows] {
-                if (WTimelineFrame* timeline = windows.Timeline())
-                    timeline->OnIdleUpdate();
-            });
-            frame.SetCloseQuestion([&windows] {
-                windows.App().CloseProject();
-                return GetCurrentProject() == nullptr;
-            });
-            core->SetStatusSink([&windows](const std::string* text, int percent) {
-                if (WTimelineFrame* timeline = windows.Timeline()) {
-                    if (text)
-                        timeline->SetStatusText(*text);
-                    timeline->SetStatusProgress(percent);
-                }
-            });
-            // 12. The splash window, current until it goes.
-            QPointer<WSplashWindow> splash = new WSplashWindow;
-            splash->Show();
-            core->SetSplashStatus([splash](const std::string& text) {
-                if (splash)
-                    splash->SetStatusText(QString::fromStdString(text));
-            });
-            QObject::connect(splash.data(), &QObject::destroyed, &frame, [&core] { core->SetSplashStatus({}); });
-            // 13. Local updates, and the project an update left to open.
-            std::string projectToOpen;
-            if (SUpdateManager* updates = core->GetUpdateManager()) {
-                updates->CheckForUpdates(WWindowRef::Of(&frame));
-                projectToOpen = SApplication::UpdateProjectToOpen();
-            }
-            // 15. The Movie and Blocks windows, then the main window.
-            windows.CreateChildFrames();
-            frame.show();
-            windows.PlaceChildFrames();
-            // Files handed over by later starts.
-            SInstanceServer instanceServer;
-            std::unique_ptr<QSocketNotifier> handOvers;
-            // Hand-overs still coming in are read again every few milliseconds: the server never
-            // waits for a peer, so a peer that sends nothing cannot hold this thread.
-            QTimer handOversComing;
-            handOversComing.setSingleShot(true);
-            handOversComing.setInterval(10);
-            if (instanceServer.Listen() == 0) {
-                const auto serve = [&instanceServer, &frame, &windows, &handOversComing] {
-                    for (const std::string& file : instanceServer.TakeHandOvers()) {
-                        if (frame.isMinimized())
-                            frame.showNormal();
-                        frame.raise();
-                        frame.activateWindow();
-                        windows.App().OpenHandedOverFile(file);
-                    }
-                    if (instanceServer.HasPendingPeers())
-                        handOversComing.start();
-                };
-                handOvers = std::make_unique<QSocketNotifier>(instanceServer.Descriptor(), QSocketNotifier::Read);
-                QObject::connect(handOvers.get(), &QSocketNotifier::activated, &frame, serve);
-                QObject::connect(&handOversComing, &QTimer::timeout, &frame, serve);
-            }
-            // 16 to 22: the command line, the update reminder, the libraries of the mounted volumes
-            // with the first start's or the installation's requests, the splash asked to go, the
-            // project left by an update.
-            if (!windows.App().FinishStartUp(commandLineFile, projectToOpen)) {
-                result = 1;
-            } else {
-                if (onShown)
-                    QTimer::singleShot(0, &frame, [&frame, &onShown] { onShown(frame); });
-                result = QApplication::exec();
-            }
-            delete splash.data();  // still waiting for its minimum time when the program ends
-            core->SetSplashStatus({});
-            core->SetStatusSink({});
-            // The main window's rectangle, written with the App record at shut-down.
-            const SRect placed = ToSRect(frame.frameGeometry());
-            if (!frame.isMinimized() && IsMainWindowRectWorthSaving(placed))
-                prefs.ApR1 = ToSRect(frame.geometry());
-            // Shut-down: the project goes without questions, then the windows.
-            windows.App().DiscardProject();
-        }
-        SetProgressTarget(nullptr);
+        // 3. The undo manager; 4. the drawing strip.
+        CUndoManager undo;
+        const StUndoManager undoInstalled(undo);
+        LoadDrawBitmaps();
+        result = RunMainWindow(*core, dialogs, commandLineFile, onShown);
     }
-    undoInstalled.reset();
-    undo.reset();
     core->Shutdown();
     core.reset();
-    restoreServices();
     return result;
 }
