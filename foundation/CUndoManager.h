@@ -8,6 +8,7 @@
 #pragma once
 
 #include "foundation/CAction.h"
+#include "platform/StInstalled.h"
 
 #include <cstdint>
 #include <deque>
@@ -126,14 +127,4 @@ CUndoManager& GetUndoManager();
 void SetUndoManager(CUndoManager* manager);
 
 /** Installs an undo manager for its lifetime and restores the previous one after. */
-class StUndoManager
-{
-public:
-    explicit StUndoManager(CUndoManager& manager) : m_previous(&GetUndoManager()) { SetUndoManager(&manager); }
-    ~StUndoManager() { SetUndoManager(m_previous); }
-    StUndoManager(const StUndoManager&) = delete;
-    StUndoManager& operator=(const StUndoManager&) = delete;
-
-private:
-    CUndoManager* m_previous;
-};
+using StUndoManager = StInstalled<CUndoManager, GetUndoManager, SetUndoManager>;

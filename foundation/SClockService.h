@@ -4,6 +4,8 @@
 // and answers "up" for every key; the shell installs one that knows the keyboard.
 #pragma once
 
+#include "platform/StInstalled.h"
+
 #include <cstdint>
 
 class SClockService
@@ -26,17 +28,7 @@ SClockService& GetClockService();
 void SetClockService(SClockService* service);
 
 /** Installs a service for its lifetime and restores the previous one after. */
-class StClockService
-{
-public:
-    explicit StClockService(SClockService& service) : m_previous(&GetClockService()) { SetClockService(&service); }
-    ~StClockService() { SetClockService(m_previous); }
-    StClockService(const StClockService&) = delete;
-    StClockService& operator=(const StClockService&) = delete;
-
-private:
-    SClockService* m_previous;
-};
+using StClockService = StInstalled<SClockService, GetClockService, SetClockService>;
 
 /** Ticks of 17 ms: the millisecond clock divided by 17, in whole numbers. */
 uint32_t GetTicks17();

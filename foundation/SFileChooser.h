@@ -10,6 +10,7 @@
 
 #include "foundation/SFileSpec.h"
 #include "foundation/SWindowRef.h"
+#include "platform/StInstalled.h"
 
 #include <string>
 #include <vector>
@@ -51,17 +52,7 @@ SFileDialogs& GetFileDialogs();
 void SetFileDialogs(SFileDialogs* dialogs);
 
 /** Installs dialogs for their lifetime and restores the previous ones after. */
-class StFileDialogs
-{
-public:
-    explicit StFileDialogs(SFileDialogs& dialogs) : m_previous(&GetFileDialogs()) { SetFileDialogs(&dialogs); }
-    ~StFileDialogs() { SetFileDialogs(m_previous); }
-    StFileDialogs(const StFileDialogs&) = delete;
-    StFileDialogs& operator=(const StFileDialogs&) = delete;
-
-private:
-    SFileDialogs* m_previous;
-};
+using StFileDialogs = StInstalled<SFileDialogs, GetFileDialogs, SetFileDialogs>;
 
 class SFileChooserBase
 {

@@ -4,6 +4,8 @@
 // default pump (tests, tools) never has anything pending.
 #pragma once
 
+#include "platform/StInstalled.h"
+
 #include <cstdint>
 
 class SMessagePump
@@ -23,17 +25,7 @@ void SetMessagePump(SMessagePump* pump);
 SMessagePump& GetMessagePump();
 
 /** Installs a pump for its lifetime and restores the previous one after. */
-class StMessagePump
-{
-public:
-    explicit StMessagePump(SMessagePump& pump) : m_previous(&GetMessagePump()) { SetMessagePump(&pump); }
-    ~StMessagePump() { SetMessagePump(m_previous); }
-    StMessagePump(const StMessagePump&) = delete;
-    StMessagePump& operator=(const StMessagePump&) = delete;
-
-private:
-    SMessagePump* m_previous;
-};
+using StMessagePump = StInstalled<SMessagePump, GetMessagePump, SetMessagePump>;
 
 /** Dispatches pending window events until none is left or, with a limit (milliseconds, 0 = none),
     until more than the limit has passed since the call began (clock service). Returns the result of

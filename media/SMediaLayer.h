@@ -7,6 +7,7 @@
 #pragma once
 
 #include "media/SQTProgressBoxBase.h"
+#include "platform/StInstalled.h"
 #include "platform/movie/CMovie.h"
 
 #include <cstdint>
@@ -44,20 +45,8 @@ SQTProgressBoxBase& GetProgressTarget();
 bool HasProgressProc();
 
 /** Sets a progress target for its lifetime and restores the previous one after. */
-class StProgressTarget
-{
-public:
-    explicit StProgressTarget(SQTProgressBoxBase& target) : m_previous(&GetProgressTarget())
-    {
-        SetProgressTarget(&target);
-    }
-    ~StProgressTarget() { SetProgressTarget(m_previous); }
-    StProgressTarget(const StProgressTarget&) = delete;
-    StProgressTarget& operator=(const StProgressTarget&) = delete;
+using StProgressTarget = StInstalled<SQTProgressBoxBase, GetProgressTarget, SetProgressTarget>;
 
-private:
-    SQTProgressBoxBase* m_previous;
-};
 /** The text the next progress display opens with. */
 void SetProgressText(const std::string& text);
 const std::string& GetProgressText();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/SPlatformErrors.h"
+#include "platform/StInstalled.h"
 
 #include <atomic>
 #include <cstdint>
@@ -110,14 +111,4 @@ private:
 };
 
 /** Installs an output for its lifetime and restores the previous one after. */
-class StAudioOutput
-{
-public:
-    explicit StAudioOutput(CAudioOutput& output) : m_previous(&GetAudioOutput()) { SetAudioOutput(&output); }
-    ~StAudioOutput() { SetAudioOutput(m_previous); }
-    StAudioOutput(const StAudioOutput&) = delete;
-    StAudioOutput& operator=(const StAudioOutput&) = delete;
-
-private:
-    CAudioOutput* m_previous;
-};
+using StAudioOutput = StInstalled<CAudioOutput, GetAudioOutput, SetAudioOutput>;

@@ -4,6 +4,8 @@
 // (tests/fakes/FakeVolumeTable.h) with SetVolumeTable. Plain POSIX; no GUI, no exceptions.
 #pragma once
 
+#include "platform/StInstalled.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ public:
 SVolumeTable& GetVolumeTable();
 /** Installs a table (not owned); none restores the real one. */
 void SetVolumeTable(SVolumeTable* table);
+
+/** Installs a table for its lifetime and restores the previous one after. */
+using StVolumeTable = StInstalled<SVolumeTable, GetVolumeTable, SetVolumeTable>;
 
 /** The volume holding an absolute path: the entry whose root is the longest prefix of the path
     (compared per path component). False when the path is relative or no volume holds it. */

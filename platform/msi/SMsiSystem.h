@@ -7,6 +7,8 @@
 // arguments, inheriting no descriptor beyond standard input, output and error.
 #pragma once
 
+#include "platform/StInstalled.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -60,3 +62,6 @@ private:
 SMsiSystem& GetMsiSystem();
 /** Installs services (none restores the real ones). */
 void SetMsiSystem(SMsiSystem* system);
+
+/** Installs services for their lifetime and restores the previous ones after. */
+using StMsiSystem = StInstalled<SMsiSystem, GetMsiSystem, SetMsiSystem>;

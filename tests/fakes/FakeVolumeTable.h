@@ -1,5 +1,5 @@
 // A volume table for tests: temporary folders stand in for mounted volumes, with labels, kinds and
-// space set by the test. Installs itself for its lifetime and restores the real table after.
+// space set by the test. Installs itself for its lifetime and restores the previous table after.
 #pragma once
 
 #include "platform/fs/SVolumeTable.h"
@@ -10,8 +10,7 @@
 class FakeVolumeTable final : public SVolumeTable
 {
 public:
-    FakeVolumeTable() { SetVolumeTable(this); }
-    ~FakeVolumeTable() override { SetVolumeTable(nullptr); }
+    FakeVolumeTable() = default;
     FakeVolumeTable(const FakeVolumeTable&) = delete;
     FakeVolumeTable& operator=(const FakeVolumeTable&) = delete;
 
@@ -60,4 +59,5 @@ private:
     }
     std::vector<SVolumeEntry> m_volumes;
     std::map<std::string, SVolumeSpace> m_space;
+    StVolumeTable m_installed{*this};
 };

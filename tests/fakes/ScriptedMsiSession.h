@@ -80,16 +80,6 @@ private:
     std::map<std::string, int> m_keyReads;
 };
 
-/** Installs scripted system services for its lifetime. */
-class StMsiSystem
-{
-public:
-    explicit StMsiSystem(SMsiSystem& system) { SetMsiSystem(&system); }
-    ~StMsiSystem() { SetMsiSystem(nullptr); }
-    StMsiSystem(const StMsiSystem&) = delete;
-    StMsiSystem& operator=(const StMsiSystem&) = delete;
-};
-
 /** Opens a session handle for its lifetime. */
 class StMsiHandle
 {
