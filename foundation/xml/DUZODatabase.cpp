@@ -135,7 +135,7 @@ public:
         CountExpanded(length);
         if (cdata) {
             EndText(true);
-            XercesDOMParser::docCharacters(chars, length, cdata);
+            Text(chars, length, cdata);
             return;
         }
         // A text arrives in pieces: blanks are held back until it is known whether the whole text
@@ -146,7 +146,7 @@ public:
         }
         EndText(false);
         m_inText = true;
-        XercesDOMParser::docCharacters(chars, length, cdata);
+        Text(chars, length, cdata);
     }
     void docComment(const XMLCh* const comment) override
     {
@@ -161,6 +161,8 @@ public:
     void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdata) override
     {
         CountExpanded(length);
+        if (m_levels && getIncludeIgnorableWhitespace())
+            m_levels->Characters(chars, length);
         XercesDOMParser::ignorableWhitespace(chars, length, cdata);
     }
     void startEntityReference(const XMLEntityDecl& decl) override
@@ -208,13 +210,21 @@ private:
         return true;
     }
 
+    /** Text for the document, told to the levels gathered too. */
+    void Text(const XMLCh* chars, XMLSize_t length, bool cdata)
+    {
+        if (m_levels)
+            m_levels->Characters(chars, length);
+        XercesDOMParser::docCharacters(chars, length, cdata);
+    }
+
     /** The text so far is over (a tag or the like follows, or `atMarkup` is false and more text
         does): blanks held back become text, unless a tag follows them and they hold a line break. */
     void EndText(bool atMarkup)
     {
         if (!m_blanks.empty()) {
             if (!atMarkup || m_blanks.find(u'\n') == std::u16string::npos)
-                XercesDOMParser::docCharacters(m_blanks.c_str(), m_blanks.size(), false);
+                Text(m_blanks.c_str(), m_blanks.size(), false);
             m_blanks.clear();
         }
         m_inText = false;

@@ -47,6 +47,8 @@ public:
     void StartElement(xercesc::DOMNode* element);
     /** The element started last ends. */
     void EndElement();
+    /** Text of the element started last, as the document gets it (every piece of every text). */
+    void Characters(const char16_t* chars, size_t length);
 
 private:
     friend class SXPathIndex;
@@ -58,6 +60,10 @@ private:
     std::unique_ptr<xpath_internal::SIndexData> m_data;
     std::vector<SOpen> m_open;
     std::vector<xpath_internal::SLevel*> m_levels;  // the seeded levels, to be closed
+    // The deepest level's element whose text pairs are being learnt (m_open's size when it started).
+    xpath_internal::SLevel* m_learning = nullptr;
+    size_t m_learningDepth = 0;
+    char16_t m_previous = 0;  // its text's last unit so far (0: none)
     // The attribute levels of each seeded level, by the attributes' pooled names (a few each).
     std::map<const xpath_internal::SLevel*, std::vector<std::pair<const char16_t*, xpath_internal::SLevel*>>>
         m_attributeLevels;

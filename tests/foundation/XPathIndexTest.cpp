@@ -212,6 +212,56 @@ TEST(XPathIndexTest, LevelsGatheredWhileParsingSelectWhatTheReferenceSelects)
         EXPECT_EQ(db.CountNodes(path), count) << path;
 }
 
+// Elements at the deepest gathered depth (the fourth) learn their texts' character pairs while
+// parsed: texts of several pieces (elements inside, CDATA, an entity, a comment between), a word
+// across two pieces, indentation, case, and tables that change more than case.
+const char* const kDeepXml = R"(<?xml version="1.0"?>
+<!DOCTYPE a [<!ENTITY gh "gh">]>
+<a><l>
+  <c n="1">
+    <k><w>mid</w><w>night</w></k>
+    <d>A Night<![CDATA[ & ]]>day</d>
+    <f><p>/x/nig</p><q>ht.ovs</q></f>
+  </c>
+  <c n="2"><d>ni<!-- between -->ght &amp; NIGHT</d><k><w>ni&gh;t</w></k><e/></c>
+  <c n="3"><d>
+      nigh
+    t</d><k>Knight</k><k>nigHt</k></c>
+  <c n="4"><d>day</d><k><w>n</w><w>i</w></k></c>
+</l></a>
+)";
+
+const char* const kDeepExpressions[] = {
+    "/a/l/c/*[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
+    "/a/l/c[*[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]]/@n",
+    "/a/l/c[*[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"T.OVS\")]]/@n",
+    "/a/l/c/*[contains(., \"night\")]", "/a/l/c/*[contains(., \"Night\")]", "/a/l/c/*[contains(., \"NIGHT\")]",
+    "/a/l/c/*[contains(., \"ght &\")]", "/a/l/c/*[contains(., \"t\n\")]", "/a/l/c/*[contains(., \"\n   \")]",
+    "/a/l/c/*[contains(., \"dnig\")]", "/a/l/c/*[contains(., \"ni\")]", "/a/l/c/k[contains(., \"nigHt\")]",
+    "/a/l/c/*[contains(translate(., \"g\", \"x\"), \"nixht\")]", "/a/l/c/*[contains(translate(., \"ABC\", \"abc\"), \"a n\")]",
+    "/a/l/c/*[contains(translate(., \"n\", \"N\"), \"Night\")]", "/a/l/c/*[contains(translate(., \" \", \"\"), \"ANight\")]",
+};
+
+TEST(XPathIndexTest, TextPairsLearntWhileParsingFindWhatTheReferenceFinds)
+{
+    UseXerces();
+    FakeDialogCore core;
+    TempFolder folder;
+    DUZODatabase db;
+    db.SetUsesIndexes(true);
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("deep.xml", kDeepXml))));
+    LibxmlDoc oracle(kDeepXml);
+    ASSERT_TRUE(oracle.Ok());
+    for (const char* expression : kDeepExpressions) {
+        const Outcome theirs = RunOracle(oracle.Doc(), reinterpret_cast<xmlNodePtr>(oracle.Doc()), expression);
+        for (int pass = 0; pass < 2; ++pass) {  // first with the pairs as parsed, then again
+            const Outcome mine = RunOurs(db.GetDocument(), expression, nullptr, db.GetIndex());
+            EXPECT_TRUE(SameOutcome(mine, theirs)) << expression << "\n  ours:    " << Describe(mine)
+                                                   << "\n  libxml2: " << Describe(theirs);
+        }
+    }
+}
+
 TEST(XPathIndexTest, ChangesThroughTheXmlLayerAreSeenByTheNextQuery)
 {
     FakeDialogCore core;

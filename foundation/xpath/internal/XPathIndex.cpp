@@ -142,12 +142,33 @@ bool ConstantOf(const Expr* e, double& number, const std::u16string*& text)
     return false;
 }
 
-// The pair of characters at a text position, as one of 128 bits.
-inline void AddPair(SPairMask& mask, char16_t a, char16_t b)
+// A code unit with ASCII letters in upper case: masks hold the pairs of texts so folded, so that
+// the masks learnt while parsing serve every translate() table that changes no more than case.
+inline char16_t Folded(char16_t c)
 {
-    const uint32_t h = (uint32_t(a) * 0x9E3779B1u ^ uint32_t(b) * 0x85EBCA77u) >> 25;  // 0..127
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+// Whether the table (which drops nothing) changes at most the ASCII case of a unit: a text's
+// folded pairs are then those of the text through the table, folded.
+bool ChangesCaseAtMost(const std::vector<uint32_t>& table)
+{
+    for (size_t c = 0; c < table.size(); ++c)
+        if (table[c] != kTranslateKeep && Folded(char16_t(table[c])) != Folded(char16_t(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The pair of characters at a text position, folded, as one of 128 bits.
+void AddPair(SPairMask& mask, char16_t a, char16_t b)
+{
+    const uint32_t h = (uint32_t(Folded(a)) * 0x9E3779B1u ^ uint32_t(Folded(b)) * 0x85EBCA77u) >> 25;  // 0..127
     (h < 64 ? mask.low : mask.high) |= uint64_t(1) << (h & 63);
 }
+
+namespace {
 
 // The text through a translate() table (empty: unchanged), as translate() makes it.
 void ApplyTable(const std::vector<uint32_t>& table, std::u16string_view text, std::u16string& out)
@@ -403,7 +424,8 @@ private:
 
     // contains(S, "text") with S the node's own string-value, through a constant translate()
     // table or not: only nodes whose text holds every pair of characters of "text" can pass. A
-    // node's pairs are learnt the first time its text is searched (until then it may hold any).
+    // node's pairs are learnt while parsing (the deepest gathered level) or the first time its
+    // text is searched (until then it may hold any).
     // With `firstPerOwner` the other nodes of an owner that already has one are passed over.
     SBits Contains(SLevel& level, const Expr* p, const SBits& only, bool firstPerOwner)
     {
@@ -418,7 +440,8 @@ private:
             table = &text->translateTable;
         if (!table || part->op != Op::Literal || part->literal.size() < 2)
             return NodeByNode(level, p, only);
-        std::vector<SPairMask>& masks = Pairs(level, *table);
+        const SLevel* parsed = ParsedPairs(level, *table);
+        std::vector<SPairMask>* masks = parsed ? nullptr : &Pairs(level, *table);
         const SPairMask wanted = PairsOf(part->literal);
         // A table that drops nothing keeps every unit in its place: a text that is one DOM string is
         // then searched where it lies, through the table, without a copy of it translated.
@@ -430,7 +453,11 @@ private:
         only.ForEach([&](size_t i) {
             if (firstPerOwner && level.parent[i] == ownerFound)
                 return;
-            SPairMask& mask = masks[i];
+            // Pairs learnt while parsing are read in place (what a search learns of them is let go).
+            SPairMask parsedMask;
+            if (parsed)
+                parsedMask = parsed->parsedPairs[parsed == &level ? i : level.everyPlace[i]];
+            SPairMask& mask = masks ? (*masks)[i] : parsedMask;
             if (!mask.Holds(wanted))
                 return;
             // A text of several pieces is put together once, then searched as one.
@@ -548,6 +575,18 @@ private:
         return found->second;
     }
 
+    // The level whose pairs learnt while parsing serve the level's nodes through the table (one
+    // that drops nothing and changes at most case): the level itself, or the one it was taken
+    // from (then through everyPlace). None: the pairs are learnt as texts are searched.
+    static const SLevel* ParsedPairs(const SLevel& level, const std::vector<uint32_t>& table)
+    {
+        const SLevel* parsed = !level.parsedPairs.empty() ? &level
+            : level.every && !level.every->parsedPairs.empty() ? level.every : nullptr;
+        if (!parsed || std::find(table.begin(), table.end(), kTranslateDrop) != table.end() || !ChangesCaseAtMost(table))
+            return nullptr;
+        return parsed;
+    }
+
     SIndexData& m_index;
     IndexHost& m_host;
 };
@@ -559,7 +598,7 @@ private:
 size_t SLevel::MemoryUse() const
 {
     size_t bytes = sizeof(*this) + nodes.capacity() * sizeof(DOMNode*) + parent.capacity() * 4 + start.capacity() * 4
-        + valueNodes.capacity() * 4 + everyPlace.capacity() * 4 + names.capacity() * 2 + values.size() * 48 + numbers.capacity() * sizeof(double);
+        + valueNodes.capacity() * 4 + everyPlace.capacity() * 4 + names.capacity() * 2 + parsedPairs.capacity() * sizeof(SPairMask) + values.size() * 48 + numbers.capacity() * sizeof(double);
     for (const std::u16string& s : ownedValues)
         bytes += sizeof(s) + s.capacity() * 2;
     for (const auto& [table, masks] : pairs)
@@ -645,6 +684,32 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
                 match = std::u16string_view(NameText(number)) == step.name ? 1 : 0;
             return match == 1;
         };
+        if (!byName)  // every element of the owners, each owner's taken at once
+        {
+            size_t count = 0;
+            for (size_t p = 0; p < level.nodes.size(); ++p)
+            {
+                const uint32_t at = places ? (*places)[p] : uint32_t(p);
+                count += all->start[at + 1] - all->start[at];
+            }
+            sub->nodes.reserve(count);
+            sub->parent.reserve(count);
+            if (keepPlaces)
+                sub->everyPlace.reserve(count);
+            for (size_t p = 0; p < level.nodes.size(); ++p)
+            {
+                sub->start.push_back(uint32_t(sub->nodes.size()));
+                const uint32_t at = places ? (*places)[p] : uint32_t(p);
+                const uint32_t from = all->start[at], to = all->start[at + 1];
+                sub->nodes.insert(sub->nodes.end(), all->nodes.begin() + from, all->nodes.begin() + to);
+                sub->parent.insert(sub->parent.end(), to - from, uint32_t(p));
+                if (keepPlaces)
+                    for (uint32_t k = from; k < to; ++k)
+                        sub->everyPlace.push_back(k);
+            }
+            sub->start.push_back(uint32_t(sub->nodes.size()));
+            return *sub;
+        }
         for (size_t p = 0; p < level.nodes.size(); ++p)
         {
             sub->start.push_back(uint32_t(sub->nodes.size()));
@@ -891,12 +956,37 @@ void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
     if (m_open.size() + 1 < kSeededDepth)
         children = EveryElementBelow(*level, m_levels);
     m_open.push_back({children, place});
+    // The deepest gathered elements learn their texts' pairs (those of the elements inside too).
+    if (!children)
+    {
+        level->parsedPairs.emplace_back();
+        m_learning = level;
+        m_learningDepth = m_open.size();
+        m_previous = 0;
+    }
 }
 
 void SXPathLevelSeed::EndElement()
 {
+    if (m_open.size() == m_learningDepth)
+        m_learning = nullptr;
     if (!m_open.empty())
         m_open.pop_back();
+}
+
+void SXPathLevelSeed::Characters(const char16_t* chars, size_t length)
+{
+    if (!m_learning || length == 0)
+        return;
+    xpath_internal::SPairMask& mask = m_learning->parsedPairs.back();
+    char16_t previous = m_previous;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (previous)
+            xpath_internal::AddPair(mask, previous, chars[i]);
+        previous = chars[i];
+    }
+    m_previous = previous;
 }
 
 // --- SXPathIndex -----------------------------------------------------------------------------
@@ -947,6 +1037,7 @@ void SXPathIndex::Adopt(SXPathLevelSeed&& seed)
         level->parent.shrink_to_fit();
         level->start.shrink_to_fit();
         level->names.shrink_to_fit();
+        level->parsedPairs.shrink_to_fit();
     }
     seed.m_levels.clear();
     seed.m_open.clear();

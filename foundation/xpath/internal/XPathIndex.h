@@ -89,6 +89,9 @@ struct SPairMask
     bool IsUnknown() const { return low == ~uint64_t(0) && high == ~uint64_t(0); }
 };
 
+/** Adds the pair of adjacent characters a, b (ASCII letters folded to upper case). */
+void AddPair(SPairMask& mask, char16_t a, char16_t b);
+
 struct SLevel
 {
     SLevel* up = nullptr;
@@ -108,6 +111,8 @@ struct SLevel
     // The level was gathered while parsing with its elements' attributes: its "@" name levels
     // hold every attribute of that name (none: no node has one).
     bool attributesGathered = false;
+    // In the deepest level gathered while parsing, each node's text pairs (AddPair) as parsed.
+    std::vector<SPairMask> parsedPairs;
 
     // String values: the nodes of each value, together in `valueNodes`.
     bool valuesBuilt = false;
