@@ -142,13 +142,6 @@ bool ConstantOf(const Expr* e, double& number, const std::u16string*& text)
     return false;
 }
 
-// A code unit with ASCII letters in upper case: masks hold the pairs of texts so folded, so that
-// the masks learnt while parsing serve every translate() table that changes no more than case.
-inline char16_t Folded(char16_t c)
-{
-    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-}
-
 // Whether the table (which drops nothing) changes at most the ASCII case of a unit: a text's
 // folded pairs are then those of the text through the table, folded.
 bool ChangesCaseAtMost(const std::vector<uint32_t>& table)
@@ -159,16 +152,6 @@ bool ChangesCaseAtMost(const std::vector<uint32_t>& table)
     return true;
 }
 
-} // namespace
-
-// The pair of characters at a text position, folded, as one of 128 bits.
-void AddPair(SPairMask& mask, char16_t a, char16_t b)
-{
-    const uint32_t h = (uint32_t(Folded(a)) * 0x9E3779B1u ^ uint32_t(Folded(b)) * 0x85EBCA77u) >> 25;  // 0..127
-    (h < 64 ? mask.low : mask.high) |= uint64_t(1) << (h & 63);
-}
-
-namespace {
 
 // The text through a translate() table (empty: unchanged), as translate() makes it.
 void ApplyTable(const std::vector<uint32_t>& table, std::u16string_view text, std::u16string& out)

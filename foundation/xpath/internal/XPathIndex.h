@@ -89,8 +89,19 @@ struct SPairMask
     bool IsUnknown() const { return low == ~uint64_t(0) && high == ~uint64_t(0); }
 };
 
-/** Adds the pair of adjacent characters a, b (ASCII letters folded to upper case). */
-void AddPair(SPairMask& mask, char16_t a, char16_t b);
+/** A code unit with ASCII letters in upper case: masks hold the pairs of texts so folded, so that
+    the masks learnt while parsing serve every translate() table that changes no more than case. */
+inline char16_t Folded(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+/** Adds the pair of adjacent characters a, b (folded), as one of 128 bits. */
+inline void AddPair(SPairMask& mask, char16_t a, char16_t b)
+{
+    const uint32_t h = (uint32_t(Folded(a)) * 0x9E3779B1u ^ uint32_t(Folded(b)) * 0x85EBCA77u) >> 25;  // 0..127
+    (h < 64 ? mask.low : mask.high) |= uint64_t(1) << (h & 63);
+}
 
 struct SLevel
 {
