@@ -21,7 +21,7 @@ set(tunara_core_lookups
   "model/SExportDocument.cpp                    not yet passed down: the document's export"
   "model/SSequenceDocumentCommands.cpp          not yet passed down: the document's commands"
   "model/SSequenceDocumentProject.cpp           not yet passed down: the document's project reader"
-  "library/ui/WFinderDocumentTarget.cpp         not yet passed down: the finder's document target"
+  "shell/SFinderDocumentTarget.cpp              not yet passed down: the finder's document target"
   "shell/SImportCD.cpp                          not yet passed down: the disc import"
   "shell/SShowHelp.cpp                          not yet passed down: the help's folder"
   "shell/SBlocksFrame.cpp                       not yet passed down: the blocks frame"

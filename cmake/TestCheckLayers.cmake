@@ -10,7 +10,7 @@ set(cases
   "another stand-in's internal folder|platform/audio/CPlanted.cpp|platform/movie/internal/CBigEndian.h|the internal folder of platform/movie"
   "own internal folder from a sibling folder|foundation/xpath/SPlanted.cpp|foundation/xml/internal/XmlChars.h|ok"
   "window layer from GUI-free code|model/SPlanted.cpp|media/ui/WPlanted.h|a window layer, from GUI-free model"
-  "windows above the model|library/ui/WPlanted.cpp|model/SSequence.h|ok"
+  "the library's windows below the model|library/ui/WPlanted.cpp|model/SSequence.h|model, which is not below library/ui"
   "windows of a lower subsystem|timeline/ui/WPlanted.cpp|library/ui/WFinder.h|ok"
   "sibling stand-ins|platform/fs/SPlanted.cpp|platform/movie/CMovie.h|platform/movie, which is not below platform/fs"
   "installer interface outside the setup action|foundation/SPlanted.cpp|platform/msi/SMsiSession.h|only the setup action uses"

@@ -23,7 +23,7 @@ class SCuePreview;
 class SLibraryManager;
 
 /** Where "Open" sends the chosen cue: the project's sources and, with a document, its soundtrack.
-    The program's target lives with the window (it reaches the model's document); tests record. */
+    The program's target lives in the shell, where the finder meets the document; tests record. */
 class SMusicFinderTarget
 {
 public:

@@ -5,7 +5,6 @@
 #include "foundation/SPrefsCore.h"
 #include "foundation/ui/WMultiFieldEdit.h"
 #include "library/SLibraryManager.h"
-#include "library/ui/WFinderDocumentTarget.h"
 #include "library/ui/WLibraryPictures.h"
 #include "library/ui/WLibraryText.h"
 #include "library/ui/WMoreInfoSheet.h"
@@ -351,17 +350,16 @@ void WMusicFinderDlg::done(int result)
     WResizeDialog::done(result);
 }
 
-bool RunMusicFinderDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, bool pickMode,
+bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, SCueInfo& cue, bool pickMode,
                           bool mayAdd, QWidget* parent)
 {
     if (!catalogue)
         return false;
-    WFinderDocumentTarget target(document);
     SMusicFinder::Options options;
     options.pickMode = pickMode;
     options.mayAdd = mayAdd;
     options.initialCue = cue.IsValid() ? &cue : nullptr;
-    WMusicFinderDlg dialog(*catalogue, &target, options, parent);
+    WMusicFinderDlg dialog(*catalogue, target, options, parent);
     dialog.exec();
     cue = dialog.Model().ResultCue();
     return !pickMode || dialog.Model().Selected();

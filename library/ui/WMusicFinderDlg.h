@@ -20,7 +20,6 @@ class SPrefsCore;
 
 class QListWidget;
 class QPushButton;
-class SSequenceDocument;
 
 namespace Ui {
 class WMusicFinderDlg;
@@ -68,8 +67,8 @@ private:
     bool m_syncing = false;
 };
 
-/** The finder run modally for the document (none: cues only become sources), with the cue to show
-    first (when valid) and handing the chosen cue back into it. In browse mode true; in pick mode
+/** The finder run modally, handing cues to `target` (the document, where the finder meets one;
+    none: Open only picks), with the cue to show first (when valid). In browse mode true; in pick mode
     true only when "Select" closed it. False without a catalogue. */
-bool RunMusicFinderDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, bool pickMode,
+bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, SCueInfo& cue, bool pickMode,
                           bool mayAdd = true, QWidget* parent = nullptr);

@@ -8,7 +8,6 @@
 #include "library/SCuePreview.h"
 #include "library/SLibraryManager.h"
 #include "library/ui/WCuePreviewWnd.h"
-#include "library/ui/WFinderDocumentTarget.h"
 #include "library/ui/WLibraryPictures.h"
 #include "library/ui/WLibraryText.h"
 #include "ui_WSearchWizardCuePage.h"
@@ -400,13 +399,12 @@ bool WSearchWizard::HandleLibrariesChanged()
     return true;
 }
 
-bool RunSearchWizardDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, QWidget* parent)
+bool RunSearchWizardDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, SCueInfo& cue, QWidget* parent)
 {
     cue = SCueInfo();
     if (!catalogue)
         return false;
-    WFinderDocumentTarget target(document);
-    WSearchWizard wizard(*catalogue, catalogue->GetPrefs().GetAppPrefs(), &target, parent);
+    WSearchWizard wizard(*catalogue, catalogue->GetPrefs().GetAppPrefs(), target, parent);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     cue = wizard.Model().GetCue();

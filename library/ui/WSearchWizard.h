@@ -16,7 +16,6 @@ class QWidget;
 class SCuePreview;
 class SLibraryManager;
 class SPrefsApp;
-class SSequenceDocument;
 
 class WSearchWizard : public QWizard, public SMessageListener
 {
@@ -37,6 +36,7 @@ private:
     std::unique_ptr<SCuePreview> m_preview;
 };
 
-/** Runs the wizard over the catalogue for the document (may be none); true with the chosen cue
-    when the user finished, false with an empty cue when cancelled or without a catalogue. */
-bool RunSearchWizardDialog(SLibraryManager* catalogue, SSequenceDocument* document, SCueInfo& cue, QWidget* parent);
+/** Runs the wizard over the catalogue, handing the chosen cue to `target` (may be none: nothing is
+    opened); true with the chosen cue when the user finished, false with an empty cue when cancelled
+    or without a catalogue. */
+bool RunSearchWizardDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, SCueInfo& cue, QWidget* parent);

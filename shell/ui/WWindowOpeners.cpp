@@ -6,6 +6,7 @@
 #include "library/ui/WSearchWizard.h"
 #include "shell/SApplication.h"
 #include "shell/SCommandRouter.h"
+#include "shell/SFinderDocumentTarget.h"
 #include "shell/STonvaleCore.h"
 #include "shell/ui/WImportCD.h"
 #include "shell/ui/WOptionsSheet.h"
@@ -38,9 +39,11 @@ void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLi
 {
     QWidget* parent = &mainWindow;
     dialogs.musicFinder = [parent, &library](SSequenceDocument& document, SCueInfo& cue, bool pick) {
-        return RunMusicFinderDialog(library.GetLibraryManager(), &document, cue, pick, !pick, parent);
+        SFinderDocumentTarget target(&document);
+        return RunMusicFinderDialog(library.GetLibraryManager(), &target, cue, pick, !pick, parent);
     };
     dialogs.searchWizard = [parent, &library](SSequenceDocument& document, SCueInfo& cue) {
-        return RunSearchWizardDialog(library.GetLibraryManager(), &document, cue, parent);
+        SFinderDocumentTarget target(&document);
+        return RunSearchWizardDialog(library.GetLibraryManager(), &target, cue, parent);
     };
 }

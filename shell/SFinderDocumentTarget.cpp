@@ -1,4 +1,4 @@
-#include "library/ui/WFinderDocumentTarget.h"
+#include "shell/SFinderDocumentTarget.h"
 
 #include "foundation/SCore.h"
 #include "model/SSequence.h"
@@ -6,7 +6,7 @@
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
 
-void WFinderDocumentTarget::GetInsertRange(int32_t time, int32_t& start, int32_t& length)
+void SFinderDocumentTarget::GetInsertRange(int32_t time, int32_t& start, int32_t& length)
 {
     if (!m_document) {
         start = length = 0;
@@ -19,7 +19,7 @@ void WFinderDocumentTarget::GetInsertRange(int32_t time, int32_t& start, int32_t
     length = range.GetLength();
 }
 
-bool WFinderDocumentTarget::OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length)
+bool SFinderDocumentTarget::OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length)
 {
     auto* core = GetCoreAs<SSequenceManagerCore>();
     SSequence* source = nullptr;
@@ -38,7 +38,7 @@ bool WFinderDocumentTarget::OpenCue(const SCueInfo& cue, bool insert, int32_t& s
     return true;
 }
 
-void WFinderDocumentTarget::DeliverMessages()
+void SFinderDocumentTarget::DeliverMessages()
 {
     if (SCore* core = GetCore())
         core->DispatchAll();

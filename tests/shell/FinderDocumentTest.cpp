@@ -1,17 +1,17 @@
 // The music finder putting a cue into a real sequence document: Open in the window inserts the cue's
 // sound as an element at the add-at fields' range, moves the fields and the playhead on, and a cue
 // whose file cannot be opened changes nothing.
-#include "LibraryWindowTest.h"
+#include "QtWidgetTest.h"
 #include "model/SequenceManagerFixtures.h"
 
 #include "fakes/TempFolder.h"
 #include "foundation/CUndoManager.h"
 #include "foundation/SLocationCore.h"
 #include "library/SLibraryManager.h"
-#include "library/ui/WFinderDocumentTarget.h"
 #include "library/ui/WMusicFinderDlg.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
+#include "shell/SFinderDocumentTarget.h"
 #include "ui_WMusicFinderDlg.h"
 
 #include <QApplication>
@@ -22,12 +22,11 @@
 
 namespace {
 
-class FinderDocumentTest : public ::testing::Test
+class FinderDocumentTest : public QtWidgetTest
 {
 protected:
     void SetUp() override
     {
-        library_ui_test::App();
         ASSERT_TRUE(media.started);
         undo.Register(doc.GetUndoOwner(), 5, nullptr);
         doc.CreateSequence();
@@ -63,7 +62,7 @@ protected:
 
 TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
 {
-    WFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(&doc);
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
     Ui::WMusicFinderDlg& form = dialog.Form();
@@ -99,13 +98,13 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
     dialog.Model().Open();
     EXPECT_EQ(sequence.CountElements(), 1);
     EXPECT_EQ(dialog.Model().InsertStart(), start);
-    library_ui_test::Grab(dialog, "music-finder-document");
+    Grab(dialog, "music-finder-document");
     dialog.reject();
 }
 
 TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 {
-    WFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(&doc);
     SMusicFinder::AddAtMemory() = true;
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
@@ -136,7 +135,7 @@ TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 TEST_F(FinderDocumentTest, TheNextFinderStartsAfterTheCueJustPutIn)
 {
     SMusicFinder::AddAtMemory() = true;
-    WFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(&doc);
     SSequence& sequence = *doc.GetSequence();
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
@@ -160,7 +159,7 @@ TEST_F(FinderDocumentTest, TheNextFinderStartsAfterTheCueJustPutIn)
 
 TEST_F(FinderDocumentTest, WithoutInsertingTheCueOnlyBecomesASource)
 {
-    WFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(&doc);
     std::unique_ptr<SCueInfo> cue = catalogue.FindCue("Lib", "Pulse");
     int32_t start = 0, length = 0;
     ASSERT_TRUE(target.OpenCue(*cue, false, start, length));

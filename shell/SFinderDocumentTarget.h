@@ -1,16 +1,17 @@
-// Where the music finder's Open sends a cue in the program: the project's sources (the core's
-// sequence manager) and, with a document, its soundtrack at the add-at fields' range.
+// Where the music finder and the search wizard meet the document: their Open sends a cue to the
+// project's sources (the core's sequence manager) and, with a document, into its soundtrack at the
+// add-at fields' range. The shell makes one for the document the window opens over.
 #pragma once
 
 #include "library/SMusicFinder.h"
 
 class SSequenceDocument;
 
-class WFinderDocumentTarget : public SMusicFinderTarget
+class SFinderDocumentTarget : public SMusicFinderTarget
 {
 public:
     /** The document may be none (the cue then only becomes a source). */
-    explicit WFinderDocumentTarget(SSequenceDocument* document) : m_document(document) {}
+    explicit SFinderDocumentTarget(SSequenceDocument* document) : m_document(document) {}
 
     bool HasDocument() const override { return m_document != nullptr; }
     void GetInsertRange(int32_t time, int32_t& start, int32_t& length) override;
