@@ -23,10 +23,10 @@ set(tunara_layer_table
   "foundation/ui       15    ui"
   "media               20    base"
   "media/ui            25    ui"
-  "updates             30    base"   # the file processors, used by the library's downloads
+  "transfer            30    base"   # the file processors, used by the library's downloads
   "library             40    base"
   "library/ui          42    ui"     # the finder and wizard hand cues to a target the shell gives them
-  "updates/manager     45    base"   # the update manager, which asks the library to rebuild
+  "updates             45    base"   # the update manager, which asks the library to rebuild
   "updates/ui          46    ui"
   "model               50    base"
   "model/ui            56    ui"

@@ -16,7 +16,8 @@ set(cases
   "installer interface outside the setup action|foundation/SPlanted.cpp|platform/msi/SMsiSession.h|only the setup action uses"
   "setup action beyond the installer interface|setup_action/Planted.cpp|foundation/SCore.h|the setup action uses only platform/msi"
   "setup action and its interface|setup_action/Planted.cpp|platform/msi/SMsiSession.h|ok"
-  "angle brackets|updates/SPlanted.cpp|<library/SLibraryCore.h>|library, which is not below updates"
+  "angle brackets|transfer/SPlanted.cpp|<library/SLibraryCore.h>|library, which is not below transfer"
+  "the update manager over the library|updates/SPlanted.cpp|library/SLibraryManager.h|ok"
   "folder in no layer|media/SPlanted.cpp|tools/Demo.h|a folder that is in no layer"
   "downward include|shell/SPlanted.cpp|timeline/STimeline.h|ok")
 

@@ -11,8 +11,8 @@
 #include "library/SLibraryManager.h"
 #include "library/internal/LibraryPlaces.h"
 #include "platform/fs/SFileSystem.h"
-#include "updates/SFileDecompressor.h"
-#include "updates/SFileDownloader.h"
+#include "transfer/SFileDecompressor.h"
+#include "transfer/SFileDownloader.h"
 
 #include <cstdlib>
 #include <vector>

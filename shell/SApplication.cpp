@@ -6,7 +6,7 @@
 #include "foundation/SPrefsCore.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateManager.h"
 
 #include <algorithm>
 #include <cctype>

@@ -22,7 +22,7 @@
 #include "model/SFlexsManagerCore.h"
 #include "model/SMarkersDialogHost.h"
 #include "model/SSequenceManagerCore.h"
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateManager.h"
 
 #include <functional>
 #include <string>

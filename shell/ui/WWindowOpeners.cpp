@@ -11,7 +11,7 @@
 #include "shell/ui/WImportCD.h"
 #include "shell/ui/WOptionsSheet.h"
 #include "shell/ui/WTunaraAboutDlg.h"
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateManager.h"
 
 #include <QWidget>
 

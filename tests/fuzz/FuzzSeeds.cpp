@@ -13,7 +13,7 @@
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CSampleDescription.h"
 #include "tests/fakes/CdImage.h"
-#include "updates/SCryptoBase.h"
+#include "transfer/SCryptoBase.h"
 #include "UpdateFuzzEnv.h"
 
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "foundation/SLocationCore.h"
 #include "foundation/SPrefsCore.h"
 #include "platform/fs/SSpecialFolders.h"
-#include "updates/SCryptoBase.h"
-#include "updates/manager/SUpdateManager.h"
+#include "transfer/SCryptoBase.h"
+#include "updates/SUpdateManager.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // folder only, as plain files with plain names.
 #include "FuzzInput.h"
 
-#include "updates/SArchiveDecoder.h"
+#include "transfer/SArchiveDecoder.h"
 
 #include <cstdlib>
 #include <filesystem>

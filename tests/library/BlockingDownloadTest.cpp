@@ -1,7 +1,7 @@
 // A library's blocking file fetched from an HTTP server inside the test and unpacked.
 #include "LibraryManagerFixture.h"
 
-#include "updates/LocalHttpServer.h"
+#include "transfer/LocalHttpServer.h"
 
 #include <zip.h>
 

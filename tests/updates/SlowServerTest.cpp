@@ -1,15 +1,15 @@
 // A slow server never holds the update run: Cancel acts within half a second whatever the transfer
 // waits for (the answer, a stalled body, a trickle), and a transfer far below a usable rate fails
 // with a message that says so. The server runs in the test process on 127.0.0.1.
-#include "LocalHttpServer.h"
+#include "transfer/LocalHttpServer.h"
 #include "UpdateFixture.h"
 
 #include "fakes/RecordingProgressBox.h"
 #include "foundation/SMessagePump.h"
 #include "platform/url/SDataReader.h"
 #include "platform/url/SUrlErrors.h"
-#include "updates/SFileDecrypt.h"
-#include "updates/SFileDownloader.h"
+#include "transfer/SFileDecrypt.h"
+#include "transfer/SFileDownloader.h"
 
 #include <gtest/gtest.h>
 

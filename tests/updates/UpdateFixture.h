@@ -10,9 +10,9 @@
 #include "foundation/SLocationCore.h"
 #include "foundation/SPrefsCore.h"
 #include "library/SLibraryManager.h"
-#include "updates/SCryptoBase.h"
-#include "updates/manager/SUpdateDialogPresenter.h"
-#include "updates/manager/SUpdateManager.h"
+#include "transfer/SCryptoBase.h"
+#include "updates/SUpdateDialogPresenter.h"
+#include "updates/SUpdateManager.h"
 
 #include <gtest/gtest.h>
 

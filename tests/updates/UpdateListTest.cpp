@@ -3,7 +3,7 @@
 #include "UpdateFixture.h"
 
 #include "foundation/SStringDatabase.h"
-#include "updates/SFileDecrypt.h"
+#include "transfer/SFileDecrypt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Running updates end to end: a server list served on 127.0.0.1 installed into a temporary
 // installation, update packages with their inner updates, hostile lists, a cancelled download.
-#include "LocalHttpServer.h"
-#include "OggFixtures.h"
+#include "transfer/LocalHttpServer.h"
+#include "transfer/OggFixtures.h"
 #include "UpdateFixture.h"
 
 #include "fakes/RecordingProgressBox.h"

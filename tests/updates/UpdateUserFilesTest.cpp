@@ -1,7 +1,7 @@
 // Updates never touch the user's own files: a package the user opens removes and replaces only in
 // the program's folders, delivers beside the user's files under free names, and takes from a
 // compressed source only the entry it names. Lists are read only up to a size.
-#include "LocalHttpServer.h"
+#include "transfer/LocalHttpServer.h"
 #include "UpdateFixture.h"
 
 #include "library/SCopyNames.h"

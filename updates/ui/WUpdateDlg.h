@@ -3,8 +3,8 @@
 // shows delivered pages through the page viewer the program gives it.
 #pragma once
 
-#include "updates/manager/SUpdateDialogPresenter.h"
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateDialogPresenter.h"
+#include "updates/SUpdateManager.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "updates/SFileDownloader.h"
+#include "transfer/SFileDownloader.h"
 
 SFileDownloader::SFileDownloader(const SFileSpec& source, const SFileSpec& destination)
     : SFileProcessor(source, destination), m_reader(source), m_writer(destination)

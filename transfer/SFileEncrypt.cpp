@@ -1,4 +1,4 @@
-#include "updates/SFileEncrypt.h"
+#include "transfer/SFileEncrypt.h"
 
 #include <cryptopp/modes.h>
 #include <cryptopp/rijndael.h>

@@ -1,7 +1,7 @@
-// Turns a plain local file into an encrypted one (format in updates/SCryptoBase.h).
+// Turns a plain local file into an encrypted one (format in transfer/SCryptoBase.h).
 #pragma once
 
-#include "updates/SCryptoBase.h"
+#include "transfer/SCryptoBase.h"
 
 class SFileEncrypt : public SCryptoBase
 {

@@ -1,4 +1,4 @@
-#include "updates/SWaveExpander.h"
+#include "transfer/SWaveExpander.h"
 
 #include "media/SQTProgressBoxBase.h"
 

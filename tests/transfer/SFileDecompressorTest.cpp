@@ -1,10 +1,10 @@
 // Zip extraction into a flat folder, on archives the tests make: stored and deflated entries,
 // hostile names, damaged entries, a size limit and a planted symbolic link.
-#include "updates/SFileDecompressor.h"
+#include "transfer/SFileDecompressor.h"
 
 #include "fakes/RecordingProgressBox.h"
 #include "fakes/TempFolder.h"
-#include "updates/SArchiveErrors.h"
+#include "transfer/SArchiveErrors.h"
 
 #include <gtest/gtest.h>
 

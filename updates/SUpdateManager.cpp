@@ -1,6 +1,6 @@
 // The list: reading and writing it, destinations, the safety rules for what a list names, and the
 // evaluation of which updates apply.
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateManager.h"
 
 #include "foundation/SAppDefaults.h"
 #include "foundation/SDateTime.h"
@@ -10,7 +10,7 @@
 #include "foundation/SVolume.h"
 #include "library/SLibraryManager.h"
 #include "platform/fs/SReplacingFile.h"
-#include "updates/SCryptoBase.h"
+#include "transfer/SCryptoBase.h"
 
 #include <cctype>
 #include <cstdlib>

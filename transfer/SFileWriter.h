@@ -2,7 +2,7 @@
 // at Commit; closing without a commit leaves the destination as it was.
 #pragma once
 
-#include "updates/SDataHandler.h"
+#include "transfer/SDataHandler.h"
 
 class SFileWriter : public SDataHandlerWriter
 {

@@ -1,6 +1,6 @@
-#include "updates/SCryptoBase.h"
+#include "transfer/SCryptoBase.h"
 
-#include "updates/SCipherPassText.h"
+#include "transfer/SCipherPassText.h"
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/md5.h>

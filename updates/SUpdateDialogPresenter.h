@@ -14,7 +14,7 @@
 
 #include "foundation/SProgressBoxBase.h"
 #include "media/SQTProgressBoxBase.h"
-#include "updates/manager/SUpdateInfo.h"
+#include "updates/SUpdateInfo.h"
 
 #include <string>
 #include <vector>

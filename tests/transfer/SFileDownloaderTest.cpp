@@ -1,6 +1,6 @@
 // Copies from local files and from a web server on 127.0.0.1: chunks and progress, empty sources,
 // cancel, server errors and broken transfers. A destination is replaced only by a complete copy.
-#include "updates/SFileDownloader.h"
+#include "transfer/SFileDownloader.h"
 
 #include "LocalHttpServer.h"
 #include "fakes/RecordingProgressBox.h"

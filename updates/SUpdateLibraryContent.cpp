@@ -1,6 +1,6 @@
 // Library content updates: one cue's sound file ("WAV" moved, "OGG" expanded to a ".OVS" WAV file)
 // recorded in the catalogue, and library description files merged into it.
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateManager.h"
 
 #include "foundation/SCore.h"
 #include "foundation/SLocationCore.h"
@@ -12,7 +12,7 @@
 #include "library/SLibraryEnabler.h"
 #include "library/SLibraryFormats.h"
 #include "library/SLibraryManager.h"
-#include "updates/SWaveExpander.h"
+#include "transfer/SWaveExpander.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "updates/SFileReader.h"
+#include "transfer/SFileReader.h"
 
-#include "updates/SFileWriter.h"
+#include "transfer/SFileWriter.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Expansion of Ogg Vorbis files made by the test into WAV: rates and frame counts, the header,
 // mono, refused and broken sources, a failed write, and the progress it reports.
-#include "updates/SWaveExpander.h"
+#include "transfer/SWaveExpander.h"
 
 #include "OggFixtures.h"
 #include "fakes/RecordingProgressBox.h"

@@ -3,9 +3,9 @@
 // only when every byte arrived; a failed or cancelled copy leaves the destination as it was.
 #pragma once
 
-#include "updates/SFileProcessor.h"
-#include "updates/SFileReader.h"
-#include "updates/SFileWriter.h"
+#include "transfer/SFileProcessor.h"
+#include "transfer/SFileReader.h"
+#include "transfer/SFileWriter.h"
 
 #include <vector>
 

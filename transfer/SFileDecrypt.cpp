@@ -1,4 +1,4 @@
-#include "updates/SFileDecrypt.h"
+#include "transfer/SFileDecrypt.h"
 
 #include <cryptopp/modes.h>
 #include <cryptopp/rijndael.h>

@@ -48,7 +48,7 @@ public:
         most `maxEntryBytes`; an empty list extracts every entry. */
     void SetOnlyEntries(std::vector<std::string> names, int64_t maxEntryBytes);
 
-    /** Why the last step failed (updates/SArchiveErrors.h), 0 when none. */
+    /** Why the last step failed (transfer/SArchiveErrors.h), 0 when none. */
     int GetLastError() const { return m_lastError; }
 
     /** The most bytes the entries of one archive may expand to (all entries together). */

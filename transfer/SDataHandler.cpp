@@ -1,4 +1,4 @@
-#include "updates/SDataHandler.h"
+#include "transfer/SDataHandler.h"
 
 #include "platform/url/SDataReader.h"
 #include "platform/url/SLocalFileWriter.h"

@@ -1,7 +1,7 @@
 // Update packages (".TVUP": a zip archive with an update list and the files it names) and the
 // three ways the program starts the update system: the check at start, an opened package and the
 // server check with its reminder dates.
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateManager.h"
 
 #include "foundation/SCore.h"
 #include "foundation/SDateTime.h"

@@ -2,8 +2,8 @@
 // progress: an attached progress box is never shown or updated.
 #pragma once
 
-#include "updates/SArchiveDecoder.h"
-#include "updates/SFileProcessor.h"
+#include "transfer/SArchiveDecoder.h"
+#include "transfer/SFileProcessor.h"
 
 class SFileDecompressor : public SFileProcessor, public SArchiveDecoder
 {

@@ -1,7 +1,7 @@
 // The encrypted file format: the built-in key from the pass text, a known answer checked against
 // openssl, the lengths and 0xFE padding, refused sources, cancel and a web source.
-#include "updates/SFileDecrypt.h"
-#include "updates/SFileEncrypt.h"
+#include "transfer/SFileDecrypt.h"
+#include "transfer/SFileEncrypt.h"
 
 #include "LocalHttpServer.h"
 #include "fakes/RecordingProgressBox.h"

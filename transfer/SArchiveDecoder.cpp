@@ -1,7 +1,7 @@
-#include "updates/SArchiveDecoder.h"
+#include "transfer/SArchiveDecoder.h"
 
-#include "updates/SArchiveErrors.h"
-#include "updates/SFileWriter.h"
+#include "transfer/SArchiveErrors.h"
+#include "transfer/SFileWriter.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
 // Turns an encrypted file (a local file or a web address) into a plain local file (format in
-// updates/SCryptoBase.h). A source whose length is not a multiple of 16 is no file of this format
+// transfer/SCryptoBase.h). A source whose length is not a multiple of 16 is no file of this format
 // and does not open; the 0xFE padding is stripped at the end of the file, also when the last chunk
 // is a whole one.
 #pragma once
 
-#include "updates/SCryptoBase.h"
+#include "transfer/SCryptoBase.h"
 
 class SFileDecrypt : public SCryptoBase
 {

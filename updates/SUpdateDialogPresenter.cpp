@@ -1,10 +1,10 @@
-#include "updates/manager/SUpdateDialogPresenter.h"
+#include "updates/SUpdateDialogPresenter.h"
 
 #include "foundation/SStringDatabase.h"
 #include "foundation/STextFormat.h"
 #include "media/SMediaLayer.h"
-#include "updates/SWaveExpander.h"
-#include "updates/manager/SUpdateManager.h"
+#include "transfer/SWaveExpander.h"
+#include "updates/SUpdateManager.h"
 
 namespace {
 

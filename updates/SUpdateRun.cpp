@@ -1,6 +1,6 @@
 // Running updates: getting the list, getting each update's file, installing it by its type, and
 // the steps after a run (rebuild, pages, restart advice, clean-up).
-#include "updates/manager/SUpdateManager.h"
+#include "updates/SUpdateManager.h"
 
 #include "foundation/SAppDefaults.h"
 #include "foundation/SCore.h"
@@ -14,9 +14,9 @@
 #include "library/SLibraryManager.h"
 #include "platform/fs/SReplacingFile.h"
 #include "platform/url/SUrlErrors.h"
-#include "updates/SFileDecompressor.h"
-#include "updates/SFileDecrypt.h"
-#include "updates/SFileDownloader.h"
+#include "transfer/SFileDecompressor.h"
+#include "transfer/SFileDecrypt.h"
+#include "transfer/SFileDownloader.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "updates/manager/SUpdateInfo.h"
+#include "updates/SUpdateInfo.h"
 
 #include "foundation/SStringDatabase.h"
 

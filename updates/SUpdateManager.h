@@ -34,7 +34,7 @@
 #include "foundation/SInternet.h"
 #include "foundation/SWindowRef.h"
 #include "foundation/xml/DUZODatabase.h"
-#include "updates/manager/SUpdateInfo.h"
+#include "updates/SUpdateInfo.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
-#include "updates/SFileProcessor.h"
+#include "transfer/SFileProcessor.h"
 
 #include "foundation/SMessagePump.h"
 #include "foundation/SProgressBoxBase.h"
-#include "updates/SDataHandler.h"
+#include "transfer/SDataHandler.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 // who made a file.
 #pragma once
 
-#include "updates/SFileProcessor.h"
-#include "updates/SFileReader.h"
-#include "updates/SFileWriter.h"
+#include "transfer/SFileProcessor.h"
+#include "transfer/SFileReader.h"
+#include "transfer/SFileWriter.h"
 
 #include <array>
 #include <cstdint>

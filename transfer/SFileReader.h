@@ -1,7 +1,7 @@
 // Sequential reading of a file or web address: keeps a position and the total size.
 #pragma once
 
-#include "updates/SDataHandler.h"
+#include "transfer/SDataHandler.h"
 
 class SFileReader : public SDataHandlerReader
 {
