@@ -29,11 +29,11 @@ set(tunara_core_lookups
   "shell/WSequenceDoc.cpp                       not yet passed down: the document window"
   "shell/SApplication.cpp                       the application runs before start-up and after shut-down"
   "shell/WTonvaleApp.cpp                        the application runs before start-up and after shut-down"
-  "shell/ui/WTimelineFrame.cpp                  not yet passed down: the timeline frame"
-  "shell/ui/WBlocksFrame.cpp                    not yet passed down: the blocks frame"
+  "shell/ui/WTunaraTimelineFrm.cpp              not yet passed down: the timeline frame"
+  "shell/ui/WTunaraBlockFrm.cpp                 not yet passed down: the blocks frame"
   "shell/ui/WWindowOpeners.cpp                  not yet passed down: the menu's window openers"
   "shell/ui/WSplashWindow.cpp                   the splash window shows before start-up ends"
-  "shell/ui/WMainFrame.cpp                      not yet passed down: the main frame")
+  "shell/ui/WTunaraMainFrame.cpp                not yet passed down: the main frame")
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckCoreLookups: give -DROOT=<source tree>")

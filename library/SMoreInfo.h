@@ -3,7 +3,7 @@
 // the user data by the cue), the composer page (company, composers and publishers with their
 // affiliations, the library's when the cue has none of its own) and the music-use agreement (the
 // cue's, else its library's). The sheet's copy of the cue addresses the finder's catalogue element,
-// so written notes reach the catalogue. GUI-free; the window is library/ui/WMoreInfoSheet.
+// so written notes reach the catalogue. GUI-free; the window is library/ui/WMusicFinderMoreInfoSheet.
 #pragma once
 
 #include "library/SCueInfo.h"

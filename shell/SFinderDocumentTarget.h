@@ -3,7 +3,7 @@
 // add-at fields' range. The shell makes one for the document the window opens over.
 #pragma once
 
-#include "library/SMusicFinder.h"
+#include "library/SMusicFinderDlg.h"
 
 class SSequenceDocument;
 

@@ -5,7 +5,7 @@
 // When the sheet closes (whichever way) the preferences are applied: every part hears it and the
 // user record is saved; the catalogue is rebuilt when the folders changed or files were migrated.
 // The boxes, the folder browser, the migration and the update dialog come through SOptionsServices.
-// The windows (shell/ui/WOptionsSheet.h) show the pages and forward input.
+// The windows (shell/ui/WPRFSheet.h) show the pages and forward input.
 #pragma once
 
 #include "foundation/SFileSpec.h"

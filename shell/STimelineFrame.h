@@ -2,7 +2,7 @@
 // following the playhead while playing, the View commands (zoom by ten percent, zoom to the
 // selection or to everything, the wave, volume and grid displays, repeat play, scrolling during
 // playback) with their states, and what its listener does with the broadcast messages. The window
-// (shell/ui/WTimelineFrame) shows the view and the bars and forwards to it.
+// (shell/ui/WTunaraTimelineFrm) shows the view and the bars and forwards to it.
 #pragma once
 
 #include "foundation/SMessageListener.h"

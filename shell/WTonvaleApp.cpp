@@ -16,20 +16,20 @@
 #include "shell/SWindowPlacement.h"
 #include "shell/WEventLoopPump.h"
 #include "shell/ui/WAppWindows.h"
-#include "shell/ui/WBlocksFrame.h"
+#include "shell/ui/WTunaraBlockFrm.h"
 #include "shell/ui/WCommandActions.h"
 #include "shell/ui/WExportWindows.h"
 #include "shell/ui/WFileDialogs.h"
 #include "shell/ui/WHTMLDlg.h"
 #include "shell/ui/WKeyStateService.h"
 #include "shell/ui/WLibraryDialogRunner.h"
-#include "shell/ui/WMainFrame.h"
+#include "shell/ui/WTunaraMainFrame.h"
 #include "shell/ui/WMessageBoxes.h"
-#include "shell/ui/WMovieFrame.h"
+#include "shell/ui/WTunaraMovieFrm.h"
 #include "shell/ui/WPictures.h"
 #include "shell/ui/WQTProgressBox.h"
 #include "shell/ui/WSplashWindow.h"
-#include "shell/ui/WTimelineFrame.h"
+#include "shell/ui/WTunaraTimelineFrm.h"
 #include "shell/ui/WWindowOpeners.h"
 #include "timeline/ui/WTimelineDialogs.h"
 #include "updates/ui/WUpdateDlg.h"
@@ -58,7 +58,7 @@ QRect ToQRect(const SRect& r)
 class WTonvaleApp final : public SAppWindows
 {
 public:
-    WTonvaleApp(WMainFrame& frame, WDocumentDialogs& dialogs) : m_frame(frame), m_dialogs(dialogs)
+    WTonvaleApp(WTunaraMainFrame& frame, WDocumentDialogs& dialogs) : m_frame(frame), m_dialogs(dialogs)
     {
         QObject::connect(frame.Client(), &QMdiArea::subWindowActivated, &m_guard, [this] { UpdateMainTitle(); });
     }
@@ -72,21 +72,21 @@ public:
 
     SApplication& App() { return *m_app; }
     void MakeApplication() { m_app = std::make_unique<SApplication>(*this); }
-    WTimelineFrame* Timeline() const { return m_timeline; }
+    WTunaraTimelineFrm* Timeline() const { return m_timeline; }
 
     /** Start-up step 15: the Movie window, then the Blocks window. */
     void CreateChildFrames()
     {
-        m_movie = new WMovieFrame(*m_frame.Client());
-        m_blocks = new WBlocksFrame(*m_frame.Client(), m_frame.Router());
+        m_movie = new WTunaraMovieFrm(*m_frame.Client());
+        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router());
         QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
         QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
     }
     /** Places the child windows once the main window has its size. */
     void PlaceChildFrames()
     {
-        for (WChildFrame* child : {static_cast<WChildFrame*>(m_movie), static_cast<WChildFrame*>(m_blocks),
-                                   static_cast<WChildFrame*>(m_timeline)})
+        for (WTunaraMDIChildFrm* child : {static_cast<WTunaraMDIChildFrm*>(m_movie), static_cast<WTunaraMDIChildFrm*>(m_blocks),
+                                   static_cast<WTunaraMDIChildFrm*>(m_timeline)})
             if (child) {
                 child->Place();
                 child->show();
@@ -105,7 +105,7 @@ public:
     // --- SAppWindows ----------------------------------------------------------------------------------
     bool CreateTimelineWindow(WSequenceDoc& project) override
     {
-        m_timeline = new WTimelineFrame(*m_frame.Client(), m_frame.Router(), m_frame.Actions());
+        m_timeline = new WTunaraTimelineFrm(*m_frame.Client(), m_frame.Router(), m_frame.Actions());
         QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this, made = m_timeline] {
             if (m_timeline == made)
                 m_timeline = nullptr;
@@ -202,13 +202,13 @@ private:
     bool PlayheadCommandsEnabled();
 
     QObject m_guard;  // the context of its connections: they end with it
-    WMainFrame& m_frame;
+    WTunaraMainFrame& m_frame;
     WDocumentDialogs& m_dialogs;
     std::unique_ptr<SApplication> m_app;
     std::vector<AppCommandId> m_handled;
-    WTimelineFrame* m_timeline = nullptr;
-    WBlocksFrame* m_blocks = nullptr;
-    WMovieFrame* m_movie = nullptr;
+    WTunaraTimelineFrm* m_timeline = nullptr;
+    WTunaraBlockFrm* m_blocks = nullptr;
+    WTunaraMovieFrm* m_movie = nullptr;
 };
 
 void WTonvaleApp::UpdateMainTitle()
@@ -309,8 +309,8 @@ void WTonvaleApp::RegisterCommands()
     Handle(kCommandArrangeWindows, [this] {
         if (!m_movie)
             return;
-        for (WChildFrame* child : {static_cast<WChildFrame*>(m_movie), static_cast<WChildFrame*>(m_timeline),
-                                   static_cast<WChildFrame*>(m_blocks)})
+        for (WTunaraMDIChildFrm* child : {static_cast<WTunaraMDIChildFrm*>(m_movie), static_cast<WTunaraMDIChildFrm*>(m_timeline),
+                                   static_cast<WTunaraMDIChildFrm*>(m_blocks)})
             if (child)
                 child->Arrange();
     });
@@ -359,7 +359,7 @@ private:
 class WHandOverReceiver
 {
 public:
-    WHandOverReceiver(WMainFrame& frame, WTonvaleApp& windows) : m_frame(frame), m_windows(windows)
+    WHandOverReceiver(WTunaraMainFrame& frame, WTonvaleApp& windows) : m_frame(frame), m_windows(windows)
     {
         // Hand-overs still coming in are read again every few milliseconds: the server never
         // waits for a peer, so a peer that sends nothing cannot hold this thread.
@@ -386,7 +386,7 @@ private:
             m_coming.start();
     }
 
-    WMainFrame& m_frame;
+    WTunaraMainFrame& m_frame;
     WTonvaleApp& m_windows;
     SInstanceServer m_server;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -434,14 +434,14 @@ void ConnectTimelineDialogs(WDocumentDialogs& documentDialogs, WTimelineDialogs&
 }
 
 /** Start-up step 9: the main frame placed from its saved rectangle. */
-void PlaceMainFrame(WMainFrame& frame, const SPrefsApp& prefs)
+void PlaceMainFrame(WTunaraMainFrame& frame, const SPrefsApp& prefs)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frame.setGeometry(ToQRect(PlaceMainWindow(prefs.ApR1, ToSRect(screen->availableGeometry()))));
 }
 
 /** The application's rules behind the main frame: its commands, recent files, hooks and status. */
-void ConnectApplication(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core)
+void ConnectApplication(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core)
 {
     windows.MakeApplication();
     windows.RegisterCommands();
@@ -451,7 +451,7 @@ void ConnectApplication(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& c
         return project ? &project->GetCurrentDocument() : nullptr;
     });
     frame.SetTickHook([&windows] {
-        if (WTimelineFrame* timeline = windows.Timeline())
+        if (WTunaraTimelineFrm* timeline = windows.Timeline())
             timeline->OnIdleUpdate();
     });
     frame.SetCloseQuestion([&windows] {
@@ -459,7 +459,7 @@ void ConnectApplication(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& c
         return GetCurrentProject() == nullptr;
     });
     core.SetStatusSink([&windows](const std::string* text, int percent) {
-        if (WTimelineFrame* timeline = windows.Timeline()) {
+        if (WTunaraTimelineFrm* timeline = windows.Timeline()) {
             if (text)
                 timeline->SetStatusText(*text);
             timeline->SetStatusProgress(percent);
@@ -468,7 +468,7 @@ void ConnectApplication(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& c
 }
 
 /** Start-up step 12: the splash window, current until it goes, showing the core's status. */
-QPointer<WSplashWindow> ShowSplash(WMainFrame& frame, STonvaleCore& core)
+QPointer<WSplashWindow> ShowSplash(WTunaraMainFrame& frame, STonvaleCore& core)
 {
     QPointer<WSplashWindow> splash = new WSplashWindow;
     splash->Show();
@@ -481,7 +481,7 @@ QPointer<WSplashWindow> ShowSplash(WMainFrame& frame, STonvaleCore& core)
 }
 
 /** Start-up step 13: local updates; the project an update left to open, or empty. */
-std::string InstallLocalUpdates(WMainFrame& frame, STonvaleCore& core)
+std::string InstallLocalUpdates(WTunaraMainFrame& frame, STonvaleCore& core)
 {
     SUpdateManager* updates = core.GetUpdateManager();
     if (!updates)
@@ -491,7 +491,7 @@ std::string InstallLocalUpdates(WMainFrame& frame, STonvaleCore& core)
 }
 
 /** Start-up step 15: the Movie and Blocks windows, then the main window. */
-void ShowWindows(WMainFrame& frame, WTonvaleApp& windows)
+void ShowWindows(WTunaraMainFrame& frame, WTonvaleApp& windows)
 {
     windows.CreateChildFrames();
     frame.show();
@@ -501,7 +501,7 @@ void ShowWindows(WMainFrame& frame, WTonvaleApp& windows)
 /** Steps 16 to 22 (the command line, the update reminder, the libraries of the mounted volumes with
     the first start's or the installation's requests, the splash asked to go, the project left by an
     update), then the main loop. The program's exit code. */
-int FinishStartUpAndRun(WMainFrame& frame, WTonvaleApp& windows, const std::string& commandLineFile,
+int FinishStartUpAndRun(WTunaraMainFrame& frame, WTonvaleApp& windows, const std::string& commandLineFile,
                         const std::string& projectToOpen, const std::function<void(QMainWindow&)>& onShown)
 {
     if (!windows.App().FinishStartUp(commandLineFile, projectToOpen))
@@ -513,7 +513,7 @@ int FinishStartUpAndRun(WMainFrame& frame, WTonvaleApp& windows, const std::stri
 
 /** Shut-down of the main window: the splash and the core's window sinks go, the main window's
     rectangle is kept for the App record written at shut-down, the project goes without questions. */
-void CloseMainWindow(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core, QPointer<WSplashWindow> splash)
+void CloseMainWindow(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core, QPointer<WSplashWindow> splash)
 {
     delete splash.data();  // still waiting for its minimum time when the program ends
     core.SetSplashStatus({});
@@ -528,7 +528,7 @@ void CloseMainWindow(WMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core
 int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& commandLineFile,
                   const std::function<void(QMainWindow&)>& onShown)
 {
-    WMainFrame frame;
+    WTunaraMainFrame frame;
     WDocumentDialogs documentDialogs;
     RegisterDocumentDialogs(documentDialogs, frame, core);
     WTimelineDialogs timelineDialogs(&frame);

@@ -3,11 +3,11 @@
 
 #include "library/SLibraryDialogRules.h"
 #include "library/ui/WLibraryText.h"
-#include "ui_WLibraryFormatDlg.h"
-#include "ui_WLicenseAgreementDlg.h"
-#include "ui_WQueryCopyCDDlg.h"
-#include "ui_WQueryRemoveLibraryDlg.h"
-#include "ui_WRequestMediaDlg.h"
+#include "ui_WPRFQueryLibraryAdd.h"
+#include "ui_WPRFLibraryLicenseAgreement.h"
+#include "ui_WQueryCopyEntireCD.h"
+#include "ui_WQueryRemoveLibrary.h"
+#include "ui_WRequestMediaDialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -64,8 +64,8 @@ bool WLibraryDlgBase::Run()
 
 // --- insert the library CD --------------------------------------------------------------------------
 
-WRequestMediaDlg::WRequestMediaDlg(SRequestMediaDlgBase& params, QWidget* parent)
-    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WRequestMediaDlg>())
+WRequestMediaDialog::WRequestMediaDialog(SRequestMediaDlgBase& params, QWidget* parent)
+    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WRequestMediaDialog>())
 {
     m_ui->setupUi(this);
     setWindowTitle(AppTitle());
@@ -76,17 +76,17 @@ WRequestMediaDlg::WRequestMediaDlg(SRequestMediaDlgBase& params, QWidget* parent
     MakeButtons(m_ui->buttons, tr("&Retry"), tr("Cancel"));
 }
 
-WRequestMediaDlg::~WRequestMediaDlg() = default;
+WRequestMediaDialog::~WRequestMediaDialog() = default;
 
-bool WRequestMediaDlg::Finish(bool ok)
+bool WRequestMediaDialog::Finish(bool ok)
 {
     return FinishRequestMedia(m_params, ok, m_ui->copyBox->isChecked());
 }
 
 // --- a library was added ----------------------------------------------------------------------------
 
-WQueryCopyCDDlg::WQueryCopyCDDlg(SLibraryCopyCDDlgBase& params, QWidget* parent)
-    : WLibraryDlgBase(parent), m_ui(std::make_unique<Ui::WQueryCopyCDDlg>())
+WQueryCopyEntireCD::WQueryCopyEntireCD(SLibraryCopyCDDlgBase& params, QWidget* parent)
+    : WLibraryDlgBase(parent), m_ui(std::make_unique<Ui::WQueryCopyEntireCD>())
 {
     m_ui->setupUi(this);
     setWindowTitle(AppTitle());
@@ -97,12 +97,12 @@ WQueryCopyCDDlg::WQueryCopyCDDlg(SLibraryCopyCDDlgBase& params, QWidget* parent)
     MakeButtons(m_ui->buttons, tr("&Copy"), tr("&Don't Copy"));
 }
 
-WQueryCopyCDDlg::~WQueryCopyCDDlg() = default;
+WQueryCopyEntireCD::~WQueryCopyEntireCD() = default;
 
 // --- remove a library ---------------------------------------------------------------------------------
 
-WQueryRemoveLibraryDlg::WQueryRemoveLibraryDlg(SLibraryRemoveDlgBase& params, QWidget* parent)
-    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WQueryRemoveLibraryDlg>())
+WQueryRemoveLibrary::WQueryRemoveLibrary(SLibraryRemoveDlgBase& params, QWidget* parent)
+    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WQueryRemoveLibrary>())
 {
     m_ui->setupUi(this);
     setWindowTitle(AppTitle());
@@ -113,17 +113,17 @@ WQueryRemoveLibraryDlg::WQueryRemoveLibraryDlg(SLibraryRemoveDlgBase& params, QW
     MakeButtons(m_ui->buttons, tr("&Yes"), tr("&No"));
 }
 
-WQueryRemoveLibraryDlg::~WQueryRemoveLibraryDlg() = default;
+WQueryRemoveLibrary::~WQueryRemoveLibrary() = default;
 
-bool WQueryRemoveLibraryDlg::Finish(bool ok)
+bool WQueryRemoveLibrary::Finish(bool ok)
 {
     return FinishLibraryRemove(m_params, ok, m_ui->removeFilesBox->isChecked());
 }
 
 // --- choose the library's version ------------------------------------------------------------------
 
-WLibraryFormatDlg::WLibraryFormatDlg(SLibraryFormatDlgBase& params, QWidget* parent)
-    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WLibraryFormatDlg>())
+WPRFQueryLibraryAdd::WPRFQueryLibraryAdd(SLibraryFormatDlgBase& params, QWidget* parent)
+    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WPRFQueryLibraryAdd>())
 {
     m_ui->setupUi(this);
     m_ui->icon->setPixmap(StandardIcon(QStyle::SP_DriveCDIcon));
@@ -138,15 +138,15 @@ WLibraryFormatDlg::WLibraryFormatDlg(SLibraryFormatDlgBase& params, QWidget* par
     MakeButtons(m_ui->buttons, tr("OK"), tr("Cancel"));
 }
 
-WLibraryFormatDlg::~WLibraryFormatDlg() = default;
+WPRFQueryLibraryAdd::~WPRFQueryLibraryAdd() = default;
 
-QRadioButton* WLibraryFormatDlg::Choice(int index) const
+QRadioButton* WPRFQueryLibraryAdd::Choice(int index) const
 {
     QRadioButton* const buttons[] = {m_ui->choice0, m_ui->choice1, m_ui->choice2, m_ui->choice3};
     return index >= 0 && index < 4 ? buttons[index] : nullptr;
 }
 
-bool WLibraryFormatDlg::Finish(bool ok)
+bool WPRFQueryLibraryAdd::Finish(bool ok)
 {
     int selected = 0;
     for (int i = 0; i < 4; ++i) {
@@ -158,8 +158,8 @@ bool WLibraryFormatDlg::Finish(bool ok)
 
 // --- the usage terms --------------------------------------------------------------------------------
 
-WLicenseAgreementDlg::WLicenseAgreementDlg(SLicenseAgreementDlgBase& params, QWidget* parent)
-    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WLicenseAgreementDlg>())
+WPRFLibraryLicenseAgreement::WPRFLibraryLicenseAgreement(SLicenseAgreementDlgBase& params, QWidget* parent)
+    : WLibraryDlgBase(parent), m_params(params), m_ui(std::make_unique<Ui::WPRFLibraryLicenseAgreement>())
 {
     m_ui->setupUi(this);
     m_ui->nameLine->setText(ToQText(params.m_libraryName));
@@ -172,9 +172,9 @@ WLicenseAgreementDlg::WLicenseAgreementDlg(SLicenseAgreementDlgBase& params, QWi
         CancelButton()->setDefault(true);
 }
 
-WLicenseAgreementDlg::~WLicenseAgreementDlg() = default;
+WPRFLibraryLicenseAgreement::~WPRFLibraryLicenseAgreement() = default;
 
-bool WLicenseAgreementDlg::Finish(bool ok)
+bool WPRFLibraryLicenseAgreement::Finish(bool ok)
 {
     return FinishLicenseAgreement(m_params, ok);
 }
@@ -183,25 +183,25 @@ bool WLicenseAgreementDlg::Finish(bool ok)
 
 bool RunRequestMediaDlg(SRequestMediaDlgBase& params, QWidget* parent)
 {
-    return WRequestMediaDlg(params, ParentOf(parent, params)).Run();
+    return WRequestMediaDialog(params, ParentOf(parent, params)).Run();
 }
 
 bool RunQueryCopyCDDlg(SLibraryCopyCDDlgBase& params, QWidget* parent)
 {
-    return WQueryCopyCDDlg(params, ParentOf(parent, params)).Run();
+    return WQueryCopyEntireCD(params, ParentOf(parent, params)).Run();
 }
 
 bool RunQueryRemoveLibraryDlg(SLibraryRemoveDlgBase& params, QWidget* parent)
 {
-    return WQueryRemoveLibraryDlg(params, ParentOf(parent, params)).Run();
+    return WQueryRemoveLibrary(params, ParentOf(parent, params)).Run();
 }
 
 bool RunLibraryFormatDlg(SLibraryFormatDlgBase& params, QWidget* parent)
 {
-    return WLibraryFormatDlg(params, ParentOf(parent, params)).Run();
+    return WPRFQueryLibraryAdd(params, ParentOf(parent, params)).Run();
 }
 
 bool RunLicenseAgreementDlg(SLicenseAgreementDlgBase& params, QWidget* parent)
 {
-    return WLicenseAgreementDlg(params, ParentOf(parent, params)).Run();
+    return WPRFLibraryLicenseAgreement(params, ParentOf(parent, params)).Run();
 }

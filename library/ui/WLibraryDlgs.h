@@ -15,11 +15,11 @@ class QAbstractButton;
 class QPushButton;
 class QRadioButton;
 namespace Ui {
-class WRequestMediaDlg;
-class WQueryCopyCDDlg;
-class WQueryRemoveLibraryDlg;
-class WLibraryFormatDlg;
-class WLicenseAgreementDlg;
+class WRequestMediaDialog;
+class WQueryCopyEntireCD;
+class WQueryRemoveLibrary;
+class WPRFQueryLibraryAdd;
+class WPRFLibraryLicenseAgreement;
 } // namespace Ui
 
 /** What the dialogs share: the parameter object's result once closed, and the OK and cancel
@@ -50,60 +50,60 @@ private:
     bool m_result = false;
 };
 
-class WRequestMediaDlg final : public WLibraryDlgBase
+class WRequestMediaDialog final : public WLibraryDlgBase
 {
     Q_OBJECT
 public:
-    WRequestMediaDlg(SRequestMediaDlgBase& params, QWidget* parent = nullptr);
-    ~WRequestMediaDlg() override;
-    Ui::WRequestMediaDlg& Form() { return *m_ui; }
+    WRequestMediaDialog(SRequestMediaDlgBase& params, QWidget* parent = nullptr);
+    ~WRequestMediaDialog() override;
+    Ui::WRequestMediaDialog& Form() { return *m_ui; }
 
 protected:
     bool Finish(bool ok) override;
 
 private:
     SRequestMediaDlgBase& m_params;
-    std::unique_ptr<Ui::WRequestMediaDlg> m_ui;
+    std::unique_ptr<Ui::WRequestMediaDialog> m_ui;
 };
 
-class WQueryCopyCDDlg final : public WLibraryDlgBase
+class WQueryCopyEntireCD final : public WLibraryDlgBase
 {
     Q_OBJECT
 public:
-    WQueryCopyCDDlg(SLibraryCopyCDDlgBase& params, QWidget* parent = nullptr);
-    ~WQueryCopyCDDlg() override;
-    Ui::WQueryCopyCDDlg& Form() { return *m_ui; }
+    WQueryCopyEntireCD(SLibraryCopyCDDlgBase& params, QWidget* parent = nullptr);
+    ~WQueryCopyEntireCD() override;
+    Ui::WQueryCopyEntireCD& Form() { return *m_ui; }
 
 protected:
     bool Finish(bool ok) override { return ok; }
 
 private:
-    std::unique_ptr<Ui::WQueryCopyCDDlg> m_ui;
+    std::unique_ptr<Ui::WQueryCopyEntireCD> m_ui;
 };
 
-class WQueryRemoveLibraryDlg final : public WLibraryDlgBase
+class WQueryRemoveLibrary final : public WLibraryDlgBase
 {
     Q_OBJECT
 public:
-    WQueryRemoveLibraryDlg(SLibraryRemoveDlgBase& params, QWidget* parent = nullptr);
-    ~WQueryRemoveLibraryDlg() override;
-    Ui::WQueryRemoveLibraryDlg& Form() { return *m_ui; }
+    WQueryRemoveLibrary(SLibraryRemoveDlgBase& params, QWidget* parent = nullptr);
+    ~WQueryRemoveLibrary() override;
+    Ui::WQueryRemoveLibrary& Form() { return *m_ui; }
 
 protected:
     bool Finish(bool ok) override;
 
 private:
     SLibraryRemoveDlgBase& m_params;
-    std::unique_ptr<Ui::WQueryRemoveLibraryDlg> m_ui;
+    std::unique_ptr<Ui::WQueryRemoveLibrary> m_ui;
 };
 
-class WLibraryFormatDlg final : public WLibraryDlgBase
+class WPRFQueryLibraryAdd final : public WLibraryDlgBase
 {
     Q_OBJECT
 public:
-    WLibraryFormatDlg(SLibraryFormatDlgBase& params, QWidget* parent = nullptr);
-    ~WLibraryFormatDlg() override;
-    Ui::WLibraryFormatDlg& Form() { return *m_ui; }
+    WPRFQueryLibraryAdd(SLibraryFormatDlgBase& params, QWidget* parent = nullptr);
+    ~WPRFQueryLibraryAdd() override;
+    Ui::WPRFQueryLibraryAdd& Form() { return *m_ui; }
     /** The radio button of the choice (0 to 3). */
     QRadioButton* Choice(int index) const;
 
@@ -112,23 +112,23 @@ protected:
 
 private:
     SLibraryFormatDlgBase& m_params;
-    std::unique_ptr<Ui::WLibraryFormatDlg> m_ui;
+    std::unique_ptr<Ui::WPRFQueryLibraryAdd> m_ui;
 };
 
-class WLicenseAgreementDlg final : public WLibraryDlgBase
+class WPRFLibraryLicenseAgreement final : public WLibraryDlgBase
 {
     Q_OBJECT
 public:
-    WLicenseAgreementDlg(SLicenseAgreementDlgBase& params, QWidget* parent = nullptr);
-    ~WLicenseAgreementDlg() override;
-    Ui::WLicenseAgreementDlg& Form() { return *m_ui; }
+    WPRFLibraryLicenseAgreement(SLicenseAgreementDlgBase& params, QWidget* parent = nullptr);
+    ~WPRFLibraryLicenseAgreement() override;
+    Ui::WPRFLibraryLicenseAgreement& Form() { return *m_ui; }
 
 protected:
     bool Finish(bool ok) override;
 
 private:
     SLicenseAgreementDlgBase& m_params;
-    std::unique_ptr<Ui::WLicenseAgreementDlg> m_ui;
+    std::unique_ptr<Ui::WPRFLibraryLicenseAgreement> m_ui;
 };
 
 /** Each builds its dialog over the parent (none: the parameter object's parent), runs it modally

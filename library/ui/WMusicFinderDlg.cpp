@@ -7,7 +7,7 @@
 #include "library/SLibraryManager.h"
 #include "library/ui/WLibraryPictures.h"
 #include "library/ui/WLibraryText.h"
-#include "library/ui/WMoreInfoSheet.h"
+#include "library/ui/WMusicFinderMoreInfoSheet.h"
 #include "ui_WMusicFinderDlg.h"
 
 #include <QApplication>
@@ -31,14 +31,14 @@ public:
 
 } // namespace
 
-WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinder::Options options,
+WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlg::Options options,
                                  QWidget* parent)
     : WResizeDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>()), m_prefs(catalogue.GetPrefs())
 {
     m_form->setupUi(this);
     m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), m_form->previewPlayer, WWindowRef::Of(this));
     m_form->previewPlayer->SetPreview(m_preview.get());
-    m_model = std::make_unique<SMusicFinder>(catalogue, m_preview.get(), target, options);
+    m_model = std::make_unique<SMusicFinderDlg>(catalogue, m_preview.get(), target, options);
 
     chooseFromMenu = [](QPushButton& button, const std::vector<SNodeInfo>& choices, int checked) {
         QMenu menu(&button);
@@ -52,7 +52,7 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
         return chosen ? chosen->data().toInt() : -1;
     };
     runMoreInfo = [this](const SCueInfo& cue) {
-        WMoreInfoSheet sheet(cue, this);
+        WMusicFinderMoreInfoSheet sheet(cue, this);
         return sheet.exec() == QDialog::Accepted;
     };
 
@@ -119,17 +119,17 @@ void WMusicFinderDlg::Connect()
 {
     connect(m_form->queryTypeButton, &QPushButton::clicked, this, [this] {
         ChooseFromButton(*m_form->queryTypeButton, m_model->QueryTypeChoices(), m_model->QueryTypeNode(),
-                         &SMusicFinder::ChooseQueryType);
+                         &SMusicFinderDlg::ChooseQueryType);
     });
     connect(m_form->firstButton, &QPushButton::clicked, this, [this] {
         ChooseFromButton(*m_form->firstButton, m_model->FirstCategoryChoices(), m_model->FirstCategoryNode(),
-                         &SMusicFinder::ChooseFirstCategory);
+                         &SMusicFinderDlg::ChooseFirstCategory);
     });
     connect(m_form->secondButton, &QPushButton::clicked, this, [this] {
         ChooseFromButton(*m_form->secondButton, m_model->SecondCategoryChoices(), m_model->SecondCategoryNode(),
-                         &SMusicFinder::ChooseSecondCategory);
+                         &SMusicFinderDlg::ChooseSecondCategory);
     });
-    auto onRow = [this](QListWidget* list, void (SMusicFinder::*click)(int)) {
+    auto onRow = [this](QListWidget* list, void (SMusicFinderDlg::*click)(int)) {
         connect(list, &QListWidget::currentRowChanged, this, [this, click](int row) {
             if (m_syncing || row < 0)
                 return;
@@ -137,9 +137,9 @@ void WMusicFinderDlg::Connect()
             (m_model.get()->*click)(row);
         });
     };
-    onRow(m_form->scopeList, &SMusicFinder::ClickScopeRow);
-    onRow(m_form->firstList, &SMusicFinder::ClickFirstRow);
-    onRow(m_form->secondList, &SMusicFinder::ClickSecondRow);
+    onRow(m_form->scopeList, &SMusicFinderDlg::ClickScopeRow);
+    onRow(m_form->firstList, &SMusicFinderDlg::ClickFirstRow);
+    onRow(m_form->secondList, &SMusicFinderDlg::ClickSecondRow);
 
     connect(m_form->searchEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model->EditSearchText(FromQText(text));
@@ -196,7 +196,7 @@ void WMusicFinderDlg::ArmSearchTimer()
 }
 
 void WMusicFinderDlg::ChooseFromButton(QPushButton& button, const std::vector<SNodeInfo>& choices,
-                                       const SNodeInfo& current, void (SMusicFinder::*choose)(const SNodeInfo&))
+                                       const SNodeInfo& current, void (SMusicFinderDlg::*choose)(const SNodeInfo&))
 {
     int checked = -1;
     for (size_t i = 0; i < choices.size(); ++i) {
@@ -223,14 +223,14 @@ void WMusicFinderDlg::FillList(QListWidget& list, const std::vector<std::string>
 void WMusicFinderDlg::Sync(unsigned parts)
 {
     m_syncing = true;
-    SMusicFinder& m = *m_model;
-    if (parts & SMusicFinder::kChangedButtons) {
+    SMusicFinderDlg& m = *m_model;
+    if (parts & SMusicFinderDlg::kChangedButtons) {
         m_form->queryTypeButton->setText(ToQText(m.QueryTypeNode().label));
         m_form->firstButton->setText(ToQText(m.FirstCategoryNode().label));
         m_form->secondButton->setText(ToQText(m.SecondCategoryNode().label));
         m_form->secondButton->setIcon(m.SecondButtonHasArrow() ? DropDownArrowIcon() : QIcon());
     }
-    if (parts & SMusicFinder::kChangedScopes) {
+    if (parts & SMusicFinderDlg::kChangedScopes) {
         std::vector<std::string> rows;
         for (const SNodeInfo& row : m.ScopeRows())
             rows.push_back(row.label);
@@ -242,26 +242,26 @@ void WMusicFinderDlg::Sync(unsigned parts)
             texts.push_back(row.text);
         return texts;
     };
-    if (parts & SMusicFinder::kChangedFirstList)
+    if (parts & SMusicFinderDlg::kChangedFirstList)
         FillList(*m_form->firstList, categoryRows(m.FirstRows()), m.SelectedFirstRow());
-    if (parts & SMusicFinder::kChangedSecondList)
+    if (parts & SMusicFinderDlg::kChangedSecondList)
         FillList(*m_form->secondList, categoryRows(m.SecondRows()), m.SelectedSecondRow());
-    if (parts & (SMusicFinder::kChangedSearch | SMusicFinder::kChangedScopes)) {
+    if (parts & (SMusicFinderDlg::kChangedSearch | SMusicFinderDlg::kChangedScopes)) {
         if (FromQText(m_form->searchEdit->text()) != m.SearchText())
             m_form->searchEdit->setText(ToQText(m.SearchText()));
         m_form->searchLabel->setText(ToQText(m.SearchLabel()));
     }
-    if (parts & SMusicFinder::kChangedCues) {
+    if (parts & SMusicFinderDlg::kChangedCues) {
         m_form->cueList->Refresh();
         m_form->cueList->SelectRow(m.SelectedRow());
         m_form->statusLabel->setText(ToQText(m.StatusText()));
     }
-    if (parts & SMusicFinder::kChangedDetails) {
-        if (!(parts & SMusicFinder::kChangedCues))
+    if (parts & SMusicFinderDlg::kChangedDetails) {
+        if (!(parts & SMusicFinderDlg::kChangedCues))
             m_form->cueList->SelectRow(m.SelectedRow());
         SyncDetails();
     }
-    if (parts & SMusicFinder::kChangedFields) {
+    if (parts & SMusicFinderDlg::kChangedFields) {
         m_form->addAtCheck->setChecked(m.AddAtChecked());
         m_form->startEdit->setEnabled(m.AddAtChecked());
         m_form->lengthEdit->setEnabled(m.AddAtChecked());
@@ -355,7 +355,7 @@ bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target
 {
     if (!catalogue)
         return false;
-    SMusicFinder::Options options;
+    SMusicFinderDlg::Options options;
     options.pickMode = pickMode;
     options.mayAdd = mayAdd;
     options.initialCue = cue.IsValid() ? &cue : nullptr;

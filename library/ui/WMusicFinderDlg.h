@@ -1,6 +1,6 @@
 // The music finder's window: the browse buttons and lists, the search field, the cue list, the
 // details of the selected cue with its preview player, and Open/Done (Select/Cancel when it picks a
-// cue for a placeholder). Every rule is SMusicFinder's; this window shows its state and forwards
+// cue for a placeholder). Every rule is SMusicFinderDlg's; this window shows its state and forwards
 // clicks and keys. Enter anywhere searches at once; releasing Space anywhere but in the search
 // field starts or stops the preview. The user may resize it with its size grip, down to the size it
 // opened at.
@@ -8,7 +8,7 @@
 
 #include "foundation/ui/WResizeDialog.h"
 #include "library/SCuePreview.h"
-#include "library/SMusicFinder.h"
+#include "library/SMusicFinderDlg.h"
 
 #include <QTimer>
 
@@ -29,11 +29,11 @@ class WMusicFinderDlg : public WResizeDialog
 {
     Q_OBJECT
 public:
-    WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinder::Options options,
+    WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlg::Options options,
                     QWidget* parent = nullptr);
     ~WMusicFinderDlg() override;
 
-    SMusicFinder& Model() { return *m_model; }
+    SMusicFinderDlg& Model() { return *m_model; }
     SCuePreview& Preview() { return *m_preview; }
     Ui::WMusicFinderDlg& Form() { return *m_form; }
 
@@ -55,13 +55,13 @@ private:
     void SyncDetails();
     void FillList(QListWidget& list, const std::vector<std::string>& rows, int selected);
     void ChooseFromButton(QPushButton& button, const std::vector<SNodeInfo>& choices, const SNodeInfo& current,
-                          void (SMusicFinder::*choose)(const SNodeInfo&));
+                          void (SMusicFinderDlg::*choose)(const SNodeInfo&));
     void ArmSearchTimer();
 
     std::unique_ptr<Ui::WMusicFinderDlg> m_form;
     SPrefsCore& m_prefs;  // keeps the window's rectangle
     std::unique_ptr<SCuePreview> m_preview;
-    std::unique_ptr<SMusicFinder> m_model;
+    std::unique_ptr<SMusicFinderDlg> m_model;
     QTimer m_searchTimer;
     QString m_description;
     bool m_syncing = false;

@@ -3,13 +3,13 @@
 
 #include "foundation/SCore.h"
 #include "library/ui/WMusicFinderDlg.h"
-#include "library/ui/WSearchWizard.h"
+#include "library/ui/WCorvioSheet.h"
 #include "shell/SApplication.h"
 #include "shell/SCommandRouter.h"
 #include "shell/SFinderDocumentTarget.h"
 #include "shell/STonvaleCore.h"
-#include "shell/ui/WImportCD.h"
-#include "shell/ui/WOptionsSheet.h"
+#include "shell/ui/WRipperDlg.h"
+#include "shell/ui/WPRFSheet.h"
 #include "shell/ui/WTunaraAboutDlg.h"
 #include "updates/SUpdateManager.h"
 
@@ -31,7 +31,7 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
     router.Handle(kCommandAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
     router.Handle(kCommandImportAudioCD, [parent] { RunImportCDCommand(parent); },
                   [](SCommandState& state) { state.enabled = GetTheApp() == nullptr || GetTheApp()->IsCDImportEnabled(); });
-    router.Handle(kCommandOptions, [parent] { if (auto* core = GetCoreAs<STonvaleCore>()) WOptionsSheet::RunOptions(*core, parent); });
+    router.Handle(kCommandOptions, [parent] { if (auto* core = GetCoreAs<STonvaleCore>()) WPRFSheet::RunOptions(*core, parent); });
     router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(WWindowRef::Of(parent)); });
 }
 

@@ -14,13 +14,13 @@ namespace {
 class MusicFinderTest : public FinderTest
 {
 protected:
-    void Make(SMusicFinder::Options options = {}, const char* initialName = nullptr)
+    void Make(SMusicFinderDlg::Options options = {}, const char* initialName = nullptr)
     {
         if (initialName) {
             initial = *Cue("Beta", initialName);
             options.initialCue = &initial;
         }
-        finder = std::make_unique<SMusicFinder>(*manager, &preview, &target, options);
+        finder = std::make_unique<SMusicFinderDlg>(*manager, &preview, &target, options);
         finder->SetChangeCallback([this](unsigned parts) { changes.push_back(parts); });
         finder->Start();
         changes.clear();
@@ -54,7 +54,7 @@ protected:
 
     RecordingFinderTarget target;
     SCueInfo initial;
-    std::unique_ptr<SMusicFinder> finder;
+    std::unique_ptr<SMusicFinderDlg> finder;
     std::vector<unsigned> changes;
 };
 
@@ -204,7 +204,7 @@ TEST_F(MusicFinderTest, SearchWordsAreTrimmedAndCutAtEveryBlank)
         {"\tcalm\t", {"calm"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SMusicFinder::SplitWords(c.text), c.words) << "[" << c.text << "]";
+        EXPECT_EQ(SMusicFinderDlg::SplitWords(c.text), c.words) << "[" << c.text << "]";
 }
 
 TEST_F(MusicFinderTest, DetailsShowTheCueAndItsPreviewOnlyWhenAnotherCueIsChosen)
@@ -305,7 +305,7 @@ TEST_F(MusicFinderTest, OpenAddsOrInsertsInBrowseModeAndSelectClosesInPickMode)
     EXPECT_TRUE(target.opened.empty());
 
     ClickCue("Dawn");
-    SMusicFinder::AddAtMemory() = true;
+    SMusicFinderDlg::AddAtMemory() = true;
     EXPECT_FALSE(finder->Open());
     EXPECT_EQ(target.opened, std::vector<std::string>{"Dawn at 44100+1323000"});
     EXPECT_EQ(finder->InsertStart(), 44100 + 1323000);
@@ -318,12 +318,12 @@ TEST_F(MusicFinderTest, OpenAddsOrInsertsInBrowseModeAndSelectClosesInPickMode)
     EXPECT_EQ(target.delivered, 1);
     target.succeed = true;
     finder->SetAddAt(false);
-    EXPECT_FALSE(SMusicFinder::AddAtMemory());
+    EXPECT_FALSE(SMusicFinderDlg::AddAtMemory());
     EXPECT_FALSE(finder->Open());
     EXPECT_EQ(target.opened.back(), "Dawn");
     EXPECT_EQ(finder->ResultCue().GetName(), "Dawn");
     EXPECT_FALSE(finder->Selected());
-    SMusicFinder::AddAtMemory() = true;
+    SMusicFinderDlg::AddAtMemory() = true;
 
     // Pick mode: no add-at; Select closes with the cue, which the document then opens.
     Make({.pickMode = true, .mayAdd = false}, "Drift");

@@ -2,7 +2,7 @@
 // the wizard asked to open ("Dawn insert 100+200", "Dawn open").
 #pragma once
 
-#include "library/SMusicFinder.h"
+#include "library/SMusicFinderDlg.h"
 
 #include <string>
 #include <vector>

@@ -25,7 +25,7 @@ TEST_F(LibraryDialogsWidgetTest, RemoveDialogOffersTheFilesOnlyWhenAskedAndKeeps
     params.m_libraryName = "Alpha";
     params.m_hasLocalCopies = true;
     {
-        WQueryRemoveLibraryDlg dialog(params);
+        WQueryRemoveLibrary dialog(params);
         dialog.show();
         EXPECT_EQ(Child<QLabel>(dialog, "question")->text(), "Are you sure you want to remove the \"Alpha\" library?");
         EXPECT_TRUE(Child<QCheckBox>(dialog, "removeFilesBox")->isVisible());
@@ -38,7 +38,7 @@ TEST_F(LibraryDialogsWidgetTest, RemoveDialogOffersTheFilesOnlyWhenAskedAndKeeps
         EXPECT_FALSE(params.m_removeLocalCopies);
     }
     params.m_hasLocalCopies = false;
-    WQueryRemoveLibraryDlg dialog(params);
+    WQueryRemoveLibrary dialog(params);
     dialog.show();
     EXPECT_FALSE(Child<QCheckBox>(dialog, "removeFilesBox")->isVisible());
     QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
@@ -51,7 +51,7 @@ TEST_F(LibraryDialogsWidgetTest, InsertCDRequestRunsModallyAndCancelKeepsTheCopy
     params.m_copyToDisk = false;
     // Retry with the box ticked by the user.
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<WRequestMediaDlg*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<WRequestMediaDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         EXPECT_FALSE(Child<QCheckBox>(*dialog, "copyBox")->isChecked());
         EXPECT_EQ(dialog->OkButton()->text(), "&Retry");
@@ -63,7 +63,7 @@ TEST_F(LibraryDialogsWidgetTest, InsertCDRequestRunsModallyAndCancelKeepsTheCopy
     EXPECT_TRUE(params.m_copyToDisk);
     // Cancelled with the box cleared: the flag stays.
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<WRequestMediaDlg*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<WRequestMediaDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         QTest::mouseClick(Child<QCheckBox>(*dialog, "copyBox"), Qt::LeftButton);
         dialog->close();
@@ -78,7 +78,7 @@ TEST_F(LibraryDialogsWidgetTest, VersionDialogShowsOnlyTheExistingChoices)
     params.m_libraryName = "Beta";
     params.m_formatNames = {"22k", "48k"};
     {
-        WLibraryFormatDlg dialog(params);
+        WPRFQueryLibraryAdd dialog(params);
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), "Add Tonvale Music Library");
         EXPECT_TRUE(dialog.Choice(0)->isChecked());
@@ -93,7 +93,7 @@ TEST_F(LibraryDialogsWidgetTest, VersionDialogShowsOnlyTheExistingChoices)
     }
     params.m_formatNames = {"a", "b", "c", "d", "e", "f"};
     params.m_chosenIndex = -1;
-    WLibraryFormatDlg dialog(params);
+    WPRFQueryLibraryAdd dialog(params);
     dialog.show();
     EXPECT_TRUE(dialog.Choice(3)->isVisible());
     EXPECT_EQ(dialog.Choice(3)->text(), "Beta d");
@@ -107,7 +107,7 @@ TEST_F(LibraryDialogsWidgetTest, TermsInAcceptAndViewMode)
     params.m_libraryName = "Beta";
     params.m_agreement = "Beta terms\nsecond line";
     {
-        WLicenseAgreementDlg dialog(params);
+        WPRFLibraryLicenseAgreement dialog(params);
         dialog.show();
         EXPECT_TRUE(dialog.OkButton()->isVisible());
         EXPECT_TRUE(Child<QLabel>(dialog, "footer")->isVisible());
@@ -118,7 +118,7 @@ TEST_F(LibraryDialogsWidgetTest, TermsInAcceptAndViewMode)
         EXPECT_FALSE(dialog.GetResult());
     }
     params.m_acceptRequired = false;
-    WLicenseAgreementDlg dialog(params);
+    WPRFLibraryLicenseAgreement dialog(params);
     dialog.show();
     EXPECT_FALSE(dialog.OkButton()->isVisible());
     EXPECT_FALSE(Child<QLabel>(dialog, "footer")->isVisible());
@@ -131,7 +131,7 @@ TEST_F(LibraryDialogsWidgetTest, CopyOfferAfterAdding)
 {
     SLibraryCopyCDDlgBase params;
     params.m_libraryName = "Gamma";
-    WQueryCopyCDDlg dialog(params);
+    WQueryCopyEntireCD dialog(params);
     dialog.show();
     EXPECT_EQ(Child<QLabel>(dialog, "headline")->text(), "The \"Gamma\" library was added successfully.");
     EXPECT_TRUE(Child<QLabel>(dialog, "sizeNote")->text().contains("44k libraries take approximately 400MB"));

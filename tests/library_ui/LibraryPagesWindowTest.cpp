@@ -9,9 +9,9 @@
 #include "library/SFoldersPage.h"
 #include "library/SLibrariesPage.h"
 #include "library/SLibraryFormats.h"
-#include "library/ui/WFoldersPage.h"
-#include "library/ui/WLibrariesPage.h"
-#include "library/ui/WLibraryPropertiesSheet.h"
+#include "library/ui/WPRFFoldersPage.h"
+#include "library/ui/WPRFLibrariesPage.h"
+#include "library/ui/WPRFLibraryPropertiesSheet.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -54,7 +54,7 @@ TEST_F(LibraryPagesWindowTest, LibrariesPageListsTheLibrariesAndOpensTheSheetOfT
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Library("A1")->SetAttribute("name", "alpha");
-    WLibrariesPage page(*manager);
+    WPRFLibrariesPage page(*manager);
     std::vector<std::string> opened;
     page.SetPropertiesRunner([&](const SLibraryInfo& library, const QString& title) {
         opened.push_back(library.GetName() + "|" + title.toStdString());
@@ -93,7 +93,7 @@ TEST_F(LibraryPagesWindowTest, LibrariesPageListsTheLibrariesAndOpensTheSheetOfT
 
 TEST_F(LibraryPagesWindowTest, PropertiesSheetCopiesRemovesAndFollowsADiscArriving)
 {
-    WLibraryPropertiesSheet sheet(*manager, *Library("B1"), "Beta Properties");
+    WPRFLibraryPropertiesSheet sheet(*manager, *Library("B1"), "Beta Properties");
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     QTreeWidget* list = Child<QTreeWidget>(sheet, "cueList");
@@ -141,7 +141,7 @@ TEST_F(LibraryPagesWindowTest, FoldersPageAddsRemovesAndAppliesWhenLeft)
     std::vector<std::string> informed;
     const std::string b = temp.MakeFolder("b");
     {
-        WFoldersPage page(*userData, locations, *manager);
+        WPRFFoldersPage page(*userData, locations, *manager);
         page.SetInform([&](const std::string& text) { informed.push_back(text); });
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

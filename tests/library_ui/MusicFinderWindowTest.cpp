@@ -10,9 +10,9 @@
 #include "library/GeneratedCatalogue.h"
 #include "library/SCatalogueQueries.h"
 #include "library/ui/WCueListCtrl.h"
-#include "library/ui/WMoreInfoSheet.h"
+#include "library/ui/WMusicFinderMoreInfoSheet.h"
 #include "library/ui/WMusicFinderDlg.h"
-#include "ui_WMoreInfoSheet.h"
+#include "ui_WMusicFinderMoreInfoSheet.h"
 #include "ui_WMusicFinderDlg.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ class MusicFinderWindowTest : public FinderTest
 protected:
     MusicFinderWindowTest() { library_ui_test::App(); }
 
-    std::unique_ptr<WMusicFinderDlg> Open(SMusicFinder::Options options = {})
+    std::unique_ptr<WMusicFinderDlg> Open(SMusicFinderDlg::Options options = {})
     {
         auto dialog = std::make_unique<WMusicFinderDlg>(*manager, &target, options);
         dialog->show();
@@ -79,7 +79,7 @@ TEST_F(MusicFinderWindowTest, TypingAWordShowsItsCuesOnceThePauseIsOverAndAHeade
     EXPECT_TRUE(testwait::NothingWithin(50, [&] { return dialog->Model().List().GetRowCount() != all; },
                                         [](int ms) { QTest::qWait(ms); }))
         << "the clock stands still: the pause is not over, and the list stays whole";
-    clock.now += SMusicFinder::kSearchPause;
+    clock.now += SMusicFinderDlg::kSearchPause;
     QTRY_COMPARE(form.statusLabel->text().toStdString(), FormatText("Cues: %d", {int(expected.size())}));
     EXPECT_EQ(form.cueList->model()->rowCount(), int(expected.size()));
 
@@ -231,14 +231,14 @@ TEST_F(MusicFinderWindowTest, ButtonMenusAndPickMode)
 
 TEST_F(MusicFinderWindowTest, TheMoreInfoSheetEditsNotesAndListsCredits)
 {
-    WMoreInfoSheet sheet(*Cue("Alpha", "Dawn"));
+    WMusicFinderMoreInfoSheet sheet(*Cue("Alpha", "Dawn"));
     sheet.show();
-    Ui::WMoreInfoSheet& form = sheet.Form();
+    Ui::WMusicFinderMoreInfoSheet& form = sheet.Form();
     EXPECT_EQ(sheet.windowTitle().toStdString(), "Additional \"Dawn\" Properties");
     EXPECT_EQ(form.notesEdit->toPlainText().toStdString(), "use for the intro");
     form.notesEdit->selectAll();
     QTest::keyClicks(form.notesEdit, "opening titles");
-    form.pages->setCurrentIndex(WMoreInfoSheet::kComposerPage);
+    form.pages->setCurrentIndex(WMusicFinderMoreInfoSheet::kComposerPage);
     EXPECT_EQ(Cue("Alpha", "Dawn")->GetUserNotes(), "opening titles");
     ASSERT_EQ(form.composerList->topLevelItemCount(), 2);
     EXPECT_EQ(form.composerList->topLevelItem(0)->text(0).toStdString(), "Ann \"Keys\" O'Hara");
@@ -248,7 +248,7 @@ TEST_F(MusicFinderWindowTest, TheMoreInfoSheetEditsNotesAndListsCredits)
     EXPECT_EQ(form.publisherList->headerItem()->text(1).toStdString(), "Affiliation");
     EXPECT_EQ(form.companyText->text().toStdString(), "Alpha Music");
     Grab(sheet, "more-info-composer");
-    form.pages->setCurrentIndex(WMoreInfoSheet::kLicensePage);
+    form.pages->setCurrentIndex(WMusicFinderMoreInfoSheet::kLicensePage);
     EXPECT_EQ(form.licenseText->toPlainText().toStdString(), "Alpha terms");
     sheet.reject();
     EXPECT_EQ(Cue("Alpha", "Dawn")->GetUserNotes(), "opening titles");
@@ -256,9 +256,9 @@ TEST_F(MusicFinderWindowTest, TheMoreInfoSheetEditsNotesAndListsCredits)
     // The finder reads the notes again after the sheet, though it was not closed with OK.
     auto dialog = Open();
     dialog->runMoreInfo = [&](const SCueInfo& cue) {
-        WMoreInfoSheet again(cue, dialog.get());
+        WMusicFinderMoreInfoSheet again(cue, dialog.get());
         again.Form().notesEdit->setPlainText("closing credits");
-        again.Form().pages->setCurrentIndex(WMoreInfoSheet::kLicensePage);
+        again.Form().pages->setCurrentIndex(WMusicFinderMoreInfoSheet::kLicensePage);
         return false;
     };
     ClickRow(*dialog, "Dawn");

@@ -66,7 +66,7 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
     Ui::WMusicFinderDlg& form = dialog.Form();
-    SMusicFinder::AddAtMemory() = true;
+    SMusicFinderDlg::AddAtMemory() = true;
     EXPECT_TRUE(form.addAtCheck->isVisible());
     const SRange suggested = doc.GetInsertRange(-1);
     EXPECT_EQ(dialog.Model().InsertStart(), suggested.first);
@@ -105,7 +105,7 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
 TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 {
     SFinderDocumentTarget target(&doc);
-    SMusicFinder::AddAtMemory() = true;
+    SMusicFinderDlg::AddAtMemory() = true;
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
     dialog.activateWindow();
@@ -134,7 +134,7 @@ TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 
 TEST_F(FinderDocumentTest, TheNextFinderStartsAfterTheCueJustPutIn)
 {
-    SMusicFinder::AddAtMemory() = true;
+    SMusicFinderDlg::AddAtMemory() = true;
     SFinderDocumentTarget target(&doc);
     SSequence& sequence = *doc.GetSequence();
     for (int run = 1; run <= 2; ++run) {

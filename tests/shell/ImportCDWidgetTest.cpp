@@ -1,6 +1,6 @@
 // The Import CD Track window offscreen over a disc image made here: the tracks shown, a click on a
 // row and on Import, the extraction advancing from the event loop, Escape aborting it.
-#include "shell/ui/WImportCD.h"
+#include "shell/ui/WRipperDlg.h"
 
 #include "platform/cd/CCdioControl.h"
 

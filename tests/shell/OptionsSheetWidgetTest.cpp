@@ -6,7 +6,7 @@
 #include "fakes/TempRegistry.h"
 #include "fakes/TestCore.h"
 #include "foundation/SPrefsCore.h"
-#include "shell/ui/WOptionsSheet.h"
+#include "shell/ui/WPRFSheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +23,7 @@ namespace {
 class OptionsSheetWidgetTest : public QtWidgetTest
 {
 protected:
-    void ClickTab(WOptionsSheet& window, int index)
+    void ClickTab(WPRFSheet& window, int index)
     {
         QTabBar* bar = window.Tabs()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
@@ -50,7 +50,7 @@ TEST_F(OptionsSheetWidgetTest, PagesOpenByTheirTabsAndStoreWhatTheUserChoseAsThe
     prefs.GetUserPrefs().SetFlags(1u << 17);
     prefs.GetUserPrefs().ExTS = "";
     SOptionsSheet sheet(prefs, services);
-    WOptionsSheet window(sheet);
+    WPRFSheet window(sheet);
     window.show();
     EXPECT_EQ(window.windowTitle(), "Options");
     ASSERT_EQ(window.Tabs()->count(), 6);
@@ -105,7 +105,7 @@ TEST_F(OptionsSheetWidgetTest, InternetPageEnablesTheIntervalWithTheReminderAndR
 {
     prefs.GetUserPrefs().SetFlags(0);
     SOptionsSheet sheet(prefs, services);
-    WOptionsSheet window(sheet);
+    WPRFSheet window(sheet);
     window.show();
     ClickTab(window, SOptionsSheet::kInternet);
     auto* reminder = Find<QCheckBox>(window, "showReminder");

@@ -3,7 +3,7 @@
 #include "foundation/SMessageListener.h"
 #include "foundation/SRebuildable.h"
 #include "shell/STonvaleCore.h"
-#include "shell/ui/WMainFrame.h"
+#include "shell/ui/WTunaraMainFrame.h"
 
 #include <QApplication>
 #include <QTest>
@@ -95,7 +95,7 @@ TEST_F(STonvaleCoreTest, MainFrameDispatchesOneQueuedMessagePerTick)
     QApplication app(argc, argv);
     STonvaleCore core;
     Heard heard;
-    WMainFrame frame;
+    WTunaraMainFrame frame;
     core.Broadcast(MSG_SEQUENCE_CHANGED, 1);
     core.Broadcast(MSG_SEQUENCE_CHANGED, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.ids.size() >= 2; }, 5000));
@@ -124,7 +124,7 @@ TEST_F(STonvaleCoreTest, ATickThatRunsAnEventLoopKeepsTheNextMessagesForLater)
             return true;
         }
     } heard;
-    WMainFrame frame;
+    WTunaraMainFrame frame;
     core.Broadcast(MSG_SEQUENCE_CHANGED, 1);
     core.Broadcast(MSG_SEQUENCE_CHANGED, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.order.size() >= 3; }, 5000));

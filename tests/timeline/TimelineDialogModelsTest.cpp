@@ -3,7 +3,7 @@
 // writes back.
 #include "TimelineFakes.h"
 
-#include "timeline/SFadeOptions.h"
+#include "timeline/SBlockPropertiesDlg.h"
 #include "timeline/SGoToDlg.h"
 #include "timeline/SMarkersDialogModel.h"
 
@@ -52,7 +52,7 @@ struct FadeFixture
 TEST(FadeOptionsTest, FadeOutAndSmoothFollowEachOther)
 {
     FadeFixture f;
-    SFadeOptions fades(f.b);
+    SBlockPropertiesDlg fades(f.b);
     EXPECT_TRUE(BlockEditInProgress);
     EXPECT_EQ(fades.GetCaption(), "Fade Options: B");
     fades.ClickSmooth(true);
@@ -64,10 +64,10 @@ TEST(FadeOptionsTest, FadeOutAndSmoothFollowEachOther)
     EXPECT_FALSE(f.b->HasBits(SElementBasic::kFadeOut));
     fades.ClickFadeIn(true);
     EXPECT_TRUE(f.b->HasBits(SElementBasic::kFadeIn));
-    fades.MoveFadeIn(SFadeOptions::kSliderMaximum);
+    fades.MoveFadeIn(SBlockPropertiesDlg::kSliderMaximum);
     EXPECT_EQ(f.b->GetLeftFade(), 441000);
-    EXPECT_EQ(SFadeOptions::FormatSeconds(fades.GetFadeInLength()), "10.0 Seconds");
-    EXPECT_EQ(SFadeOptions::FormatSeconds(66150), "1.5 Seconds");
+    EXPECT_EQ(SBlockPropertiesDlg::FormatSeconds(fades.GetFadeInLength()), "10.0 Seconds");
+    EXPECT_EQ(SBlockPropertiesDlg::FormatSeconds(66150), "1.5 Seconds");
 
     // Without a source there is no smoothing.
     fades.Next();
@@ -82,7 +82,7 @@ TEST(FadeOptionsTest, SteppingTakesEachElementUpAndTheFlagEndsWithTheDialog)
 {
     FadeFixture f;
     {
-        SFadeOptions fades(f.a);
+        SBlockPropertiesDlg fades(f.a);
         EXPECT_FALSE(fades.HasPrevious());
         EXPECT_TRUE(fades.HasNext());
         EXPECT_EQ(f.track.GetSelection(), SRange(0, 44099));
@@ -103,7 +103,7 @@ TEST(FadeOptionsTest, SteppingTakesEachElementUpAndTheFlagEndsWithTheDialog)
         EXPECT_FALSE(BlockEditInProgress);
     }
     {
-        SFadeOptions fades(f.b);
+        SBlockPropertiesDlg fades(f.b);
         fades.ClickFadeIn(true);
     }  // the window closed another way: the change is still committed and the flag cleared
     EXPECT_FALSE(f.b->IsPending());

@@ -36,7 +36,7 @@ TEST_F(UpdateDialogTest, PresenterInstallsPackageRowsInTheSameRunAndAsksBeforeCa
     ASSERT_EQ(manager->ScanUpdatePackages(), 1);
     manager->Close();
     std::vector<std::string> rowsSeen;
-    SUpdateDialogPresenter* running = nullptr;
+    SUpdateDlg* running = nullptr;
     view.answers = {false};  // the first cancel question is answered No
     bool askedWhileInstalling = false;
     view.onRefresh = [&] {
@@ -46,7 +46,7 @@ TEST_F(UpdateDialogTest, PresenterInstallsPackageRowsInTheSameRunAndAsksBeforeCa
         }
     };
     {
-        SUpdateDialogPresenter presenter(*manager, false, view);
+        SUpdateDlg presenter(*manager, false, view);
         running = &presenter;
         presenter.Start();
         ASSERT_EQ(presenter.GetRows().size(), 1u);  // the package
@@ -56,7 +56,7 @@ TEST_F(UpdateDialogTest, PresenterInstallsPackageRowsInTheSameRunAndAsksBeforeCa
         presenter.OnUpdateNow();
         EXPECT_FALSE(presenter.IsEnded());
         EXPECT_EQ(view.questions.size(), 1u);
-        for (const SUpdateDialogPresenter::Row& row : presenter.GetRows())
+        for (const SUpdateDlg::Row& row : presenter.GetRows())
             rowsSeen.push_back(row.title + ":" + row.status);
         EXPECT_TRUE(presenter.IsDone());
         EXPECT_FALSE(presenter.HasFailure());
@@ -79,7 +79,7 @@ TEST_F(UpdateDialogTest, ConfirmedCancelEndsTheDialogAndTheRunningDownloadFails)
               List("<Update name='slow'><File location='News' mode='Add' type='HTTP'>slow.htm</File>"
                    "<Source>https://127.0.0.1:9/slow.htm</Source></Update>"));
     auto manager = MakeManager();
-    SUpdateDialogPresenter presenter(*manager, true, view);
+    SUpdateDlg presenter(*manager, true, view);
     presenter.Start();
     ASSERT_EQ(presenter.GetRows().size(), 1u);
     EXPECT_FALSE(presenter.IsRemoveAllVisible());  // never for a server check
@@ -97,7 +97,7 @@ TEST_F(UpdateDialogTest, ConfirmedCancelEndsTheDialogAndTheRunningDownloadFails)
 TEST_F(UpdateDialogTest, EmptyListEndsTheDialogWithItsMessage)
 {
     auto manager = MakeManager();
-    SUpdateDialogPresenter presenter(*manager, false, view);
+    SUpdateDlg presenter(*manager, false, view);
     presenter.Start();
     EXPECT_TRUE(presenter.IsEnded());
     EXPECT_FALSE(presenter.GetResult());

@@ -11,7 +11,7 @@
 #include "foundation/SPrefsCore.h"
 #include "library/SLibraryManager.h"
 #include "transfer/SCryptoBase.h"
-#include "updates/SUpdateDialogPresenter.h"
+#include "updates/SUpdateDlg.h"
 #include "updates/SUpdateManager.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +218,7 @@ protected:
     void UseDialogPressingUpdateNow()
     {
         windows.dialog = [this](SUpdateManager& manager, bool serverCheck) {
-            SUpdateDialogPresenter presenter(manager, serverCheck, view);
+            SUpdateDlg presenter(manager, serverCheck, view);
             presenter.Start();
             if (!presenter.IsEnded())
                 presenter.OnUpdateNow();

@@ -71,10 +71,10 @@ WBlockPropDlg::WBlockPropDlg(SElementBasic* element, QWidget* parent)
 {
     m_ui->setupUi(this);
     for (QSlider* slider : {m_ui->fadeInSlider, m_ui->fadeOutSlider}) {
-        slider->setRange(0, SFadeOptions::kSliderMaximum);
-        slider->setTickInterval(SFadeOptions::kSliderTick);
-        slider->setSingleStep(SFadeOptions::kSliderTick / 10);
-        slider->setPageStep(SFadeOptions::kSliderTick);
+        slider->setRange(0, SBlockPropertiesDlg::kSliderMaximum);
+        slider->setTickInterval(SBlockPropertiesDlg::kSliderTick);
+        slider->setSingleStep(SBlockPropertiesDlg::kSliderTick / 10);
+        slider->setPageStep(SBlockPropertiesDlg::kSliderTick);
     }
     connect(m_ui->fadeIn, &QCheckBox::clicked, this, [this](bool on) {
         m_options.ClickFadeIn(on);
@@ -91,12 +91,12 @@ WBlockPropDlg::WBlockPropDlg(SElementBasic* element, QWidget* parent)
     connect(m_ui->fadeInSlider, &QSlider::valueChanged, this, [this](int value) {
         if (value != m_options.GetFadeInLength())
             m_options.MoveFadeIn(value);
-        m_ui->fadeInValue->setText(Text(SFadeOptions::FormatSeconds(value)));
+        m_ui->fadeInValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(value)));
     });
     connect(m_ui->fadeOutSlider, &QSlider::valueChanged, this, [this](int value) {
         if (value != m_options.GetFadeOutLength())
             m_options.MoveFadeOut(value);
-        m_ui->fadeOutValue->setText(Text(SFadeOptions::FormatSeconds(value)));
+        m_ui->fadeOutValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(value)));
     });
     connect(m_ui->previousButton, &QPushButton::clicked, this, [this] {
         m_options.Previous();
@@ -135,8 +135,8 @@ void WBlockPropDlg::Refresh()
     m_ui->smooth->setEnabled(m_options.CanSmooth());
     m_ui->previousButton->setEnabled(m_options.HasPrevious());
     m_ui->nextButton->setEnabled(m_options.HasNext());
-    m_ui->fadeInValue->setText(Text(SFadeOptions::FormatSeconds(m_options.GetFadeInLength())));
-    m_ui->fadeOutValue->setText(Text(SFadeOptions::FormatSeconds(m_options.GetFadeOutLength())));
+    m_ui->fadeInValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(m_options.GetFadeInLength())));
+    m_ui->fadeOutValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(m_options.GetFadeOutLength())));
 }
 
 void WBlockPropDlg::accept()

@@ -1,6 +1,6 @@
 // The timeline's small modal dialogs: go to a time, the fade options of a block (stepping through
 // the sequence), the question about replacing or clearing the reference movie, and the markers
-// dialog. Their rules live in SGoToDlg, SFadeOptions and SMarkersDialogModel; the windows show them
+// dialog. Their rules live in SGoToDlg, SBlockPropertiesDlg and SMarkersDialogModel; the windows show them
 // and forward the user's clicks and typing.
 //
 // WTimelineDialogs is what a sequence document runs them through (SDocumentDialogs) and the
@@ -11,7 +11,7 @@
 
 #include "model/SDocumentDialogs.h"
 #include "model/SMarkersDialogHost.h"
-#include "timeline/SFadeOptions.h"
+#include "timeline/SBlockPropertiesDlg.h"
 #include "timeline/SGoToDlg.h"
 #include "timeline/SMarkersDialogModel.h"
 
@@ -51,7 +51,7 @@ public:
     /** Takes the element up for editing. */
     explicit WBlockPropDlg(SElementBasic* element, QWidget* parent = nullptr);
     ~WBlockPropDlg() override;
-    SFadeOptions& Options() { return m_options; }
+    SBlockPropertiesDlg& Options() { return m_options; }
     /** Shows the element's values and what can be used. */
     void Refresh();
 
@@ -64,7 +64,7 @@ private:
     void ShowChecks();
 
     std::unique_ptr<Ui::WBlockPropDlg> m_ui;
-    SFadeOptions m_options;
+    SBlockPropertiesDlg m_options;
 };
 
 class WClearVideoDlg : public QDialog

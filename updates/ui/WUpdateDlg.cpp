@@ -98,7 +98,7 @@ WUpdateDlg::WUpdateDlg(SUpdateManager& manager, bool serverCheck, QWidget* paren
     m_second->setObjectName("secondButton");
     m_second->setGeometry(Units(240, 227, 55, 14));
 
-    m_presenter = std::make_unique<SUpdateDialogPresenter>(manager, serverCheck, *this);
+    m_presenter = std::make_unique<SUpdateDlg>(manager, serverCheck, *this);
     connect(m_updateNow, &QPushButton::clicked, this, &WUpdateDlg::accept);
     connect(m_second, &QPushButton::clicked, this, &WUpdateDlg::reject);
     connect(m_removeAll, &QPushButton::clicked, this, [this] { m_presenter->OnRemoveAll(); });
@@ -120,15 +120,15 @@ WUpdateDlg::~WUpdateDlg() = default;
 void WUpdateDlg::ShowState()
 {
     m_refreshing = true;
-    const SUpdateDialogPresenter& p = *m_presenter;
+    const SUpdateDlg& p = *m_presenter;
     setWindowTitle(ToQt(p.GetCaption()));
-    const std::vector<SUpdateDialogPresenter::Row>& rows = p.GetRows();
+    const std::vector<SUpdateDlg::Row>& rows = p.GetRows();
     bool same = rows.size() == m_shownRows.size();
     for (size_t i = 0; same && i < rows.size(); ++i)
         same = rows[i].title == m_shownRows[i].title && rows[i].status == m_shownRows[i].status && rows[i].icon == m_shownRows[i].icon;
     if (!same) {
         m_list->clear();
-        for (const SUpdateDialogPresenter::Row& row : rows) {
+        for (const SUpdateDlg::Row& row : rows) {
             auto* item = new QTreeWidgetItem(m_list, {ToQt(row.title), ToQt(row.status)});
             item->setIcon(0, RowIcon(style(), row.icon));
             item->setTextAlignment(1, Qt::AlignHCenter);

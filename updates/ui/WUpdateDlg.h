@@ -1,9 +1,9 @@
-// The "Library Updates" window: shows what SUpdateDialogPresenter holds and forwards the user's
+// The "Library Updates" window: shows what SUpdateDlg holds and forwards the user's
 // clicks to it. WUpdateWindows is the update system's window service: it runs this dialog and
 // shows delivered pages through the page viewer the program gives it.
 #pragma once
 
-#include "updates/SUpdateDialogPresenter.h"
+#include "updates/SUpdateDlg.h"
 #include "updates/SUpdateManager.h"
 
 #include <QDialog>
@@ -26,7 +26,7 @@ public:
     WUpdateDlg(SUpdateManager& manager, bool serverCheck, QWidget* parent = nullptr);
     ~WUpdateDlg() override;
 
-    const SUpdateDialogPresenter& Presenter() const { return *m_presenter; }
+    const SUpdateDlg& Presenter() const { return *m_presenter; }
     QPushButton* UpdateNowButton() const { return m_updateNow; }
     QPushButton* SecondButton() const { return m_second; }
     QPushButton* RemoveAllButton() const { return m_removeAll; }
@@ -48,8 +48,8 @@ private:
     /** Shows the presenter's state in the controls. */
     void ShowState();
 
-    std::unique_ptr<SUpdateDialogPresenter> m_presenter;
-    std::vector<SUpdateDialogPresenter::Row> m_shownRows;
+    std::unique_ptr<SUpdateDlg> m_presenter;
+    std::vector<SUpdateDlg::Row> m_shownRows;
     bool m_refreshing = false;
     QLabel* m_message = nullptr;
     QLabel* m_subMessage = nullptr;

@@ -1,0 +1,66 @@
+#include "shell/ui/WTunaraBlockFrm.h"
+
+#include "foundation/SCore.h"
+#include "model/SSequence.h"
+#include "model/SSequenceManagerCore.h"
+#include "shell/SCommandRouter.h"
+#include "shell/ui/WMessageBoxes.h"
+#include "timeline/ui/WTunaraBlockViews.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+WTunaraBlockFrm::WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router)
+    : WTunaraMDIChildFrm(EAppWindow::kBlocks, "Block Window", client), m_router(router)
+{
+    setObjectName("BlocksWindow");
+    auto* core = GetCoreAs<SSequenceManagerCore>();
+    m_panes = new WBlocksPanes(core ? &core->GetSequenceManager() : nullptr);
+    m_panes->setObjectName("BlocksView");
+    setWidget(m_panes);
+    SetVideoWindow(&m_panes->FileView().GetVideoWindow());
+    setAcceptDrops(true);
+    m_rules = std::make_unique<SBlocksFrame>([this] { RestoreAndActivate(); }, [this](SSequence* s) { ShowSource(s); },
+                                             [this](SSequence* s) {
+                                                 if (s == GetShownSource())
+                                                     ShowSource(nullptr);
+                                             });
+    router.HandleIn(EAppWindow::kBlocks, kCommandCloseFile, [this] { SBlocksFrame::CloseFile(GetShownSource()); },
+                    [this](SCommandState& s) { s.enabled = GetShownSource() != nullptr; });
+    router.HandleIn(EAppWindow::kBlocks, kCommandDeleteKey, [this] { SBlocksFrame::CloseFile(GetShownSource()); });
+}
+
+WTunaraBlockFrm::~WTunaraBlockFrm()
+{
+    m_router.ForgetWindow(EAppWindow::kBlocks);
+}
+
+SSequence* WTunaraBlockFrm::GetShownSource() const
+{
+    return m_panes->GetChosenSource();
+}
+
+void WTunaraBlockFrm::ShowSource(SSequence* source)
+{
+    m_panes->ShowSource(source);
+}
+
+void WTunaraBlockFrm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void WTunaraBlockFrm::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    for (const std::string& refusal : SBlocksFrame::DropFiles(files))
+        QMessageBox::information(this, "Tunara Pro", QString::fromStdString(refusal));
+}

@@ -1,0 +1,34 @@
+// The "Block Window": the open sound files and the blocks of the chosen one (the timeline's Blocks
+// views), the sound files dropped on it, and its commands while it is the active child. Its rules
+// are SBlocksFrame's; closing it only hides it.
+#pragma once
+
+#include "shell/SBlocksFrame.h"
+#include "shell/ui/WTunaraMDIChildFrm.h"
+
+#include <memory>
+
+class SCommandRouter;
+class WBlocksPanes;
+
+class WTunaraBlockFrm : public WTunaraMDIChildFrm
+{
+    Q_OBJECT
+public:
+    WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router);
+    ~WTunaraBlockFrm() override;
+
+    /** The source chosen in the file table; none. */
+    SSequence* GetShownSource() const;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void ShowSource(SSequence* source);
+
+    SCommandRouter& m_router;
+    WBlocksPanes* m_panes = nullptr;
+    std::unique_ptr<SBlocksFrame> m_rules;
+};
