@@ -22,8 +22,6 @@ set(tunara_core_lookups
   "model/SSequenceDocumentCommands.cpp          not yet passed down: the document's commands"
   "model/SSequenceDocumentProject.cpp           not yet passed down: the document's project reader"
   "shell/SFinderDocumentTarget.cpp              not yet passed down: the finder's document target"
-  "shell/SImportCD.cpp                          not yet passed down: the disc import"
-  "shell/SShowHelp.cpp                          not yet passed down: the help's folder"
   "shell/SBlocksFrame.cpp                       not yet passed down: the blocks frame"
   "shell/STimelineFrame.cpp                     not yet passed down: the timeline frame"
   "shell/WSequenceDoc.cpp                       not yet passed down: the document window"

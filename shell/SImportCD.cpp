@@ -1,12 +1,10 @@
 // The Import CD Track window's rules.
 #include "shell/SImportCD.h"
 
-#include "foundation/SCore.h"
 #include "foundation/SFileChooser.h"
 #include "foundation/SWaitCursor.h"
 #include "media/SMovieEngine.h"
 #include "model/SSequenceManager.h"
-#include "model/SSequenceManagerCore.h"
 #include "platform/fs/SVolumeTable.h"
 
 #include <algorithm>
@@ -332,17 +330,15 @@ void SRipperDlg::Close()
     m_view.EndDialog(false);
 }
 
-int RunImportCDTrack(const std::function<std::string()>& runDialog)
+int RunImportCDTrack(SMovieEngineCore& playback, SSequenceManager& sources,
+                     const std::function<std::string()>& runDialog)
 {
-    if (auto* playback = GetCoreAs<SMovieEngineCore>()) {
-        if (SMovieEngine* engine = playback->PeekMovieEngine()) {
-            engine->StopAll();
-        }
+    if (SMovieEngine* engine = playback.PeekMovieEngine()) {
+        engine->StopAll();
     }
     const std::string file = runDialog();
-    auto* sources = GetCoreAs<SSequenceManagerCore>();
-    if (file.empty() || sources == nullptr) {
+    if (file.empty()) {
         return 0;
     }
-    return sources->GetSequenceManager().OpenSource(SFileSpec(file), SSequenceManager::kListed);
+    return sources.OpenSource(SFileSpec(file), SSequenceManager::kListed);
 }

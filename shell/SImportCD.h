@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+class SMovieEngineCore;
+class SSequenceManager;
+
 /** What the window does for its presenter. */
 class SRipperDlgView
 {
@@ -140,6 +143,7 @@ private:
 };
 
 /** The Import CD Track command: all playback stops, the dialog runs (`runDialog` answers the WAV
-    file written, empty when none was), and that file opens as a source listed in the Blocks
-    window. 0, or the code of the opening (which shows its own failure). */
-int RunImportCDTrack(const std::function<std::string()>& runDialog);
+    file written, empty when none was), and that file opens in `sources` as a source listed in the
+    Blocks window. 0, or the code of the opening (which shows its own failure). */
+int RunImportCDTrack(SMovieEngineCore& playback, SSequenceManager& sources,
+                     const std::function<std::string()>& runDialog);

@@ -16,14 +16,13 @@ std::string MakerWebAddress()
     return "https://www.tonvale.example/tunara";
 }
 
-bool ShowHelp(uint32_t code, SInternetBase& internet)
+bool ShowHelp(uint32_t code, const SLocationCore& locations, SInternetBase& internet)
 {
     if (code == FourCC("onln")) {
         internet.OpenURL(MakerWebAddress());
         return true;
     }
-    auto* locations = GetCoreAs<SLocationCore>();
-    SFileSpec page = locations ? locations->GetLocation(kLocDocumentation) : SFileSpec();
+    SFileSpec page = locations.GetLocation(kLocDocumentation);
     if (page.IsSet())
         page.AppendSubFolder(kHelpPage, false);
     if (!page.IsSet() || !page.Exists()) {

@@ -6,10 +6,11 @@
 #include <string>
 
 class SInternetBase;
+class SLocationCore;
 
 /** The maker's web site (a setting of this program). */
 std::string MakerWebAddress();
 /** `onln`: the web site; any other code: the help page "TunaraPro.html" of the program's
-    "Documentation" folder, opened in the browser (error 208 with context 'NoHe' when it is
-    missing). True when something was opened. */
-bool ShowHelp(uint32_t code, SInternetBase& internet);
+    "Documentation" folder of `locations`, opened in the browser (error 208 with context 'NoHe'
+    when it is missing). True when something was opened. */
+bool ShowHelp(uint32_t code, const SLocationCore& locations, SInternetBase& internet);

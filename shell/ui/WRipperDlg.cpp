@@ -150,9 +150,9 @@ void WRipperDlg::PumpOnce()
     m_presenter.Pump();
 }
 
-void RunImportCDCommand(QWidget* parent)
+void RunImportCDCommand(SMovieEngineCore& playback, SSequenceManager& sources, QWidget* parent)
 {
-    RunImportCDTrack([parent] {
+    RunImportCDTrack(playback, sources, [parent] {
         WRipperDlg dialog(parent);
         return dialog.exec() == QDialog::Accepted ? dialog.Destination() : std::string();
     });

@@ -59,4 +59,4 @@ private:
 
 /** The Import CD Track command: playback stops, the window runs, and the track extracted opens
     as a source listed in the Blocks window. */
-void RunImportCDCommand(QWidget* parent);
+void RunImportCDCommand(SMovieEngineCore& playback, SSequenceManager& sources, QWidget* parent);

@@ -8,6 +8,7 @@
 #include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SInternet.h"
+#include "foundation/SLocationCore.h"
 #include "shell/SShowHelp.h"
 #include "shell/ui/WCommandActions.h"
 #include "shell/ui/WWindowOpeners.h"
@@ -35,11 +36,13 @@ WTunaraMainFrame::WTunaraMainFrame(QWidget* parent) : QMainWindow(parent)
     for (AppCommandId id : {kCommandHelp, kCommandHelpKey, kCommandHelpShiftKey})
         m_router.Handle(id, [] {
             SInternet internet;
-            ShowHelp(0, internet);
+            if (auto* locations = GetCoreAs<SLocationCore>())
+                ShowHelp(0, *locations, internet);
         });
     m_router.Handle(kCommandWeb, [] {
         SInternet internet;
-        ShowHelp(FourCC("onln"), internet);
+        if (auto* locations = GetCoreAs<SLocationCore>())
+            ShowHelp(FourCC("onln"), *locations, internet);
     });
     m_router.Handle(kCommandRebuildDatabase, [this] {
         if (auto* library = GetCoreAs<SLibraryCore>())

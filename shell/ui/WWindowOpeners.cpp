@@ -29,7 +29,10 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
 {
     QWidget* parent = &mainWindow;
     router.Handle(kCommandAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
-    router.Handle(kCommandImportAudioCD, [parent] { RunImportCDCommand(parent); },
+    router.Handle(kCommandImportAudioCD, [parent] {
+                      if (auto* core = GetCoreAs<STonvaleCore>())
+                          RunImportCDCommand(*core, core->GetSequenceManager(), parent);
+                  },
                   [](SCommandState& state) { state.enabled = GetTheApp() == nullptr || GetTheApp()->IsCDImportEnabled(); });
     router.Handle(kCommandOptions, [parent] { if (auto* core = GetCoreAs<STonvaleCore>()) WPRFSheet::RunOptions(*core, parent); });
     router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(WWindowRef::Of(parent)); });

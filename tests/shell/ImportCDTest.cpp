@@ -394,9 +394,9 @@ TEST(ImportCDCommandTest, TheExtractedTrackOpensAsAListedSource)
         control.Pump();
 
     SSequenceManager& sources = core.GetSequenceManager();
-    EXPECT_EQ(RunImportCDTrack([] { return std::string(); }), 0);
+    EXPECT_EQ(RunImportCDTrack(core, sources, [] { return std::string(); }), 0);
     EXPECT_EQ(sources.GetCount(), 0);
-    EXPECT_EQ(RunImportCDTrack([&] { return wav; }), 0);
+    EXPECT_EQ(RunImportCDTrack(core, sources, [&] { return wav; }), 0);
     const SSequence* source = sources.FindSourceByFile(SFileSpec(wav));
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->HasBits(SSequence::kListed));
