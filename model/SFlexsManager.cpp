@@ -1,8 +1,6 @@
 #include "model/SFlexsManager.h"
 
-#include "foundation/SCore.h"
 #include "library/SCueInfo.h"
-#include "library/SLibraryCore.h"
 #include "library/SBlockingInfo.h"
 #include "library/SLibraryManager.h"
 #include "model/SSequence.h"
@@ -63,11 +61,4 @@ bool SFlexsManager::ReleaseLayer(SFlexLayer* layer)
         return false;
     RemoveAt(index);
     return true;
-}
-
-bool SFlexsManager::FindCueByFileName(const std::string& fileName, SCueInfo& cue)
-{
-    const SLibraryCore* library = GetCoreAs<SLibraryCore>();
-    SLibraryManager* manager = library ? library->GetLibraryManager() : nullptr;
-    return manager && manager->FindCueByFileName(fileName, cue);
 }

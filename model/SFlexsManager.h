@@ -32,8 +32,4 @@ public:
     SFlexLayer* AddLayer(std::unique_ptr<SFlexLayer> layer);
     /** Removes the layer and deletes it; false when it is not the manager's. */
     bool ReleaseLayer(SFlexLayer* layer);
-
-    /** Points the record at the catalogue's cue that has a format with that file name (its best
-        instance); false when there is none, or no catalogue. */
-    static bool FindCueByFileName(const std::string& fileName, SCueInfo& cue);
 };

@@ -126,7 +126,7 @@ SSequence* SSequenceManager::LoadSource(const SCueInfo* cue, const SFileSpec& fi
     if (!read) {
         SCueInfo found;
         const SCueInfo* use = cue && cue->IsValid() ? cue : nullptr;
-        if (!use && SFlexsManager::FindCueByFileName(file.GetTitle(), found))
+        if (!use && m_links.cues.FindCueByFileName(file.GetTitle(), found))
             use = &found;
         SFlexLayer* layer = use ? m_links.layers.GetFlexsManager().BuildLayer(*use, raw, m_links.cues) : nullptr;
         if (layer) {

@@ -49,6 +49,9 @@ public:
     /** The sound file of the library cue one of whose formats has this file title, found as
         LocateCueFile finds it; false (here, always) when there is none. */
     virtual bool FindLibraryFile(const std::string& /*title*/, SFileSpec& /*file*/) { return false; }
+    /** Points the record at the catalogue's cue one of whose formats has this file title (its
+        best instance); false (here, always) when there is none, or no catalogue. */
+    virtual bool FindCueByFileName(const std::string& /*title*/, SCueInfo& /*cue*/) { return false; }
 };
 
 /** Where update package files go when the user picks one as a sound file. */

@@ -171,6 +171,12 @@ bool STonvaleCore::FindLibraryFile(const std::string& title, SFileSpec& file)
     return manager && manager->IsLoaded() && manager->FindCueByFileName(title, cue) && manager->LocateCueFile(cue, &file, true);
 }
 
+bool STonvaleCore::FindCueByFileName(const std::string& title, SCueInfo& cue)
+{
+    SLibraryManager* manager = GetLibraryManager();
+    return manager && manager->FindCueByFileName(title, cue);
+}
+
 void STonvaleCore::OpenUpdatePackage(const SFileSpec& package)
 {
     if (SUpdateManager* updates = GetUpdateManager())

@@ -119,6 +119,8 @@ public:
     /** The catalogue's cue one of whose formats has the file title, and its file as LocateCueFile
         finds it. */
     bool FindLibraryFile(const std::string& title, SFileSpec& file) override;
+    /** The catalogue's cue one of whose formats has the file title. */
+    bool FindCueByFileName(const std::string& title, SCueInfo& cue) override;
     /** The update manager adds the package to its list and shows the updates dialog. */
     void OpenUpdatePackage(const SFileSpec& package) override;
 

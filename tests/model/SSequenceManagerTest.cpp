@@ -233,6 +233,22 @@ TEST_F(CueSourceTest, ACueWithAFittingBlockingGetsItsAdaptiveLayer)
     EXPECT_EQ(core.GetFlexsManager().GetCount(), 0);
 }
 
+// A sound file opened without a cue is looked up in the catalogue by its file title: the library's
+// file gets its cue's layer; one the catalogue does not know keeps its track edits.
+TEST_F(CueSourceTest, AFileTheCatalogueKnowsByNameGetsItsCuesLayer)
+{
+    WriteBlocking({44100, 44100, 44100});
+    core.cues.catalogue = &catalogue;
+    SSequence* source = Open(sound, 1);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->HasFlexLayer());
+    EXPECT_EQ(source->GetFlexLayer()->GetName(), "Pulse");
+
+    SSequence* other = Open(WriteSound(folder, "unknown.wav", 132300), 1);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->HasFlexLayer());
+}
+
 TEST_F(CueSourceTest, ABlockingThatDoesNotFitGivesTrackEdits)
 {
     struct Case

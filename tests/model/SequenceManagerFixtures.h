@@ -8,6 +8,7 @@
 #include "library/SBlockingInfo.h"
 #include "library/SCueInfo.h"
 #include "library/SLibraryBlocking.h"
+#include "library/SLibraryDatabase.h"
 #include "media/SMediaLayer.h"
 #include "media/SMovieEngine.h"
 #include "model/SFlexsManagerCore.h"
@@ -48,12 +49,17 @@ public:
         file = SFileSpec(found->second);
         return true;
     }
+    bool FindCueByFileName(const std::string& title, SCueInfo& cue) override
+    {
+        return catalogue && catalogue->FindCueByFileName(title, cue);
+    }
 
     bool locatable = true;
     std::map<std::string, std::string> libraryFiles;  // by file title: where the library has it
     std::vector<std::string> located;           // the cues asked for, by name
     SLibraryBlocking* blockings = nullptr;      // not owned
     std::optional<SCueInfo> best;               // the better instance, when there is one
+    SLibraryDatabase* catalogue = nullptr;      // cues found by file name; not owned
 };
 
 class RecordingUpdates : public SUpdatePackageHost
