@@ -16,7 +16,6 @@ set(tunara_core_lookups
   "foundation/SPrefsCore.cpp                    not yet passed down: the user record's default library folder"
   "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
   "model/SSequenceMovie.cpp                     not yet passed down: the source movie's reads"
-  "model/SAliasRecord.cpp                       not yet passed down: the alias record's locator"
   "model/SExportDocument.cpp                    not yet passed down: the document's export"
   "model/SSequenceDocumentCommands.cpp          not yet passed down: the document's commands"
   "model/SSequenceDocumentProject.cpp           not yet passed down: the document's project reader"

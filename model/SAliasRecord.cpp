@@ -2,9 +2,8 @@
 
 #include "foundation/SAtomBase.h"
 #include "foundation/SFileChooser.h"
-#include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
-#include "model/SSequenceManagerCore.h"
+#include "model/SSequenceManager.h"
 
 namespace {
 
@@ -141,9 +140,7 @@ bool SLocator::FindLibraryFile(const SAliasRecord& record, SFileSpec& file)
 {
     // The library names its cues' files by title: a library sound file copied to another folder or
     // disc keeps it.
-    const auto* core = GetCoreAs<SSequenceManagerCore>();
-    SSequenceManager* manager = core ? core->PeekSequenceManager() : nullptr;
-    return manager && manager->FindLibraryFile(SFileSpec(record.name).GetTitle(), file);
+    return m_library && m_library->FindLibraryFile(SFileSpec(record.name).GetTitle(), file);
 }
 
 bool SLocator::AskUser(const SAliasRecord& record, SFileSpec& file)

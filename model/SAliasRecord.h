@@ -16,6 +16,8 @@
 #include <span>
 #include <string>
 
+class SSequenceManager;
+
 /** What an alias record holds. */
 struct SAliasRecord
 {
@@ -45,6 +47,9 @@ int SetFromAlias(SFileSpec& file, std::span<const uint8_t> alias);
 class SLocator
 {
 public:
+    /** `library`: the sequence manager whose cue files hold the library's files (none: the
+        library is never asked). Not owned. */
+    explicit SLocator(SSequenceManager* library) : m_library(library) {}
     virtual ~SLocator() = default;
 
     /** The file the alias names now, or an unset spec: the alias resolved; with `askLibrary` the
@@ -60,4 +65,7 @@ protected:
     virtual bool FindLibraryFile(const SAliasRecord& record, SFileSpec& file);
     /** Lets the user choose the file: the installed file dialogs. False when cancelled. */
     virtual bool AskUser(const SAliasRecord& record, SFileSpec& file);
+
+private:
+    SSequenceManager* m_library;
 };

@@ -207,7 +207,8 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
     const CUserData* data = movie.GetUserData();
     if (!data)
         return 0;
-    SLocator plainLocator;
+    auto* core = GetCoreAs<SSequenceManagerCore>();
+    SLocator plainLocator(core ? &core->GetSequenceManager() : nullptr);
     SLocator& locator = m_locatorService ? *m_locatorService : plainLocator;
     const SFileSpec projectFolder = file.GetFolder();
     CBytes bytes;
@@ -217,7 +218,6 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
     SProjectSources sources;
     if (GetUserItem(*data, kItemFiles, bytes)) {
         SAtomBase list;
-        auto* core = GetCoreAs<SSequenceManagerCore>();
         if (list.AttachFlattened(bytes) == kAtomNoErr && core) {
             SSequenceManager& manager = core->GetSequenceManager();
             std::vector<SSequence*> opened;  // sources this open made, closed again on failure

@@ -597,7 +597,7 @@ TEST_F(ProjectFileTest, AliasRecordsResolveByPathThenNeverGuess)
     EXPECT_EQ(SetFromAlias(found, *alias), -43);
     EXPECT_EQ(found.GetFullPath(), a);
     WriteSound(folder, "Project/Take.wav", 999);
-    SLocator locator;
+    SLocator locator(nullptr);
     EXPECT_FALSE(locator.Locate(*alias, false, SFileSpec(folder / "Project/", true)).IsSet());
     fs::remove(folder / "Project/Take.wav");
     fs::rename(folder / "Take.wav.old", folder / "Project/Take.wav");
