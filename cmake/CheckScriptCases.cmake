@@ -27,3 +27,14 @@ function(tunara_run_check_case name script tree expected)
     set(failures "${failures}${name}: ${failure}\n" PARENT_SCOPE)
   endif()
 endfunction()
+
+# Splits a case row of the tests' tables ("field|field|...") into the variables named, in order,
+# in the caller's scope.
+macro(tunara_case_fields row)
+  string(REPLACE "|" ";" tunara_case_row "${row}")
+  set(tunara_case_at 0)
+  foreach(tunara_case_var ${ARGN})
+    list(GET tunara_case_row ${tunara_case_at} ${tunara_case_var})
+    math(EXPR tunara_case_at "${tunara_case_at} + 1")
+  endforeach()
+endmacro()
