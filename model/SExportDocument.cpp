@@ -38,13 +38,6 @@ void SplitTime(int32_t samples, int32_t& minutes, int32_t& seconds, int32_t& fra
     frames = std::min(time.remaining / SamplesPerFrame(rate), rate - 1);
 }
 
-std::string NamingTemplate()
-{
-    if (auto* prefs = GetCoreAs<SPrefsCore>())
-        return prefs->GetUserPrefs().GetExportNameTemplate();
-    return std::string();
-}
-
 /** A spec for the name in this process's private temporary folder (only this user can open it). */
 SFileSpec PrivateTempSpec(const std::string& name)
 {
@@ -74,7 +67,7 @@ std::string SDocumentExport::FullExportName()
 
 std::string SDocumentExport::SegmentExportName(int32_t first, int32_t length)
 {
-    SExportNaming naming(NamingTemplate());
+    SExportNaming naming(m_document.Links().prefs.GetUserPrefs().GetExportNameTemplate());
     SSequence* sequence = m_document.GetSequence();
     if (SElementBasic* element = sequence ? sequence->GetElementAt(first) : nullptr) {
         naming.SetBlockName(element->GetName());

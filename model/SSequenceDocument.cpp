@@ -69,7 +69,7 @@ void SetRoleVolume(SMovieWrapper& movie, int32_t role, int16_t volume, bool soun
 
 } // namespace
 
-SSequenceDocument::SSequenceDocument()
+SSequenceDocument::SSequenceDocument(const SDocumentLinks& links) : m_links(links)
 {
     m_volumePoints.SetVolumePoints(true);
     m_markers.SetUndoOwner(GetUndoOwner());

@@ -36,6 +36,17 @@ class SLocator;
 class SElementBasic;
 class SMovieController;
 class SSequenceDocument;
+class SSequenceManagerCore;
+class SMovieEngineCore;
+class SPrefsCore;
+
+/** What a document works with, handed down by whoever makes it (the program's core). */
+struct SDocumentLinks
+{
+    SSequenceManagerCore& sequences;  // the open sources: a picked cue's, a project's sound files
+    SMovieEngineCore& playback;       // the movie engine, idled while sound is read
+    SPrefsCore& prefs;                // the grid commands, the export's naming template
+};
 struct SCommandCall;
 struct SDocumentCommand;
 
@@ -96,7 +107,7 @@ public:
     static constexpr int32_t kEndMargin = 441;             // the playhead near the movie's end
     static constexpr int kUnsupportedVideo = -2010;        // a reference video of a refused format
 
-    SSequenceDocument();
+    explicit SSequenceDocument(const SDocumentLinks& links);
     /** Announces its end (10002 at once), then frees what it holds; an owned sequence goes too. */
     ~SSequenceDocument() override;
 
@@ -341,6 +352,8 @@ public:
     /** The dialogs the document runs (none: every dialog answers as cancelled). Not owned. */
     void SetDialogs(SDocumentDialogs* dialogs) { m_dialogs = dialogs; }
     SDocumentDialogs& Dialogs() const;
+    /** The collaborators the document was made with. */
+    const SDocumentLinks& Links() const { return m_links; }
 
     /** Items 'xxx1' (the movie audio volume), 'xxx4' (the sequence's name), 'xxx5' (the
         soundtrack volume). */
@@ -367,6 +380,7 @@ private:
     /** The music finder; the cue it picks fills a selected placeholder. */
     void MusicFinderCommand(const SCommandCall& call);
 
+    SDocumentLinks m_links;
     SMovieEdit m_movie;                       // the document movie
     int32_t m_undoGroup = kNoGroup;
     bool m_blocking = false;

@@ -5,7 +5,6 @@
 
 #include "foundation/CUndoManager.h"
 #include "foundation/SClockService.h"
-#include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
 #include "library/SCueInfo.h"
 #include "media/SMovieController.h"
@@ -52,16 +51,14 @@ constexpr int32_t kFlexExtendMinimum = 26460;
 constexpr int32_t kResizeSteps = 5;
 constexpr int32_t kRepeatCheck = 18;
 
-SMovieEngine* Engine()
+SMovieEngine* Engine(const SSequenceDocument& doc)
 {
-    auto* core = GetCoreAs<SMovieEngineCore>();
-    return core ? core->PeekMovieEngine() : nullptr;
+    return doc.Links().playback.PeekMovieEngine();
 }
 
-bool GridCommandsOn()
+bool GridCommandsOn(const SSequenceDocument& doc)
 {
-    auto* prefs = GetCoreAs<SPrefsCore>();
-    return prefs && prefs->GetAppPrefs().ApB5;
+    return doc.Links().prefs.GetAppPrefs().ApB5;
 }
 
 bool IsPlaceholder(const SElementBasic* e)
@@ -109,9 +106,9 @@ bool BlockingSelection(SSequenceDocument&, const Situation& s)
     return s.sequence && !s.timeline && s.selection;
 }
 
-bool GridCommands(SSequenceDocument&, const Situation& s)
+bool GridCommands(SSequenceDocument& doc, const Situation& s)
 {
-    return s.sequence && !s.timeline && s.selection && GridCommandsOn();
+    return s.sequence && !s.timeline && s.selection && GridCommandsOn(doc);
 }
 
 bool TimelineSequence(SSequenceDocument&, const Situation& s)
@@ -229,10 +226,10 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
         {kPlayStop, Q::kCommandIfEnabled, HasSequence,
          [](Doc& doc, const Call&) {
              SMovie* movie = doc.PlayTarget();
-             if ((Engine() && Engine()->IsAnyPlaying()) || (movie && movie->IsPlaying())) {
+             if ((Engine(doc) && Engine(doc)->IsAnyPlaying()) || (movie && movie->IsPlaying())) {
                  if (doc.m_controller)
                      doc.m_controller->SetLooping(false);
-                 if (SMovieEngine* engine = Engine())
+                 if (SMovieEngine* engine = Engine(doc))
                      engine->StopAll();
                  if (movie)
                      movie->Stop();
@@ -530,9 +527,8 @@ void SSequenceDocument::MusicFinderCommand(const SCommandCall& call)
     // The finder may have changed the soundtrack: the placeholder must still be in it.
     if (call.sequence.IndexOf(start) == 0)
         return;
-    auto* core = GetCoreAs<SSequenceManagerCore>();
     SSequence* source = nullptr;
-    if (core && core->GetSequenceManager().AddCueSource(cue, SSequence::kListed, source) == 0 && source) {
+    if (m_links.sequences.GetSequenceManager().AddCueSource(cue, SSequence::kListed, source) == 0 && source) {
         start->SetSource(source);
         start->MarkChanged();
     }

@@ -207,8 +207,8 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
     const CUserData* data = movie.GetUserData();
     if (!data)
         return 0;
-    auto* core = GetCoreAs<SSequenceManagerCore>();
-    SLocator plainLocator(core ? &core->GetSequenceManager() : nullptr);
+    SSequenceManager& manager = m_links.sequences.GetSequenceManager();
+    SLocator plainLocator(&manager);
     SLocator& locator = m_locatorService ? *m_locatorService : plainLocator;
     const SFileSpec projectFolder = file.GetFolder();
     CBytes bytes;
@@ -218,8 +218,7 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
     SProjectSources sources;
     if (GetUserItem(*data, kItemFiles, bytes)) {
         SAtomBase list;
-        if (list.AttachFlattened(bytes) == kAtomNoErr && core) {
-            SSequenceManager& manager = core->GetSequenceManager();
+        if (list.AttachFlattened(bytes) == kAtomNoErr) {
             std::vector<SSequence*> opened;  // sources this open made, closed again on failure
             for (int32_t i = 1;; ++i) {
                 int32_t size = 0;

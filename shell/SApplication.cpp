@@ -4,6 +4,7 @@
 #include "foundation/SCore.h"
 #include "foundation/SFileChooser.h"
 #include "foundation/SPrefsCore.h"
+#include "media/SMovieEngine.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
 #include "updates/SUpdateManager.h"
@@ -135,7 +136,14 @@ WSequenceDoc* SApplication::CreateProjectSpace()
 {
     if (m_project)
         return m_project.get();
-    m_project = std::make_unique<WSequenceDoc>(m_windows, DisplayFromPrefs());
+    auto* sequences = GetCoreAs<SSequenceManagerCore>();
+    auto* playback = GetCoreAs<SMovieEngineCore>();
+    auto* prefs = GetCoreAs<SPrefsCore>();
+    if (!sequences || !playback || !prefs) {  // no running core to work with
+        m_windows.ShowFailure(kProjectSpaceFailure);
+        return nullptr;
+    }
+    m_project = std::make_unique<WSequenceDoc>(m_windows, DisplayFromPrefs(), SDocumentLinks{*sequences, *playback, *prefs});
     if (!m_windows.CreateTimelineWindow(*m_project)) {
         m_project.reset();
         m_windows.ShowFailure(kProjectSpaceFailure);

@@ -34,8 +34,8 @@ void RegisterOwner(CUndoManager& undo, SSequenceDocument& document)
 
 } // namespace
 
-WSequenceDoc::WSequenceDoc(SProjectWindows& windows, const Display& display)
-    : SSeqDocPackage(display), m_windows(windows)
+WSequenceDoc::WSequenceDoc(SProjectWindows& windows, const Display& display, const SDocumentLinks& links)
+    : SSeqDocPackage(display, links), m_windows(windows)
 {
 }
 

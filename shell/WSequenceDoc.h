@@ -44,7 +44,7 @@ public:
     /** The caption of the save questions. */
     static constexpr const char* kQuestionCaption = "Tonvale Tunara Pro";
 
-    WSequenceDoc(SProjectWindows& windows, const Display& display);
+    WSequenceDoc(SProjectWindows& windows, const Display& display, const SDocumentLinks& links);
     /** Closes every source of the sequence manager while the core exists. */
     ~WSequenceDoc();
 

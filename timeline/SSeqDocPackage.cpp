@@ -24,7 +24,8 @@ void ResetUndoHistory(const SSequenceDocument& document)
 
 } // namespace
 
-SSeqDocPackage::SSeqDocPackage(const Display& display) : m_current(&m_timeline)
+SSeqDocPackage::SSeqDocPackage(const Display& display, const SDocumentLinks& links)
+    : m_timeline(links), m_blocking(links), m_current(&m_timeline)
 {
     m_blocking.SetBlocking(true);
     m_timeline.SetStripsBuilt(true);

@@ -22,7 +22,8 @@ public:
         bool volume = true;
     };
 
-    explicit SSeqDocPackage(const Display& display);
+    /** Both documents work with the links given. */
+    SSeqDocPackage(const Display& display, const SDocumentLinks& links);
     ~SSeqDocPackage();
     SSeqDocPackage(const SSeqDocPackage&) = delete;
     SSeqDocPackage& operator=(const SSeqDocPackage&) = delete;

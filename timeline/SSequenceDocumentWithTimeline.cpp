@@ -3,7 +3,7 @@
 #include "foundation/SFourCharCode.h"
 #include "media/SMovieController.h"
 
-SSequenceDocumentWithTimeline::SSequenceDocumentWithTimeline() = default;
+SSequenceDocumentWithTimeline::SSequenceDocumentWithTimeline(const SDocumentLinks& links) : SSequenceDocument(links) {}
 
 SSequenceDocumentWithTimeline::~SSequenceDocumentWithTimeline()
 {

@@ -13,7 +13,7 @@
 class SSequenceDocumentWithTimeline : public SSequenceDocument, public STimelineDocument
 {
 public:
-    SSequenceDocumentWithTimeline();
+    explicit SSequenceDocumentWithTimeline(const SDocumentLinks& links);
     ~SSequenceDocumentWithTimeline() override;
 
     STimelineStripTNP& GetTimelineStrip() { return m_strips; }

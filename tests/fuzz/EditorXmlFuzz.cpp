@@ -2,6 +2,7 @@
 // give a soundtrack whose placeholders lie in order, each after the one before, and end within
 // 12 hours (the latest sample an import reaches), and markers within the same 12 hours.
 #include "FuzzInput.h"
+#include "fakes/DocumentParts.h"
 
 #include "model/SElementBasic.h"
 #include "model/SSequence.h"
@@ -17,7 +18,8 @@ constexpr int64_t kLatestSample = int64_t(12) * 3600 * 44100;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SSequenceDocument doc;
+    DocumentParts parts;
+    SSequenceDocument doc{parts.Links()};
     SSequence* sequence = doc.CreateSequence();
     if (sequence == nullptr)
         std::abort();

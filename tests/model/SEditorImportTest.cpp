@@ -59,7 +59,7 @@ protected:
 
     ManagerCore core;
     TempFolder folder;
-    SSequenceDocument doc;
+    SSequenceDocument doc{core.DocumentLinks()};
 };
 
 TEST_F(EditorImportTest, TaggedClipsBecomePlaceholdersAndLocatorsMarkers)

@@ -104,7 +104,7 @@ protected:
     ExportCore core;
     MediaLayerOn media;
     TempFolder folder;
-    SSequenceDocument doc;
+    SSequenceDocument doc{core.DocumentLinks()};
 };
 
 int32_t At(int32_t minutes, int32_t seconds, int32_t frames30)

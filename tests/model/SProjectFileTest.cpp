@@ -121,7 +121,7 @@ struct Session
     ManagerCore core;
     MediaLayerOn media;
     bool started = false;
-    SSequenceDocument doc;
+    SSequenceDocument doc{core.DocumentLinks()};
 };
 
 class ProjectFileTest : public ::testing::Test

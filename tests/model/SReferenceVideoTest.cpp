@@ -72,7 +72,7 @@ protected:
     MediaLayerOn media;
     TempFolder folder;
     AnswerReplace dialogs;
-    SSequenceDocument doc;
+    SSequenceDocument doc{core.DocumentLinks()};
 };
 
 TEST_F(ReferenceVideoTest, ExtensionsDecideWhoPlaysTheFile)

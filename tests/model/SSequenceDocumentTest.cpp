@@ -36,6 +36,7 @@ namespace {
 class TestDocument : public SSequenceDocument
 {
 public:
+    explicit TestDocument(const SDocumentLinks& links) : SSequenceDocument(links) {}
     int32_t GetSnapDistance() const override { return snapDistance; }
     void UpdateViews(uint32_t flags) override { views.push_back(flags); }
 
@@ -165,7 +166,7 @@ protected:
     StUndoManager undoInstalled{undo};
     std::unique_ptr<SSequence> source = MakeSource(20000000, "Src");
     ScriptedDialogs dialogs;
-    TestDocument doc;
+    TestDocument doc{core.DocumentLinks()};
     SSequence* sequence = nullptr;
     std::optional<MediaLayerOn> media;
     TempFolder folder;
@@ -292,7 +293,7 @@ TEST_F(DocumentTest, StoredValuesAreTheVolumesAndTheSequencesName)
     const std::optional<SAtomBytes> stored = doc.WriteToHandle();
     ASSERT_TRUE(stored);
 
-    TestDocument other;
+    TestDocument other{core.DocumentLinks()};
     other.CreateSequence();
     ASSERT_EQ(other.ReadFromHandle(*stored), 0);
     EXPECT_EQ(other.GetMovieAudioVolume(), 70);
@@ -330,7 +331,7 @@ TEST_F(DocumentTest, TheBlockChangesWarningIsShownOncePerRun)
 {
     auto layer = MakeLayer(0, {{kSecond, kStart | kEnd, {1}}});
     source->SetFlexLayer(layer.get());
-    TestDocument other;
+    TestDocument other{core.DocumentLinks()};
     for (TestDocument* d : {&doc, &other}) {
         d->SetBlocking(true);
         d->SetSequence(source.get(), false);
@@ -618,7 +619,7 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     AddBlock(*sequence, y, 100000, 100000, 0, "y1");
     AddBlock(*sequence, x, 200000, 100000, 0, "x2");
     // The other mode's document: its history uses only y and stays.
-    TestDocument other;
+    TestDocument other{core.DocumentLinks()};
     undo.Register(other.GetUndoOwner(), 5, nullptr);
     other.CreateSequence();
     AddBlock(*other.GetSequence(), y, 0, 50000, 0, "y2");
@@ -653,7 +654,7 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     EXPECT_FALSE(sequence->AnyElementUsesSource(x));
 
     // A source's own blocks cut in blocking mode: the step edits the source itself.
-    TestDocument blocking;
+    TestDocument blocking{core.DocumentLinks()};
     blocking.SetBlocking(true);
     undo.Register(blocking.GetUndoOwner(), 5, nullptr);
     blocking.SetSequence(y, false);

@@ -13,6 +13,7 @@
 #include "media/SMovieEngine.h"
 #include "model/SFlexsManagerCore.h"
 #include "model/SSeqElementFlex.h"
+#include "model/SSequenceDocument.h"
 #include "model/SSequenceManagerCore.h"
 #include "fakes/MovieTestSupport.h"
 
@@ -87,6 +88,8 @@ public:
     ~ManagerCore() override { DeleteSequenceManager(); }
 
     SSequenceManager& Manager() { return GetSequenceManager(); }
+    /** The core's parts a document works with. */
+    SDocumentLinks DocumentLinks() { return {*this, *this, *this}; }
 
     FakeCueFiles cues;
     RecordingUpdates updates;

@@ -4,6 +4,7 @@
 #include "shell/SCommandRouter.h"
 #include "shell/ui/WCommandActions.h"
 
+#include "fakes/DocumentParts.h"
 #include "fakes/TestCore.h"
 #include "foundation/SBroadcastMessage.h"
 #include "model/SDocumentCommand.h"
@@ -249,7 +250,8 @@ protected:
     void SetUp() override { document.CreateSequence(); }
 
     TestCore core;
-    SSequenceDocument document;
+    DocumentParts parts;
+    SSequenceDocument document{parts.Links()};
     bool project = true;
     EAppWindow active = EAppWindow::kTimeline;
     SCommandRouter router{*this};

@@ -51,7 +51,7 @@ protected:
     ManagerCore core;
     CUndoManager undo;
     StUndoManager undoInstalled{undo};
-    SSequenceDocument doc;
+    SSequenceDocument doc{core.DocumentLinks()};
     TempFolder folder;
     TempRoot root;
     SLocationCore locations;

@@ -1,4 +1,5 @@
 // The core's start-up stages and its message boxes, on a temporary root.
+#include "fakes/DocumentParts.h"
 #include "fakes/ScriptedLibraryDialogs.h"
 #include "fakes/TempFolder.h"
 #include "foundation/CRegistry.h"
@@ -225,7 +226,8 @@ TEST_F(CoreStagesTest, TheShellsExportAndUpdateWindowsAnswerOnlyOnceInstalled)
     };
     RecordingExport exportWindows;
     RecordingUpdates updateWindows;
-    SSequenceDocument document;
+    DocumentParts parts;
+    SSequenceDocument document{parts.Links()};
     SExportSettings settings;
     {
         // Nothing installed: the export is cancelled, and the update manager shows nothing.

@@ -34,7 +34,8 @@ TEST(MovieViewTest, TimeVolumeKindAndDrops)
     EXPECT_FALSE(view.UpdateTime(44100 * 61 + 10));  // the same frame: the field is left alone
 
     TimelineTestCore core;
-    SSequenceDocument document;
+    DocumentParts parts;
+    SSequenceDocument document{parts.Links()};
     document.CreateSequence();
     EXPECT_EQ(SMovieView::ReleaseVolume(&document, 30), 70);
     EXPECT_EQ(document.GetMovieAudioVolume(), 70);

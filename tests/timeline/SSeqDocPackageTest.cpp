@@ -33,7 +33,8 @@ intptr_t Param(SSequenceDocument& document)
 TEST(SSeqDocPackageTest, BuildsBothDocumentsWithTheirStripSets)
 {
     TimelineTestCore core;
-    SSeqDocPackage package(SSeqDocPackage::Display{true, false, true});
+    DocumentParts parts;
+    SSeqDocPackage package(SSeqDocPackage::Display{true, false, true}, parts.Links());
     EXPECT_EQ(&package.GetCurrentDocument(), &package.GetTimelineDocument());
     EXPECT_EQ(package.GetEditMode(), SSeqDocPackage::kModeNone);
     EXPECT_TRUE(package.GetBlockingDocument().IsBlocking());
@@ -56,11 +57,12 @@ TEST(SSeqDocPackageTest, BuildsBothDocumentsWithTheirStripSets)
 TEST(SSeqDocPackageTest, EditModesSwitchTheCurrentDocumentAndSaySo)
 {
     TimelineTestCore core;
+    DocumentParts parts;
     HeardCurrent heard;
     CUndoManager undo;
     {
         const StUndoManager undoInstalled(undo);
-        SSeqDocPackage package(SSeqDocPackage::Display{});
+        SSeqDocPackage package(SSeqDocPackage::Display{}, parts.Links());
         SSequenceDocumentWithTimeline& blocking = package.GetBlockingDocument();
         undo.Register(blocking.GetUndoOwner(), 5, nullptr);
         std::unique_ptr<SSequence> source = MakeSource(441000);
@@ -87,9 +89,10 @@ TEST(SSeqDocPackageTest, EditModesSwitchTheCurrentDocumentAndSaySo)
 TEST(SSeqDocPackageTest, DocumentUpdatesMoveTheStripsIndicatorsAndScaleNudgeAndSnap)
 {
     TimelineTestCore core;
+    DocumentParts parts;
     FakeClockService clock;
     StFakeClock installed(clock);
-    SSeqDocPackage package(SSeqDocPackage::Display{});
+    SSeqDocPackage package(SSeqDocPackage::Display{}, parts.Links());
     SSequenceDocumentWithTimeline& document = package.GetTimelineDocument();
     STimelineStripTNP& strips = document.GetTimelineStrip();
     strips.SetSamplesPerPixel(100.0);
@@ -110,8 +113,9 @@ TEST(SSeqDocPackageTest, DocumentUpdatesMoveTheStripsIndicatorsAndScaleNudgeAndS
 TEST(SSeqDocPackageTest, StripsDriveTheRealDocument)
 {
     TimelineTestCore core;
+    DocumentParts parts;
     FakeStripWindow window;
-    SSeqDocPackage package(SSeqDocPackage::Display{});
+    SSeqDocPackage package(SSeqDocPackage::Display{}, parts.Links());
     SSequenceDocumentWithTimeline& document = package.GetTimelineDocument();
     STimelineStripTNP& strips = document.GetTimelineStrip();
     strips.GetDrawPass().SetWindow(&window);

@@ -80,7 +80,7 @@ inline SFileSpec SaveSampleProject(const TempFolder& folder, ProjectCore& core)
     const std::string pads = WriteLoudSound(folder, "Sounds/Pads.wav", 100000);
     const SFileSpec project(folder / "Projects/Sample.SEQ");
     fs::create_directories(folder / "Projects");
-    SSequenceDocument document;
+    SSequenceDocument document(core.DocumentLinks());
     document.CreateSequence();
     SSequence* a = nullptr;
     SSequence* b = nullptr;
@@ -108,7 +108,7 @@ protected:
     {
         App();
         const SFileSpec project = SaveSampleProject(folder, core);
-        package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{});
+        package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{}, core.DocumentLinks());
         SSequenceDocumentWithTimeline& document = Document();
         undo.Register(document.GetUndoOwner(), 5, nullptr);
         ASSERT_EQ(document.OpenProject(project), 0);

@@ -118,7 +118,8 @@ struct BarsFixture
     CUndoManager undo;
     StUndoManager undoInstalled{undo};
     ScriptedDialogs dialogs;
-    SSeqDocPackage package{SSeqDocPackage::Display{}};
+    DocumentParts parts;
+    SSeqDocPackage package{SSeqDocPackage::Display{}, parts.Links()};
     TestHost host;
     std::unique_ptr<SSequence> drums = MakeSource(30 * 44100, "Drums");
     std::unique_ptr<SSequence> pads = MakeSource(5 * 44100, "Pads");

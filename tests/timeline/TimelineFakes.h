@@ -3,6 +3,7 @@
 // drawing context.
 #pragma once
 
+#include "fakes/DocumentParts.h"
 #include "fakes/FakeDrawContext.h"
 #include "fakes/TestCore.h"
 #include "foundation/SGrid.h"

@@ -39,7 +39,8 @@ TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
     App();
     TimelineTestCore core;
     MediaLayerOn media;
-    SSeqDocPackage package{SSeqDocPackage::Display{}};
+    DocumentParts parts;
+    SSeqDocPackage package{SSeqDocPackage::Display{}, parts.Links()};
     package.SetEditMode(SSeqDocPackage::kModeTimeline);
     Host host;
     host.project = &package;
@@ -101,7 +102,8 @@ TEST(WTimelineWidgetsTest, TheMovieViewShowsTheAttachedMovieAtOnceAndFollowsTheP
                                      "testsrc=duration=4:size=160x120:rate=25", "-f", "lavfi", "-i",
                                      "sine=duration=4", "-shortest", "-c:v", "mpeg4", "-c:a", "pcm_s16le", path}),
               0);
-    SSeqDocPackage package{SSeqDocPackage::Display{}};
+    DocumentParts parts;
+    SSeqDocPackage package{SSeqDocPackage::Display{}, parts.Links()};
     package.SetEditMode(SSeqDocPackage::kModeTimeline);
     Host host;
     host.project = &package;

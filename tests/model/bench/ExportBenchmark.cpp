@@ -40,7 +40,7 @@ int main()
     ManagerCore core;
     MediaLayerOn media;
     TempFolder folder;
-    SSequenceDocument doc;
+    SSequenceDocument doc{core.DocumentLinks()};
     doc.CreateSequence();
     std::printf("writing three 10-minute sources...\n");
     std::vector<std::string> files;

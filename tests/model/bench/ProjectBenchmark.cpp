@@ -45,7 +45,7 @@ struct Session
 {
     Session() { doc.CreateSequence(); }
     ManagerCore core;
-    SSequenceDocument doc;
+    SSequenceDocument doc{core.DocumentLinks()};
 };
 
 struct Figures

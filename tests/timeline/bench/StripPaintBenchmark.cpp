@@ -101,7 +101,8 @@ struct Project
     }
 
     TimelineTestCore core;
-    SSeqDocPackage package{SSeqDocPackage::Display{}};
+    DocumentParts parts;
+    SSeqDocPackage package{SSeqDocPackage::Display{}, parts.Links()};
     SSequenceDocumentWithTimeline& document = package.GetTimelineDocument();
     STimelineStripTNP& strips = document.GetTimelineStrip();
     std::unique_ptr<SSequence> source = MakeSource(kMinutes60);
