@@ -354,6 +354,14 @@ TEST_F(ProjectTest, AProjectSpaceThatCannotBeMadeIsReported)
     EXPECT_EQ(GetCurrentProject(), nullptr);
 }
 
+TEST_F(ProjectTest, NoProjectSpaceIsMadeOnceTheCoreHasShutDown)
+{
+    core.Shutdown();  // its documents would have no sources, engine or preferences to work with
+    EXPECT_EQ(app->CreateProjectSpace(), nullptr);
+    EXPECT_EQ(windows.failures, std::vector<std::string>{"Failed to create a new project space."});
+    EXPECT_EQ(windows.timelines, 0);
+}
+
 TEST_F(ProjectTest, StartUpOpensTheCommandLineFileOrMakesAnEmptyProject)
 {
     app->NewProject();
