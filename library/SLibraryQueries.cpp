@@ -211,7 +211,8 @@ std::pair<const char* const*, int32_t> CategoryTemplates(SCategoryList list)
 
 /** What the folding of cues reads of each cue of one level of the indexes (the cues that a query's
     steps reach, see SXPathLevelPlaces): its UID and name as UTF-8, the place of its UID in the
-    order of all UIDs (code points), and its rank once needed (all of it read from the document).
+    order of all UIDs (code points), and its rank once needed (the UIDs and names taken from
+    the attributes gathered while parsing where the level has them).
     Built once and kept beside the level, so it is dropped whenever the document changes or closes. */
 class SCueTable final : public SIndexAttachment
 {
@@ -225,11 +226,21 @@ public:
         mutable int rank = -1;        // the cue's rank (CueRank) once it was needed
     };
 
-    explicit SCueTable(const std::vector<DOMNode*>& cues)
+    explicit SCueTable(const SXPathLevelPlaces& level)
     {
+        const std::vector<DOMNode*>& cues = *level.nodes;
         m_rows.reserve(cues.size());
-        for (DOMNode* cue : cues)
-            m_rows.push_back(SRow{xml_nodes::AttributeText(cue, u"UID"), xml_nodes::AttributeText(cue, u"name")});
+        // The attributes gathered while parsing where there are (each cue's found at once), else
+        // each cue's read from the document.
+        std::vector<DOMNode*> uids, names;
+        if (GatheredAttributesOfLevel(level, u"UID", uids) && GatheredAttributesOfLevel(level, u"name", names)) {
+            for (size_t i = 0; i < cues.size(); ++i)
+                m_rows.push_back(SRow{xml_nodes::ToUtf8(xml_nodes::AttributeNodeView(uids[i])),
+                                      xml_nodes::ToUtf8(xml_nodes::AttributeNodeView(names[i]))});
+        } else {
+            for (DOMNode* cue : cues)
+                m_rows.push_back(SRow{xml_nodes::AttributeText(cue, u"UID"), xml_nodes::AttributeText(cue, u"name")});
+        }
         std::vector<SRow*> byUID;
         byUID.reserve(m_rows.size());
         for (SRow& row : m_rows)

@@ -42,16 +42,26 @@ std::u16string_view AttributeView(const DOMNode* node, std::u16string_view name)
         const DOMNamedNodeMap* attributes = node->getAttributes();
         for (XMLSize_t i = 0, count = attributes ? attributes->getLength() : 0; i < count; ++i) {
             const DOMNode* attribute = attributes->item(i);
-            if (View(attribute->getNodeName()) != name)
-                continue;
-            // The library keeps a value as text under the attribute: read it there.
-            const DOMNode* text = attribute->getFirstChild();
-            if (!text)
-                return {};
-            if (!text->getNextSibling() && text->getNodeType() == DOMNode::TEXT_NODE)
-                return View(text->getNodeValue());
-            return View(attribute->getNodeValue());
+            if (View(attribute->getNodeName()) == name)
+                return AttributeNodeView(attribute);
         }
+    } catch (...) {
+    }
+    return {};
+}
+
+std::u16string_view AttributeNodeView(const DOMNode* attribute)
+{
+    if (!attribute)
+        return {};
+    try {
+        // The library keeps a value as text under the attribute: read it there.
+        const DOMNode* text = attribute->getFirstChild();
+        if (!text)
+            return {};
+        if (!text->getNextSibling() && text->getNodeType() == DOMNode::TEXT_NODE)
+            return View(text->getNodeValue());
+        return View(attribute->getNodeValue());
     } catch (...) {
     }
     return {};

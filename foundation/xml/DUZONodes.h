@@ -26,6 +26,8 @@ std::u16string_view NameOf(const DOMNode* node);
 std::u16string_view AttributeView(const DOMNode* node, std::u16string_view name);
 /** The same as UTF-8. */
 std::string AttributeText(const DOMNode* node, std::u16string_view name);
+/** The value of an attribute node as the document holds it; empty for none. */
+std::u16string_view AttributeNodeView(const DOMNode* attribute);
 /** A text of the document as UTF-8 (a lone surrogate becomes U+FFFD). */
 std::string ToUtf8(std::u16string_view text);
 

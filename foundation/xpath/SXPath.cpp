@@ -125,6 +125,7 @@ bool SXPathExpression::SelectLevelPlaces(xercesc::DOMNode* context, SXPathIndex&
     {
         out.nodes = nullptr;
         out.attachment = nullptr;
+        out.level = nullptr;
         out.places.clear();
         return false;
     }

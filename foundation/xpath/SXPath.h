@@ -26,6 +26,7 @@ struct SXPathValue
 };
 
 class SIndexAttachment;
+namespace xpath_internal { struct SLevel; }
 
 /** Nodes selected through the indexes (see SXPathIndex), as places in their level: the list of
     every node that the path's steps reach from the root when their predicates are left out, in
@@ -35,6 +36,7 @@ struct SXPathLevelPlaces
 {
     const std::vector<xercesc::DOMNode*>* nodes = nullptr;     // the level's nodes; none when none is selected
     std::unique_ptr<SIndexAttachment>* attachment = nullptr;   // the level's own attachment
+    const xpath_internal::SLevel* level = nullptr;             // the level itself (GatheredAttributesOfLevel)
     std::vector<uint32_t> places;                              // the selected ones, ascending
 };
 

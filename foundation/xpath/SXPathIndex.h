@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>
@@ -123,15 +125,27 @@ private:
     std::map<const void*, std::unique_ptr<SIndexAttachment>> m_keyedAttachments;
 };
 
+/** The attribute named `name` of each node of the selection's level, by place (null where a node
+    has none), taken from the attributes gathered while the document was parsed: no node is read.
+    False, with `out` left empty, when the level's attributes were not gathered (the indexes were
+    built again after a change): they are then to be read from the nodes. */
+bool GatheredAttributesOfLevel(const SXPathLevelPlaces& selected, std::u16string_view name,
+                               std::vector<xercesc::DOMNode*>& out);
+
 /** What is kept beside a selection's level when it is an `Attachment`; else one made from the
-    level's nodes (`Attachment(const std::vector<DOMNode*>&)`), which takes the place of what was
+    level (`Attachment(const SXPathLevelPlaces&)` where there is one, else
+    `Attachment(const std::vector<DOMNode*>&)` from its nodes), which takes the place of what was
     kept. The selection names a level (it selects some node). */
 template <class Attachment>
 const Attachment& AttachmentOfLevel(const SXPathLevelPlaces& selected)
 {
     if (const auto* kept = dynamic_cast<const Attachment*>(selected.attachment->get()))
         return *kept;
-    auto made = std::make_unique<Attachment>(*selected.nodes);
+    std::unique_ptr<Attachment> made;
+    if constexpr (std::is_constructible_v<Attachment, const SXPathLevelPlaces&>)
+        made = std::make_unique<Attachment>(selected);
+    else
+        made = std::make_unique<Attachment>(*selected.nodes);
     const Attachment& attachment = *made;
     *selected.attachment = std::move(made);
     return attachment;

@@ -14,6 +14,8 @@
 #include <set>
 #include <utility>
 
+#include <xercesc/dom/DOMElement.hpp>
+
 namespace {
 
 using namespace xpathtest;
@@ -210,6 +212,43 @@ TEST(XPathIndexTest, LevelsGatheredWhileParsingSelectWhatTheReferenceSelects)
         {"/*/*[@y = 3]/*/@y", 1}};
     for (const auto& [path, count] : attributeCounts)
         EXPECT_EQ(db.CountNodes(path), count) << path;
+}
+
+TEST(XPathIndexTest, AttributesGatheredWhileParsingAreEachNodesOwnUntilTheIndexesAreBuiltAgain)
+{
+    // Owners without one between owners with one, levels taken by name from a level of every
+    // element, several names on one element, a name no element has, and the deepest gathered depth.
+    UseXerces();
+    FakeDialogCore core;
+    DUZODatabase db;
+    db.SetUsesIndexes(true);
+    ASSERT_TRUE(db.LoadFromText("<a x='1'><b y='2'/><b/><e y='9'/><b y='3' z='0'><c y='4'/><c/></b>"
+                                "<b><c><d y='5' z=''/><d/><d z='6'/></c></b></a>"));
+    std::string error;
+    auto select = [&](const char* text, SXPathLevelPlaces& out) {
+        const auto expression = SXPathExpression::Compile(text, error);
+        return expression && expression->SelectLevelPlaces(db.GetDocument(), *db.GetIndex(), out) && out.nodes;
+    };
+    std::vector<xercesc::DOMNode*> gathered;
+    for (const char* path : {"/a/b", "/a/*", "/a/b[@y]", "/a/b/c", "/*/*/*", "/a/b/c/d", "/a/b/c[d]/d", "/a"}) {
+        SXPathLevelPlaces selected;
+        ASSERT_TRUE(select(path, selected)) << path;
+        for (const char16_t* name : {u"y", u"z", u"x", u"q"}) {
+            ASSERT_TRUE(GatheredAttributesOfLevel(selected, name, gathered)) << path;
+            ASSERT_EQ(gathered.size(), selected.nodes->size()) << path;
+            for (size_t p = 0; p < gathered.size(); ++p) {
+                const auto* element = static_cast<xercesc::DOMElement*>((*selected.nodes)[p]);
+                EXPECT_EQ(gathered[p], element->getAttributeNode(name)) << path << " " << p;
+            }
+        }
+    }
+    // Levels built again after the indexes were cleared were not gathered: read from the nodes.
+    db.GetIndex()->Clear();
+    SXPathLevelPlaces rebuilt;
+    ASSERT_TRUE(select("/a/b", rebuilt));
+    EXPECT_FALSE(GatheredAttributesOfLevel(rebuilt, u"y", gathered));
+    EXPECT_TRUE(gathered.empty());
+    EXPECT_FALSE(GatheredAttributesOfLevel(SXPathLevelPlaces{}, u"y", gathered));
 }
 
 // Elements at the deepest gathered depth (the fourth) learn their texts' character pairs while

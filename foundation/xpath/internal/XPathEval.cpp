@@ -1669,6 +1669,7 @@ bool EvaluateLevel(const SProgram& program, DOMNode* context, SXPathIndex& index
 {
     out.nodes = nullptr;
     out.attachment = nullptr;
+    out.level = nullptr;
     out.places.clear();
     SLevel* level = nullptr;
     SBits bits;
@@ -1678,6 +1679,7 @@ bool EvaluateLevel(const SProgram& program, DOMNode* context, SXPathIndex& index
     {
         out.nodes = &level->nodes;
         out.attachment = &level->attachment;
+        out.level = level;
         bits.ForEach([&](size_t k) { out.places.push_back(uint32_t(k)); });
     }
     return true;

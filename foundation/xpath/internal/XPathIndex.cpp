@@ -1034,6 +1034,37 @@ xpath_internal::SIndexData& SXPathIndex::Data()
     return *m_data;
 }
 
+bool GatheredAttributesOfLevel(const SXPathLevelPlaces& selected, std::u16string_view name,
+                               std::vector<xercesc::DOMNode*>& out)
+{
+    out.clear();
+    const xpath_internal::SLevel* level = selected.level;
+    if (!level)
+        return false;
+    // As SIndexData::Below takes them: beside the level's elements, or beside the level it was taken from.
+    const xpath_internal::SLevel* owners = level->attributesGathered ? level
+        : level->every && level->every->attributesGathered ? level->every : nullptr;
+    if (!owners)
+        return false;
+    const std::vector<uint32_t>* at = owners == level ? nullptr : &level->everyPlace;
+    out.assign(level->nodes.size(), nullptr);
+    const auto found = owners->below.find(u"@" + std::u16string(name));
+    if (found == owners->below.end() || !found->second)
+        return true;  // no element had one
+    const xpath_internal::SLevel& gathered = *found->second;
+    // Both the level's places above and the attributes' owners ascend; an element has one at most.
+    size_t k = 0;
+    for (size_t p = 0; p < level->nodes.size(); ++p)
+    {
+        const uint32_t o = at ? (*at)[p] : uint32_t(p);
+        while (k < gathered.parent.size() && gathered.parent[k] < o)
+            ++k;
+        if (k < gathered.parent.size() && gathered.parent[k] == o)
+            out[p] = gathered.nodes[k];
+    }
+    return true;
+}
+
 void SXPathIndex::ClearAfterChangeWithin(const xercesc::DOMNode* node)
 {
     m_data->Clear();
