@@ -233,10 +233,14 @@ public:
         // The attributes gathered while parsing where there are (each cue's found at once), else
         // each cue's read from the document.
         std::vector<DOMNode*> uids, names;
-        if (GatheredAttributesOfLevel(level, u"UID", uids) && GatheredAttributesOfLevel(level, u"name", names)) {
+        std::vector<const char16_t*> uidValues, nameValues;
+        auto text = [](DOMNode* attribute, const char16_t* parsed) {
+            return xml_nodes::ToUtf8(parsed ? std::u16string_view(parsed) : xml_nodes::AttributeNodeView(attribute));
+        };
+        if (GatheredAttributesOfLevel(level, u"UID", uids, uidValues)
+            && GatheredAttributesOfLevel(level, u"name", names, nameValues)) {
             for (size_t i = 0; i < cues.size(); ++i)
-                m_rows.push_back(SRow{xml_nodes::ToUtf8(xml_nodes::AttributeNodeView(uids[i])),
-                                      xml_nodes::ToUtf8(xml_nodes::AttributeNodeView(names[i]))});
+                m_rows.push_back(SRow{text(uids[i], uidValues[i]), text(names[i], nameValues[i])});
         } else {
             for (DOMNode* cue : cues)
                 m_rows.push_back(SRow{xml_nodes::AttributeText(cue, u"UID"), xml_nodes::AttributeText(cue, u"name")});

@@ -126,11 +126,13 @@ private:
 };
 
 /** The attribute named `name` of each node of the selection's level, by place (null where a node
-    has none), taken from the attributes gathered while the document was parsed: no node is read.
-    False, with `out` left empty, when the level's attributes were not gathered (the indexes were
-    built again after a change): they are then to be read from the nodes. */
+    has none), taken from the attributes gathered while the document was parsed: no node is read;
+    in `values` its value as parsed when that is one DOM string (ended by a null), else null (no
+    attribute, or a value to be read from the attribute). False, with both left empty, when the
+    level's attributes were not gathered (the indexes were built again after a change): they are
+    then to be read from the nodes. */
 bool GatheredAttributesOfLevel(const SXPathLevelPlaces& selected, std::u16string_view name,
-                               std::vector<xercesc::DOMNode*>& out);
+                               std::vector<xercesc::DOMNode*>& out, std::vector<const char16_t*>& values);
 
 /** What is kept beside a selection's level when it is an `Attachment`; else one made from the
     level (`Attachment(const SXPathLevelPlaces&)` where there is one, else

@@ -230,15 +230,22 @@ TEST(XPathIndexTest, AttributesGatheredWhileParsingAreEachNodesOwnUntilTheIndexe
         return expression && expression->SelectLevelPlaces(db.GetDocument(), *db.GetIndex(), out) && out.nodes;
     };
     std::vector<xercesc::DOMNode*> gathered;
+    std::vector<const char16_t*> values;
     for (const char* path : {"/a/b", "/a/*", "/a/b[@y]", "/a/b/c", "/*/*/*", "/a/b/c/d", "/a/b/c[d]/d", "/a"}) {
         SXPathLevelPlaces selected;
         ASSERT_TRUE(select(path, selected)) << path;
         for (const char16_t* name : {u"y", u"z", u"x", u"q"}) {
-            ASSERT_TRUE(GatheredAttributesOfLevel(selected, name, gathered)) << path;
+            ASSERT_TRUE(GatheredAttributesOfLevel(selected, name, gathered, values)) << path;
             ASSERT_EQ(gathered.size(), selected.nodes->size()) << path;
+            ASSERT_EQ(values.size(), selected.nodes->size()) << path;
             for (size_t p = 0; p < gathered.size(); ++p) {
                 const auto* element = static_cast<xercesc::DOMElement*>((*selected.nodes)[p]);
                 EXPECT_EQ(gathered[p], element->getAttributeNode(name)) << path << " " << p;
+                if (gathered[p] && values[p])
+                    EXPECT_EQ(std::u16string_view(values[p]), std::u16string_view(element->getAttribute(name)))
+                        << path << " " << p;
+                else
+                    EXPECT_FALSE(values[p]) << path << " " << p;
             }
         }
     }
@@ -246,9 +253,9 @@ TEST(XPathIndexTest, AttributesGatheredWhileParsingAreEachNodesOwnUntilTheIndexe
     db.GetIndex()->Clear();
     SXPathLevelPlaces rebuilt;
     ASSERT_TRUE(select("/a/b", rebuilt));
-    EXPECT_FALSE(GatheredAttributesOfLevel(rebuilt, u"y", gathered));
-    EXPECT_TRUE(gathered.empty());
-    EXPECT_FALSE(GatheredAttributesOfLevel(SXPathLevelPlaces{}, u"y", gathered));
+    EXPECT_FALSE(GatheredAttributesOfLevel(rebuilt, u"y", gathered, values));
+    EXPECT_TRUE(gathered.empty() && values.empty());
+    EXPECT_FALSE(GatheredAttributesOfLevel(SXPathLevelPlaces{}, u"y", gathered, values));
 }
 
 // Elements at the deepest gathered depth (the fourth) learn their texts' character pairs while

@@ -508,7 +508,8 @@ private:
         for (size_t i = 0; i < level.nodes.size(); ++i)
         {
             buffer.clear();
-            std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
+            const char16_t* parsed = i < level.parsedValues.size() ? level.parsedValues[i] : nullptr;
+            std::u16string_view value = parsed ? std::u16string_view(parsed) : m_host.StringValue(level.nodes[i], buffer);
             auto found = slots.find(value);
             if (found == slots.end())
             {
@@ -581,7 +582,7 @@ private:
 size_t SLevel::MemoryUse() const
 {
     size_t bytes = sizeof(*this) + nodes.capacity() * sizeof(DOMNode*) + parent.capacity() * 4 + start.capacity() * 4
-        + valueNodes.capacity() * 4 + everyPlace.capacity() * 4 + names.capacity() * 2 + parsedPairs.capacity() * sizeof(SPairMask) + values.size() * 48 + numbers.capacity() * sizeof(double);
+        + valueNodes.capacity() * 4 + everyPlace.capacity() * 4 + names.capacity() * 2 + parsedPairs.capacity() * sizeof(SPairMask) + parsedValues.capacity() * sizeof(char16_t*) + values.size() * 48 + numbers.capacity() * sizeof(double);
     for (const std::u16string& s : ownedValues)
         bytes += sizeof(s) + s.capacity() * 2;
     for (const auto& [table, masks] : pairs)
@@ -735,6 +736,8 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
             {
                 sub->nodes.push_back(gathered->nodes[k]);
                 sub->parent.push_back(uint32_t(p));
+                if (!gathered->parsedValues.empty())
+                    sub->parsedValues.push_back(gathered->parsedValues[k]);
             }
         }
         sub->start.push_back(uint32_t(sub->nodes.size()));
@@ -933,6 +936,12 @@ void SXPathLevelSeed::StartElement(xercesc::DOMNode* element)
             }
             named->nodes.push_back(attribute);
             named->parent.push_back(place);
+            // Its value as the DOM holds it, read while it is at hand: the text under the attribute.
+            const xercesc::DOMNode* text = attribute->getFirstChild();
+            named->parsedValues.push_back(!text ? u""
+                                          : !text->getNextSibling() && text->getNodeType() == xercesc::DOMNode::TEXT_NODE
+                                              ? text->getNodeValue()
+                                              : nullptr);
         }
     }
     xpath_internal::SLevel* children = nullptr;
@@ -1021,6 +1030,7 @@ void SXPathIndex::Adopt(SXPathLevelSeed&& seed)
         level->start.shrink_to_fit();
         level->names.shrink_to_fit();
         level->parsedPairs.shrink_to_fit();
+        level->parsedValues.shrink_to_fit();
     }
     seed.m_levels.clear();
     seed.m_open.clear();
@@ -1035,9 +1045,10 @@ xpath_internal::SIndexData& SXPathIndex::Data()
 }
 
 bool GatheredAttributesOfLevel(const SXPathLevelPlaces& selected, std::u16string_view name,
-                               std::vector<xercesc::DOMNode*>& out)
+                               std::vector<xercesc::DOMNode*>& out, std::vector<const char16_t*>& values)
 {
     out.clear();
+    values.clear();
     const xpath_internal::SLevel* level = selected.level;
     if (!level)
         return false;
@@ -1048,6 +1059,7 @@ bool GatheredAttributesOfLevel(const SXPathLevelPlaces& selected, std::u16string
         return false;
     const std::vector<uint32_t>* at = owners == level ? nullptr : &level->everyPlace;
     out.assign(level->nodes.size(), nullptr);
+    values.assign(level->nodes.size(), nullptr);
     const auto found = owners->below.find(u"@" + std::u16string(name));
     if (found == owners->below.end() || !found->second)
         return true;  // no element had one
@@ -1060,7 +1072,10 @@ bool GatheredAttributesOfLevel(const SXPathLevelPlaces& selected, std::u16string
         while (k < gathered.parent.size() && gathered.parent[k] < o)
             ++k;
         if (k < gathered.parent.size() && gathered.parent[k] == o)
+        {
             out[p] = gathered.nodes[k];
+            values[p] = k < gathered.parsedValues.size() ? gathered.parsedValues[k] : nullptr;
+        }
     }
     return true;
 }

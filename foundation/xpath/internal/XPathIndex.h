@@ -124,6 +124,11 @@ struct SLevel
     bool attributesGathered = false;
     // In the deepest level gathered while parsing, each node's text pairs (AddPair) as parsed.
     std::vector<SPairMask> parsedPairs;
+    // In an attribute level gathered while parsing, and in the levels of attributes by name taken
+    // from it, each attribute's value as parsed, when it is one DOM string (ended by a null; none
+    // when it is made of several), so that reading the values touches no attribute again. Empty
+    // in other levels.
+    std::vector<const char16_t*> parsedValues;
 
     // String values: the nodes of each value, together in `valueNodes`.
     bool valuesBuilt = false;
