@@ -218,6 +218,7 @@ class SCueTable final : public SIndexAttachment
 {
 public:
     static constexpr uint32_t kUnordered = UINT32_MAX;
+    static constexpr size_t kReadAhead = 16;
     struct SRow
     {
         std::string uid;
@@ -239,8 +240,14 @@ public:
         };
         if (GatheredAttributesOfLevel(level, u"UID", uids, uidValues)
             && GatheredAttributesOfLevel(level, u"name", names, nameValues)) {
-            for (size_t i = 0; i < cues.size(); ++i)
+            for (size_t i = 0; i < cues.size(); ++i) {
+                // The texts lie apart in the document: those some rows ahead are asked for early.
+                if (i + kReadAhead < cues.size()) {
+                    __builtin_prefetch(uidValues[i + kReadAhead]);
+                    __builtin_prefetch(nameValues[i + kReadAhead]);
+                }
                 m_rows.push_back(SRow{text(uids[i], uidValues[i]), text(names[i], nameValues[i])});
+            }
         } else {
             for (DOMNode* cue : cues)
                 m_rows.push_back(SRow{xml_nodes::AttributeText(cue, u"UID"), xml_nodes::AttributeText(cue, u"name")});

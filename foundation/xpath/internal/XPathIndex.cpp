@@ -508,6 +508,9 @@ private:
         for (size_t i = 0; i < level.nodes.size(); ++i)
         {
             buffer.clear();
+            // The values lie apart in the document: those some nodes ahead are asked for early.
+            if (i + 16 < level.parsedValues.size())
+                __builtin_prefetch(level.parsedValues[i + 16]);
             const char16_t* parsed = i < level.parsedValues.size() ? level.parsedValues[i] : nullptr;
             std::u16string_view value = parsed ? std::u16string_view(parsed) : m_host.StringValue(level.nodes[i], buffer);
             auto found = slots.find(value);
