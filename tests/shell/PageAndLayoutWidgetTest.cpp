@@ -35,6 +35,20 @@ void ClickText(QTextBrowser& viewer, const QString& text)
     middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
     QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, viewer.cursorRect(middle).center());
 }
+/** Loads and shows the page dialog with its links recorded instead of opened; false when the
+    page does not load. */
+bool ShowRecordingLinks(WHTMLDlg& dialog, std::vector<std::string>& opened)
+{
+    dialog.SetLinkOpener([&opened](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
+    if (!dialog.LoadPage())
+        return false;
+    dialog.resize(500, 400);
+    dialog.show();
+    return true;
+}
 } // namespace
 
 TEST_F(PageAndLayoutWidgetTest, PageDialogRunsNoScriptAndOpensLinksThroughTheDesktop)
@@ -50,13 +64,7 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogRunsNoScriptAndOpensLinksThroughTheDes
     folder.Write("notes.txt", "notes");
     WHTMLDlg dialog(page, false);
     std::vector<std::string> opened;
-    dialog.SetLinkOpener([&](const std::string& target) {
-        opened.push_back(target);
-        return true;
-    });
-    ASSERT_TRUE(dialog.LoadPage());
-    dialog.resize(500, 400);
-    dialog.show();
+    ASSERT_TRUE(ShowRecordingLinks(dialog, opened));
     const QString text = dialog.Viewer()->toPlainText();
     EXPECT_TRUE(text.contains("Three new libraries."));
     EXPECT_FALSE(text.contains("INJECTED"));
@@ -100,13 +108,7 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogTakesNothingFromOutsideItsFolderAndNev
     const auto start = std::chrono::steady_clock::now();
     WHTMLDlg dialog(page, false);
     std::vector<std::string> opened;
-    dialog.SetLinkOpener([&](const std::string& target) {
-        opened.push_back(target);
-        return true;
-    });
-    ASSERT_TRUE(dialog.LoadPage());
-    dialog.resize(500, 400);
-    dialog.show();
+    ASSERT_TRUE(ShowRecordingLinks(dialog, opened));
     QApplication::processEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     QTextDocument* document = dialog.Viewer()->document();
