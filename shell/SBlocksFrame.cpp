@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cctype>
 
-SBlocksFrame::SBlocksFrame(std::function<void()> show, std::function<void(SSequence*)> listed,
-                           std::function<void(SSequence*)> unlisted)
-    : m_show(std::move(show)), m_listed(std::move(listed)), m_unlisted(std::move(unlisted))
+SBlocksFrame::SBlocksFrame(SSequenceManagerCore& sources, std::function<void()> show,
+                           std::function<void(SSequence*)> listed, std::function<void(SSequence*)> unlisted)
+    : m_sources(sources), m_show(std::move(show)), m_listed(std::move(listed)), m_unlisted(std::move(unlisted))
 {
     if (SCore* core = GetCore())
         core->AddListener(this);
@@ -51,7 +51,6 @@ bool SBlocksFrame::HandleSequenceUnlisted(intptr_t parameter)
 std::vector<std::string> SBlocksFrame::DropFiles(const std::vector<std::string>& files)
 {
     std::vector<std::string> refusals;
-    auto* sources = GetCoreAs<SSequenceManagerCore>();
     for (const std::string& file : files) {
         // Any length of path opens: the file system takes long paths, and one that does not
         // open is reported by the open like any other.
@@ -62,8 +61,7 @@ std::vector<std::string> SBlocksFrame::DropFiles(const std::vector<std::string>&
             refusals.push_back("Can't drop \"" + name + "\" in this window.\nOpen it as a project instead.");
             continue;
         }
-        if (sources)
-            (void)sources->GetSequenceManager().OpenSource(SFileSpec(file), SSequence::kListed);
+        (void)m_sources.GetSequenceManager().OpenSource(SFileSpec(file), SSequence::kListed);
     }
     return refusals;
 }
@@ -81,8 +79,7 @@ bool SBlocksFrame::CloseFile(SSequence* source)
                 return false;
             }
     }
-    if (auto* sources = GetCoreAs<SSequenceManagerCore>())
-        sources->GetSequenceManager().CloseSource(source);
+    m_sources.GetSequenceManager().CloseSource(source);
     if (WSequenceDoc* project = GetCurrentProject())
         project->ResetUndo(true);
     return true;

@@ -10,13 +10,15 @@
 #include <vector>
 
 class SSequence;
+class SSequenceManagerCore;
 
 class SBlocksFrame : public SMessageListener
 {
 public:
-    /** `show`: the window is restored and made active; `listed`: a source was listed for it
+    /** `sources`: the core's sequence manager part, whose sources the window shows, opens and
+        closes; `show`: the window is restored and made active; `listed`: a source was listed for it
         (after `show`), `unlisted`: one left it. */
-    SBlocksFrame(std::function<void()> show, std::function<void(SSequence*)> listed,
+    SBlocksFrame(SSequenceManagerCore& sources, std::function<void()> show, std::function<void(SSequence*)> listed,
                  std::function<void(SSequence*)> unlisted);
     ~SBlocksFrame() override;
 
@@ -27,13 +29,14 @@ public:
         is refused with the text "Can't drop ... Open it as a project instead." for each; an
         empty name is skipped, and a file that does not open is reported by the open. The texts
         of the refusals. */
-    static std::vector<std::string> DropFiles(const std::vector<std::string>& files);
+    std::vector<std::string> DropFiles(const std::vector<std::string>& files);
     /** Closes the source unless an element of the project's current or timeline soundtrack uses
         it ("QM_CANT_CLOSE_FILE"); then the current document's undo history goes. True when it
         closed. */
-    static bool CloseFile(SSequence* source);
+    bool CloseFile(SSequence* source);
 
 private:
+    SSequenceManagerCore& m_sources;
     std::function<void()> m_show;
     std::function<void(SSequence*)> m_listed;
     std::function<void(SSequence*)> m_unlisted;

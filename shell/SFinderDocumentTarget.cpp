@@ -21,9 +21,8 @@ void SFinderDocumentTarget::GetInsertRange(int32_t time, int32_t& start, int32_t
 
 bool SFinderDocumentTarget::OpenCue(const SCueInfo& cue, bool insert, int32_t& start, int32_t& length)
 {
-    auto* core = GetCoreAs<SSequenceManagerCore>();
     SSequence* source = nullptr;
-    if (!core || core->GetSequenceManager().AddCueSource(cue, SSequence::kListed, source) != 0 || !source)
+    if (m_sources.GetSequenceManager().AddCueSource(cue, SSequence::kListed, source) != 0 || !source)
         return false;
     if (!insert || !m_document) {
         source->MarkChanged();

@@ -58,7 +58,8 @@ QRect ToQRect(const SRect& r)
 class WTonvaleApp final : public SAppWindows
 {
 public:
-    WTonvaleApp(WTunaraMainFrame& frame, WDocumentDialogs& dialogs) : m_frame(frame), m_dialogs(dialogs)
+    WTonvaleApp(WTunaraMainFrame& frame, WDocumentDialogs& dialogs, STonvaleCore& core)
+        : m_frame(frame), m_dialogs(dialogs), m_core(core)
     {
         QObject::connect(frame.Client(), &QMdiArea::subWindowActivated, &m_guard, [this] { UpdateMainTitle(); });
     }
@@ -78,7 +79,7 @@ public:
     void CreateChildFrames()
     {
         m_movie = new WTunaraMovieFrm(*m_frame.Client());
-        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router());
+        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core);
         QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
         QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
     }
@@ -188,8 +189,7 @@ public:
     void RecentFilesChanged() override { m_frame.Actions().SetRecentFiles(m_app->RecentFiles().GetFiles()); }
     void RunStartupOffers() override
     {
-        if (auto* core = GetCoreAs<STonvaleCore>())
-            core->RunStartupOffers(WWindowRef::Of(&m_frame));
+        m_core.RunStartupOffers(WWindowRef::Of(&m_frame));
     }
     void HideSplash() override
     {
@@ -204,6 +204,7 @@ private:
     QObject m_guard;  // the context of its connections: they end with it
     WTunaraMainFrame& m_frame;
     WDocumentDialogs& m_dialogs;
+    STonvaleCore& m_core;
     std::unique_ptr<SApplication> m_app;
     std::vector<AppCommandId> m_handled;
     WTunaraTimelineFrm* m_timeline = nullptr;
@@ -530,11 +531,11 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
 {
     WTunaraMainFrame frame;
     WDocumentDialogs documentDialogs;
-    RegisterDocumentDialogs(documentDialogs, frame, core);
+    RegisterDocumentDialogs(documentDialogs, frame, core, core);
     WTimelineDialogs timelineDialogs(&frame);
     ConnectTimelineDialogs(documentDialogs, timelineDialogs);
     const StMarkersDialog markersDialog(core, timelineDialogs);
-    WTonvaleApp windows(frame, documentDialogs);
+    WTonvaleApp windows(frame, documentDialogs, core);
     PlaceMainFrame(frame, core.GetAppPrefs());
     // 10. The media layer's progress box; 11. the catalogue and the update manager.
     const StProgressTarget mediaProgress(dialogs.mediaProgress);

@@ -1,6 +1,5 @@
 #include "shell/ui/WTunaraBlockFrm.h"
 
-#include "foundation/SCore.h"
 #include "model/SSequence.h"
 #include "model/SSequenceManagerCore.h"
 #include "shell/SCommandRouter.h"
@@ -13,24 +12,24 @@
 #include <QMimeData>
 #include <QUrl>
 
-WTunaraBlockFrm::WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router)
+WTunaraBlockFrm::WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router, SSequenceManagerCore& sources)
     : WTunaraMDIChildFrm(EAppWindow::kBlocks, "Block Window", client), m_router(router)
 {
     setObjectName("BlocksWindow");
-    auto* core = GetCoreAs<SSequenceManagerCore>();
-    m_panes = new WBlocksPanes(core ? &core->GetSequenceManager() : nullptr);
+    m_panes = new WBlocksPanes(&sources.GetSequenceManager());
     m_panes->setObjectName("BlocksView");
     setWidget(m_panes);
     SetVideoWindow(&m_panes->FileView().GetVideoWindow());
     setAcceptDrops(true);
-    m_rules = std::make_unique<SBlocksFrame>([this] { RestoreAndActivate(); }, [this](SSequence* s) { ShowSource(s); },
-                                             [this](SSequence* s) {
-                                                 if (s == GetShownSource())
-                                                     ShowSource(nullptr);
-                                             });
-    router.HandleIn(EAppWindow::kBlocks, kCommandCloseFile, [this] { SBlocksFrame::CloseFile(GetShownSource()); },
+    m_rules = std::make_unique<SBlocksFrame>(
+        sources, [this] { RestoreAndActivate(); }, [this](SSequence* s) { ShowSource(s); },
+        [this](SSequence* s) {
+            if (s == GetShownSource())
+                ShowSource(nullptr);
+        });
+    router.HandleIn(EAppWindow::kBlocks, kCommandCloseFile, [this] { m_rules->CloseFile(GetShownSource()); },
                     [this](SCommandState& s) { s.enabled = GetShownSource() != nullptr; });
-    router.HandleIn(EAppWindow::kBlocks, kCommandDeleteKey, [this] { SBlocksFrame::CloseFile(GetShownSource()); });
+    router.HandleIn(EAppWindow::kBlocks, kCommandDeleteKey, [this] { m_rules->CloseFile(GetShownSource()); });
 }
 
 WTunaraBlockFrm::~WTunaraBlockFrm()
@@ -61,6 +60,6 @@ void WTunaraBlockFrm::dropEvent(QDropEvent* event)
         if (url.isLocalFile())
             files.push_back(url.toLocalFile().toStdString());
     event->acceptProposedAction();
-    for (const std::string& refusal : SBlocksFrame::DropFiles(files))
+    for (const std::string& refusal : m_rules->DropFiles(files))
         QMessageBox::information(this, "Tunara Pro", QString::fromStdString(refusal));
 }

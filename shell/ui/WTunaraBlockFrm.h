@@ -9,13 +9,15 @@
 #include <memory>
 
 class SCommandRouter;
+class SSequenceManagerCore;
 class WBlocksPanes;
 
 class WTunaraBlockFrm : public WTunaraMDIChildFrm
 {
     Q_OBJECT
 public:
-    WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router);
+    /** Shows the sources of the core's sequence manager part. */
+    WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router, SSequenceManagerCore& sources);
     ~WTunaraBlockFrm() override;
 
     /** The source chosen in the file table; none. */

@@ -38,15 +38,16 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
     router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(WWindowRef::Of(parent)); });
 }
 
-void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library)
+void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library,
+                             SSequenceManagerCore& sources)
 {
     QWidget* parent = &mainWindow;
-    dialogs.musicFinder = [parent, &library](SSequenceDocument& document, SCueInfo& cue, bool pick) {
-        SFinderDocumentTarget target(&document);
+    dialogs.musicFinder = [parent, &library, &sources](SSequenceDocument& document, SCueInfo& cue, bool pick) {
+        SFinderDocumentTarget target(sources, &document);
         return RunMusicFinderDialog(library.GetLibraryManager(), &target, cue, pick, !pick, parent);
     };
-    dialogs.searchWizard = [parent, &library](SSequenceDocument& document, SCueInfo& cue) {
-        SFinderDocumentTarget target(&document);
+    dialogs.searchWizard = [parent, &library, &sources](SSequenceDocument& document, SCueInfo& cue) {
+        SFinderDocumentTarget target(sources, &document);
         return RunSearchWizardDialog(library.GetLibraryManager(), &target, cue, parent);
     };
 }

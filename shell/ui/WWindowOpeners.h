@@ -9,6 +9,7 @@
 
 class SCommandRouter;
 class SLibraryCore;
+class SSequenceManagerCore;
 class QWidget;
 
 /** The dialogs of the sequence documents, each forwarded to the window that implements it; a
@@ -41,5 +42,6 @@ public:
 /** The commands that open a window or dialog, with the main window as their parent. */
 void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow);
 /** The dialogs the sequence documents run; the finder and the wizard search the library's
-    catalogue (none until the library's managers are made). */
-void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library);
+    catalogue (none until the library's managers are made) and open cues as sources of `sources`. */
+void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library,
+                             SSequenceManagerCore& sources);

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
 {
-    SFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(doc.Links().sequences, &doc);
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
     Ui::WMusicFinderDlg& form = dialog.Form();
@@ -104,7 +104,7 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
 
 TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 {
-    SFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(doc.Links().sequences, &doc);
     SMusicFinderDlg::AddAtMemory() = true;
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
@@ -135,7 +135,7 @@ TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 TEST_F(FinderDocumentTest, TheNextFinderStartsAfterTheCueJustPutIn)
 {
     SMusicFinderDlg::AddAtMemory() = true;
-    SFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(doc.Links().sequences, &doc);
     SSequence& sequence = *doc.GetSequence();
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
@@ -159,7 +159,7 @@ TEST_F(FinderDocumentTest, TheNextFinderStartsAfterTheCueJustPutIn)
 
 TEST_F(FinderDocumentTest, WithoutInsertingTheCueOnlyBecomesASource)
 {
-    SFinderDocumentTarget target(&doc);
+    SFinderDocumentTarget target(doc.Links().sequences, &doc);
     std::unique_ptr<SCueInfo> cue = catalogue.FindCue("Lib", "Pulse");
     int32_t start = 0, length = 0;
     ASSERT_TRUE(target.OpenCue(*cue, false, start, length));

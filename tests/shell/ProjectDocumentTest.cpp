@@ -517,7 +517,7 @@ TEST_F(TimelineRulesTest, AListedSourceBringsUpTheBlocksWindowWithAProjectMadeFi
 {
     int shown = 0;
     SSequence* listed = nullptr;
-    SBlocksFrame blocks([&] { shown += GetCurrentProject() ? 1 : 100; }, [&](SSequence* s) { listed = s; }, {});
+    SBlocksFrame blocks(core, [&] { shown += GetCurrentProject() ? 1 : 100; }, [&](SSequence* s) { listed = s; }, {});
     ASSERT_EQ(GetCurrentProject(), nullptr);
     SSequence* source = Source("Tone.wav");
     core.DispatchAll();
@@ -536,7 +536,8 @@ TEST_F(TimelineRulesTest, DroppedProjectFilesAreRefusedAndTheOthersOpen)
     const std::string longPath = Sound(deep);
     ASSERT_GT(longPath.size(), 255u);
     const std::string missing = Path(std::string(120, 'm') + "/" + std::string(150, 'n') + ".wav");
-    const std::vector<std::string> refusals = SBlocksFrame::DropFiles({first, project, third, longPath, missing, ""});
+    SBlocksFrame blocks(core, {}, {}, {});
+    const std::vector<std::string> refusals = blocks.DropFiles({first, project, third, longPath, missing, ""});
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0], "Can't drop \"B.SEQ\" in this window.\nOpen it as a project instead.");
     EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(first)), nullptr);
@@ -553,10 +554,11 @@ TEST_F(TimelineRulesTest, ASourceTheSoundtrackUsesStaysOpen)
     SSequence* spare = Source("Spare.wav");
     SRange range(0, 44099);
     ASSERT_NE(project.GetTimelineDocument().InsertSourceElement(used, range), nullptr);
-    EXPECT_FALSE(SBlocksFrame::CloseFile(used));
+    SBlocksFrame blocks(core, {}, {}, {});
+    EXPECT_FALSE(blocks.CloseFile(used));
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Used.wav"))), nullptr);
-    EXPECT_TRUE(SBlocksFrame::CloseFile(spare));
+    EXPECT_TRUE(blocks.CloseFile(spare));
     EXPECT_EQ(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Spare.wav"))), nullptr);
 }
 
@@ -580,8 +582,9 @@ TEST_F(TimelineRulesTest, AClosedSourceComesBackNeitherByPasteNorByUndo)
 
     // Closed from blocking mode: neither the timeline's clip nor its history keeps them.
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
-    EXPECT_TRUE(SBlocksFrame::CloseFile(cut));
-    EXPECT_TRUE(SBlocksFrame::CloseFile(deleted));
+    SBlocksFrame blocks(core, {}, {}, {});
+    EXPECT_TRUE(blocks.CloseFile(cut));
+    EXPECT_TRUE(blocks.CloseFile(deleted));
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeTimeline));
     timeline.DoCommand(14, {}, 0);  // Ctrl+V
     timeline.UndoLastStep();
