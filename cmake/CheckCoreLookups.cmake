@@ -16,10 +16,8 @@ set(tunara_core_lookups
   "foundation/SPrefsCore.cpp                    not yet passed down: the user record's default library folder"
   "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
   "model/SSequenceMovie.cpp                     not yet passed down: the source movie's reads"
-  "shell/STimelineFrame.cpp                     not yet passed down: the timeline frame"
   "shell/WSequenceDoc.cpp                       not yet passed down: the document window"
   "shell/SApplication.cpp                       the application runs before start-up and after shut-down"
-  "shell/ui/WTunaraTimelineFrm.cpp              not yet passed down: the timeline frame"
   "shell/ui/WWindowOpeners.cpp                  not yet passed down: the menu's window openers"
   "shell/ui/WSplashWindow.cpp                   the splash window shows before start-up ends"
   "shell/ui/WTunaraMainFrame.cpp                not yet passed down: the main frame")

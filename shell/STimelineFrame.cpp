@@ -25,15 +25,8 @@ SSequence* AsSequence(intptr_t parameter)
 
 } // namespace
 
-SPrefsApp& AppPrefs()
-{
-    if (auto* prefs = GetCoreAs<SPrefsCore>())
-        return prefs->GetAppPrefs();
-    static SPrefsApp none;
-    return none;
-}
-
-STimelineFrame::STimelineFrame(SStripViewport& view, STimelineFrameWindow& window) : m_view(view), m_window(window)
+STimelineFrame::STimelineFrame(SStripViewport& view, STimelineFrameWindow& window, SPrefsCore& prefs)
+    : m_view(view), m_window(window), m_prefs(prefs)
 {
     if (SCore* core = GetCore())
         core->AddListener(this);
@@ -43,6 +36,11 @@ STimelineFrame::~STimelineFrame()
 {
     if (SCore* core = GetCore())
         core->RemoveListener(this);
+}
+
+SPrefsApp& STimelineFrame::AppPrefs()
+{
+    return m_prefs.GetAppPrefs();
 }
 
 SSequenceDocumentWithTimeline* STimelineFrame::GetCurrentDocument()
@@ -164,7 +162,7 @@ void STimelineFrame::RegisterCommands(SCommandRouter& router)
         SSequenceDocumentWithTimeline* document = GetCurrentDocument();
         s.enabled = document && document->GetSequence() && document->GetSequence()->GetDuration() > 0;
     });
-    router.Handle(kCommandWaveDisplay, [this] { ToggleWaveDisplay(); }, [](SCommandState& s) {
+    router.Handle(kCommandWaveDisplay, [this] { ToggleWaveDisplay(); }, [this](SCommandState& s) {
         s.checkable = true;
         s.checked = AppPrefs().ShWv;
     });
@@ -185,7 +183,7 @@ void STimelineFrame::RegisterCommands(SCommandRouter& router)
         s = owner->DocumentState(1254);
         s.checkable = true;
     });
-    router.Handle(kCommandScrollDuringPlayback, [] { AppPrefs().AtSr = !AppPrefs().AtSr; }, [](SCommandState& s) {
+    router.Handle(kCommandScrollDuringPlayback, [this] { AppPrefs().AtSr = !AppPrefs().AtSr; }, [this](SCommandState& s) {
         s.checkable = true;
         s.checked = AppPrefs().AtSr;
     });

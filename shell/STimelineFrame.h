@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class SPrefsApp;
+class SPrefsCore;
 class SSequenceDocumentWithTimeline;
 class SStripViewport;
 class WSequenceDoc;
@@ -35,7 +36,8 @@ public:
 class STimelineFrame : public SMessageListener
 {
 public:
-    STimelineFrame(SStripViewport& view, STimelineFrameWindow& window);
+    /** The display switches are kept in the App record of `prefs`. */
+    STimelineFrame(SStripViewport& view, STimelineFrameWindow& window, SPrefsCore& prefs);
     ~STimelineFrame() override;
 
     /** The project's current document; none without a project. */
@@ -72,10 +74,9 @@ public:
 
 private:
     void MarkModified();
+    SPrefsApp& AppPrefs();
 
     SStripViewport& m_view;
     STimelineFrameWindow& m_window;
+    SPrefsCore& m_prefs;
 };
-
-/** The App preference record; a fresh default one without a core. */
-SPrefsApp& AppPrefs();

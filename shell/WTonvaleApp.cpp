@@ -78,8 +78,8 @@ public:
     /** Start-up step 15: the Movie window, then the Blocks window. */
     void CreateChildFrames()
     {
-        m_movie = new WTunaraMovieFrm(*m_frame.Client());
-        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core);
+        m_movie = new WTunaraMovieFrm(*m_frame.Client(), m_core);
+        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core, m_core);
         QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
         QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
     }
@@ -106,7 +106,7 @@ public:
     // --- SAppWindows ----------------------------------------------------------------------------------
     bool CreateTimelineWindow(WSequenceDoc& project) override
     {
-        m_timeline = new WTunaraTimelineFrm(*m_frame.Client(), m_frame.Router(), m_frame.Actions());
+        m_timeline = new WTunaraTimelineFrm(*m_frame.Client(), m_frame.Router(), m_frame.Actions(), m_core, m_core);
         QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this, made = m_timeline] {
             if (m_timeline == made)
                 m_timeline = nullptr;

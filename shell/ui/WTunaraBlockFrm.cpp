@@ -12,8 +12,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-WTunaraBlockFrm::WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router, SSequenceManagerCore& sources)
-    : WTunaraMDIChildFrm(EAppWindow::kBlocks, "Block Window", client), m_router(router)
+WTunaraBlockFrm::WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router, SSequenceManagerCore& sources,
+                                 SPrefsCore& prefs)
+    : WTunaraMDIChildFrm(EAppWindow::kBlocks, "Block Window", client, prefs), m_router(router)
 {
     setObjectName("BlocksWindow");
     m_panes = new WBlocksPanes(&sources.GetSequenceManager());

@@ -9,6 +9,7 @@
 #include <memory>
 
 class SCommandRouter;
+class SPrefsCore;
 class SSequenceManagerCore;
 class WBlocksPanes;
 
@@ -17,7 +18,7 @@ class WTunaraBlockFrm : public WTunaraMDIChildFrm
     Q_OBJECT
 public:
     /** Shows the sources of the core's sequence manager part. */
-    WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router, SSequenceManagerCore& sources);
+    WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router, SSequenceManagerCore& sources, SPrefsCore& prefs);
     ~WTunaraBlockFrm() override;
 
     /** The source chosen in the file table; none. */

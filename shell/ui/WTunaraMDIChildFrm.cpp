@@ -3,7 +3,6 @@
 #include "foundation/SPrefsCore.h"
 #include "media/SMovieController.h"
 #include "media/ui/WVideoWnd.h"
-#include "shell/STimelineFrame.h"
 #include "shell/SWindowPlacement.h"
 #include "shell/ui/WAppWindows.h"
 #include "shell/ui/WTunaraMainFrame.h"
@@ -11,10 +10,10 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-WTunaraMDIChildFrm::WTunaraMDIChildFrm(EAppWindow kind, const QString& title, QMdiArea& client)
+WTunaraMDIChildFrm::WTunaraMDIChildFrm(EAppWindow kind, const QString& title, QMdiArea& client, SPrefsCore& prefs)
     : QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowMinMaxButtonsHint),
-      m_kind(kind), m_client(client)
+      m_kind(kind), m_client(client), m_prefs(prefs)
 {
     setWindowTitle(title);
     // No system menu: its keys (Ctrl+W, Ctrl+F4...) are the program's commands.
@@ -29,6 +28,11 @@ WTunaraMDIChildFrm::~WTunaraMDIChildFrm()
     // The rectangle in the client area's coordinates, written with the App record at shut-down.
     if (!isMinimized() && !isMaximized() && geometry().isValid())
         SavedRect() = ToSRect(geometry());
+}
+
+SPrefsApp& WTunaraMDIChildFrm::AppPrefs() const
+{
+    return m_prefs.GetAppPrefs();
 }
 
 SRect& WTunaraMDIChildFrm::SavedRect()

@@ -9,8 +9,10 @@
 
 #include <functional>
 
+class SPrefsApp;
 struct SRect;
 class SMovieController;
+class SPrefsCore;
 class WVideoWnd;
 
 class WTunaraMDIChildFrm : public QMdiSubWindow
@@ -18,8 +20,8 @@ class WTunaraMDIChildFrm : public QMdiSubWindow
     Q_OBJECT
 public:
     /** A child window of the kind, added to the main window's client area; its content is set
-        with setWidget. */
-    WTunaraMDIChildFrm(EAppWindow kind, const QString& title, QMdiArea& client);
+        with setWidget. Its rectangle is kept in the App record of `prefs`. */
+    WTunaraMDIChildFrm(EAppWindow kind, const QString& title, QMdiArea& client, SPrefsCore& prefs);
     ~WTunaraMDIChildFrm() override;
 
     EAppWindow Kind() const { return m_kind; }
@@ -49,10 +51,13 @@ public:
 protected:
     /** Blocks and Movie only hide; the Timeline window asks the application. */
     void closeEvent(QCloseEvent* event) override;
+    /** The App preference record. */
+    SPrefsApp& AppPrefs() const;
 
 private:
     EAppWindow m_kind;
     QMdiArea& m_client;
+    SPrefsCore& m_prefs;
     WVideoWnd* m_video = nullptr;
     std::function<void()> m_onClose;
 };

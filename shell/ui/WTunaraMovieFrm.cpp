@@ -6,7 +6,8 @@
 
 #include <QMdiArea>
 
-WTunaraMovieFrm::WTunaraMovieFrm(QMdiArea& client) : WTunaraMDIChildFrm(EAppWindow::kMovie, "Movie Window", client)
+WTunaraMovieFrm::WTunaraMovieFrm(QMdiArea& client, SPrefsCore& prefs)
+    : WTunaraMDIChildFrm(EAppWindow::kMovie, "Movie Window", client, prefs)
 {
     setObjectName("MovieWindow");
     m_view = new WTunaraMovieView(nullptr, &m_host);

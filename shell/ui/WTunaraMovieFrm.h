@@ -11,7 +11,7 @@ class WTunaraMovieFrm : public WTunaraMDIChildFrm
 {
     Q_OBJECT
 public:
-    explicit WTunaraMovieFrm(QMdiArea& client);
+    WTunaraMovieFrm(QMdiArea& client, SPrefsCore& prefs);
     WTunaraMovieView& View() { return *m_view; }
 
 private:

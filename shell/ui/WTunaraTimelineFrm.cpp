@@ -1,6 +1,5 @@
 #include "shell/ui/WTunaraTimelineFrm.h"
 
-#include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
 #include "media/SMovieController.h"
 #include "model/SSequenceManagerCore.h"
@@ -19,8 +18,9 @@ namespace {
 enum : int { kToolBarNormal = 301, kToolBarPressed = 354, kToolBarDisabled = 429 };
 } // namespace
 
-WTunaraTimelineFrm::WTunaraTimelineFrm(QMdiArea& client, SCommandRouter& router, WCommandActions& actions)
-    : WTunaraMDIChildFrm(EAppWindow::kTimeline, "Timeline", client), m_router(router)
+WTunaraTimelineFrm::WTunaraTimelineFrm(QMdiArea& client, SCommandRouter& router, WCommandActions& actions,
+                                       SSequenceManagerCore& sources, SPrefsCore& prefs)
+    : WTunaraMDIChildFrm(EAppWindow::kTimeline, "Timeline", client, prefs), m_router(router)
 {
     setObjectName("TimelineWindow");
     auto* content = new QWidget;
@@ -39,8 +39,7 @@ WTunaraTimelineFrm::WTunaraTimelineFrm(QMdiArea& client, SCommandRouter& router,
     m_view = new WStripView(content);
     m_view->setObjectName("StripView");
     middle->addWidget(m_view, 1);
-    auto* core = GetCoreAs<SSequenceManagerCore>();
-    m_properties = new WTunaraTimelinePropertiesBar(*this, core ? &core->GetSequenceManager() : nullptr, content);
+    m_properties = new WTunaraTimelinePropertiesBar(*this, &sources.GetSequenceManager(), content);
     m_properties->setObjectName("TimelineProperties");
     middle->addWidget(m_properties);
     layout->addLayout(middle, 1);
@@ -48,7 +47,7 @@ WTunaraTimelineFrm::WTunaraTimelineFrm(QMdiArea& client, SCommandRouter& router,
     m_controls->setObjectName("TimelineControls");
     layout->addWidget(m_controls);
     setWidget(content);
-    m_rules = std::make_unique<STimelineFrame>(*m_view, *this);
+    m_rules = std::make_unique<STimelineFrame>(*m_view, *this, prefs);
     actions.FillTimelineToolBar(*m_toolBar);
     m_view->SetContextMenuHandler([this, &actions](int32_t menu, QPoint at) {
         QMenu* popup = actions.MakeContextMenu(menu, this);

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class SSequenceManagerCore;
 class WCommandActions;
 class WSeqToolBar;
 class WStripView;
@@ -22,7 +23,10 @@ class WTunaraTimelineFrm : public WTunaraMDIChildFrm, public STimelineFrameWindo
 {
     Q_OBJECT
 public:
-    WTunaraTimelineFrm(QMdiArea& client, SCommandRouter& router, WCommandActions& actions);
+    /** The properties bar lists the sources of the core's sequence manager part; the display
+        switches are kept in the App record of `prefs`. */
+    WTunaraTimelineFrm(QMdiArea& client, SCommandRouter& router, WCommandActions& actions, SSequenceManagerCore& sources,
+                       SPrefsCore& prefs);
     ~WTunaraTimelineFrm() override;
 
     STimelineFrame& Rules() { return *m_rules; }

@@ -443,7 +443,7 @@ protected:
 TEST_F(TimelineRulesTest, ZoomStepsByTenPercentWithinTheScale)
 {
     app->NewProject();
-    STimelineFrame rules(view, window);
+    STimelineFrame rules(view, window, core);
     rules.SetEditMode(SSeqDocPackage::kModeTimeline);
     EXPECT_FALSE(view.ShowsOwnPane());
     view.SetZoomPercent(95);
@@ -460,7 +460,7 @@ TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
     SSequence* source = Source("Tone.wav");
     WSequenceDoc& project = *app->CreateProjectSpace();
     project.GetTimelineDocument().SetRepeat(true);
-    STimelineFrame rules(view, window);
+    STimelineFrame rules(view, window, core);
     struct Context final : SCommandContext
     {
         EAppWindow ActiveWindow() override { return EAppWindow::kTimeline; }
@@ -499,7 +499,7 @@ TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
 TEST_F(TimelineRulesTest, ListedSourcesAndMarkerChangesMarkTheProjectModified)
 {
     WSequenceDoc& project = *app->CreateProjectSpace();
-    STimelineFrame rules(view, window);
+    STimelineFrame rules(view, window, core);
     rules.SetEditMode(SSeqDocPackage::kModeTimeline);
     core.DispatchAll();
     project.SetModifiedFlag(false);
@@ -597,7 +597,7 @@ TEST_F(TimelineRulesTest, PlayRightAfterAnEditPlaysTheEditedSoundtrack)
 {
     constexpr int32_t kPlayFromStart = 1001, kPlayStop = 1002, kPlay = 1003, kStop = 1000;
     WSequenceDoc& project = *app->CreateProjectSpace();
-    STimelineFrame rules(view, window);
+    STimelineFrame rules(view, window, core);
     rules.SetEditMode(SSeqDocPackage::kModeTimeline);
     SSequence* source = Source("Tone.wav");
     SSequenceDocument& document = project.GetTimelineDocument();
