@@ -16,7 +16,6 @@ set(tunara_core_lookups
   "foundation/SPrefsCore.cpp                    not yet passed down: the user record's default library folder"
   "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
   "model/SSequenceMovie.cpp                     not yet passed down: the source movie's reads"
-  "shell/WSequenceDoc.cpp                       not yet passed down: the document window"
   "shell/SApplication.cpp                       the application runs before start-up and after shut-down"
   "shell/ui/WWindowOpeners.cpp                  not yet passed down: the menu's window openers"
   "shell/ui/WSplashWindow.cpp                   the splash window shows before start-up ends"

@@ -35,14 +35,18 @@ void RegisterOwner(CUndoManager& undo, SSequenceDocument& document)
 } // namespace
 
 WSequenceDoc::WSequenceDoc(SProjectWindows& windows, const Display& display, const SDocumentLinks& links)
-    : SSeqDocPackage(display, links), m_windows(windows)
+    : SSeqDocPackage(display, links), m_windows(windows), m_sources(links.sequences)
 {
 }
 
 WSequenceDoc::~WSequenceDoc()
 {
-    if (auto* sources = GetCoreAs<SSequenceManagerCore>())
-        sources->GetSequenceManager().CloseAll();
+    // Once the core has shut down (its step closed every source), the part is left alone: it may
+    // be gone with the core.
+    if (GetCore() == nullptr)
+        return;
+    if (SSequenceManager* sources = m_sources.PeekSequenceManager())
+        sources->CloseAll();
 }
 
 void WSequenceDoc::SetTitle(const std::string& title)

@@ -45,7 +45,8 @@ public:
     static constexpr const char* kQuestionCaption = "Tonvale Tunara Pro";
 
     WSequenceDoc(SProjectWindows& windows, const Display& display, const SDocumentLinks& links);
-    /** Closes every source of the sequence manager while the core exists. */
+    /** Closes every source of the links' sequence manager while a core is installed (the
+        application closes its project before the core's shut-down step). */
     ~WSequenceDoc();
 
     // --- the document's state ----------------------------------------------------------------
@@ -111,6 +112,7 @@ private:
     void SetTitle(const std::string& title);
 
     SProjectWindows& m_windows;
+    SSequenceManagerCore& m_sources;
     std::string m_path;
     std::string m_title;
     bool m_modified = false;

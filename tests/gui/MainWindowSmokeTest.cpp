@@ -6,6 +6,10 @@
 #include "foundation/SClockService.h"
 #include "foundation/SCore.h"
 #include "foundation/SInstanceHandOver.h"
+#include "fakes/MovieTestSupport.h"
+#include "model/SSequenceManager.h"
+#include "model/SSequenceManagerCore.h"
+#include "shell/SApplication.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -86,4 +90,28 @@ TEST(MainWindowSmokeTest, EscapeReachesTheKeyStateWhileTheProgramRuns)
     });
     EXPECT_TRUE(downWhilePressed);
     EXPECT_TRUE(upAfterRelease);
+}
+
+TEST(MainWindowSmokeTest, EndingTheLoopWithAModifiedProjectAndItsSourcesOpenShutsDownCleanly)
+{
+    // The loop ends without the main window's close question: the project, its Timeline window
+    // and its sources go at exit, before the core's shut-down step (the sanitizer build catches a
+    // part reached after the core is gone).
+    TempFolder files;
+    const std::string sound = files.Write("Tone.wav", movietest::Wave(44100, 2, movietest::Pcm16(44100, [](int64_t f, int) {
+        return int16_t(f % 300);
+    })));
+    int sourcesOpen = 0;
+    const int code = RunOnTemporaryRoot([&](QMainWindow&) {
+        ASSERT_NE(GetTheApp()->OpenDocumentFile(sound), nullptr);
+        WSequenceDoc* project = GetCurrentProject();
+        ASSERT_NE(project, nullptr);
+        project->SetModifiedFlag(true);
+        sourcesOpen = int(GetCoreAs<SSequenceManagerCore>()->GetSequenceManager().GetCount());
+        QCoreApplication::exit(0);  // no close events: the windows stay until the loop returns
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(sourcesOpen, 1);
+    EXPECT_EQ(GetTheApp(), nullptr);
+    EXPECT_EQ(GetCore(), nullptr);
 }
