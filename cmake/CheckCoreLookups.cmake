@@ -17,9 +17,7 @@ set(tunara_core_lookups
   "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
   "model/SSequenceMovie.cpp                     not yet passed down: the source movie's reads"
   "shell/SApplication.cpp                       the application runs before start-up and after shut-down"
-  "shell/ui/WWindowOpeners.cpp                  not yet passed down: the menu's window openers"
-  "shell/ui/WSplashWindow.cpp                   the splash window shows before start-up ends"
-  "shell/ui/WTunaraMainFrame.cpp                not yet passed down: the main frame")
+  "shell/ui/WSplashWindow.cpp                   the splash window shows before start-up ends")
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckCoreLookups: give -DROOT=<source tree>")

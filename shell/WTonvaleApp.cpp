@@ -529,7 +529,7 @@ void CloseMainWindow(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleCore
 int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& commandLineFile,
                   const std::function<void(QMainWindow&)>& onShown)
 {
-    WTunaraMainFrame frame;
+    WTunaraMainFrame frame(core);
     WDocumentDialogs documentDialogs;
     RegisterDocumentDialogs(documentDialogs, frame, core, core);
     WTimelineDialogs timelineDialogs(&frame);

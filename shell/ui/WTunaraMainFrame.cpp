@@ -1,15 +1,12 @@
 #include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WTunaraMainFrame.h"
 
-#include "library/SLibraryCore.h"
 #include "library/SLibraryManager.h"
-#include "media/SMovieEngine.h"
 
-#include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SInternet.h"
-#include "foundation/SLocationCore.h"
 #include "shell/SShowHelp.h"
+#include "shell/STonvaleCore.h"
 #include "shell/ui/WCommandActions.h"
 #include "shell/ui/WWindowOpeners.h"
 
@@ -23,7 +20,7 @@ namespace {
 const char* const kWindowKindProperty = "tunaraWindowKind";
 }
 
-WTunaraMainFrame::WTunaraMainFrame(QWidget* parent) : QMainWindow(parent)
+WTunaraMainFrame::WTunaraMainFrame(STonvaleCore& core, QWidget* parent) : QMainWindow(parent), m_core(core)
 {
     setObjectName("MainFrame");
     setWindowTitle("Tunara Pro");
@@ -34,22 +31,19 @@ WTunaraMainFrame::WTunaraMainFrame(QWidget* parent) : QMainWindow(parent)
     m_actions->BuildMainMenu(*menuBar());
     m_router.Handle(kCommandExit, [this] { close(); });
     for (AppCommandId id : {kCommandHelp, kCommandHelpKey, kCommandHelpShiftKey})
-        m_router.Handle(id, [] {
+        m_router.Handle(id, [this] {
             SInternet internet;
-            if (auto* locations = GetCoreAs<SLocationCore>())
-                ShowHelp(0, *locations, internet);
+            ShowHelp(0, m_core, internet);
         });
-    m_router.Handle(kCommandWeb, [] {
+    m_router.Handle(kCommandWeb, [this] {
         SInternet internet;
-        if (auto* locations = GetCoreAs<SLocationCore>())
-            ShowHelp(FourCC("onln"), *locations, internet);
+        ShowHelp(FourCC("onln"), m_core, internet);
     });
     m_router.Handle(kCommandRebuildDatabase, [this] {
-        if (auto* library = GetCoreAs<SLibraryCore>())
-            if (SLibraryManager* manager = library->GetLibraryManager())
-                manager->RebuildDatabase(WWindowRef::Of(this));
+        if (SLibraryManager* manager = m_core.GetLibraryManager())
+            manager->RebuildDatabase(WWindowRef::Of(this));
     });
-    RegisterWindowOpeners(m_router, *this);
+    RegisterWindowOpeners(m_router, *this, m_core);
     m_actions->UpdateStates();
     connect(m_client, &QMdiArea::subWindowActivated, m_actions, &WCommandActions::UpdateStates);
     resize(1024, 700);
@@ -106,22 +100,18 @@ void WTunaraMainFrame::timerEvent(QTimerEvent* event)
         ~TickEnd() { flag = false; }
     } tickEnd{m_inTick};
     // One queued broadcast message per tick: bursts of changes reach the listeners coalesced.
-    if (SCore* core = GetCore())
-        core->DispatchNext();
+    m_core.DispatchNext();
     // Then the movie engine's idle step: source movies no window shows, and the controllers.
-    if (auto* engineCore = GetCoreAs<SMovieEngineCore>()) {
-        SMovieEngine* engine = engineCore->GetMovieEngine();
-        engine->TaskSourceMovies();
-        engine->IdleControllers();
-    }
+    SMovieEngine* engine = m_core.GetMovieEngine();
+    engine->TaskSourceMovies();
+    engine->IdleControllers();
     if (m_tickHook)
         m_tickHook();
     m_actions->UpdateStates();
     // Every second a look at the mount table: discs that arrived bring their libraries online,
     // discs that left take theirs offline.
     if (++m_ticks % kVolumeCheckTicks == 0) {
-        if (auto* library = GetCoreAs<SLibraryCore>())
-            if (SLibraryManager* manager = library->GetLibraryManager())
-                manager->CheckVolumes(WWindowRef::Of(this));
+        if (SLibraryManager* manager = m_core.GetLibraryManager())
+            manager->CheckVolumes(WWindowRef::Of(this));
     }
 }

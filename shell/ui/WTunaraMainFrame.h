@@ -13,13 +13,16 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class STonvaleCore;
 class WCommandActions;
 
 class WTunaraMainFrame : public QMainWindow, public SCommandContext
 {
     Q_OBJECT
 public:
-    explicit WTunaraMainFrame(QWidget* parent = nullptr);
+    /** The frame of the core's windows: its commands and ticks work with the core's parts (the
+        library and update managers only once the core has made them). */
+    explicit WTunaraMainFrame(STonvaleCore& core, QWidget* parent = nullptr);
     ~WTunaraMainFrame() override;
 
     QMdiArea* Client() const { return m_client; }
@@ -43,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    STonvaleCore& m_core;
     QMdiArea* m_client = nullptr;
     SCommandRouter m_router{*this};
     WCommandActions* m_actions = nullptr;

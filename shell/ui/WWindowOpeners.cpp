@@ -1,7 +1,6 @@
 #include "foundation/ui/WWindowRef.h"
 #include "shell/ui/WWindowOpeners.h"
 
-#include "foundation/SCore.h"
 #include "library/ui/WMusicFinderDlg.h"
 #include "library/ui/WCorvioSheet.h"
 #include "shell/SApplication.h"
@@ -15,27 +14,18 @@
 
 #include <QWidget>
 
-namespace {
-
-SUpdateManager* Updates()
-{
-    auto* core = GetCoreAs<SUpdateCore>();
-    return core ? core->GetUpdateManager() : nullptr;
-}
-
-} // namespace
-
-void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow)
+void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow, STonvaleCore& core)
 {
     QWidget* parent = &mainWindow;
+    STonvaleCore* running = &core;
     router.Handle(kCommandAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
-    router.Handle(kCommandImportAudioCD, [parent] {
-                      if (auto* core = GetCoreAs<STonvaleCore>())
-                          RunImportCDCommand(*core, core->GetSequenceManager(), parent);
-                  },
+    router.Handle(kCommandImportAudioCD, [parent, running] { RunImportCDCommand(*running, running->GetSequenceManager(), parent); },
                   [](SCommandState& state) { state.enabled = GetTheApp() == nullptr || GetTheApp()->IsCDImportEnabled(); });
-    router.Handle(kCommandOptions, [parent] { if (auto* core = GetCoreAs<STonvaleCore>()) WPRFSheet::RunOptions(*core, parent); });
-    router.Handle(kCommandUpdateCheck, [parent] { if (SUpdateManager* updates = Updates()) updates->RunUpdateDialog(WWindowRef::Of(parent)); });
+    router.Handle(kCommandOptions, [parent, running] { WPRFSheet::RunOptions(*running, parent); });
+    router.Handle(kCommandUpdateCheck, [parent, running] {
+        if (SUpdateManager* updates = running->GetUpdateManager())
+            updates->RunUpdateDialog(WWindowRef::Of(parent));
+    });
 }
 
 void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library,

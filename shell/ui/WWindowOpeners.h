@@ -10,6 +10,7 @@
 class SCommandRouter;
 class SLibraryCore;
 class SSequenceManagerCore;
+class STonvaleCore;
 class QWidget;
 
 /** The dialogs of the sequence documents, each forwarded to the window that implements it; a
@@ -39,8 +40,9 @@ public:
     int AskReplaceMovie() override { return askReplaceMovie ? askReplaceMovie() : kCancelReplace; }
 };
 
-/** The commands that open a window or dialog, with the main window as their parent. */
-void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow);
+/** The commands that open a window or dialog over the core's parts, with the main window as their
+    parent. The update check does nothing until the core has made its update manager. */
+void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow, STonvaleCore& core);
 /** The dialogs the sequence documents run; the finder and the wizard search the library's
     catalogue (none until the library's managers are made) and open cues as sources of `sources`. */
 void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLibraryCore& library,

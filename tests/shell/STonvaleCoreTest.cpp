@@ -95,7 +95,7 @@ TEST_F(STonvaleCoreTest, MainFrameDispatchesOneQueuedMessagePerTick)
     QApplication app(argc, argv);
     STonvaleCore core;
     Heard heard;
-    WTunaraMainFrame frame;
+    WTunaraMainFrame frame(core);
     core.Broadcast(MSG_SEQUENCE_CHANGED, 1);
     core.Broadcast(MSG_SEQUENCE_CHANGED, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.ids.size() >= 2; }, 5000));
@@ -124,7 +124,7 @@ TEST_F(STonvaleCoreTest, ATickThatRunsAnEventLoopKeepsTheNextMessagesForLater)
             return true;
         }
     } heard;
-    WTunaraMainFrame frame;
+    WTunaraMainFrame frame(core);
     core.Broadcast(MSG_SEQUENCE_CHANGED, 1);
     core.Broadcast(MSG_SEQUENCE_CHANGED, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.order.size() >= 3; }, 5000));
