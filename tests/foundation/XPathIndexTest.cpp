@@ -260,7 +260,8 @@ TEST(XPathIndexTest, AttributesGatheredWhileParsingAreEachNodesOwnUntilTheIndexe
 
 // Elements at the deepest gathered depth (the fourth) learn their texts' character pairs while
 // parsed: texts of several pieces (elements inside, CDATA, an entity, a comment between), a word
-// across two pieces, indentation, case, and tables that change more than case.
+// across two pieces, indentation, case, and tables that change more than case; owners found
+// through a child's text, by name or any, among elements of other names whose children lie between.
 const char* const kDeepXml = R"(<?xml version="1.0"?>
 <!DOCTYPE a [<!ENTITY gh "gh">]>
 <a><l>
@@ -269,6 +270,7 @@ const char* const kDeepXml = R"(<?xml version="1.0"?>
     <d>A Night<![CDATA[ & ]]>day</d>
     <f><p>/x/nig</p><q>ht.ovs</q></f>
   </c>
+  <x><k>night</k><d>night</d></x>
   <c n="2"><d>ni<!-- between -->ght &amp; NIGHT</d><k><w>ni&gh;t</w></k><e/></c>
   <c n="3"><d>
       nigh
@@ -278,6 +280,11 @@ const char* const kDeepXml = R"(<?xml version="1.0"?>
 )";
 
 const char* const kDeepExpressions[] = {
+    // Owners found through a child's text before the children's own levels exist (the index is
+    // kept from one expression to the next), then again after.
+    "/a/l/c[d[contains(., \"night\")]]/@n", "/a/l/*[k[contains(., \"night\")]]", "/a/l/c[*[contains(., \"ght\")]]/@n",
+    "/a/l/c[k[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]]/@n",
+    "/a/l/c[*[contains(translate(., \" \", \"\"), \"ANight\")]]/@n",
     "/a/l/c/*[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]",
     "/a/l/c[*[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"NIGHT\")]]/@n",
     "/a/l/c[*[contains(translate(., \"abcdefghijklmnopqrstuvwxyz\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"), \"T.OVS\")]]/@n",

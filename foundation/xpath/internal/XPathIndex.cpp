@@ -213,6 +213,54 @@ bool MappedContains(const std::vector<uint32_t>& table, const char16_t* text, st
     return found;
 }
 
+// The level of every element child that the parse gathered for the level's nodes: the level's
+// own (other than `besides`), or that of the level it was taken from, whose places `places` then
+// receives (else null: the same places). None when the parse gathered none.
+const SLevel* EveryChildLevel(const SLevel& level, const SLevel* besides, const std::vector<uint32_t>*& places)
+{
+    places = nullptr;
+    if (const auto own = level.below.find(u"*"); own != level.below.end() && own->second && own->second.get() != besides)
+        return own->second.get();
+    if (!level.every)
+        return nullptr;
+    const auto from = level.every->below.find(u"*");
+    if (from == level.every->below.end() || !from->second)
+        return nullptr;
+    places = &level.everyPlace;
+    return from->second.get();
+}
+
+// A child step's name test over the nodes of a level of every element child, by the names the
+// parse numbered (each number answered once); the host tests the others.
+class SNameTest
+{
+public:
+    SNameTest(const SIndexData& index, IndexHost& host, const Step& step, const SLevel& all)
+        : m_index(index), m_host(host), m_step(step), m_all(all),
+          m_matches(all.names.empty() || step.test != TestKind::Name ? 0 : index.NameCount() + 1, -1)
+    {
+    }
+    bool operator()(uint32_t k)
+    {
+        if (m_step.test != TestKind::Name)
+            return true;
+        const uint16_t number = m_all.names.empty() ? 0 : m_all.names[k];
+        if (number == 0)
+            return m_host.PassesNameTest(m_step, m_all.nodes[k]);
+        int8_t& match = m_matches[number];
+        if (match < 0)
+            match = std::u16string_view(m_index.NameText(number)) == m_step.name ? 1 : 0;
+        return match == 1;
+    }
+
+private:
+    const SIndexData& m_index;
+    IndexHost& m_host;
+    const Step& m_step;
+    const SLevel& m_all;
+    std::vector<int8_t> m_matches;
+};
+
 // Evaluates predicates over levels. See the top of XPathIndex.h.
 class LevelEvaluator
 {
@@ -326,6 +374,9 @@ public:
         case Op::Path:
             if (IsLevelPath(p))
             {
+                SBits owners;
+                if (ChildContains(level, p, only, owners))
+                    return owners;
                 SLevel* last = nullptr;
                 SBits reached = Walk(level, p, only, last, true);
                 return Up(level, last, std::move(reached));
@@ -412,24 +463,11 @@ private:
     // With `firstPerOwner` the other nodes of an owner that already has one are passed over.
     SBits Contains(SLevel& level, const Expr* p, const SBits& only, bool firstPerOwner)
     {
-        const Expr* text = p->args[0];
-        const Expr* part = p->args[1];
-        static const std::vector<uint32_t> kNoTable;
-        const std::vector<uint32_t>* table = nullptr;
-        if (IsSelf(text) || (text->op == Op::Call && text->func == Func::String && text->args.empty()))
-            table = &kNoTable;
-        else if (text->op == Op::Call && text->func == Func::Translate && !text->translateTable.empty()
-                 && IsSelf(text->args[0]))
-            table = &text->translateTable;
-        if (!table || part->op != Op::Literal || part->literal.size() < 2)
+        STextTest test;
+        if (!TextTestOf(p, test))
             return NodeByNode(level, p, only);
-        const SLevel* parsed = ParsedPairs(level, *table);
-        std::vector<SPairMask>* masks = parsed ? nullptr : &Pairs(level, *table);
-        const SPairMask wanted = PairsOf(part->literal);
-        // A table that drops nothing keeps every unit in its place: a text that is one DOM string is
-        // then searched where it lies, through the table, without a copy of it translated.
-        const bool inPlace = std::find(table->begin(), table->end(), kTranslateDrop) == table->end();
-        // The candidates' texts searched here, as the evaluator would search them.
+        const SLevel* parsed = ParsedPairs(level, *test.table);
+        std::vector<SPairMask>* masks = parsed ? nullptr : &Pairs(level, *test.table);
         SBits result(only.Size());
         std::u16string buffer, translated;
         uint32_t ownerFound = UINT32_MAX;
@@ -441,51 +479,7 @@ private:
             if (parsed)
                 parsedMask = parsed->parsedPairs[parsed == &level ? i : level.everyPlace[i]];
             SPairMask& mask = masks ? (*masks)[i] : parsedMask;
-            if (!mask.Holds(wanted))
-                return;
-            // A text of several pieces is put together once, then searched as one.
-            const char16_t* own = inPlace ? m_host.OneText(level.nodes[i]) : nullptr;
-            if (inPlace && !own)
-            {
-                buffer.clear();
-                if (m_host.StringValue(level.nodes[i], buffer).data() == buffer.data())
-                    own = buffer.c_str();
-            }
-            if (own)
-            {
-                bool holds = false;
-                if (mask.IsUnknown())
-                {
-                    SPairMask learnt;
-                    holds = MappedContains(*table, own, part->literal, &learnt);
-                    mask = learnt;
-                }
-                else
-                {
-                    holds = MappedContains(*table, own, part->literal, nullptr);
-                }
-                if (holds)
-                {
-                    result.Set(i);
-                    if (firstPerOwner)
-                        ownerFound = level.parent[i];
-                }
-                return;
-            }
-            buffer.clear();
-            std::u16string_view value = m_host.StringValue(level.nodes[i], buffer);
-            if (!table->empty())
-            {
-                ApplyTable(*table, value, translated);
-                value = translated;
-            }
-            if (mask.IsUnknown())
-            {
-                mask = PairsOf(value);
-                if (!mask.Holds(wanted))
-                    return;
-            }
-            if (value.find(part->literal) != std::u16string_view::npos)
+            if (mask.Holds(test.wanted) && TextHolds(level.nodes[i], test, mask, buffer, translated))
             {
                 result.Set(i);
                 if (firstPerOwner)
@@ -493,6 +487,112 @@ private:
             }
         });
         return result;
+    }
+
+    // A path of one child step whose one predicate is contains(), taken back up to the owners
+    // (`owner[name[contains(...)]]`): answered from the level of every element child of the
+    // level's nodes, with the pairs learnt while parsing, without making the step's own level;
+    // each owner stops at its first child that holds the text. False when the path is not of that
+    // form or the children's pairs were not learnt, and the path is to be walked.
+    bool ChildContains(SLevel& level, const Expr* path, const SBits& only, SBits& owners)
+    {
+        if (path->steps.size() != 1)
+            return false;
+        const Step& step = path->steps[0];
+        if (step.axis != Axis::Child || step.predicates.size() != 1 || step.predicates[0]->op != Op::Call
+            || step.predicates[0]->func != Func::Contains)
+            return false;
+        STextTest test;
+        const std::vector<uint32_t>* places = nullptr;
+        const SLevel* all = EveryChildLevel(level, nullptr, places);
+        const SLevel* parsed = all && TextTestOf(step.predicates[0], test) ? ParsedPairs(*all, *test.table) : nullptr;
+        if (!parsed)
+            return false;
+        SNameTest passes(m_index, m_host, step, *all);
+        owners = SBits(only.Size());
+        std::u16string buffer, translated;
+        only.ForEach([&](size_t p) {
+            const uint32_t at = places ? (*places)[p] : uint32_t(p);
+            for (uint32_t k = all->start[at]; k < all->start[at + 1]; ++k)
+            {
+                SPairMask mask = parsed->parsedPairs[parsed == all ? k : all->everyPlace[k]];
+                if (mask.Holds(test.wanted) && passes(k) && TextHolds(all->nodes[k], test, mask, buffer, translated))
+                {
+                    owners.Set(p);
+                    return;
+                }
+            }
+        });
+        return true;
+    }
+
+    // What contains() searches for, when the index can search for it: the node's own text
+    // through `table` (empty: none), holding `part` (two units at least).
+    struct STextTest
+    {
+        const std::vector<uint32_t>* table = nullptr;
+        const std::u16string* part = nullptr;
+        SPairMask wanted;
+        bool inPlace = false;  // the table drops nothing
+    };
+
+    static bool TextTestOf(const Expr* p, STextTest& test)
+    {
+        const Expr* text = p->args[0];
+        const Expr* part = p->args[1];
+        static const std::vector<uint32_t> kNoTable;
+        if (IsSelf(text) || (text->op == Op::Call && text->func == Func::String && text->args.empty()))
+            test.table = &kNoTable;
+        else if (text->op == Op::Call && text->func == Func::Translate && !text->translateTable.empty()
+                 && IsSelf(text->args[0]))
+            test.table = &text->translateTable;
+        if (!test.table || part->op != Op::Literal || part->literal.size() < 2)
+            return false;
+        test.part = &part->literal;
+        test.wanted = PairsOf(part->literal);
+        // A table that drops nothing keeps every unit in its place: a text that is one DOM string is
+        // then searched where it lies, through the table, without a copy of it translated.
+        test.inPlace = std::find(test.table->begin(), test.table->end(), kTranslateDrop) == test.table->end();
+        return true;
+    }
+
+    // Whether the node's text, whose pairs are `mask` (which holds the wanted ones, or is unknown
+    // and then learnt here), holds the part, as the evaluator would search it. A text of several
+    // pieces is put together once, then searched as one.
+    bool TextHolds(DOMNode* node, const STextTest& test, SPairMask& mask, std::u16string& buffer,
+                   std::u16string& translated)
+    {
+        const std::vector<uint32_t>& table = *test.table;
+        const char16_t* own = test.inPlace ? m_host.OneText(node) : nullptr;
+        if (test.inPlace && !own)
+        {
+            buffer.clear();
+            if (m_host.StringValue(node, buffer).data() == buffer.data())
+                own = buffer.c_str();
+        }
+        if (own)
+        {
+            if (!mask.IsUnknown())
+                return MappedContains(table, own, *test.part, nullptr);
+            SPairMask learnt;
+            const bool holds = MappedContains(table, own, *test.part, &learnt);
+            mask = learnt;
+            return holds;
+        }
+        buffer.clear();
+        std::u16string_view value = m_host.StringValue(node, buffer);
+        if (!table.empty())
+        {
+            ApplyTable(table, value, translated);
+            value = translated;
+        }
+        if (mask.IsUnknown())
+        {
+            mask = PairsOf(value);
+            if (!mask.Holds(test.wanted))
+                return false;
+        }
+        return value.find(*test.part) != std::u16string_view::npos;
     }
 
     void Values(SLevel& level)
@@ -638,18 +738,8 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
     sub->start.reserve(level.nodes.size() + 1);
     // Elements come from the level of every element child where the parse gathered one, without
     // walking the document: the level's own, or that of the level it was taken from.
-    const SLevel* all = nullptr;
     const std::vector<uint32_t>* places = nullptr;  // the level's nodes' places above `all` (none: the same)
-    if (const auto own = level.below.find(u"*"); own != level.below.end() && own->second && own->second.get() != sub.get())
-        all = own->second.get();
-    else if (level.every)
-    {
-        if (const auto from = level.every->below.find(u"*"); from != level.every->below.end() && from->second)
-        {
-            all = from->second.get();
-            places = &level.everyPlace;
-        }
-    }
+    const SLevel* all = EveryChildLevel(level, sub.get(), places);
     const bool byName = step.test == TestKind::Name;
     if (step.axis == Axis::Child && (byName || step.test == TestKind::AnyName) && all)
     {
@@ -658,19 +748,7 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
         const bool keepPlaces = (deeper != all->below.end() && deeper->second) || all->attributesGathered;
         if (keepPlaces)
             sub->every = all;
-        // The name test answered once for each name the parse numbered.
-        std::vector<int8_t> nameMatches(all->names.empty() ? 0 : m_names.size() + 1, -1);
-        auto passes = [&](uint32_t k) {
-            if (!byName)
-                return true;
-            const uint16_t number = all->names.empty() ? 0 : all->names[k];
-            if (number == 0)
-                return host.PassesNameTest(step, all->nodes[k]);
-            int8_t& match = nameMatches[number];
-            if (match < 0)
-                match = std::u16string_view(NameText(number)) == step.name ? 1 : 0;
-            return match == 1;
-        };
+        SNameTest passes(*this, host, step, *all);
         if (!byName)  // every element of the owners, each owner's taken at once
         {
             size_t count = 0;

@@ -165,6 +165,8 @@ public:
     uint16_t NameNumber(const char16_t* name);
     /** The name of a number NameNumber gave. */
     const char16_t* NameText(uint16_t number) const { return m_names[number - 1]; }
+    /** How many names NameNumber numbered. */
+    size_t NameCount() const { return m_names.size(); }
 
 private:
     DOMNode* m_root = nullptr;
