@@ -775,6 +775,18 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
             sub->start.push_back(uint32_t(sub->nodes.size()));
             return *sub;
         }
+        // Counted first: the level is kept for as long as the document, without room to grow.
+        size_t count = 0;
+        for (size_t p = 0; p < level.nodes.size(); ++p)
+        {
+            const uint32_t at = places ? (*places)[p] : uint32_t(p);
+            for (uint32_t k = all->start[at]; k < all->start[at + 1]; ++k)
+                count += passes(k) ? 1 : 0;
+        }
+        sub->nodes.reserve(count);
+        sub->parent.reserve(count);
+        if (keepPlaces)
+            sub->everyPlace.reserve(count);
         for (size_t p = 0; p < level.nodes.size(); ++p)
         {
             sub->start.push_back(uint32_t(sub->nodes.size()));
@@ -803,25 +815,33 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
         const auto found = owners->below.find(LevelKey(step));
         const SLevel* gathered =
             found != owners->below.end() && found->second && found->second.get() != sub.get() ? found->second.get() : nullptr;
-        // The level's places above ascend, as the gathered owners do.
-        size_t k = 0;
-        for (size_t p = 0; p < level.nodes.size(); ++p)
-        {
-            sub->start.push_back(uint32_t(sub->nodes.size()));
-            if (!gathered)
-                continue;
-            const uint32_t o = at ? (*at)[p] : uint32_t(p);
-            while (k < gathered->parent.size() && gathered->parent[k] < o)
-                ++k;
-            for (; k < gathered->parent.size() && gathered->parent[k] == o; ++k)
+        // The level's places above ascend, as the gathered owners do. Walked twice: counted first,
+        // so that the level kept holds no room to grow.
+        auto walk = [&](auto&& take) {
+            size_t k = 0;
+            for (size_t p = 0; p < level.nodes.size() && gathered; ++p)
             {
-                sub->nodes.push_back(gathered->nodes[k]);
-                sub->parent.push_back(uint32_t(p));
-                if (!gathered->parsedValues.empty())
-                    sub->parsedValues.push_back(gathered->parsedValues[k]);
+                const uint32_t o = at ? (*at)[p] : uint32_t(p);
+                while (k < gathered->parent.size() && gathered->parent[k] < o)
+                    ++k;
+                for (; k < gathered->parent.size() && gathered->parent[k] == o; ++k)
+                    take(p, k);
             }
-        }
-        sub->start.push_back(uint32_t(sub->nodes.size()));
+        };
+        size_t count = 0;
+        walk([&](size_t, size_t) { ++count; });
+        sub->nodes.reserve(count);
+        sub->parent.reserve(count);
+        if (gathered && !gathered->parsedValues.empty())
+            sub->parsedValues.reserve(count);
+        walk([&](size_t p, size_t k) {
+            sub->start.resize(p + 1, uint32_t(sub->nodes.size()));
+            sub->nodes.push_back(gathered->nodes[k]);
+            sub->parent.push_back(uint32_t(p));
+            if (!gathered->parsedValues.empty())
+                sub->parsedValues.push_back(gathered->parsedValues[k]);
+        });
+        sub->start.resize(level.nodes.size() + 1, uint32_t(sub->nodes.size()));
         return *sub;
     }
     for (size_t p = 0; p < level.nodes.size(); ++p)
