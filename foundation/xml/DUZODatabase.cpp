@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/dom/impl/DOMStringPool.hpp>
 #include <xercesc/dom/DOMImplementationLS.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMLSOutput.hpp>
@@ -108,11 +110,16 @@ public:
         if (m_attributeChars > m_maxAttributeChars)
             Refuse("The document's attributes hold more text than its file");
         EndText(true);
+        // The attributes' values take buffers of their own sizes, in their order (see createText).
+        for (XMLSize_t i = count; i-- > 0;)
+            if (const XMLCh* value = attributes.elementAt(i)->getValue())
+                OfferBuffer(XMLString::stringLen(value));
         // An empty element ends within (endElement is called from inside the start); either way
         // the element is the current node once the start is over.
         m_starting = true;
         XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
         m_starting = false;
+        DropOfferedBuffers();
         if (m_gathersLevels) {
             if (!m_levels)
                 m_levels = std::make_unique<SXPathLevelSeed>(getDocument());
@@ -147,6 +154,19 @@ public:
         EndText(false);
         m_inText = true;
         Text(chars, length, cdata);
+    }
+    // A text is kept at its size. The library makes each text's buffer 15 units longer than the
+    // text, room for appending that a parsed document seldom uses (a large catalogue holds two
+    // million texts, attribute values included, so 60 MB of it). The document takes a recycled
+    // buffer first, when one is large enough: one of the text's size is offered just before the
+    // text is made, and whatever was not taken is dropped right after, so that nothing offered
+    // lingers for another text. A text that grows later gets a larger buffer as before.
+    DOMText* createText(const XMLCh* chars, const XMLSize_t length) override
+    {
+        OfferBuffer(length);
+        DOMText* text = XercesDOMParser::createText(chars, length);
+        DropOfferedBuffers();
+        return text;
     }
     void docComment(const XMLCh* const comment) override
     {
@@ -228,6 +248,19 @@ private:
             m_blanks.clear();
         }
         m_inText = false;
+    }
+
+    /** Offers the document a buffer for a text of that length (see createText). */
+    void OfferBuffer(XMLSize_t length)
+    {
+        if (fDocument)
+            fDocument->releaseBuffer(new (fDocument) DOMBuffer(fDocument, length + 1));
+    }
+    /** Drops the buffers offered and not taken (with any the document had recycled). */
+    void DropOfferedBuffers()
+    {
+        while (fDocument && fDocument->popBuffer(0)) {
+        }
     }
 
     void CountExpanded(XMLSize_t length)

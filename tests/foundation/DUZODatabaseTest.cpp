@@ -389,3 +389,51 @@ TEST_F(XmlDatabaseTest, AChangeTellsWhatIsAttachedToTheIndexesWhereItLay)
     EXPECT_EQ(index.GetAttachment(&keeper), nullptr);
     EXPECT_TRUE(index.IsEmpty());
 }
+
+TEST(XmlLoadTest, EveryTextAndAttributeReadsAsWrittenAndGrowsWhenChanged)
+{
+    // Texts and attribute values of every length from none to long, some read in pieces (entities
+    // and character references within), side by side: each reads as written, and each still takes
+    // a longer value.
+    FakeDialogCore core;
+    auto escaped = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '"' ? "&quot;" : std::string(1, c);
+        return out;
+    };
+    std::string xml = "<a>";
+    std::vector<std::string> texts, values;
+    for (int i = 0; i < 120; ++i) {
+        texts.push_back(std::string(size_t(i % 41), char('a' + i % 26)) + (i % 7 == 0 ? "&<" : ""));
+        values.push_back(std::string(size_t((i * 7) % 37), char('A' + i % 26)) + (i % 5 == 0 ? "\"&" : ""));
+        const std::string& text = texts.back();
+        // Every third text has a character reference in its middle: the text grows as it is read.
+        const std::string written = i % 3 == 0 ? escaped(text.substr(0, text.size() / 2)) + "&#66;" + escaped(text.substr(text.size() / 2))
+                                               : escaped(text);
+        if (i % 3 == 0)
+            texts.back().insert(text.size() / 2, "B");
+        xml += "<e v=\"" + escaped(values.back()) + "\" w=\"\">" + written + "</e>";
+    }
+    xml += "</a>";
+    DUZODatabase db;
+    ASSERT_TRUE(db.LoadFromText(xml));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string at = "a/e[" + std::to_string(i + 1) + "]";
+        EXPECT_EQ(db.GetString(at), texts[i]) << at;
+        EXPECT_EQ(db.GetAttribute("v", at), values[i]) << at;
+        EXPECT_EQ(db.GetAttribute("w", at), "") << at;
+    }
+    for (size_t i = 0; i < texts.size(); i += 11) {
+        const std::string at = "a/e[" + std::to_string(i + 1) + "]";
+        ASSERT_TRUE(db.SetString(texts[i] + std::string(50, '+'), at));
+        ASSERT_TRUE(db.SetAttribute("w", values[i] + std::string(40, '-'), at));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string at = "a/e[" + std::to_string(i + 1) + "]";
+        const bool grown = i % 11 == 0;
+        EXPECT_EQ(db.GetString(at), grown ? texts[i] + std::string(50, '+') : texts[i]) << at;
+        EXPECT_EQ(db.GetAttribute("v", at), values[i]) << at;
+        EXPECT_EQ(db.GetAttribute("w", at), grown ? values[i] + std::string(40, '-') : "") << at;
+    }
+}
