@@ -9,10 +9,13 @@
 #include "foundation/xpath/SXPathIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/impl/DOMAttrMapImpl.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/dom/impl/DOMElementImpl.hpp>
 #include <xercesc/dom/impl/DOMStringPool.hpp>
 #include <xercesc/dom/DOMImplementationLS.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -78,6 +81,38 @@ private:
         HandOff<SMessageDialogBase>().ShowMessage("LIBMGR_ERR_XML_FILE_INVALID", kMessageInformation, FromXml(problem.getSystemId()), detail);
         throw problem;
     }
+};
+
+/** A parsed document whose elements share one map of default attributes. The library gives every
+    element two maps, its attributes and the defaults its document type declares; without such a
+    declaration the second stays empty for as long as the element lives (nothing but a declaration
+    adds to it), so one empty map serves them all (32 bytes an element: 60 MB of a large catalogue).
+    While ShareNextDefaults is armed the document hands its own map to the next allocation of a
+    map's size, which an element's construction makes for its defaults first. */
+class SSharedDefaultsDocument final : public DOMDocumentImpl
+{
+public:
+    using DOMDocumentImpl::DOMDocumentImpl;
+
+    /** The map's storage, shared by the elements that were given it. */
+    const void* SharedDefaults() const { return m_defaults; }
+    /** The next allocation of a map's size gets the shared map (until Disarm). */
+    void ShareNextDefaults() { m_armed = true; }
+    void Disarm() { m_armed = false; }
+
+    void* allocate(XMLSize_t amount) override
+    {
+        if (m_armed && amount == sizeof(DOMAttrMapImpl)) {
+            m_armed = false;
+            return m_defaults;
+        }
+        return DOMDocumentImpl::allocate(amount);
+    }
+    using DOMDocumentImpl::allocate;
+
+private:
+    bool m_armed = false;
+    alignas(DOMAttrMapImpl) unsigned char m_defaults[sizeof(DOMAttrMapImpl)] = {};
 };
 
 /** The library's DOM parser with the bounds above: too deep a document, too long an entity, or
@@ -154,6 +189,42 @@ public:
         EndText(false);
         m_inText = true;
         Text(chars, length, cdata);
+    }
+    // The document shares the empty maps of default attributes (see SSharedDefaultsDocument);
+    // the parser's own settings stay as the library makes them for its document.
+    void startDocument() override
+    {
+        XercesDOMParser::startDocument();
+        DOMDocumentImpl* made = fDocument;
+        m_shared = new (getMemoryManager()) SSharedDefaultsDocument(DOMImplementation::getImplementation(), getMemoryManager());
+        m_shared->setErrorChecking(made->getErrorChecking());
+        m_shared->setDocumentURI(made->getDocumentURI());
+        m_shared->setInputEncoding(made->getInputEncoding());
+        fDocument = m_shared;
+        fCurrentParent = m_shared;
+        fCurrentNode = m_shared;
+        made->release();
+    }
+    DOMElement* createElement(const XMLCh* name) override
+    {
+        // Only without a document type: a declaration of attributes gives an element defaults of
+        // its own. The name is pooled first, so that the next map made is the element's defaults.
+        const bool share = m_shared && g_sharesDefaults && !m_shared->getDoctype();
+        if (!share)
+            return XercesDOMParser::createElement(name);
+        m_shared->getPooledString(name);
+        m_shared->ShareNextDefaults();
+        struct SDisarm
+        {
+            SSharedDefaultsDocument* document;
+            ~SDisarm() { document->Disarm(); }
+        } disarm{m_shared};
+        DOMElement* element = XercesDOMParser::createElement(name);
+        // Should the library ever make its maps otherwise, what took the map keeps it alone and no
+        // other element is given it.
+        if (static_cast<DOMElementImpl*>(element)->getDefaultAttributes() != m_shared->SharedDefaults())
+            g_sharesDefaults = false;
+        return element;
     }
     // A text is kept at its size. The library makes each text's buffer 15 units longer than the
     // text, room for appending that a parsed document seldom uses (a large catalogue holds two
@@ -279,6 +350,8 @@ private:
         throw std::runtime_error(problem);  // a handler that did not end the parse
     }
 
+    static inline std::atomic<bool> g_sharesDefaults{true};  // false once the library made an element otherwise
+    SSharedDefaultsDocument* m_shared = nullptr;   // the document being parsed, once started
     SecurityManager m_security;          // the bound once the entities are known
     XMLSize_t m_longestEntity = 0;       // characters of the longest general entity declared
     int m_depth = 0;

@@ -11,7 +11,10 @@
 
 #include <sys/resource.h>
 
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
 
 namespace {
 
@@ -436,4 +439,46 @@ TEST(XmlLoadTest, EveryTextAndAttributeReadsAsWrittenAndGrowsWhenChanged)
         EXPECT_EQ(db.GetAttribute("v", at), values[i]) << at;
         EXPECT_EQ(db.GetAttribute("w", at), grown ? values[i] + std::string(40, '-') : "") << at;
     }
+}
+
+TEST(XmlLoadTest, EachElementKeepsItsOwnAttributesAndTheDefaultsItsDocumentTypeDeclares)
+{
+    FakeDialogCore core;
+    auto attributes = [](const xercesc::DOMElement* element) {
+        std::string text;
+        const xercesc::DOMNamedNodeMap* map = element->getAttributes();
+        for (XMLSize_t i = 0; map && i < map->getLength(); ++i)
+            text += TextFromXml(map->item(i)->getNodeName()) + "=" + TextFromXml(map->item(i)->getNodeValue()) + ";";
+        return text;
+    };
+    auto element = [](DUZODatabase& db, const char16_t* name, XMLSize_t at = 0) {
+        return static_cast<xercesc::DOMElement*>(db.GetDocument()->getElementsByTagName(name)->item(at));
+    };
+    // Without a document type: attributes set, removed and copied stay with their element.
+    DUZODatabase db;
+    ASSERT_TRUE(db.LoadFromText("<a><b x=\"1\"/><c/><d y=\"2\"><e/></d></a>"));
+    element(db, u"c")->setAttribute(u"z", u"3");
+    element(db, u"b")->removeAttribute(u"x");
+    xercesc::DOMNode* copy = element(db, u"d")->cloneNode(true);
+    db.GetDocument()->getDocumentElement()->appendChild(copy);
+    static_cast<xercesc::DOMElement*>(copy)->setAttribute(u"y", u"4");
+    element(db, u"e", 1)->setAttribute(u"w", u"5");
+    EXPECT_EQ(attributes(element(db, u"b")), "");
+    EXPECT_EQ(attributes(element(db, u"c")), "z=3;");
+    EXPECT_EQ(attributes(element(db, u"d")), "y=2;");
+    EXPECT_EQ(attributes(element(db, u"d", 1)), "y=4;");
+    EXPECT_EQ(attributes(element(db, u"e")), "");
+    EXPECT_EQ(attributes(element(db, u"e", 1)), "w=5;");
+    std::string text;
+    ASSERT_TRUE(db.WriteToText(text));
+    for (const char* written : {"<b/>", "<c z=\"3\"/>", "<d y=\"2\">", "<e/>", "<d y=\"4\">", "<e w=\"5\"/>"})
+        EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
+
+    // With one: each element has the defaults, and a removed one comes back.
+    ASSERT_TRUE(db.LoadFromText("<!DOCTYPE a [<!ATTLIST b k CDATA \"dflt\">]><a><b/><b k=\"own\"/><c/></a>"));
+    EXPECT_EQ(attributes(element(db, u"b")), "k=dflt;");
+    EXPECT_EQ(attributes(element(db, u"b", 1)), "k=own;");
+    EXPECT_EQ(attributes(element(db, u"c")), "");
+    element(db, u"b", 1)->removeAttribute(u"k");
+    EXPECT_EQ(attributes(element(db, u"b", 1)), "k=dflt;");
 }
