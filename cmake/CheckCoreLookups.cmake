@@ -13,7 +13,6 @@ cmake_minimum_required(VERSION 3.25)
 set(tunara_core_lookups
   "foundation/SCore.h                           the look-up itself"
   "foundation/SStringDatabase.cpp               message texts are asked for before start-up and after shut-down"
-  "foundation/SPrefsCore.cpp                    not yet passed down: the user record's default library folder"
   "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
   "model/SSequenceMovie.cpp                     not yet passed down: the source movie's reads"
   "shell/SApplication.cpp                       the application runs before start-up and after shut-down"

@@ -1,6 +1,5 @@
 #include "foundation/SPrefsCore.h"
 
-#include "foundation/SCore.h"
 #include "foundation/SLocationCore.h"
 #include "foundation/SampleTime.h"
 #include "platform/fs/SFileSystem.h"
@@ -107,8 +106,7 @@ void SPrefsUser::SetLibraryFolder(const SFileSpec& folder)
 
 void SPrefsUser::SetDefaultLibraryFolder()
 {
-    const SLocationCore* locations = GetCoreAs<SLocationCore>();
-    m_libraryFolder = locations ? locations->GetLocation(kLocLibraries) : SFileSpec();
+    m_libraryFolder = m_locations.GetLocation(kLocLibraries);
     m_libraryFolderIsDefault = true;
 }
 
@@ -132,8 +130,8 @@ uint32_t SPrefsApp::GetItem(int32_t index, SContainerField& field)
 // ---------------------------------------------------------------------------------------------
 // The core part
 
-SPrefsCore::SPrefsCore()
-    : m_startup(std::make_unique<SPrefsStartup>()), m_user(std::make_unique<SPrefsUser>()),
+SPrefsCore::SPrefsCore(const SLocationCore& locations)
+    : m_startup(std::make_unique<SPrefsStartup>()), m_user(std::make_unique<SPrefsUser>(locations)),
       m_app(std::make_unique<SPrefsApp>())
 {
 }

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class SLocationCore;
+
 /** The shared key and its value naming the library-files folder. */
 inline constexpr const char* kPrefsSharedKey = "Software\\Orvane Software\\Common\\";
 inline constexpr const char* kLibraryFilesFolderValue = "LibraryFilesFolder";
@@ -38,7 +40,8 @@ public:
 class SPrefsUser : public WPrefsRegistry
 {
 public:
-    SPrefsUser() : WPrefsRegistry("User Prefs", false) {}
+    /** The default library folder is the libraries folder of `locations`. */
+    explicit SPrefsUser(const SLocationCore& locations) : WPrefsRegistry("User Prefs", false), m_locations(locations) {}
     uint32_t GetItem(int32_t index, SContainerField& field) override;
     void BeforeWrite() override;
     void OnLoaded() override;
@@ -86,6 +89,7 @@ public:
     std::string ExTS;    // export file-name template
 
 private:
+    const SLocationCore& m_locations;
     SBitFlags m_flags{kDefaultUserFlags};
     SFileSpec m_libraryFolder;
     bool m_libraryFolderIsDefault = false;
@@ -141,7 +145,8 @@ enum : int { PREFS_STARTUP_RECORD = 0, PREFS_USER_RECORD = 1, PREFS_APP_RECORD =
 class SPrefsCore
 {
 public:
-    SPrefsCore();
+    /** The User record takes its default library folder from `locations`. */
+    explicit SPrefsCore(const SLocationCore& locations);
     virtual ~SPrefsCore();
 
     /** Loads the User record (a flag word of 0 becomes 0xFFFF0000), then the App record; the first

@@ -26,7 +26,8 @@ std::string InstallationText(CRegistry& key, const char* name)
 }
 
 STonvaleCore::STonvaleCore()
-    : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
+    : SPrefsCore(static_cast<SLocationCore&>(*this)),
+      SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
       SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
       SUpdateCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
       SSequenceManagerCore({*this, *this, *this, *this, *this})

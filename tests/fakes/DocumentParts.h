@@ -1,8 +1,10 @@
-// A document's collaborators for a test whose core has none: fresh preferences, a movie engine and
-// a sequence manager of their own, with no cue library, no update system and failures shown
-// nowhere.
+// A document's collaborators for a test whose core has none: fresh preferences (their numbered
+// folders in a temporary root of their own), a movie engine and a sequence manager of their own,
+// with no cue library, no update system and failures shown nowhere.
 #pragma once
 
+#include "fakes/TempFolder.h"
+#include "foundation/SLocationCore.h"
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/SPrefsCore.h"
 #include "library/SBlockingInfo.h"
@@ -13,6 +15,14 @@
 #include "model/SSequenceManagerCore.h"
 
 #include <memory>
+
+/** Numbered folders (none computed yet) whose data root lies in `roots`: they are made while the
+    program's roots point there, so parts built for a test never touch the program's own folders. */
+inline SLocationCore LocationsIn(const TempFolder& roots)
+{
+    StRootFolder scope(roots.Path());
+    return SLocationCore();
+}
 
 class NoCueFiles : public SCueFilesHost
 {
@@ -37,7 +47,9 @@ struct DocumentParts
 
     SDocumentLinks Links() { return {sequences, playback, prefs}; }
 
-    SPrefsCore prefs;
+    TempFolder roots;
+    SLocationCore locations = LocationsIn(roots);
+    SPrefsCore prefs{locations};
     SFlexsManagerCore layers;
     NoCueFiles cues;
     NoUpdatePackages updates;

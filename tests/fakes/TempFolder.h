@@ -102,25 +102,38 @@ private:
     std::string m_path;
 };
 
-/** A temporary folder that holds every root of the program while it lives (TUNARA_ROOT); what was
-    set before comes back afterwards. */
-class TempRoot : public TempFolder
+/** Makes a folder hold every root of the program (TUNARA_ROOT) for a scope; what was set before
+    comes back afterwards. */
+class StRootFolder
 {
 public:
-    explicit TempRoot(const std::string& parent = std::string()) : TempFolder(parent)
+    explicit StRootFolder(const std::string& folder)
     {
         if (const char* previous = std::getenv(fsys::kRootVariable))
             m_previous = previous;
-        ::setenv(fsys::kRootVariable, Path().c_str(), 1);
+        ::setenv(fsys::kRootVariable, folder.c_str(), 1);
     }
-    ~TempRoot()
+    ~StRootFolder()
     {
         if (m_previous)
             ::setenv(fsys::kRootVariable, m_previous->c_str(), 1);
         else
             ::unsetenv(fsys::kRootVariable);
     }
+    StRootFolder(const StRootFolder&) = delete;
+    StRootFolder& operator=(const StRootFolder&) = delete;
 
 private:
     std::optional<std::string> m_previous;
+};
+
+/** A temporary folder that holds every root of the program while it lives (TUNARA_ROOT); what was
+    set before comes back afterwards. */
+class TempRoot : public TempFolder
+{
+public:
+    explicit TempRoot(const std::string& parent = std::string()) : TempFolder(parent), m_root(Path()) {}
+
+private:
+    StRootFolder m_root;
 };

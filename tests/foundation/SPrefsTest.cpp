@@ -15,19 +15,17 @@ using registry::SValue;
 
 namespace {
 
-struct PrefsCoreForTest : FakeDialogCore, SLocationCore
-{
-};
-
-// Every root inside a temporary folder, both hives in a temporary registry, and a core with the
-// numbered folders and a recording message dialog.
+// Every root inside a temporary folder, both hives in a temporary registry, a core with a
+// recording message dialog, and the numbered folders the preferences are given.
 struct PrefsTest : testing::Test
 {
     TempRoot root;
     StTempRegistry hives;
-    PrefsCoreForTest core;
+    FakeDialogCore core;
+    SLocationCore locations;
     const std::string mainKey = kPrefsMainKey;
 
+    PrefsTest() { locations.SetAllLocations(); }
     ~PrefsTest() override { DisplayFrameRate = kDefaultFrameRate; }
 
     SValue Stored(SHive hive, const std::string& key, const std::string& name)
@@ -53,7 +51,7 @@ TEST_F(PrefsTest, FirstStartGivesTheDefaults)
     ASSERT_EQ(registry::CreateKey(SHive::LocalMachine, kPrefsSharedKey), 0);
     ASSERT_EQ(registry::SetValue(SHive::LocalMachine, kPrefsSharedKey, "LibraryFilesFolder",
                                  SValue::Text(root / "gone")), 0);   // names no folder any more
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     DisplayFrameRate = 0;
     EXPECT_EQ(prefs.LoadAll(), 0);
 
@@ -64,7 +62,7 @@ TEST_F(PrefsTest, FirstStartGivesTheDefaults)
     EXPECT_EQ(user.DsFR, 30);
     EXPECT_EQ(DisplayFrameRate, 30);
     EXPECT_TRUE(user.IsDefaultLibraryFolder());
-    EXPECT_EQ(user.GetLibraryFolder(), core.GetLocation(kLocLibraries));
+    EXPECT_EQ(user.GetLibraryFolder().GetFolderPath(), root / "data/Tonvale Software Inc/Libraries/");
     EXPECT_TRUE(prefs.GetAppPrefs().AtSr);
     EXPECT_TRUE(prefs.GetAppPrefs().HnWn);
     EXPECT_FALSE(prefs.GetStartupPrefs().SuDs);
@@ -82,7 +80,7 @@ TEST_F(PrefsTest, StoredRecordsLoadAndMissingItemsKeepTheirDefaults)
         ASSERT_EQ(c.AddInt(FourCC("DsFR"), 25), kAtomNoErr);
         ASSERT_EQ(c.AddString(FourCC("ExTS"), "#SN"), kAtomNoErr);
     });
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     ASSERT_EQ(prefs.LoadAll(), 0);
     SPrefsUser& user = prefs.GetUserPrefs();
     EXPECT_EQ(user.GetFlags(), 0xFFFF0000u);
@@ -98,7 +96,7 @@ TEST_F(PrefsTest, FrameRateThatCannotCountFramesBecomesTheDefault)
     for (const int32_t stored : {0, -5, 44101, 24}) {
         SCOPED_TRACE(stored);
         StoreUserRecord([&](SAtomParams& c) { ASSERT_EQ(c.AddInt(FourCC("DsFR"), stored), kAtomNoErr); });
-        SPrefsCore prefs;
+        SPrefsCore prefs{locations};
         ASSERT_EQ(prefs.LoadAll(), 0);
         const int32_t expected = stored == 24 ? 24 : 30;
         EXPECT_EQ(DisplayFrameRate, expected);
@@ -114,7 +112,7 @@ TEST_F(PrefsTest, FrameRateThatCannotCountFramesBecomesTheDefault)
 TEST_F(PrefsTest, AppRecordRoundTripsEveryKind)
 {
     {
-        SPrefsCore prefs;
+        SPrefsCore prefs{locations};
         SPrefsApp& app = prefs.GetAppPrefs();
         app.AtSr = false;
         app.ApR1 = SRect{-10, 20, 800, 600};
@@ -123,7 +121,7 @@ TEST_F(PrefsTest, AppRecordRoundTripsEveryKind)
         app.ApB5 = true;
         ASSERT_EQ(prefs.SaveApp(), 0);
     }
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     ASSERT_EQ(prefs.LoadAll(), 0);
     const SPrefsApp& app = prefs.GetAppPrefs();
     EXPECT_FALSE(app.AtSr);
@@ -139,7 +137,7 @@ TEST_F(PrefsTest, DamagedStoredRecordLeavesTheDefaults)
 {
     ASSERT_EQ(registry::CreateKey(SHive::LocalMachine, mainKey), 0);
     ASSERT_EQ(registry::SetValue(SHive::LocalMachine, mainKey, "App Prefs", SValue::Binary({0, 0, 0, 9, 1, 2})), 0);
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     EXPECT_EQ(prefs.LoadAll(), 0);
     EXPECT_TRUE(prefs.GetAppPrefs().AtSr);
     EXPECT_TRUE(prefs.GetAppPrefs().ApB4);
@@ -147,7 +145,7 @@ TEST_F(PrefsTest, DamagedStoredRecordLeavesTheDefaults)
 
 TEST_F(PrefsTest, FlagChangesSaveOnlyWhenTheWordChanges)
 {
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     ASSERT_EQ(prefs.LoadAll(), 0);
     SPrefsUser& user = prefs.GetUserPrefs();
     user.SetPlayStartupSound(true);   // already on
@@ -155,7 +153,7 @@ TEST_F(PrefsTest, FlagChangesSaveOnlyWhenTheWordChanges)
     user.SetUpdateReminder(true);
     ASSERT_EQ(Stored(SHive::CurrentUser, mainKey, "User Prefs").kind, SValue::Kind::Binary);
 
-    SPrefsCore again;
+    SPrefsCore again{locations};
     ASSERT_EQ(again.LoadAll(), 0);
     EXPECT_EQ(again.GetUserPrefs().GetFlags(), 0xFFFF0002u);
 }
@@ -164,13 +162,13 @@ TEST_F(PrefsTest, ChosenLibraryFolderIsKeptMachineWide)
 {
     const std::string chosen = root.MakeFolder("My Libraries");
     {
-        SPrefsCore prefs;
+        SPrefsCore prefs{locations};
         ASSERT_EQ(prefs.LoadAll(), 0);
         prefs.GetUserPrefs().SetLibraryFolder(SFileSpec(chosen, true));
         ASSERT_EQ(prefs.SaveStartupAndUser(), 0);
     }
     EXPECT_EQ(Stored(SHive::LocalMachine, kPrefsSharedKey, "LibraryFilesFolder"), SValue::Text(chosen));
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     ASSERT_EQ(prefs.LoadAll(), 0);
     EXPECT_FALSE(prefs.GetUserPrefs().IsDefaultLibraryFolder());
     EXPECT_EQ(prefs.GetUserPrefs().GetLibraryFolder(), SFileSpec(chosen, true));
@@ -178,7 +176,7 @@ TEST_F(PrefsTest, ChosenLibraryFolderIsKeptMachineWide)
 
 TEST_F(PrefsTest, SaveThatCannotOpenItsKeyReportsFailure)
 {
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     ASSERT_EQ(prefs.LoadAll(), 0);
     prefs.GetAppPrefs().ApL1 = 5;
     registry::SetRegistryFolder(root.Write("blocker") + "/hives");   // a folder that can never be made

@@ -44,7 +44,7 @@ public:
         ::setenv(fsys::kRootVariable, root.c_str(), 1);
         SCryptoBase::SetPassText(kUpdatePassText);
         locations = std::make_unique<SLocationCore>();
-        prefs = std::make_unique<SPrefsCore>();
+        prefs = std::make_unique<SPrefsCore>(*locations);
         Reset();
     }
 

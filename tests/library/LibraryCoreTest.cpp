@@ -20,7 +20,7 @@ namespace {
 class LibraryTestCore : public FakeDialogCore, public SLocationCore, public SPrefsCore, public SLibraryCore
 {
 public:
-    LibraryTestCore() : SLibraryCore(*this, *this) {}
+    LibraryTestCore() : SPrefsCore(static_cast<SLocationCore&>(*this)), SLibraryCore(*this, *this) {}
 };
 
 const char* const kMaster = "<Libraries><Library name=\"M\" LibID=\"1\" status=\"48k\"><CDVolumeName>MDISC</CDVolumeName>"

@@ -172,7 +172,7 @@ protected:
     TempRoot root;
     FakeDialogCore core;  // the message dialog and the string database
     SLocationCore locations;
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     FakeVolumeTable volumes;
     ScriptedLibraryDialogs dialogs;
     FakeInternet internet;

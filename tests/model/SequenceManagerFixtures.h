@@ -3,6 +3,7 @@
 // blocking file) and a recording update system; plus sound files written for the test.
 #pragma once
 
+#include "fakes/DocumentParts.h"
 #include "fakes/FakeMessageDialog.h"
 #include "foundation/SPrefsCore.h"
 #include "library/SBlockingInfo.h"
@@ -79,7 +80,8 @@ class ManagerCore : public FakeDialogCore,
 {
 public:
     ManagerCore()
-        : SMovieEngineCore(static_cast<SSourceMovieList&>(*this)), SSequenceManagerCore({*this, cues, updates, *this, *this})
+        : SPrefsCore(locations), SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
+          SSequenceManagerCore({*this, cues, updates, *this, *this})
     {
         Provide<SSourceDirectory>(*this);
         Provide<SSourceMovieList>(*this);
@@ -93,6 +95,8 @@ public:
 
     FakeCueFiles cues;
     RecordingUpdates updates;
+    TempFolder roots;
+    SLocationCore locations = LocationsIn(roots);
 };
 
 /** A 16-bit stereo sound file of `frames` frames at 44100 (made in `folder`, sub-folders too). */

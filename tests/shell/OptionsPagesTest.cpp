@@ -3,9 +3,11 @@
 #include "shell/SOptionsPages.h"
 
 #include "ScriptedOptionsServices.h"
+#include "fakes/TempFolder.h"
 #include "fakes/TempRegistry.h"
 #include "fakes/TestCore.h"
 #include "foundation/SDateTime.h"
+#include "foundation/SLocationCore.h"
 #include "foundation/SMessageListener.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/SampleTime.h"
@@ -21,7 +23,9 @@ protected:
 
     StTempRegistry registry;
     TestCore core;
-    SPrefsCore prefs;
+    TempRoot roots;
+    SLocationCore locations;
+    SPrefsCore prefs{locations};
     ScriptedOptionsServices services;
 };
 
@@ -77,7 +81,7 @@ TEST_F(OptionsPagesTest, InternetPageStoresItsThreeBitsAndEnablesTheIntervalWith
     EXPECT_EQ(User().GetFlags(), (1u << 1) | (1u << 3));
 
     // The flags were saved with the record: a fresh record reads them back.
-    SPrefsCore reloaded;
+    SPrefsCore reloaded{locations};
     ASSERT_EQ(reloaded.LoadAll(), 0);
     EXPECT_TRUE(reloaded.GetUserPrefs().GetUpdateReminder());
     EXPECT_TRUE(reloaded.GetUserPrefs().GetAutoDownloadPreviews());
@@ -238,7 +242,7 @@ TEST_F(OptionsPagesTest, ClosingAppliesTheChangesAndRebuildsAfterFolderChangesOr
     EXPECT_EQ(listener.applied, 0);  // queued
     core.DispatchAll();
     EXPECT_EQ(listener.applied, 1);
-    SPrefsCore reloaded;
+    SPrefsCore reloaded{locations};
     ASSERT_EQ(reloaded.LoadAll(), 0);
     EXPECT_EQ(reloaded.GetUserPrefs().DsFR, 10);
 

@@ -3,8 +3,10 @@
 #include "QtWidgetTest.h"
 
 #include "ScriptedOptionsServices.h"
+#include "fakes/TempFolder.h"
 #include "fakes/TempRegistry.h"
 #include "fakes/TestCore.h"
+#include "foundation/SLocationCore.h"
 #include "foundation/SPrefsCore.h"
 #include "shell/ui/WPRFSheet.h"
 
@@ -40,7 +42,9 @@ protected:
 
     StTempRegistry registry;
     TestCore core;
-    SPrefsCore prefs;
+    TempRoot roots;
+    SLocationCore locations;
+    SPrefsCore prefs{locations};
     ScriptedOptionsServices services;
 };
 

@@ -26,7 +26,7 @@ namespace {
 class DemoCore : public FakeDialogCore, public SLocationCore, public SPrefsCore, public SLibraryCore
 {
 public:
-    DemoCore() : SLibraryCore(*this, *this) {}
+    DemoCore() : SPrefsCore(static_cast<SLocationCore&>(*this)), SLibraryCore(*this, *this) {}
 };
 
 const std::string kProgram = TUNARA_PROGRAM_DIR;

@@ -65,6 +65,8 @@ inline const char* const kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class UpdateTestCore : public FakeDialogCore, public SLocationCore, public SPrefsCore
 {
+public:
+    UpdateTestCore() : SPrefsCore(static_cast<SLocationCore&>(*this)) {}
 };
 
 class FakeInternet final : public SInternetBase

@@ -79,6 +79,8 @@ double ProcessMilliseconds()
 
 class BenchCore : public FakeDialogCore, public SLocationCore, public SPrefsCore
 {
+public:
+    BenchCore() : SPrefsCore(static_cast<SLocationCore&>(*this)) {}
 };
 
 /** A progress box that notes when each stage of the rebuild (its first line) begins. */

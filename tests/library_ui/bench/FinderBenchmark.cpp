@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TempRoot folder;
     SLocationCore locations;
-    SPrefsCore prefs;
+    SPrefsCore prefs{locations};
     SLibraryManager catalogue(locations, prefs, SFileSpec(), SCatalogueSwitches{});
     const std::string file = folder.Write("Compiled Libraries.TXL", catalogue_test::MakeCatalogue(libraries, cuesPerLibrary));
     if (!catalogue.Load(SFileSpec(file))) {
