@@ -14,7 +14,6 @@ set(tunara_core_lookups
   "foundation/SCore.h                           the look-up itself"
   "foundation/SStringDatabase.cpp               message texts are asked for before start-up and after shut-down"
   "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
-  "model/SSequenceMovie.cpp                     not yet passed down: the source movie's reads"
   "shell/SApplication.cpp                       the application runs before start-up and after shut-down"
   "shell/ui/WSplashWindow.cpp                   the splash window shows before start-up ends")
 

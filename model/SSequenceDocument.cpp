@@ -95,7 +95,7 @@ SSequence* SSequenceDocument::CreateSequence()
     m_movie.CreateEmptyMovie();
     SSequence* sequence = SSeqWrapper::CreateSequence();
     if (sequence) {
-        auto movie = std::make_unique<SSequenceMovie>();
+        auto movie = std::make_unique<SSequenceMovie>(m_links.playback);
         movie->GetMovieEdit().AdoptMovie(m_movie, false);
         sequence->SetMovie(std::move(movie));
     }

@@ -73,7 +73,7 @@ int SSequenceManager::OpenSourceFile(const SCueInfo* cue, const SFileSpec& file,
     int code = 0;
     SSequence* found = FindSourceByFile(file);
     if (!found) {
-        auto movie = std::make_unique<SSequenceMovie>();
+        auto movie = std::make_unique<SSequenceMovie>(m_links.playback);
         code = movie->GetMovieEdit().OpenFromFile(file);
         if (code == 0 && movie->GetMovieEdit().GetMovie()) {
             found = LoadSource(cue, file, std::move(movie));

@@ -1,6 +1,5 @@
 #include "model/SSequenceMovie.h"
 
-#include "foundation/SCore.h"
 #include "foundation/SFourCharCode.h"
 #include "media/SMovieEngine.h"
 #include "media/STrack.h"
@@ -16,9 +15,8 @@ SRange SSequenceMovie::GetEditRangeAt(int32_t t) const
 
 int32_t SSequenceMovie::ReadSoundSamples(const SRange& range, SSoundPackage& package)
 {
-    if (SMovieEngineCore* core = GetCoreAs<SMovieEngineCore>())
-        if (SMovieEngine* engine = core->PeekMovieEngine())
-            engine->IdleControllers();
+    if (SMovieEngine* engine = m_playback ? m_playback->PeekMovieEngine() : nullptr)
+        engine->IdleControllers();
     return m_movie.GetSoundSamples(range, package, nullptr);
 }
 

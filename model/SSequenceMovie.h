@@ -9,10 +9,14 @@
 #include <vector>
 
 class CTrack;
+class SMovieEngineCore;
 
 class SSequenceMovie : public SModelMovie
 {
 public:
+    /** A movie whose sound is read while `playback`'s controllers may be playing. */
+    explicit SSequenceMovie(SMovieEngineCore& playback) : m_playback(&playback) {}
+    /** A movie that no controller plays while it is read (a bare holder's empty movie). */
     SSequenceMovie() = default;
 
     SMovieEdit& GetMovieEdit() { return m_movie; }
@@ -20,7 +24,7 @@ public:
 
     int32_t GetDuration() const override { return m_movie.GetDuration(); }
     SRange GetEditRangeAt(int32_t t) const override;
-    /** Lets playing controllers idle, then pulls the range's sound from every track. */
+    /** Lets the engine's playing controllers idle, then pulls the range's sound from every track. */
     int32_t ReadSoundSamples(const SRange& range, SSoundPackage& package) override;
     /** Disabling turns off every enabled 'twen' track and 'MSTr' track; enabling turns those same
         tracks on again (no other). */
@@ -30,6 +34,7 @@ public:
     static const SMovieWrapper* WrapperOf(const SModelMovie* movie);
 
 private:
+    SMovieEngineCore* m_playback = nullptr;  // none: nothing plays while the movie is read
     SMovieEdit m_movie;
     std::vector<CTrack*> m_disabled;  // tracks the overview build turned off
 };

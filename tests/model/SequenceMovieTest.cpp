@@ -1,13 +1,17 @@
 // A soundtrack laid into a real movie of the media layer: the segments on shared sound tracks, the
 // pre-roll crossfade on a track of its own, and the ramps, heard through the toolbox's renderer.
 #include "ModelTestFixtures.h"
+#include "fakes/FakeWindow.h"
 #include "fakes/MovieTestSupport.h"
 
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaLayer.h"
+#include "media/SMovieController.h"
+#include "media/SMovieEngine.h"
 #include "media/STrack.h"
 #include "model/SMarkers.h"
 #include "model/SSequenceMovie.h"
+#include "platform/audio/CAudioOutput.h"
 #include "platform/movie/CMovieRenderer.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +176,36 @@ TEST_F(SequenceMovieTest, MarkersBecomeChaptersAndComeBack)
     imported.SelectEntry(1).GetName(text);
     EXPECT_EQ(text, "Verse");
     EXPECT_EQ(imported.SelectEntry(2).GetStart(), 88200);
+}
+
+TEST_F(SequenceMovieTest, ReadingTheSoundServicesTheEnginesControllers)
+{
+    // A controller of the engine plays a selection whose end the output has passed: only a service
+    // step notices that and stops it.
+    CVirtualAudioOutput output;
+    StAudioOutput installed{output};
+    SMovieEngineCore playback;
+    FakeWindow window;
+    SMovieController* controller = playback.GetMovieEngine()->GetController(window.Ref(), SMovieEngine::kNoEditing);
+    const SFileSpec cue(folder.Path() + "/Cue.ovs");
+    SMovie shown;
+    ASSERT_EQ(shown.OpenFromFile(cue), 0);
+    controller->AdoptMovie(shown, true);
+    controller->Play(0, 1000);
+    output.Advance(2500);
+
+    // A movie made without the engine reads its sound and leaves the controller alone.
+    SSoundPackage package;
+    ASSERT_EQ(source.ReadSoundSamples(SRange(0, 99), package), 100);
+    EXPECT_TRUE(controller->IsPlaying());
+
+    SSequence read;
+    auto movie = std::make_unique<SSequenceMovie>(playback);
+    ASSERT_EQ(movie->GetMovieEdit().OpenFromFile(cue), 0);
+    read.SetMovie(std::move(movie));
+    ASSERT_EQ(read.ReadSoundSamples(SRange(0, 99), package), 100);
+    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_EQ(controller->GetTime(), 1000);
 }
 
 } // namespace
