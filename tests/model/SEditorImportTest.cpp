@@ -57,9 +57,10 @@ protected:
         return SFileSpec(folder / name);
     }
 
-    ManagerCore core;
+    FakeDialogCore core;
+    ManagerParts parts{core};
     TempFolder folder;
-    SSequenceDocument doc{core.DocumentLinks()};
+    SSequenceDocument doc{parts.Links()};
 };
 
 TEST_F(EditorImportTest, TaggedClipsBecomePlaceholdersAndLocatorsMarkers)

@@ -48,7 +48,7 @@ public:
     std::vector<std::vector<std::string>> handedOver;  // the names of each hand-off
 };
 
-struct ExportCore : ManagerCore
+struct ExportCore : FakeDialogCore
 {
     ExportCore() { Provide<SExportHost>(host); }
     ScriptedExportHost host;
@@ -72,8 +72,8 @@ protected:
     SSequence* Open(const std::string& name, int64_t frames)
     {
         SSequence* source = nullptr;
-        EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, name, frames)), SSequence::kListed,
-                                                source),
+        EXPECT_EQ(parts.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, name, frames)), SSequence::kListed,
+                                                 source),
                   0);
         return source;
     }
@@ -102,9 +102,10 @@ protected:
     }
 
     ExportCore core;
+    ManagerParts parts{core};
     MediaLayerOn media;
     TempFolder folder;
-    SSequenceDocument doc{core.DocumentLinks()};
+    SSequenceDocument doc{parts.Links()};
 };
 
 int32_t At(int32_t minutes, int32_t seconds, int32_t frames30)
@@ -165,7 +166,7 @@ TEST_F(ExportTest, SegmentNamesComeFromTheElementAndStayPlainFileNames)
     EXPECT_EQ(doc.SegmentExportName(At(1, 2, 15), 44099), "Source Name - Verse [01;02;12]");
     SExportNaming naming;
     EXPECT_EQ(BuildExportName(naming, "#DF"), "00");
-    core.GetUserPrefs().SetExportNameTemplate("#DS;#DF");
+    parts.prefs.GetUserPrefs().SetExportNameTemplate("#DS;#DF");
     EXPECT_EQ(doc.SegmentExportName(At(1, 2, 15), 44099), "00;23");
 }
 
@@ -531,7 +532,7 @@ TEST_F(ExportTest, TheMixIsThePerFrameMixBitForBit)
                                                   return int16_t(int32_t(x >> 16) - 32768);
                                               })));
         SSequence* source = nullptr;
-        ASSERT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(path), SSequence::kListed, source), 0);
+        ASSERT_EQ(parts.Manager().OpenSourceFile(nullptr, SFileSpec(path), SSequence::kListed, source), 0);
         std::unique_ptr<SSeqElementBlock> e = SSeqElementBlock::Create(source, SRange(block / 2, block / 2 + block - 1));
         e->SBitFlags::SetBits(SElementBasic::kFadeIn | SElementBasic::kFadeOut | (i < 2 ? SElementBasic::kSmooth : 0), true);
         Sequence().InsertElement(std::move(e), i * block);

@@ -103,7 +103,7 @@ std::string MakeVideo(const TempFolder& folder, const std::string& name, int sec
     return path;
 }
 
-/** A program core with a document on a new soundtrack. */
+/** The sequence manager's parts with a document on a new soundtrack. */
 struct Session
 {
     Session()
@@ -114,14 +114,15 @@ struct Session
     SSequence* Open(const std::string& path)
     {
         SSequence* source = nullptr;
-        EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(path), SSequence::kListed, source), 0);
+        EXPECT_EQ(parts.Manager().OpenSourceFile(nullptr, SFileSpec(path), SSequence::kListed, source), 0);
         return source;
     }
 
-    ManagerCore core;
+    FakeDialogCore core;
+    ManagerParts parts{core};
     MediaLayerOn media;
     bool started = false;
-    SSequenceDocument doc{core.DocumentLinks()};
+    SSequenceDocument doc{parts.Links()};
 };
 
 class ProjectFileTest : public ::testing::Test
@@ -423,7 +424,7 @@ TEST_F(ProjectFileTest, AnElementOfAnUnlistedSourceFailsTheSave)
     const std::string before = TempFolder::Read(project.GetFullPath());
 
     SSequence* unlisted = nullptr;
-    ASSERT_EQ(s.core.Manager().OpenSourceFile(nullptr, SFileSpec(a), 2, unlisted), 0);
+    ASSERT_EQ(s.parts.Manager().OpenSourceFile(nullptr, SFileSpec(a), 2, unlisted), 0);
     s.doc.GetSequence()->InsertElement(SSeqElementBlock::Create(unlisted, SRange(0, 9999)), 0);
     EXPECT_EQ(s.doc.SaveProject(project, false), kErrElementSourceUnlisted);
     ASSERT_EQ(s.core.shown.size(), 1u);
@@ -484,7 +485,7 @@ TEST_F(ProjectFileTest, MovedSoundsAreFoundOnTheirVolumeNextToTheProjectOrThroug
 
         Session s;
         if (c.library)
-            s.core.cues.libraryFiles = {{"Alpha", moved + "Alpha.wav"}, {"Beta", moved + "Beta.wav"}};
+            s.parts.cues.libraryFiles = {{"Alpha", moved + "Alpha.wav"}, {"Beta", moved + "Beta.wav"}};
         ASSERT_EQ(s.doc.OpenProject(project), 0);
         SSequence* track = s.doc.GetSequence();
         ASSERT_EQ(track->CountElements(), 2);
@@ -529,7 +530,7 @@ TEST_F(ProjectFileTest, ProjectWithAMissingSoundFailsToOpenAndReadsNothing)
     EXPECT_EQ(s.doc.OpenProject(project), -43);
     EXPECT_EQ(s.core.Keys(), std::vector<std::string>{"QM_CANT_OPEN_PROJECT"});
     EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
-    EXPECT_EQ(s.core.Manager().GetCount(), 0);  // the source opened for it is closed again
+    EXPECT_EQ(s.parts.Manager().GetCount(), 0);  // the source opened for it is closed again
 }
 
 TEST_F(ProjectFileTest, EachElementKeepsItsOwnSourceWhenAnEarlierOneFailsToOpen)

@@ -68,11 +68,12 @@ protected:
         return tracks;
     }
 
-    ManagerCore core;
+    FakeDialogCore core;
+    ManagerParts parts{core};
     MediaLayerOn media;
     TempFolder folder;
     AnswerReplace dialogs;
-    SSequenceDocument doc{core.DocumentLinks()};
+    SSequenceDocument doc{parts.Links()};
 };
 
 TEST_F(ReferenceVideoTest, ExtensionsDecideWhoPlaysTheFile)

@@ -119,7 +119,7 @@ protected:
             media.emplace();
         EXPECT_TRUE(media->started);
         SSequence* sound = nullptr;
-        EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, name, frames)), 1, sound), 0);
+        EXPECT_EQ(parts.Manager().OpenSourceFile(nullptr, SFileSpec(WriteSound(folder, name, frames)), 1, sound), 0);
         return sound;
     }
 
@@ -146,13 +146,13 @@ protected:
             AddBlock(*source, source.get(), 0, 100000);
             AddBlock(*source, source.get(), 100000, 100000);
             source->Select(SRange(0, 99999), false, false);
-            core.GetAppPrefs().ApB5 = true;
+            parts.prefs.GetAppPrefs().ApB5 = true;
             doc.SetBlocking(true);
             doc.SetSequence(source.get(), false);
             doc.SetTime(0);
             break;
         case kBlockingGridOff:
-            core.GetAppPrefs().ApB5 = false;
+            parts.prefs.GetAppPrefs().ApB5 = false;
             break;
         case kNoSequence:
             doc.SetBlocking(false);
@@ -161,12 +161,13 @@ protected:
         }
     }
 
-    ManagerCore core;
+    FakeDialogCore core;
+    ManagerParts parts{core};
     CUndoManager undo;
     StUndoManager undoInstalled{undo};
     std::unique_ptr<SSequence> source = MakeSource(20000000, "Src");
     ScriptedDialogs dialogs;
-    TestDocument doc{core.DocumentLinks()};
+    TestDocument doc{parts.Links()};
     SSequence* sequence = nullptr;
     std::optional<MediaLayerOn> media;
     TempFolder folder;
@@ -293,7 +294,7 @@ TEST_F(DocumentTest, StoredValuesAreTheVolumesAndTheSequencesName)
     const std::optional<SAtomBytes> stored = doc.WriteToHandle();
     ASSERT_TRUE(stored);
 
-    TestDocument other{core.DocumentLinks()};
+    TestDocument other{parts.Links()};
     other.CreateSequence();
     ASSERT_EQ(other.ReadFromHandle(*stored), 0);
     EXPECT_EQ(other.GetMovieAudioVolume(), 70);
@@ -331,7 +332,7 @@ TEST_F(DocumentTest, TheBlockChangesWarningIsShownOncePerRun)
 {
     auto layer = MakeLayer(0, {{kSecond, kStart | kEnd, {1}}});
     source->SetFlexLayer(layer.get());
-    TestDocument other{core.DocumentLinks()};
+    TestDocument other{parts.Links()};
     for (TestDocument* d : {&doc, &other}) {
         d->SetBlocking(true);
         d->SetSequence(source.get(), false);
@@ -619,7 +620,7 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     AddBlock(*sequence, y, 100000, 100000, 0, "y1");
     AddBlock(*sequence, x, 200000, 100000, 0, "x2");
     // The other mode's document: its history uses only y and stays.
-    TestDocument other{core.DocumentLinks()};
+    TestDocument other{parts.Links()};
     undo.Register(other.GetUndoOwner(), 5, nullptr);
     other.CreateSequence();
     AddBlock(*other.GetSequence(), y, 0, 50000, 0, "y2");
@@ -639,8 +640,8 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     ASSERT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}}));
     ASSERT_EQ(Steps(), 2);
 
-    core.Manager().CloseSource(x);
-    EXPECT_EQ(core.Manager().GetCount(), 1);
+    parts.Manager().CloseSource(x);
+    EXPECT_EQ(parts.Manager().GetCount(), 1);
     EXPECT_EQ(doc.GetClip().GetCopy(), nullptr);
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(undo.Find(other.GetUndoOwner())->GetUndoCount(), 1);
@@ -654,14 +655,14 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     EXPECT_FALSE(sequence->AnyElementUsesSource(x));
 
     // A source's own blocks cut in blocking mode: the step edits the source itself.
-    TestDocument blocking{core.DocumentLinks()};
+    TestDocument blocking{parts.Links()};
     blocking.SetBlocking(true);
     undo.Register(blocking.GetUndoOwner(), 5, nullptr);
     blocking.SetSequence(y, false);
     y->Select(SRange(0, 999), false, false);
     blocking.DoCommand(12);
     blocking.SetSequence(nullptr, false);
-    core.Manager().CloseSource(y);
+    parts.Manager().CloseSource(y);
     EXPECT_EQ(blocking.GetClip().GetCopy(), nullptr);
     EXPECT_EQ(blocking.GetClip().GetSource(), nullptr);
     EXPECT_EQ(undo.Find(blocking.GetUndoOwner())->GetUndoCount(), 0);
@@ -943,8 +944,8 @@ TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
     Select(200000, 299999);
     doc.DoCommand(1802);
     EXPECT_EQ(dialogs.picks, (std::vector<bool>{false, true}));
-    ASSERT_EQ(core.Manager().GetCount(), 1);
-    SSequence* added = core.Manager().GetAt(1);
+    ASSERT_EQ(parts.Manager().GetCount(), 1);
+    SSequence* added = parts.Manager().GetAt(1);
     EXPECT_EQ(placeholder->GetSource(), added);
     EXPECT_TRUE(added->HasBits(SSequence::kListed));
     sequence->RemoveAll();

@@ -32,13 +32,14 @@ protected:
     SSequence* Open(const std::string& path, uint32_t roles, int* code = nullptr)
     {
         SSequence* source = nullptr;
-        const int result = core.Manager().OpenSourceFile(nullptr, SFileSpec(path), roles, source);
+        const int result = parts.Manager().OpenSourceFile(nullptr, SFileSpec(path), roles, source);
         if (code)
             *code = result;
         return source;
     }
 
-    ManagerCore core;
+    FakeDialogCore core;
+    ManagerParts parts{core};
     MediaLayerOn media;
     TempFolder folder;
 };
@@ -67,19 +68,19 @@ TEST_F(SequenceManagerTest, SourcesAreFoundByWholePathAndKeepTheirRoles)
     EXPECT_EQ(other->GetMovie()->GetDuration(), 60000);
     EXPECT_EQ(other->GetColourIndex(), 2);
     EXPECT_EQ(cased->GetColourIndex(), 3);
-    EXPECT_EQ(core.Manager().FindSourceByFile(SFileSpec(b)), other);
+    EXPECT_EQ(parts.Manager().FindSourceByFile(SFileSpec(b)), other);
 
     // The directory lists the sources with role 1, in order.
-    EXPECT_EQ(core.GetListedSource(1), first);
-    EXPECT_EQ(core.GetListedSource(2), other);
-    EXPECT_EQ(core.GetListedSource(3), nullptr);
-    EXPECT_EQ(core.IndexOfListedSource(cased), 0);
+    EXPECT_EQ(parts.sequences.GetListedSource(1), first);
+    EXPECT_EQ(parts.sequences.GetListedSource(2), other);
+    EXPECT_EQ(parts.sequences.GetListedSource(3), nullptr);
+    EXPECT_EQ(parts.sequences.IndexOfListedSource(cased), 0);
 
-    core.Manager().ReleaseRole(2);                 // first keeps role 1
-    EXPECT_EQ(core.Manager().GetCount(), 3);
+    parts.Manager().ReleaseRole(2);                 // first keeps role 1
+    EXPECT_EQ(parts.Manager().GetCount(), 3);
     EXPECT_EQ(first->GetFlags(), 1u);
-    core.Manager().ReleaseRole(1 | 4);             // every source loses its last role
-    EXPECT_EQ(core.Manager().GetCount(), 0);
+    parts.Manager().ReleaseRole(1 | 4);             // every source loses its last role
+    EXPECT_EQ(parts.Manager().GetCount(), 0);
     // Listing is queued and reaches the listeners when a later load flushes the queue; unlisting
     // is delivered at once.
     const std::vector<std::pair<char, intptr_t>> expected = {
@@ -113,10 +114,10 @@ TEST_F(SequenceManagerTest, FailedOpensGiveTheirCodes)
     EXPECT_EQ(code, 200);
     EXPECT_EQ(Open(text, 1, &code), nullptr);
     EXPECT_NE(code, 0);
-    EXPECT_EQ(core.Manager().GetCount(), 0);
+    EXPECT_EQ(parts.Manager().GetCount(), 0);
 
     // OpenSource shows its failure with the context 'Impt'.
-    EXPECT_EQ(core.Manager().OpenSource(SFileSpec(silent), 1), 200);
+    EXPECT_EQ(parts.Manager().OpenSource(SFileSpec(silent), 1), 200);
     ASSERT_EQ(core.shown.size(), 1u);
     EXPECT_EQ(core.shown[0].text1, "200 Impt");
 }
@@ -126,13 +127,13 @@ TEST_F(SequenceManagerTest, AUserFileGetsOnePartPerTrackEditAndTheChooserRoutesP
     ScriptedFileDialogs dialogs;
     dialogs.Answer(folder.Write("news.TvUp", movietest::Bytes{'p'}));
     dialogs.Answer(WriteSound(folder, "Voice.wav", 90000));
-    core.Manager().OpenFile(1, nullptr);
-    EXPECT_EQ(core.updates.packages, std::vector<std::string>{folder / "news.TvUp"});
-    EXPECT_EQ(core.Manager().GetCount(), 0);
+    parts.Manager().OpenFile(1, nullptr);
+    EXPECT_EQ(parts.updates.packages, std::vector<std::string>{folder / "news.TvUp"});
+    EXPECT_EQ(parts.Manager().GetCount(), 0);
 
-    core.Manager().OpenFile(1, nullptr);
-    ASSERT_EQ(core.Manager().GetCount(), 1);
-    SSequence* voice = core.Manager().GetAt(1);
+    parts.Manager().OpenFile(1, nullptr);
+    ASSERT_EQ(parts.Manager().GetCount(), 1);
+    SSequence* voice = parts.Manager().GetAt(1);
     EXPECT_FALSE(voice->HasFlexLayer());
     ASSERT_EQ(voice->CountElements(), 1);
     EXPECT_EQ(*voice->GetElement(1), SRange(0, 89999));
@@ -182,7 +183,7 @@ protected:
             "</Library></Libraries>")))));
         cue = catalogue.FindCue("Lib", "Pulse");
         ASSERT_TRUE(cue);
-        core.cues.blockings = &blockings;
+        parts.cues.blockings = &blockings;
     }
 
     /** The blocking file: Pulse cut into blocks of the given lengths. */
@@ -212,25 +213,25 @@ TEST_F(CueSourceTest, ACueWithAFittingBlockingGetsItsAdaptiveLayer)
 {
     WriteBlocking({44100, 44100, 44100 - 3527});  // within 3528 samples of the sound's length
     SSequence* source = nullptr;
-    ASSERT_EQ(core.Manager().AddCueSource(*cue, 1, source), 0);
+    ASSERT_EQ(parts.Manager().AddCueSource(*cue, 1, source), 0);
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(core.cues.located, std::vector<std::string>{"Pulse"});
+    EXPECT_EQ(parts.cues.located, std::vector<std::string>{"Pulse"});
     ASSERT_TRUE(source->HasFlexLayer());
     EXPECT_EQ(source->GetFlexLayer()->GetName(), "Pulse");
     EXPECT_EQ(source->GetFlexLayer()->GetSource(), source);
     ASSERT_EQ(source->CountElements(), 3);
     EXPECT_EQ(source->GetElement(2)->GetTypeCode(), SElementBasic::kTypeBlock);
     EXPECT_EQ(*source->GetElement(3), SRange(88200, 132299 - 3527));
-    EXPECT_EQ(core.GetFlexsManager().GetCount(), 1);
+    EXPECT_EQ(parts.layers.GetFlexsManager().GetCount(), 1);
 
     // The second add finds the open source; closing it releases its layer.
     SSequence* again = nullptr;
-    ASSERT_EQ(core.Manager().AddCueSource(*cue, 2, again), 0);
+    ASSERT_EQ(parts.Manager().AddCueSource(*cue, 2, again), 0);
     EXPECT_EQ(again, source);
-    EXPECT_EQ(core.GetFlexsManager().GetCount(), 1);
-    core.Manager().CloseSource(source);
-    EXPECT_EQ(core.Manager().GetCount(), 0);
-    EXPECT_EQ(core.GetFlexsManager().GetCount(), 0);
+    EXPECT_EQ(parts.layers.GetFlexsManager().GetCount(), 1);
+    parts.Manager().CloseSource(source);
+    EXPECT_EQ(parts.Manager().GetCount(), 0);
+    EXPECT_EQ(parts.layers.GetFlexsManager().GetCount(), 0);
 }
 
 // A sound file opened without a cue is looked up in the catalogue by its file title: the library's
@@ -238,7 +239,7 @@ TEST_F(CueSourceTest, ACueWithAFittingBlockingGetsItsAdaptiveLayer)
 TEST_F(CueSourceTest, AFileTheCatalogueKnowsByNameGetsItsCuesLayer)
 {
     WriteBlocking({44100, 44100, 44100});
-    core.cues.catalogue = &catalogue;
+    parts.cues.catalogue = &catalogue;
     SSequence* source = Open(sound, 1);
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(source->HasFlexLayer());
@@ -266,15 +267,15 @@ TEST_F(CueSourceTest, ABlockingThatDoesNotFitGivesTrackEdits)
         SCOPED_TRACE(c.what);
         if (c.withBlocking)
             WriteBlocking(c.lengths);
-        core.cues.blockings = c.withBlocking ? &blockings : nullptr;
+        parts.cues.blockings = c.withBlocking ? &blockings : nullptr;
         SSequence* source = nullptr;
-        ASSERT_EQ(core.Manager().AddCueSource(*cue, 1, source), 0);
+        ASSERT_EQ(parts.Manager().AddCueSource(*cue, 1, source), 0);
         ASSERT_NE(source, nullptr);
         EXPECT_FALSE(source->HasFlexLayer());
         EXPECT_EQ(source->CountElements(), 1);
-        core.Manager().CloseAll();
+        parts.Manager().CloseAll();
     }
-    EXPECT_EQ(core.GetFlexsManager().GetCount(), 0);
+    EXPECT_EQ(parts.layers.GetFlexsManager().GetCount(), 0);
 }
 
 TEST_F(CueSourceTest, AnUnavailableCueReleasesTheFindersRolesAndAnUnlocatedOneIsMissing)
@@ -285,36 +286,36 @@ TEST_F(CueSourceTest, AnUnavailableCueReleasesTheFindersRolesAndAnUnlocatedOneIs
     ASSERT_NE(preview, nullptr);
 
     std::unique_ptr<SCueInfo> gone = catalogue.FindCue("Lib", "Gone");
-    core.cues.locatable = false;
+    parts.cues.locatable = false;
     SSequence* source = listed;
-    EXPECT_EQ(core.Manager().AddCueSource(*gone, 2, source), -43);
+    EXPECT_EQ(parts.Manager().AddCueSource(*gone, 2, source), -43);
     EXPECT_EQ(source, nullptr);
-    ASSERT_EQ(core.Manager().GetCount(), 1);      // the preview closed, the listed source kept
-    EXPECT_EQ(core.Manager().GetAt(1), listed);
+    ASSERT_EQ(parts.Manager().GetCount(), 1);      // the preview closed, the listed source kept
+    EXPECT_EQ(parts.Manager().GetAt(1), listed);
     EXPECT_EQ(listed->GetFlags(), 1u);
 
     // An available cue leaves the other sources' roles alone.
-    core.cues.locatable = true;
+    parts.cues.locatable = true;
     listed->SetBits(2, true);
-    ASSERT_EQ(core.Manager().AddCueSource(*cue, 2, source), 0);
+    ASSERT_EQ(parts.Manager().AddCueSource(*cue, 2, source), 0);
     EXPECT_EQ(listed->GetFlags(), 3u);
 }
 
 TEST_F(SequenceManagerTest, TheScratchMovieIsMadeOnceAndGoesWithCloseAll)
 {
     CDataRef ref;
-    ASSERT_TRUE(core.GetTempMediaDataRef(ref));
-    const std::string file = core.Manager().GetTempFile().GetFullPath();
+    ASSERT_TRUE(parts.sequences.GetTempMediaDataRef(ref));
+    const std::string file = parts.Manager().GetTempFile().GetFullPath();
     EXPECT_EQ(ref.FilePath(), file);
     EXPECT_NE(SFileSpec(file).GetTitle().find("TNPTemp"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(file));
     CDataRef again;
-    ASSERT_TRUE(core.GetTempMediaDataRef(again));
+    ASSERT_TRUE(parts.sequences.GetTempMediaDataRef(again));
     EXPECT_EQ(again, ref);
 
     Open(WriteSound(folder, "One.wav", 1000), 1);
-    core.Manager().CloseAll();
-    EXPECT_EQ(core.Manager().GetCount(), 0);
+    parts.Manager().CloseAll();
+    EXPECT_EQ(parts.Manager().GetCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 

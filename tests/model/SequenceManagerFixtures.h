@@ -1,6 +1,7 @@
-// A core with a sequence manager for the model's tests: the real layer manager and movie engine, a
-// scripted message dialog, a fake library for cue files and blockings (answering from a generated
-// blocking file) and a recording update system; plus sound files written for the test.
+// The sequence manager's parts for the model's tests, built as plain objects: the real layer manager
+// and movie engine, the test core's scripted message dialog, a fake library for cue files and
+// blockings (answering from a generated blocking file) and a recording update system; plus sound
+// files written for the test.
 #pragma once
 
 #include "fakes/DocumentParts.h"
@@ -71,32 +72,19 @@ public:
     std::vector<std::string> packages;
 };
 
-/** A program core as far as the sequence manager needs one. */
-class ManagerCore : public FakeDialogCore,
-                    public SPrefsCore,
-                    public SFlexsManagerCore,
-                    public SMovieEngineCore,
-                    public SSequenceManagerCore
+/** The fakes the sequence manager is given in the model's tests. */
+struct ManagerFakes
 {
-public:
-    ManagerCore()
-        : SPrefsCore(locations), SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
-          SSequenceManagerCore({*this, cues, updates, *this, *this})
-    {
-        Provide<SSourceDirectory>(*this);
-        Provide<SSourceMovieList>(*this);
-        Provide<SScratchMediaCore>(*this);
-    }
-    ~ManagerCore() override { DeleteSequenceManager(); }
-
-    SSequenceManager& Manager() { return GetSequenceManager(); }
-    /** The core's parts a document works with. */
-    SDocumentLinks DocumentLinks() { return {*this, *this, *this}; }
-
     FakeCueFiles cues;
     RecordingUpdates updates;
-    TempFolder roots;
-    SLocationCore locations = LocationsIn(roots);
+};
+
+/** The sequence manager's parts as plain objects, handed the fake library and update system and
+    the test core's message dialog; the core (only the message dialog and the string database) is
+    given the sequence manager's part as its hand-offs about sources. */
+struct ManagerParts : ManagerFakes, DocumentParts
+{
+    explicit ManagerParts(FakeDialogCore& core) : DocumentParts(cues, updates, core) { ProvideSourcesTo(core); }
 };
 
 /** A 16-bit stereo sound file of `frames` frames at 44100 (made in `folder`, sub-folders too). */

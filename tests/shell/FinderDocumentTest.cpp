@@ -48,14 +48,15 @@ protected:
     }
 
     MediaLayerOn media;
-    ManagerCore core;
+    FakeDialogCore core;
+    ManagerParts parts{core};
     CUndoManager undo;
     StUndoManager undoInstalled{undo};
-    SSequenceDocument doc{core.DocumentLinks()};
+    SSequenceDocument doc{parts.Links()};
     TempFolder folder;
     TempRoot root;
     SLocationCore locations;
-    SLibraryManager catalogue{locations, core, SFileSpec(), SCatalogueSwitches{}};
+    SLibraryManager catalogue{locations, parts.prefs, SFileSpec(), SCatalogueSwitches{}};
 };
 
 } // namespace
@@ -82,8 +83,8 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
     ASSERT_EQ(sequence.CountElements(), 1);
     EXPECT_EQ(sequence.GetElement(1)->first, 2 * 44100);
     EXPECT_EQ(sequence.GetElement(1)->GetLength(), 5 * 44100);
-    ASSERT_EQ(core.Manager().GetCount(), 1);
-    EXPECT_TRUE(core.Manager().GetAt(1)->HasBits(SSequence::kListed));
+    ASSERT_EQ(parts.Manager().GetCount(), 1);
+    EXPECT_TRUE(parts.Manager().GetAt(1)->HasBits(SSequence::kListed));
     // The fields and the playhead moved to the range after the new element.
     const SRange next = doc.GetInsertRange(sequence.GetElement(1)->last + 1);
     EXPECT_EQ(dialog.Model().InsertStart(), next.first);
@@ -163,7 +164,7 @@ TEST_F(FinderDocumentTest, WithoutInsertingTheCueOnlyBecomesASource)
     std::unique_ptr<SCueInfo> cue = catalogue.FindCue("Lib", "Pulse");
     int32_t start = 0, length = 0;
     ASSERT_TRUE(target.OpenCue(*cue, false, start, length));
-    EXPECT_EQ(core.Manager().GetCount(), 1);
+    EXPECT_EQ(parts.Manager().GetCount(), 1);
     EXPECT_EQ(doc.GetSequence()->CountElements(), 0);
     EXPECT_FALSE(target.OpenCue(*catalogue.FindCue("Lib", "Missing"), true, start, length));
 }

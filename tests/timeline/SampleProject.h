@@ -40,9 +40,9 @@ inline std::unique_ptr<QMimeData> ValueData(uint32_t value, uint32_t format)
     return data;
 }
 
-/** A program core with the sequence manager and the media layer; a drag of a value runs `onDrag`
+/** The test core of the sample project: no markers dialog, and a drag of a value runs `onDrag`
     (where the test drops it) in place of the modal drag. */
-class ProjectCore : public ManagerCore, public SMarkersDialogHost, public SDragValueHost
+class ProjectCore : public FakeDialogCore, public SMarkersDialogHost, public SDragValueHost
 {
 public:
     ProjectCore()
@@ -73,19 +73,19 @@ inline std::string WriteLoudSound(const TempFolder& folder, const std::string& n
 
 /** Saves the sample project: A (Drums 0..29999) at 10000, B (Pads 0..9999) at 40000, C (Drums
     30000..49999) at 70000, the marker "Verse" at 20000 and a volume point of 200 at 60000. */
-inline SFileSpec SaveSampleProject(const TempFolder& folder, ProjectCore& core)
+inline SFileSpec SaveSampleProject(const TempFolder& folder, ManagerParts& parts)
 {
     namespace fs = std::filesystem;
     const std::string drums = WriteLoudSound(folder, "Sounds/Drums.wav", 200000);
     const std::string pads = WriteLoudSound(folder, "Sounds/Pads.wav", 100000);
     const SFileSpec project(folder / "Projects/Sample.SEQ");
     fs::create_directories(folder / "Projects");
-    SSequenceDocument document(core.DocumentLinks());
+    SSequenceDocument document(parts.Links());
     document.CreateSequence();
     SSequence* a = nullptr;
     SSequence* b = nullptr;
-    EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(drums), SSequence::kListed, a), 0);
-    EXPECT_EQ(core.Manager().OpenSourceFile(nullptr, SFileSpec(pads), SSequence::kListed, b), 0);
+    EXPECT_EQ(parts.Manager().OpenSourceFile(nullptr, SFileSpec(drums), SSequence::kListed, a), 0);
+    EXPECT_EQ(parts.Manager().OpenSourceFile(nullptr, SFileSpec(pads), SSequence::kListed, b), 0);
     if (!a || !b)
         return project;
     SSequence& track = *document.GetSequence();
@@ -107,8 +107,8 @@ protected:
     void SetUp() override
     {
         App();
-        const SFileSpec project = SaveSampleProject(folder, core);
-        package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{}, core.DocumentLinks());
+        const SFileSpec project = SaveSampleProject(folder, parts);
+        package = std::make_unique<SSeqDocPackage>(SSeqDocPackage::Display{}, parts.Links());
         SSequenceDocumentWithTimeline& document = Document();
         undo.Register(document.GetUndoOwner(), 5, nullptr);
         ASSERT_EQ(document.OpenProject(project), 0);
@@ -137,6 +137,7 @@ protected:
 
     TempFolder folder;
     ProjectCore core;
+    ManagerParts parts{core};
     MediaLayerOn media;
     CUndoManager undo;
     StUndoManager undoInstalled{undo};

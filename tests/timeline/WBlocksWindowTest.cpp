@@ -47,7 +47,7 @@ protected:
             return;
         host.project = package.get();
         Document().SetDialogs(&dialogs);
-        window = std::make_unique<WBlocksPanes>(&core.Manager());
+        window = std::make_unique<WBlocksPanes>(&parts.Manager());
         window->resize(640, 300);
         window->RelayoutFiles();
         window->show();
@@ -158,7 +158,7 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     file->SetBits(SElementBasic::kKeepsEnd, false);
     SElementBasic* fileBlock = file.get();
     Track().InsertElement(std::move(file), 200000);
-    WTunaraTimelinePropertiesBar bar(host, &core.Manager());
+    WTunaraTimelinePropertiesBar bar(host, &parts.Manager());
     bar.resize(150, 400);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
@@ -232,7 +232,7 @@ TEST_F(WBlocksWindowTest, TheChosenVariationIsWrittenOutInFullInTheNarrowBar)
     Track().InsertElement(std::move(made), 200000);
     flex->CommitNow();
     ASSERT_TRUE(flex->HasVersions());
-    WTunaraTimelinePropertiesBar bar(host, &core.Manager());
+    WTunaraTimelinePropertiesBar bar(host, &parts.Manager());
     bar.resize(150, 400);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));

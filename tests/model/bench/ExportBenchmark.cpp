@@ -37,10 +37,11 @@ int main()
         std::printf("ffmpeg is needed\n");
         return 1;
     }
-    ManagerCore core;
+    FakeDialogCore core;
+    ManagerParts parts{core};
     MediaLayerOn media;
     TempFolder folder;
-    SSequenceDocument doc{core.DocumentLinks()};
+    SSequenceDocument doc{parts.Links()};
     doc.CreateSequence();
     std::printf("writing three 10-minute sources...\n");
     std::vector<std::string> files;
@@ -48,7 +49,7 @@ int main()
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
         files.push_back(WriteSound(folder, name, kTenMinutes));
         SSequence* source = nullptr;
-        if (core.Manager().OpenSourceFile(nullptr, SFileSpec(files.back()), SSequence::kListed, source) != 0)
+        if (parts.Manager().OpenSourceFile(nullptr, SFileSpec(files.back()), SSequence::kListed, source) != 0)
             return 1;
         sources.push_back(source);
     }

@@ -40,12 +40,13 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/** A program core with a document on a new soundtrack. */
+/** The sequence manager's parts with a document on a new soundtrack. */
 struct Session
 {
     Session() { doc.CreateSequence(); }
-    ManagerCore core;
-    SSequenceDocument doc{core.DocumentLinks()};
+    FakeDialogCore core;
+    ManagerParts parts{core};
+    SSequenceDocument doc{parts.Links()};
 };
 
 struct Figures
@@ -93,7 +94,7 @@ bool Measure(int elements, int runs, const TempFolder& folder, const std::vector
         std::vector<SSequence*> sources;
         for (const std::string& sound : sounds) {
             SSequence* source = nullptr;
-            if (s.core.Manager().OpenSourceFile(nullptr, SFileSpec(sound), SSequence::kListed, source) != 0 || !source) {
+            if (s.parts.Manager().OpenSourceFile(nullptr, SFileSpec(sound), SSequence::kListed, source) != 0 || !source) {
                 std::fprintf(stderr, "could not open %s\n", sound.c_str());
                 return false;
             }
