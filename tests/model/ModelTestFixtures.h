@@ -4,10 +4,13 @@
 #pragma once
 
 #include "fakes/TestCore.h"
+#include "media/SMovieController.h"
+#include "media/SMovieEngine.h"
 #include "media/SSoundPackage.h"
 #include "model/SModelMovie.h"
 #include "model/SSeqElementBlock.h"
 #include "model/SSequence.h"
+#include "platform/audio/CAudioOutput.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -150,3 +153,19 @@ public:
 
     std::vector<SSequence*> listed;
 };
+
+/** A controller of the engine showing the file and playing 0 to 1000 while the output has taken
+    2500 frames: it plays on until a service step notices the end (none when the file does not
+    open). */
+inline SMovieController* PlayingPastItsEnd(SMovieEngineCore& playback, SWindowRef window, const SFileSpec& file,
+                                           CVirtualAudioOutput& output)
+{
+    SMovieController* controller = playback.GetMovieEngine()->GetController(window, SMovieEngine::kNoEditing);
+    SMovie shown;
+    if (shown.OpenFromFile(file) != 0)
+        return nullptr;
+    controller->AdoptMovie(shown, true);
+    controller->Play(0, 1000);
+    output.Advance(2500);
+    return controller;
+}

@@ -1,8 +1,10 @@
 // The sequence manager: each sound file opened once as a source (found by its whole path), roles,
 // cue sources with their adaptive layers, the errors of an open, the file chooser's road, and the
 // scratch movie.
+#include "ModelTestFixtures.h"
 #include "SequenceManagerFixtures.h"
 
+#include "fakes/FakeWindow.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SMessageListener.h"
@@ -317,6 +319,23 @@ TEST_F(SequenceManagerTest, TheScratchMovieIsMadeOnceAndGoesWithCloseAll)
     parts.Manager().CloseAll();
     EXPECT_EQ(parts.Manager().GetCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SequenceManagerTest, ReadingASourceServicesTheManagersMovieEngine)
+{
+    CVirtualAudioOutput output;
+    StAudioOutput installed{output};
+    FakeWindow window;
+    const std::string path = WriteSound(folder, "Take.wav", 50000);
+    SMovieController* controller = PlayingPastItsEnd(parts.playback, window.Ref(), SFileSpec(path), output);
+    ASSERT_NE(controller, nullptr);
+    SSequence* source = Open(path, 1);
+    EXPECT_TRUE(controller->IsPlaying());
+
+    SSoundPackage package;
+    EXPECT_EQ(source ? source->ReadSoundSamples(SRange(0, 99), package) : 0, 100);
+    EXPECT_FALSE(controller->IsPlaying());
+    controller->Stop();  // the output goes with the test; the engine stays until the fixture goes
 }
 
 } // namespace

@@ -6,12 +6,9 @@
 
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaLayer.h"
-#include "media/SMovieController.h"
-#include "media/SMovieEngine.h"
 #include "media/STrack.h"
 #include "model/SMarkers.h"
 #include "model/SSequenceMovie.h"
-#include "platform/audio/CAudioOutput.h"
 #include "platform/movie/CMovieRenderer.h"
 
 #include <gtest/gtest.h>
@@ -180,19 +177,13 @@ TEST_F(SequenceMovieTest, MarkersBecomeChaptersAndComeBack)
 
 TEST_F(SequenceMovieTest, ReadingTheSoundServicesTheEnginesControllers)
 {
-    // A controller of the engine plays a selection whose end the output has passed: only a service
-    // step notices that and stops it.
     CVirtualAudioOutput output;
     StAudioOutput installed{output};
     SMovieEngineCore playback;
     FakeWindow window;
-    SMovieController* controller = playback.GetMovieEngine()->GetController(window.Ref(), SMovieEngine::kNoEditing);
     const SFileSpec cue(folder.Path() + "/Cue.ovs");
-    SMovie shown;
-    ASSERT_EQ(shown.OpenFromFile(cue), 0);
-    controller->AdoptMovie(shown, true);
-    controller->Play(0, 1000);
-    output.Advance(2500);
+    SMovieController* controller = PlayingPastItsEnd(playback, window.Ref(), cue, output);
+    ASSERT_NE(controller, nullptr);
 
     // A movie made without the engine reads its sound and leaves the controller alone.
     SSoundPackage package;
