@@ -43,6 +43,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -468,10 +469,17 @@ void ConnectApplication(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleC
     });
 }
 
-/** Start-up step 12: the splash window, current until it goes, showing the core's status. */
-QPointer<WSplashWindow> ShowSplash(WTunaraMainFrame& frame, STonvaleCore& core)
+/** The splash window's picture, read on another thread while the start-up goes on up to the splash
+    (its reading is a good part of the time the splash takes to show). */
+std::future<QImage> ReadSplashPicture()
 {
-    QPointer<WSplashWindow> splash = new WSplashWindow;
+    return std::async(std::launch::async, [] { return LoadPicture(WSplashWindow::kPictureId); });
+}
+
+/** Start-up step 12: the splash window, current until it goes, showing the core's status. */
+QPointer<WSplashWindow> ShowSplash(WTunaraMainFrame& frame, STonvaleCore& core, std::future<QImage>& picture)
+{
+    QPointer<WSplashWindow> splash = new WSplashWindow(picture.get());
     splash->Show();
     core.SetSplashStatus([splash](const std::string& text) {
         if (splash)
@@ -527,7 +535,7 @@ void CloseMainWindow(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleCore
 
 /** Start-up steps 9 to 22, the main loop and the main window's shut-down. The exit code. */
 int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& commandLineFile,
-                  const std::function<void(QMainWindow&)>& onShown)
+                  std::future<QImage>& splashPicture, const std::function<void(QMainWindow&)>& onShown)
 {
     WTunaraMainFrame frame(core);
     WDocumentDialogs documentDialogs;
@@ -542,7 +550,7 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
     if (!core.StartStage3())
         return 1;
     ConnectApplication(frame, windows, core);
-    const QPointer<WSplashWindow> splash = ShowSplash(frame, core);
+    const QPointer<WSplashWindow> splash = ShowSplash(frame, core, splashPicture);
     const std::string projectToOpen = InstallLocalUpdates(frame, core);
     ShowWindows(frame, windows);
     const WHandOverReceiver handOvers(frame, windows);
@@ -567,13 +575,15 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     auto core = std::make_unique<STonvaleCore>();
     if (const int code = StartCore(*core, dialogs); code != 0)
         return code;
+    // Read while the drawing strip, the main frame and the core's third stage are made.
+    std::future<QImage> splashPicture = ReadSplashPicture();
     int result = 0;
     {
         // 3. The undo manager; 4. the drawing strip.
         CUndoManager undo;
         const StUndoManager undoInstalled(undo);
         LoadDrawBitmaps();
-        result = RunMainWindow(*core, dialogs, commandLineFile, onShown);
+        result = RunMainWindow(*core, dialogs, commandLineFile, splashPicture, onShown);
     }
     core->Shutdown();
     core.reset();

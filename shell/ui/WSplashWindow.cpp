@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include <utility>
+
 namespace {
 WSplashWindow* g_current = nullptr;
 
@@ -32,9 +34,11 @@ QFont ArialFont(int pixels, int weight)
 }
 } // namespace
 
-WSplashWindow::WSplashWindow()
+WSplashWindow::WSplashWindow() : WSplashWindow(LoadPicture(kPictureId)) {}
+
+WSplashWindow::WSplashWindow(QImage picture)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_picture(LoadPicture(223)),
+      m_picture(std::move(picture)),
       m_firstNotice(kFirstNotice),
       m_secondNotice(kSecondNotice),
       m_version(QString::fromStdString(SAppInfo().GetVersionString()))

@@ -20,7 +20,12 @@ public:
     static constexpr QRect kStatusRect{QPoint(50, 372), QPoint(449, 390)};
     static constexpr QRect kVersionRect{QPoint(0, 372), QPoint(49, 390)};
 
+    /** The picture the window shows (LoadPicture). */
+    static constexpr int kPictureId = 223;
+
     WSplashWindow();
+    /** With its picture read already (the start-up reads it on another thread meanwhile). */
+    explicit WSplashWindow(QImage picture);
     ~WSplashWindow() override;
 
     /** Shows the window centred over the main window (the screen while that is hidden), paints it at

@@ -10,6 +10,8 @@
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
 #include "shell/SApplication.h"
+#include "shell/ui/WPictures.h"
+#include "shell/ui/WSplashWindow.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -44,6 +46,18 @@ TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
         shown = frame.isVisible();
         title = frame.windowTitle();
         EXPECT_NE(GetCore(), nullptr);
+        // The splash is still up for its minimum time, with its picture (read while the start-up went
+        // on) under its texts: a band between the titles and the notices is the picture's own.
+        WSplashWindow* splash = WSplashWindow::Current();
+        ASSERT_NE(splash, nullptr);
+        const QImage painted = splash->grab().toImage();
+        const QImage picture = LoadPicture(WSplashWindow::kPictureId);
+        ASSERT_EQ(painted.size(), picture.size());
+        int differing = 0;
+        for (int y = 170; y < 270; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                differing += painted.pixel(x, y) != picture.pixel(x, y);
+        EXPECT_EQ(differing, 0);
         frame.close();
     });
     EXPECT_EQ(code, 0);
