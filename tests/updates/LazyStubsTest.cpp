@@ -5,11 +5,13 @@
 
 #include <dlfcn.h>
 
+#ifdef TUNARA_LAZY_LIBRARIES_BUILT
 namespace {
 
 int InThisProgram() { return 0; }
 
 } // namespace
+#endif
 
 TEST(LazyStubsTest, OtherLibrariesNeverCallThroughOurStubs)
 {
