@@ -3,6 +3,7 @@
 // asks for outside entities; curl is not even loaded for it. A local server offers the DTD, whose
 // entity would show in the document had it been fetched.
 #include "fakes/FakeMessageDialog.h"
+#include "fakes/LoadedLibraries.h"
 #include "fakes/TempFolder.h"
 #include "foundation/xml/DUZODatabase.h"
 #include "transfer/LocalHttpServer.h"
@@ -14,8 +15,6 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,21 +27,6 @@ std::string DocumentNaming(const LocalHttpServer& server)
     return "<?xml version=\"1.0\"?>\n<!DOCTYPE Root SYSTEM \"" + server.Url("/outside.dtd") + "\" [\n" +
            "<!ENTITY remote SYSTEM \"" + server.Url("/remote.xml") + "\">\n]>\n" +
            "<Root><A>&fetched;</A><B>&remote;</B></Root>\n";
-}
-
-/** Whether a shared library whose file name starts with the text is mapped into this process. */
-bool IsLoaded(const char* name)
-{
-    FILE* maps = std::fopen("/proc/self/maps", "r");
-    char line[4096];
-    bool found = false;
-    while (maps && !found && std::fgets(line, sizeof line, maps)) {
-        const char* slash = std::strrchr(line, '/');
-        found = slash && std::strncmp(slash + 1, name, std::strlen(name)) == 0;
-    }
-    if (maps)
-        std::fclose(maps);
-    return found;
 }
 
 } // namespace
@@ -92,7 +76,7 @@ TEST(XmlNetworkTest, XercesWithoutItsNetworkRefusesEveryUrl)
         }
     }
     EXPECT_TRUE(TerminateXMLPlatform());
-    EXPECT_FALSE(IsLoaded("libcurl"));
+    EXPECT_FALSE(IsLibraryLoaded("libcurl"));
 #else
     GTEST_SKIP() << "Xerces-C is linked as a shared library with its own network access in this build";
 #endif
