@@ -2,7 +2,8 @@
 // library's catalogue loaded, beside a minimal Qt 6 Widgets program built as its own executable
 // (tunara_minimal_qt_window: Qt Widgets alone, none of our libraries, no catalogue) that only shows a
 // window, measured in one run, alternating, with medians; the catalogue's own parse time is printed
-// apart. Each launch is a new process started by this one (the clock runs from before the start to
+// apart. Beside them, for the record, the same minimal program with a menu bar of one menu: the
+// least text a main window shows, which sets up Qt's fonts (the goal is judged on the plain one). Each launch is a new process started by this one (the clock runs from before the start to
 // the child's "shown" line, and each child must say it and end well; the number of shared libraries
 // it has mapped follows on the next line); the program runs on a
 // temporary root whose first start (not measured) installed the demo library and built the
@@ -153,8 +154,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-    std::vector<double> tunara, minimal, ratios, parse, tunaraCpu, minimalCpu;
-    std::string oursLibraries, peerLibraries;
+    std::vector<double> tunara, minimal, ratios, parse, tunaraCpu, minimalCpu, withMenu;
+    std::string oursLibraries, peerLibraries, menuLibraries;
     for (int i = 0; i < launches; ++i) {
         // Alternating which goes first, each launch checked.
         for (int k = 0; k < 2; ++k) {
@@ -170,6 +171,12 @@ int main(int argc, char** argv)
             (ours ? tunaraCpu : minimalCpu).push_back(cpu);
         }
         ratios.push_back(tunara.back() / minimal.back());
+        const double menuMs = Launch(peer.c_str(), "--menu", nullptr, &menuLibraries);
+        if (menuMs < 0) {
+            std::fprintf(stderr, "%s --menu did not show its window\n", peer.c_str());
+            return 1;
+        }
+        withMenu.push_back(menuMs);
         std::string line;
         if (Launch(argv[0], "--parse", &line) >= 0)
             parse.push_back(std::atof(line.c_str()));
@@ -186,5 +193,7 @@ int main(int argc, char** argv)
     std::printf("shared libraries loaded: ours %d, the minimal program %d\n", std::atoi(oursLibraries.c_str()),
                 std::atoi(peerLibraries.c_str()));
     std::printf("of ours: the catalogue's parse %.1f ms\n", Median(parse));
+    std::printf("the minimal program with a menu bar of one menu: %.1f ms, %d shared libraries\n", Median(withMenu),
+                std::atoi(menuLibraries.c_str()));
     return 0;
 }

@@ -1,9 +1,11 @@
 // The peer of the launch benchmark: a minimal Qt 6 Widgets program, built on its own with Qt
 // Widgets alone, that shows a main window of the program's size, says "shown" on its standard
 // output once the window is shown, then closes. With "--shown" it then writes, on the next line,
-// how many shared libraries it has mapped.
+// how many shared libraries it has mapped; "--menu" does the same with a menu bar of one menu, the
+// least text a program's main window shows (the first text drawn sets up Qt's fonts).
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,10 +34,13 @@ int CountSharedLibraries()
 
 int main(int argc, char** argv)
 {
-    const bool count = argc > 1 && std::strcmp(argv[1], "--shown") == 0;
+    const bool menu = argc > 1 && std::strcmp(argv[1], "--menu") == 0;
+    const bool count = menu || (argc > 1 && std::strcmp(argv[1], "--shown") == 0);
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(700, 525);
+    if (menu)
+        window.menuBar()->addMenu("&File");
     window.show();
     QTimer::singleShot(0, &window, [&window, count] {
         std::fputs("shown\n", stdout);
