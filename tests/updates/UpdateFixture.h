@@ -1,7 +1,7 @@
 // The update manager's test bed: a temporary installation (program roots with the numbered
-// folders), a core with the message dialog, preferences and folders, a connection test that says
-// yes, scripted windows, and a manager whose clock, free space and catalogue rebuild the test
-// sets.
+// folders), a core with the message dialog, the folders and preferences the manager is given, a
+// connection test that says yes, scripted windows, and a manager whose clock, free space and
+// catalogue rebuild the test sets.
 #pragma once
 
 #include "fakes/FakeMessageDialog.h"
@@ -62,12 +62,6 @@ inline const char* const kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Library>
 </Libraries>
 )";
-
-class UpdateTestCore : public FakeDialogCore, public SLocationCore, public SPrefsCore
-{
-public:
-    UpdateTestCore() : SPrefsCore(static_cast<SLocationCore&>(*this)) {}
-};
 
 class FakeInternet final : public SInternetBase
 {
@@ -164,21 +158,21 @@ class UpdateTest : public ::testing::Test
 protected:
     UpdateTest()
     {
-        core.SetAllLocations();
+        locations.SetAllLocations();
         SCryptoBase::SetPassText("Pass text of the update tests");
     }
     ~UpdateTest() override { SCryptoBase::SetPassText(""); }
 
-    /** A manager on the test core (catalogue: the one given, or none). */
+    /** A manager on the test's folders and preferences (catalogue: the one given, or none). */
     std::unique_ptr<TestManager> MakeManager(SLibraryManager* catalogue = nullptr)
     {
-        auto manager = std::make_unique<TestManager>(SUpdateManagerLinks {core, core, catalogue, internet});
+        auto manager = std::make_unique<TestManager>(SUpdateManagerLinks {locations, prefs, catalogue, internet});
         manager->SetWindows(&windows);
         return manager;
     }
 
     /** The folder of a numbered location, ending in "/". */
-    std::string Location(int index) const { return core.GetLocation(index).GetFolderPath(); }
+    std::string Location(int index) const { return locations.GetLocation(index).GetFolderPath(); }
     std::string DataRoot() const { return Location(kLocDataRoot); }
 
     static std::string List(const std::string& updates) { return "<Updates>" + updates + "</Updates>"; }
@@ -202,7 +196,7 @@ protected:
         if (!m_catalogue) {
             const std::string file = Location(kLocLibraries) + "Compiled Libraries.TXL";
             WriteFile(file, kCatalogue);
-            m_catalogue = std::make_unique<SLibraryManager>(core, core, SFileSpec(), SCatalogueSwitches {});
+            m_catalogue = std::make_unique<SLibraryManager>(locations, prefs, SFileSpec(), SCatalogueSwitches {});
             m_catalogue->SetInternet(internet);
             EXPECT_TRUE(m_catalogue->Load(SFileSpec(file)));
         }
@@ -210,7 +204,9 @@ protected:
     }
 
     TempRoot root;
-    UpdateTestCore core;
+    FakeDialogCore core;  // the message dialog and the string database
+    SLocationCore locations;
+    SPrefsCore prefs{locations};
     FakeInternet internet;
     ScriptedWindows windows;
     ScriptedView view;

@@ -150,7 +150,7 @@ TEST_F(UpdateTest, DestinationsStayInsideTheirLocationFolders)
 
 TEST_F(UpdateTest, EvaluationDecidesWhichUpdatesApply)
 {
-    core.GetAppPrefs().SetUpdateCounter(5);
+    prefs.GetAppPrefs().SetUpdateCounter(5);
     WriteFile(Location(kLocNews) + "present.htm", "old");
     WriteFile(Location(kLocNews) + "v7.xml", "<Doc><Version>7</Version></Doc>");
     WriteFile(Location(kLocNews) + "noversion.xml", "<Doc/>");

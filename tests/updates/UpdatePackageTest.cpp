@@ -142,16 +142,16 @@ TEST_F(UpdatePackageTest, ReminderDates)
         core.shown.clear();
         core.answers = {c.ok};
         windows.dialog = [&](SUpdateManager&, bool) { return c.dialogResult; };
-        core.GetUserPrefs().SetFlags(0);
-        core.GetUserPrefs().SetUpdateReminder(c.reminder);
-        core.GetUserPrefs().SetUpdateReminderWeekly(c.weekly);
-        core.GetAppPrefs().SetLastUpdateCheck(c.last);
-        core.GetAppPrefs().SetNextUpdateReminder(c.next);
+        prefs.GetUserPrefs().SetFlags(0);
+        prefs.GetUserPrefs().SetUpdateReminder(c.reminder);
+        prefs.GetUserPrefs().SetUpdateReminderWeekly(c.weekly);
+        prefs.GetAppPrefs().SetLastUpdateCheck(c.last);
+        prefs.GetAppPrefs().SetNextUpdateReminder(c.next);
         auto manager = MakeManager();
         manager->now = kNow;
         EXPECT_EQ(manager->CheckForUpdatesOnStartup(nullptr), c.result);
         EXPECT_EQ(core.shown.empty() ? std::string() : core.shown.front().key, c.asked);
-        EXPECT_DOUBLE_EQ(core.GetAppPrefs().GetNextUpdateReminder(), c.storedNext);
-        EXPECT_DOUBLE_EQ(core.GetAppPrefs().GetLastUpdateCheck(), c.storedLast);
+        EXPECT_DOUBLE_EQ(prefs.GetAppPrefs().GetNextUpdateReminder(), c.storedNext);
+        EXPECT_DOUBLE_EQ(prefs.GetAppPrefs().GetLastUpdateCheck(), c.storedLast);
     }
 }

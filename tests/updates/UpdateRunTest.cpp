@@ -111,9 +111,9 @@ TEST_F(UpdateRunTest, ServerListInstallsFilesPagesProjectsAndCatalogueContent)
     EXPECT_FALSE(Exists(DataRoot() + "updatesystem.xml"));
     manager.reset();
     EXPECT_EQ(PrivateFoldersIn(DataRoot()), "");
-    EXPECT_EQ(core.GetAppPrefs().GetUpdateCounter(), 6);
-    EXPECT_DOUBLE_EQ(core.GetAppPrefs().GetLastUpdateCheck(), 45000.5);
-    EXPECT_DOUBLE_EQ(core.GetAppPrefs().GetNextUpdateReminder(), 45030.5);
+    EXPECT_EQ(prefs.GetAppPrefs().GetUpdateCounter(), 6);
+    EXPECT_DOUBLE_EQ(prefs.GetAppPrefs().GetLastUpdateCheck(), 45000.5);
+    EXPECT_DOUBLE_EQ(prefs.GetAppPrefs().GetNextUpdateReminder(), 45030.5);
     const std::vector<std::string> keys = core.Keys();
     EXPECT_NE(std::find(keys.begin(), keys.end(), "UPDMGR_OPEN_DELIVERED_PROJECT"), keys.end());
     EXPECT_NE(std::find(keys.begin(), keys.end(), "UPDMGR_RESTART_RECOMMENDED"), keys.end());
@@ -195,7 +195,7 @@ TEST_F(UpdateRunTest, CancelledDownloadLeavesTheInstalledFileWhole)
     EXPECT_EQ(updates[0].GetStatus(), kUpdateFailed);
     EXPECT_EQ(TempFolder::Read(Location(kLocExporters) + "preset.xml"), "old preset");
     EXPECT_EQ(TempFolder::ListingOf(Location(kLocExporters)), "preset.xml");
-    EXPECT_EQ(core.GetAppPrefs().GetUpdateCounter(), 0);
+    EXPECT_EQ(prefs.GetAppPrefs().GetUpdateCounter(), 0);
 }
 
 TEST_F(UpdateRunTest, PlainServerListWaitingInTheDataRootIsUsedWithoutDownloadAndDeletedOnClose)
