@@ -12,10 +12,6 @@
 
 namespace {
 
-class HelpCore final : public FakeDialogCore, public SLocationCore
-{
-};
-
 class RecordingInternet final : public SInternetBase
 {
 public:
@@ -38,20 +34,21 @@ public:
 TEST(ShowHelpTest, OpensTheDocumentationPageOrSaysItIsMissing)
 {
     TempFolder program;
-    HelpCore core;
-    core.SetLocation(kLocDocumentation, SFileSpec(program / "Documentation/"));
+    FakeDialogCore core;
+    SLocationCore locations;
+    locations.SetLocation(kLocDocumentation, SFileSpec(program / "Documentation/"));
     RecordingInternet internet;
 
-    EXPECT_FALSE(ShowHelp(0, core, internet));
+    EXPECT_FALSE(ShowHelp(0, locations, internet));
     EXPECT_TRUE(internet.opened.empty());
     ASSERT_EQ(core.Keys(), std::vector<std::string>{"ERR_CANT_OPEN_ONLINE_HELP"});
     EXPECT_EQ(core.shown[0].text1, "208 NoHe");
 
     const std::string page = program.Write("Documentation/TunaraPro.html", "<html></html>");
-    EXPECT_TRUE(ShowHelp(0, core, internet));
+    EXPECT_TRUE(ShowHelp(0, locations, internet));
     EXPECT_EQ(internet.opened, std::vector<std::string>{page});
     EXPECT_EQ(core.shown.size(), 1u);
 
-    EXPECT_TRUE(ShowHelp(FourCC("onln"), core, internet));
+    EXPECT_TRUE(ShowHelp(FourCC("onln"), locations, internet));
     EXPECT_EQ(internet.opened.back(), MakerWebAddress());
 }
