@@ -17,12 +17,6 @@
 
 namespace {
 
-class LibraryTestCore : public FakeDialogCore, public SLocationCore, public SPrefsCore, public SLibraryCore
-{
-public:
-    LibraryTestCore() : SPrefsCore(static_cast<SLocationCore&>(*this)), SLibraryCore(*this, *this) {}
-};
-
 const char* const kMaster = "<Libraries><Library name=\"M\" LibID=\"1\" status=\"48k\"><CDVolumeName>MDISC</CDVolumeName>"
                             "<Cue UID=\"U\" name=\"C\"><Format name=\"48k\" location=\"CD\"/></Cue></Library></Libraries>";
 
@@ -31,13 +25,8 @@ class LibraryCoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core = std::make_unique<LibraryTestCore>();
-        core->SetAllLocations();
-        libraries = core->GetLocation(kLocLibraries).GetFullPath();
-    }
-    void TearDown() override
-    {
-        core.reset();
+        locations.SetAllLocations();
+        libraries = locations.GetLocation(kLocLibraries).GetFullPath();
     }
     void Write(const std::string& name, const std::string& text) const { temp.Write(Relative(name), text); }
     std::string Read(const std::string& name) const { return TempFolder::Read(libraries + name); }
@@ -45,7 +34,10 @@ protected:
     std::string Relative(const std::string& name) const { return libraries.substr(temp.Path().size() + 1) + name; }
 
     TempRoot temp;
-    std::unique_ptr<LibraryTestCore> core;
+    FakeDialogCore core;  // the message dialog and the string database
+    SLocationCore locations;
+    SPrefsCore prefs{locations};
+    SLibraryCore libraryCore{locations, prefs};
     std::string libraries;
 };
 
@@ -54,9 +46,9 @@ protected:
 TEST_F(LibraryCoreTest, WithoutTheMasterNothingIsOpened)
 {
     Write("UserData.txl", "<Libraries/>");
-    EXPECT_FALSE(core->OpenDatabases());
-    EXPECT_FALSE(core->GetLibraryUserData()->IsLoaded());
-    EXPECT_FALSE(core->GetLibraryManager()->IsLoaded());
+    EXPECT_FALSE(libraryCore.OpenDatabases());
+    EXPECT_FALSE(libraryCore.GetLibraryUserData()->IsLoaded());
+    EXPECT_FALSE(libraryCore.GetLibraryManager()->IsLoaded());
 }
 
 TEST_F(LibraryCoreTest, AMissingWorkingCatalogueIsBuiltFromTheMaster)
@@ -65,20 +57,20 @@ TEST_F(LibraryCoreTest, AMissingWorkingCatalogueIsBuiltFromTheMaster)
     const std::string sounds = temp.MakeFolder("my sounds") + "/";
     Write("UserData.txl", "<Libraries><SoundFolders><DefaultSoundFolder>" + sounds +
                               "</DefaultSoundFolder><SoundFolder>" + sounds + "</SoundFolder></SoundFolders></Libraries>");
-    ASSERT_TRUE(core->OpenDatabases());
-    SLibraryManager* manager = core->GetLibraryManager();
+    ASSERT_TRUE(libraryCore.OpenDatabases());
+    SLibraryManager* manager = libraryCore.GetLibraryManager();
     EXPECT_TRUE(Exists("Compiled Libraries.TXL"));
     ASSERT_TRUE(manager->FindCue("M", "C"));
-    EXPECT_EQ(manager->GetOwner(), reinterpret_cast<intptr_t>(core->GetLibraryUserData()));
-    EXPECT_EQ(manager->GetUserData(), core->GetLibraryUserData());
-    EXPECT_EQ(core->GetLocation(kLocUserSoundFiles).GetFullPath(), sounds);
+    EXPECT_EQ(manager->GetOwner(), reinterpret_cast<intptr_t>(libraryCore.GetLibraryUserData()));
+    EXPECT_EQ(manager->GetUserData(), libraryCore.GetLibraryUserData());
+    EXPECT_EQ(locations.GetLocation(kLocUserSoundFiles).GetFullPath(), sounds);
 
     // The manager's records mirror into the user data; both are saved when the managers go, and
     // the working catalogue never keeps a mounted CD.
     EXPECT_TRUE(manager->FindCue("M", "C")->SetFavorite(true));
     EXPECT_TRUE(manager->FindCue("M", "C")->SetLocationType(kFormat48k, kLocationCDMount));
-    core->DeleteManagers();
-    EXPECT_EQ(core->GetLibraryManager(), nullptr);
+    libraryCore.DeleteManagers();
+    EXPECT_EQ(libraryCore.GetLibraryManager(), nullptr);
     EXPECT_NE(Read("UserData.txl").find("favorite=\"Yes\""), std::string::npos);
     EXPECT_EQ(Read("Compiled Libraries.TXL").find("CDMount"), std::string::npos);
     EXPECT_NE(Read("Compiled Libraries.TXL").find("location=\"CD\""), std::string::npos);
@@ -88,26 +80,26 @@ TEST_F(LibraryCoreTest, AnExistingWorkingCatalogueIsLoadedAndAScopeIsTakenFromTh
 {
     Write("Master Libraries.TXL", kMaster);
     Write("Compiled Libraries.TXL", "<Libraries><Library name=\"Compiled\" LibID=\"7\"/></Libraries>");
-    core->GetAppPrefs().ApL3 = 6;
-    ASSERT_TRUE(core->OpenDatabases());
-    EXPECT_TRUE(core->GetLibraryManager()->FindLibraryByLibID("7"));
-    EXPECT_EQ(core->GetLibraryManager()->GetQueryScope(), 6);
-    EXPECT_EQ(core->GetLibraryUserData()->GetQueryScope(), kScopeAvailable);
+    prefs.GetAppPrefs().ApL3 = 6;
+    ASSERT_TRUE(libraryCore.OpenDatabases());
+    EXPECT_TRUE(libraryCore.GetLibraryManager()->FindLibraryByLibID("7"));
+    EXPECT_EQ(libraryCore.GetLibraryManager()->GetQueryScope(), 6);
+    EXPECT_EQ(libraryCore.GetLibraryUserData()->GetQueryScope(), kScopeAvailable);
 
     // A damaged working catalogue is reported and built again.
-    core->DeleteManagers();
+    libraryCore.DeleteManagers();
     Write("Compiled Libraries.TXL", "<Libraries><Library");
-    ASSERT_TRUE(core->OpenDatabases());
-    EXPECT_TRUE(core->GetLibraryManager()->FindLibraryByLibID("1"));
-    EXPECT_EQ(core->Keys(), std::vector<std::string>{"LIBMGR_ERR_XML_FILE_INVALID"});
+    ASSERT_TRUE(libraryCore.OpenDatabases());
+    EXPECT_TRUE(libraryCore.GetLibraryManager()->FindLibraryByLibID("1"));
+    EXPECT_EQ(core.Keys(), std::vector<std::string>{"LIBMGR_ERR_XML_FILE_INVALID"});
 }
 
 TEST_F(LibraryCoreTest, StartupMovieIsInTheProgramFolder)
 {
     SFileSpec movie;
-    core->GetStartupMovieFile(movie);
+    libraryCore.GetStartupMovieFile(movie);
     EXPECT_EQ(movie.GetName(), "Startup.mov");
-    EXPECT_EQ(movie.GetFolderPath(), core->GetLocation(kLocProgramFolder).GetFullPath());
+    EXPECT_EQ(movie.GetFolderPath(), locations.GetLocation(kLocProgramFolder).GetFullPath());
 }
 
 TEST_F(LibraryCoreTest, DescriptionFilesAndBlockingFiles)

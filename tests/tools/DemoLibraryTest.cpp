@@ -23,12 +23,6 @@
 
 namespace {
 
-class DemoCore : public FakeDialogCore, public SLocationCore, public SPrefsCore, public SLibraryCore
-{
-public:
-    DemoCore() : SPrefsCore(static_cast<SLocationCore&>(*this)), SLibraryCore(*this, *this) {}
-};
-
 const std::string kProgram = TUNARA_PROGRAM_DIR;
 
 class DemoLibraryTest : public ::testing::Test
@@ -36,9 +30,9 @@ class DemoLibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core.SetAllLocations();
-        core.SetLocation(kLocProgramFolder, SFileSpec(kProgram, true));
-        const std::string libraries = core.GetLocation(kLocLibraries).GetFolderPath();
+        locations.SetAllLocations();
+        locations.SetLocation(kLocProgramFolder, SFileSpec(kProgram, true));
+        const std::string libraries = locations.GetLocation(kLocLibraries).GetFolderPath();
         std::filesystem::create_directories(libraries);
         std::filesystem::copy_file(kProgram + "/Master Libraries.TXL", libraries + "Master Libraries.TXL");
     }
@@ -54,23 +48,26 @@ protected:
     }
 
     TempRoot root;
-    DemoCore core;
+    FakeDialogCore core;  // the message dialog and the string database
+    SLocationCore locations;
+    SPrefsCore prefs{locations};
+    SLibraryCore libraryCore{locations, prefs};
 };
 
 TEST_F(DemoLibraryTest, TheFirstStartInstallsTheLibraryWithEveryCueOnDisk)
 {
     const int files = static_cast<int>(demo::Cues().size()) + 2;  // the sounds, the blocking, the description
-    ASSERT_EQ(core.InstallDemoLibrary(), files);
-    EXPECT_EQ(core.InstallDemoLibrary(), 0);  // what is in place is kept
-    ASSERT_TRUE(core.OpenDatabases());
-    SLibraryManager& manager = *core.GetLibraryManager();
+    ASSERT_EQ(libraryCore.InstallDemoLibrary(), files);
+    EXPECT_EQ(libraryCore.InstallDemoLibrary(), 0);  // what is in place is kept
+    ASSERT_TRUE(libraryCore.OpenDatabases());
+    SLibraryManager& manager = *libraryCore.GetLibraryManager();
 
     const std::unique_ptr<SLibraryInfo> library = manager.FindLibraryByLibID(demo::kLibID);
     ASSERT_TRUE(library);
     EXPECT_EQ(library->GetInstalledFormat(), kFormat44k);
     std::set<std::string> styles;
     std::set<int> tempos;
-    const std::string sounds = core.GetLocation(kLocSoundFiles).GetFolderPath() + demo::kFolderName + "/";
+    const std::string sounds = locations.GetLocation(kLocSoundFiles).GetFolderPath() + demo::kFolderName + "/";
     for (const demo::Cue& expected : demo::Cues()) {
         SCOPED_TRACE(expected.name);
         const std::unique_ptr<SCueInfo> cue = manager.FindCue(demo::kLibraryName, expected.name);
@@ -112,9 +109,9 @@ TEST_F(DemoLibraryTest, TheFirstStartInstallsTheLibraryWithEveryCueOnDisk)
 
 TEST_F(DemoLibraryTest, EveryCueFitsFromTenSecondsToFiveMinutes)
 {
-    ASSERT_GT(core.InstallDemoLibrary(), 0);
-    ASSERT_TRUE(core.OpenDatabases());
-    SLibraryManager& manager = *core.GetLibraryManager();
+    ASSERT_GT(libraryCore.InstallDemoLibrary(), 0);
+    ASSERT_TRUE(libraryCore.OpenDatabases());
+    SLibraryManager& manager = *libraryCore.GetLibraryManager();
     for (const demo::Cue& expected : demo::Cues()) {
         SCOPED_TRACE(expected.name);
         const std::unique_ptr<SCueInfo> cue = manager.FindCue(demo::kLibraryName, expected.name);
