@@ -77,12 +77,6 @@ double ProcessMilliseconds()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
-class BenchCore : public FakeDialogCore, public SLocationCore, public SPrefsCore
-{
-public:
-    BenchCore() : SPrefsCore(static_cast<SLocationCore&>(*this)) {}
-};
-
 /** A progress box that notes when each stage of the rebuild (its first line) begins. */
 class StageClock final : public SProgressBoxBase
 {
@@ -224,13 +218,15 @@ STimes Milliseconds(const std::function<void()>& work)
 int main()
 {
     TempRoot root;
-    BenchCore core;
+    FakeDialogCore core;  // the message dialog and the string database
+    SLocationCore locations;
+    SPrefsCore prefs{locations};
     StageDialogs dialogs;
     core.Provide<SLibraryDialogs>(dialogs);
     core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
-    core.SetAllLocations();
-    const std::string libraries = core.GetLocation(kLocLibraries).GetFolderPath();
-    const std::string sounds = core.GetLocation(kLocSoundFiles).GetFolderPath();
+    locations.SetAllLocations();
+    const std::string libraries = locations.GetLocation(kLocLibraries).GetFolderPath();
+    const std::string sounds = locations.GetLocation(kLocSoundFiles).GetFolderPath();
 
     std::vector<std::string> inputs;
     WriteFile(libraries + "Master Libraries.TXL",
@@ -248,7 +244,7 @@ int main()
 
     SLibraryUserData userData(SFileSpec(libraries + "UserData.txl"), SCatalogueSwitches{});
     userData.Load();
-    SLibraryManager manager(core, core, SFileSpec(), SCatalogueSwitches{});
+    SLibraryManager manager(locations, prefs, SFileSpec(), SCatalogueSwitches{});
     manager.SetUserData(&userData);
 
     std::vector<STimes> parse;
