@@ -1,7 +1,7 @@
 // A message dialog for tests: records every message (key, kind, both texts and the text a box would
 // show) and answers from a script instead of asking anyone. FakeDialogCore is a whole test core
 // with this dialog and a string database, installed as the process's core for its lifetime; tests
-// that need more bases derive from it or make their own core deriving from FakeMessageDialog.
+// build the core's other parts beside it as plain objects, and derive from it only for hand-offs.
 #pragma once
 
 #include "fakes/TestCore.h"

@@ -1,8 +1,10 @@
 // A core for tests: installs itself for its lifetime, consumes 10015 and 10019 as the program's
 // core does, and records the status text it is given. A fresh test core also clears the two
-// global message switches, as a fresh program start has them. Tests that need further core parts
-// derive from it; a test core that implements a hand-off provides it in its constructor
-// (Provide<SSourceDirectory>(*this)), as the program's core does for its whole list.
+// global message switches, as a fresh program start has them. The core's parts a test needs (the
+// folders, the preferences, the library part...) are plain objects beside it, handed to the code
+// under test as the program's core hands them; a test core that implements a hand-off derives from
+// it and provides it in its constructor (Provide<SSourceDirectory>(*this)), as the program's core
+// does for its whole list.
 #pragma once
 
 #include "foundation/SChanges.h"
