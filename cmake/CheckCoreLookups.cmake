@@ -14,8 +14,7 @@ set(tunara_core_lookups
   "foundation/SCore.h                           the look-up itself"
   "foundation/SStringDatabase.cpp               message texts are asked for before start-up and after shut-down"
   "media/SMovieWrapper.cpp                      movies are disposed of where no core runs (the media layer's readers)"
-  "shell/SApplication.cpp                       the application runs before start-up and after shut-down"
-  "shell/ui/WSplashWindow.cpp                   the splash window shows before start-up ends")
+  "shell/SApplication.cpp                       the application runs before start-up and after shut-down")
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckCoreLookups: give -DROOT=<source tree>")

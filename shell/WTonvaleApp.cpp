@@ -476,16 +476,12 @@ std::future<QImage> ReadSplashPicture()
     return std::async(std::launch::async, [] { return LoadPicture(WSplashWindow::kPictureId); });
 }
 
-/** Start-up step 12: the splash window, current until it goes, showing the core's status. */
-QPointer<WSplashWindow> ShowSplash(WTunaraMainFrame& frame, STonvaleCore& core, std::future<QImage>& picture)
+/** Start-up step 12: the splash window, current until it goes, showing the core's status. The
+    main window's shut-down deletes it if it is still there, before the core ends. */
+QPointer<WSplashWindow> ShowSplash(STonvaleCore& core, std::future<QImage>& picture)
 {
-    QPointer<WSplashWindow> splash = new WSplashWindow(picture.get());
+    QPointer<WSplashWindow> splash = new WSplashWindow(core, picture.get());
     splash->Show();
-    core.SetSplashStatus([splash](const std::string& text) {
-        if (splash)
-            splash->SetStatusText(QString::fromStdString(text));
-    });
-    QObject::connect(splash.data(), &QObject::destroyed, &frame, [&core] { core.SetSplashStatus({}); });
     return splash;
 }
 
@@ -525,7 +521,6 @@ int FinishStartUpAndRun(WTunaraMainFrame& frame, WTonvaleApp& windows, const std
 void CloseMainWindow(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleCore& core, QPointer<WSplashWindow> splash)
 {
     delete splash.data();  // still waiting for its minimum time when the program ends
-    core.SetSplashStatus({});
     core.SetStatusSink({});
     const SRect placed = ToSRect(frame.frameGeometry());
     if (!frame.isMinimized() && IsMainWindowRectWorthSaving(placed))
@@ -550,7 +545,7 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
     if (!core.StartStage3())
         return 1;
     ConnectApplication(frame, windows, core);
-    const QPointer<WSplashWindow> splash = ShowSplash(frame, core, splashPicture);
+    const QPointer<WSplashWindow> splash = ShowSplash(core, splashPicture);
     const std::string projectToOpen = InstallLocalUpdates(frame, core);
     ShowWindows(frame, windows);
     const WHandOverReceiver handOvers(frame, windows);

@@ -1,7 +1,6 @@
 #include "shell/ui/WSplashWindow.h"
 
 #include "foundation/SAppInfo.h"
-#include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
 #include "library/SLibraryCore.h"
 #include "shell/SStartupSound.h"
@@ -34,10 +33,11 @@ QFont ArialFont(int pixels, int weight)
 }
 } // namespace
 
-WSplashWindow::WSplashWindow() : WSplashWindow(LoadPicture(kPictureId)) {}
+WSplashWindow::WSplashWindow(STonvaleCore& core) : WSplashWindow(core, LoadPicture(kPictureId)) {}
 
-WSplashWindow::WSplashWindow(QImage picture)
+WSplashWindow::WSplashWindow(STonvaleCore& core, QImage picture)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_core(core),
       m_picture(std::move(picture)),
       m_firstNotice(kFirstNotice),
       m_secondNotice(kSecondNotice),
@@ -52,11 +52,7 @@ WSplashWindow::WSplashWindow(QImage picture)
 WSplashWindow::~WSplashWindow()
 {
     m_basicTimer.stop();
-    if (g_current == this) {
-        g_current = nullptr;
-        if (auto* core = GetCoreAs<STonvaleCore>())
-            core->SetSplashStatus({});
-    }
+    StopBeingCurrent();
     m_sound.Stop();
 }
 
@@ -71,10 +67,8 @@ bool WSplashWindow::Show()
     CentreOver(*this, GetAppMainWindow());
     show();
     repaint();
-    if (auto* core = GetCoreAs<STonvaleCore>()) {
-        StartStartupSound(m_sound, core->GetUserPrefs().GetPlayStartupSound(), core->GetStartupMovieFile());
-        core->SetSplashStatus([this](const std::string& text) { SetStatusText(QString::fromStdString(text)); });
-    }
+    StartStartupSound(m_sound, m_core.GetUserPrefs().GetPlayStartupSound(), m_core.GetStartupMovieFile());
+    m_core.SetSplashStatus([this](const std::string& text) { SetStatusText(QString::fromStdString(text)); });
     g_current = this;
     return true;
 }
@@ -165,10 +159,14 @@ void WSplashWindow::Destroy()
     m_destroying = true;
     releaseMouse();
     hide();
-    if (g_current == this) {
-        g_current = nullptr;
-        if (auto* core = GetCoreAs<STonvaleCore>())
-            core->SetSplashStatus({});
-    }
+    StopBeingCurrent();
     deleteLater();
+}
+
+void WSplashWindow::StopBeingCurrent()
+{
+    if (g_current != this)
+        return;
+    g_current = nullptr;
+    m_core.SetSplashStatus({});
 }

@@ -1,7 +1,9 @@
 // The splash window of start-up: the splash picture with the maker's and the product's names, two
 // notices, the version and one status line that the core writes while the program loads. Its timing
-// is SSplashTimer's; the window deletes itself when it goes, and nobody else deletes it. While it
-// exists it is the current splash window and takes the core's status text.
+// is SSplashTimer's; the window deletes itself when it goes, and nobody else deletes it. From Show
+// until it goes it is the current splash window and takes the core's status text. The application
+// makes it once the core has started and deletes it, if it has not gone yet, before the core ends:
+// the window never outlives the core it is given.
 #pragma once
 
 #include "media/SMovie.h"
@@ -10,6 +12,8 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QWidget>
+
+class STonvaleCore;
 
 class WSplashWindow final : public QWidget, private SSplashTimer::Window
 {
@@ -23,9 +27,11 @@ public:
     /** The picture the window shows (LoadPicture). */
     static constexpr int kPictureId = 223;
 
-    WSplashWindow();
+    /** The window of the core's start-up: its user prefs choose the start-up sound and its status
+        text goes to the status line while the window is current. */
+    explicit WSplashWindow(STonvaleCore& core);
     /** With its picture read already (the start-up reads it on another thread meanwhile). */
-    explicit WSplashWindow(QImage picture);
+    WSplashWindow(STonvaleCore& core, QImage picture);
     ~WSplashWindow() override;
 
     /** Shows the window centred over the main window (the screen while that is hidden), paints it at
@@ -55,7 +61,10 @@ private:
     void StopTimer() override;
     void CaptureAndActivate() override;
     void Destroy() override;
+    /** No longer the current splash window: the core's status text goes elsewhere. */
+    void StopBeingCurrent();
 
+    STonvaleCore& m_core;
     SSplashTimer m_timer{*this};
     QBasicTimer m_basicTimer;
     QImage m_picture;

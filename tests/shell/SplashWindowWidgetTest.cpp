@@ -1,5 +1,5 @@
 // The splash window: its picture and status line, the core's status routed to it, a click and the
-// hide request ending it, the about dialog's picture and texts.
+// hide request ending it, deleting it handing the status back, the about dialog's picture and texts.
 #include "QtWidgetTest.h"
 
 #include "fakes/TempFolder.h"
@@ -34,7 +34,7 @@ TEST_F(SplashWindowWidgetTest, ShowsStatusFromTheCoreAndGoesAfterClickAndHide)
     TempRoot root;
     MessagesShutDown = false;
     STonvaleCore core;
-    QPointer<WSplashWindow> splash = new WSplashWindow;
+    QPointer<WSplashWindow> splash = new WSplashWindow(core);
     ASSERT_TRUE(splash->Show());
     EXPECT_EQ(WSplashWindow::Current(), splash.data());
     EXPECT_EQ(splash->size(), QSize(450, 391));
@@ -52,6 +52,23 @@ TEST_F(SplashWindowWidgetTest, ShowsStatusFromTheCoreAndGoesAfterClickAndHide)
     EXPECT_TRUE(splash.isNull());
     EXPECT_EQ(WSplashWindow::Current(), nullptr);
     core.SetStatus("Ready", 100);  // no splash any more: nothing reaches a deleted window
+}
+
+TEST_F(SplashWindowWidgetTest, DeletedWhileShowingItHandsTheStatusBackToTheBar)
+{
+    // The program ends during the minimum time: the application deletes the window, the core lives on.
+    TempRoot root;
+    MessagesShutDown = false;
+    STonvaleCore core;
+    std::vector<std::string> bar;
+    core.SetStatusSink([&](const std::string* text, int) { bar.push_back(text ? *text : "(none)"); });
+    auto* splash = new WSplashWindow(core);
+    ASSERT_TRUE(splash->Show());
+    core.SetStatus("Loading", 10);
+    delete splash;
+    EXPECT_EQ(WSplashWindow::Current(), nullptr);
+    core.SetStatus("Ready", 100);
+    EXPECT_EQ(bar, (std::vector<std::string>{"(none)", "Ready"}));
 }
 
 TEST_F(SplashWindowWidgetTest, TransparentPictureLeavesWhiteParts)
