@@ -64,16 +64,14 @@ bool WaitFor(int fd, short events, int milliseconds)
     return ready == 1 && (p.revents & events) != 0;
 }
 
-// Reads exactly size bytes before the deadline.
-bool ReadAll(int fd, void* buffer, size_t size, std::chrono::steady_clock::time_point deadline)
+// Moves size bytes in as many steps as it takes: step(done) moves some of the rest and answers how
+// many, retried when a signal interrupted it; 0 or an error ends the move (false).
+template <class Step>
+bool MoveAll(size_t size, Step step)
 {
-    auto* bytes = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     while (done < size) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !WaitFor(fd, POLLIN, int(left.count())))
-            return false;
-        const ssize_t n = ::recv(fd, bytes + done, size - done, 0);
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -83,19 +81,22 @@ bool ReadAll(int fd, void* buffer, size_t size, std::chrono::steady_clock::time_
     return true;
 }
 
+// Reads exactly size bytes before the deadline.
+bool ReadAll(int fd, void* buffer, size_t size, std::chrono::steady_clock::time_point deadline)
+{
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    return MoveAll(size, [&](size_t done) -> ssize_t {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitFor(fd, POLLIN, int(left.count())))
+            return 0;
+        return ::recv(fd, bytes + done, size - done, 0);
+    });
+}
+
 bool SendAll(int fd, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::send(fd, bytes + done, size - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return MoveAll(size, [&](size_t done) { return ::send(fd, bytes + done, size - done, MSG_NOSIGNAL); });
 }
 
 // Connects to the socket and checks that this user listens there. 0 and the descriptor, or a code.
