@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
+#include <functional>
+
 namespace {
 
 struct Host : STimelineHost
@@ -32,6 +34,51 @@ struct Host : STimelineHost
     int modified = 0;
 };
 
+// A project in timeline mode and the 400 by 300 Movie view of its host.
+struct ProjectInMovieView
+{
+    ProjectInMovieView()
+    {
+        package.SetEditMode(SSeqDocPackage::kModeTimeline);
+        host.project = &package;
+        view.resize(400, 300);
+    }
+    /** Shows the view with the timeline document; false when the window is never exposed. */
+    bool ShowDocument()
+    {
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return false;
+        view.HandleDocumentChanged(MessageParam(&package.GetTimelineDocument()));
+        return true;
+    }
+
+    DocumentParts parts;
+    SSeqDocPackage package{SSeqDocPackage::Display{}, parts.Links()};
+    Host host;
+    WTunaraMovieView view{nullptr, &host};
+};
+
+// Runs the markers dialog on the list; `drive` works the shown dialog, its rows and its name field,
+// and closes it. The dialog's answer.
+bool RunMarkersDialog(SMarkers& list, std::function<void(QDialog&, QTreeWidget&, QLineEdit&)> drive)
+{
+    WTimelineDialogs dialogs;
+    dialogs.SetBeforeRun([&drive](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog, &drive] {
+            drive(dialog, *dialog.findChild<QTreeWidget*>("list"), *dialog.findChild<QLineEdit*>("nameEdit"));
+        });
+    });
+    return dialogs.RunMarkersDialog(list);
+}
+
+/** Clicks the row as a user does. */
+void ClickRow(QTreeWidget& rows, int row)
+{
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rows.visualItemRect(rows.topLevelItem(row)).center());
+}
+
 } // namespace
 
 TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
@@ -39,22 +86,15 @@ TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
     App();
     TimelineTestCore core;
     MediaLayerOn media;
-    DocumentParts parts;
-    SSeqDocPackage package{SSeqDocPackage::Display{}, parts.Links()};
-    package.SetEditMode(SSeqDocPackage::kModeTimeline);
-    Host host;
-    host.project = &package;
-    WTunaraMovieView view(nullptr, &host);
+    ProjectInMovieView shown;
+    WTunaraMovieView& view = shown.view;
     std::vector<std::string> titles;
     std::vector<std::string> said;
     view.SetTitleHandler([&](const std::string& title) { titles.push_back(title); });
     view.SetMessageHandler([&](const std::string& text) { said.push_back(text); });
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(shown.ShowDocument());
 
-    SSequenceDocument& document = package.GetTimelineDocument();
-    view.HandleDocumentChanged(MessageParam(&document));
+    SSequenceDocument& document = shown.package.GetTimelineDocument();
     EXPECT_EQ(view.GetTitle(), "Movie Window");
     ASSERT_NE(view.GetVideoWindow(), nullptr);
     EXPECT_EQ(view.GetVideoWindow()->State().GetKind(), SVideoWindow::kMovieController);
@@ -69,15 +109,15 @@ TEST(WTimelineWidgetsTest, TheMovieViewFollowsTheDocumentAndItsVolume)
     EXPECT_EQ(document.GetMovieAudioVolume(), 100);
     volume->setSliderDown(false);
     EXPECT_EQ(document.GetMovieAudioVolume(), 75);
-    EXPECT_EQ(host.modified, 1);
+    EXPECT_EQ(shown.host.modified, 1);
     // The keys and a click in the groove reach the document too, once each.
     QTest::keyClick(volume, Qt::Key_Home);  // the top: 100 percent
     EXPECT_EQ(document.GetMovieAudioVolume(), 100);
     EXPECT_EQ(volume->value(), 0);
-    EXPECT_EQ(host.modified, 2);
+    EXPECT_EQ(shown.host.modified, 2);
     QTest::keyClick(volume, Qt::Key_PageUp);
     EXPECT_EQ(document.GetMovieAudioVolume(), 100 - volume->pageStep());
-    EXPECT_EQ(host.modified, 3);
+    EXPECT_EQ(shown.host.modified, 3);
 
     view.DropFiles({"/tmp/Other Project.SEQ"});
     EXPECT_EQ(said, (std::vector<std::string>{"Can't drop \"/tmp/Other Project.SEQ\" in this window.\nOpen it as a project instead."}));
@@ -102,17 +142,10 @@ TEST(WTimelineWidgetsTest, TheMovieViewShowsTheAttachedMovieAtOnceAndFollowsTheP
                                      "testsrc=duration=4:size=160x120:rate=25", "-f", "lavfi", "-i",
                                      "sine=duration=4", "-shortest", "-c:v", "mpeg4", "-c:a", "pcm_s16le", path}),
               0);
-    DocumentParts parts;
-    SSeqDocPackage package{SSeqDocPackage::Display{}, parts.Links()};
-    package.SetEditMode(SSeqDocPackage::kModeTimeline);
-    Host host;
-    host.project = &package;
-    WTunaraMovieView view(nullptr, &host);
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    SSequenceDocument& document = package.GetTimelineDocument();
-    view.HandleDocumentChanged(MessageParam(&document));
+    ProjectInMovieView shown;
+    WTunaraMovieView& view = shown.view;
+    ASSERT_TRUE(shown.ShowDocument());
+    SSequenceDocument& document = shown.package.GetTimelineDocument();
     WVideoWnd* video = view.GetVideoWindow();
     ASSERT_NE(video, nullptr);
     EXPECT_LT(LitShare(video->grab().toImage()), 0.01) << "no movie: the window is black";
@@ -159,23 +192,16 @@ TEST(WTimelineWidgetsTest, TheMarkersDialogShowsOnlyClickedRowsAndKeepsTheVideoE
     list.SetMarker(SMarkerType::kUserMarker, 1000000, &verse);  // not a whole frame
     list.SetMarker(SMarkerType::kVideoEnd, 2000000, nullptr);
     list.ClearModified();
-    WTimelineDialogs dialogs;
-    dialogs.SetBeforeRun([](QDialog& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            auto* rows = dialog.findChild<QTreeWidget*>("list");
-            auto* name = dialog.findChild<QLineEdit*>("nameEdit");
-            ASSERT_EQ(rows->topLevelItemCount(), 2);
-            EXPECT_FALSE(name->isEnabled());
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              rows->visualItemRect(rows->topLevelItem(0)).center());
-            EXPECT_EQ(name->text(), "Verse");
-            QTest::keyClick(rows, Qt::Key_Down);
-            EXPECT_EQ(name->text(), "Verse") << "the arrow keys do not change the row shown";
-            EXPECT_FALSE(dialog.grab().isNull());
-            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
-        });
-    });
-    EXPECT_TRUE(dialogs.RunMarkersDialog(list));
+    EXPECT_TRUE(RunMarkersDialog(list, [](QDialog& dialog, QTreeWidget& rows, QLineEdit& name) {
+        ASSERT_EQ(rows.topLevelItemCount(), 2);
+        EXPECT_FALSE(name.isEnabled());
+        ClickRow(rows, 0);
+        EXPECT_EQ(name.text(), "Verse");
+        QTest::keyClick(&rows, Qt::Key_Down);
+        EXPECT_EQ(name.text(), "Verse") << "the arrow keys do not change the row shown";
+        EXPECT_FALSE(dialog.grab().isNull());
+        QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    }));
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.SelectEntry(1).GetStart(), 1000000) << "showing the row rewrote nothing";
     EXPECT_EQ(list.SelectEntry(2).GetType(), SMarkerType::kVideoEnd);
@@ -190,22 +216,15 @@ TEST(WTimelineWidgetsTest, TheMarkersDialogRemovesTheHighlightedRow)
     list.SetMarker(SMarkerType::kUserMarker, 44100, &a);
     list.SetMarker(SMarkerType::kUserMarker, 2 * 44100, &b);
     list.ClearModified();
-    WTimelineDialogs dialogs;
-    dialogs.SetBeforeRun([](QDialog& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            auto* rows = dialog.findChild<QTreeWidget*>("list");
-            auto* name = dialog.findChild<QLineEdit*>("nameEdit");
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              rows->visualItemRect(rows->topLevelItem(0)).center());
-            QTest::keyClick(rows, Qt::Key_Down);  // B is highlighted, A still shown
-            QTest::mouseClick(dialog.findChild<QPushButton*>("removeButton"), Qt::LeftButton);
-            ASSERT_EQ(rows->topLevelItemCount(), 1);
-            EXPECT_EQ(rows->topLevelItem(0)->text(0), "A");
-            EXPECT_FALSE(name->isEnabled()) << "nothing is shown after Remove";
-            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
-        });
-    });
-    EXPECT_TRUE(dialogs.RunMarkersDialog(list));
+    EXPECT_TRUE(RunMarkersDialog(list, [](QDialog& dialog, QTreeWidget& rows, QLineEdit& name) {
+        ClickRow(rows, 0);
+        QTest::keyClick(&rows, Qt::Key_Down);  // B is highlighted, A still shown
+        QTest::mouseClick(dialog.findChild<QPushButton*>("removeButton"), Qt::LeftButton);
+        ASSERT_EQ(rows.topLevelItemCount(), 1);
+        EXPECT_EQ(rows.topLevelItem(0)->text(0), "A");
+        EXPECT_FALSE(name.isEnabled()) << "nothing is shown after Remove";
+        QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    }));
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.SelectEntry(1).GetStart(), 44100) << "A stays, B is gone";
     EXPECT_TRUE(list.IsModified());
