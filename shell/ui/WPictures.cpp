@@ -1,12 +1,16 @@
 #include "shell/ui/WPictures.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QString>
 
 QImage LoadPicture(int id)
 {
-    QImage image(QStringLiteral(":/art/%1.png").arg(id));
-    return image;
+    // Our pictures are all PNG, which Qt reads itself: naming the format and not guessing it spares
+    // loading every image format plug-in (and the libraries behind them) to ask each about the file.
+    QImageReader reader(QStringLiteral(":/art/%1.png").arg(id), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QIcon GetAppIcon()
