@@ -9,6 +9,7 @@
 #include "shell/ui/WPictures.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -25,13 +26,23 @@ const char* const kSecondNotice = "Tonvale and Tunara are registered trademarks 
 
 QFont ArialFont(int pixels, int weight)
 {
-    QFont font("Arial");
+    static const QString family = SplashFontFamily(QFontDatabase::families(),
+                                                   QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QFont font(family);
     font.setPixelSize(pixels);
     font.setWeight(weight >= 700 ? QFont::ExtraBold : QFont::Normal);
     font.setStyleStrategy(QFont::PreferOutline);
     return font;
 }
 } // namespace
+
+QString SplashFontFamily(const QStringList& installedFamilies, const QString& desktopFamily)
+{
+    for (const char* family : {"Arial", "Liberation Sans", "Arimo"})
+        if (installedFamilies.contains(QLatin1String(family), Qt::CaseInsensitive))
+            return QLatin1String(family);
+    return desktopFamily.isEmpty() ? QStringLiteral("Arial") : desktopFamily;
+}
 
 WSplashWindow::WSplashWindow(STonvaleCore& core) : WSplashWindow(core, LoadPicture(kPictureId)) {}
 

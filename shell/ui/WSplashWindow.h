@@ -15,6 +15,12 @@
 
 class STonvaleCore;
 
+/** The face the splash's texts are drawn in: Arial where it is installed, else the first of its
+    metric-compatible TrueType clones that is, else the desktop's own face (`desktopFamily`). Naming
+    an Arial that is not there would leave the pick to the font configuration's substitutes, which
+    may be a Type 1 font that is slow to open. */
+QString SplashFontFamily(const QStringList& installedFamilies, const QString& desktopFamily);
+
 class WSplashWindow final : public QWidget, private SSplashTimer::Window
 {
     Q_OBJECT

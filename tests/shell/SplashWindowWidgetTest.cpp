@@ -118,3 +118,21 @@ TEST_F(SplashWindowWidgetTest, AboutDialogShowsVersionLinkAndPicture)
     const QImage shot = Grab(about, "about");
     EXPECT_NE(shot.pixelColor(9 + 48, 6 + 52), about.palette().color(QPalette::Window)) << "the picture at (9, 6)";
 }
+
+TEST(SplashFontTest, ArialOrAnInstalledCloneElseTheDesktopsFace)
+{
+    struct Case {
+        QStringList installed;
+        QString desktop;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {{"DejaVu Sans", "arial", "Liberation Sans"}, "DejaVu Sans", "Arial"},  // found in any letter case
+        {{"Nimbus Sans", "Arimo", "Liberation Sans"}, "DejaVu Sans", "Liberation Sans"},
+        {{"Nimbus Sans", "Arimo"}, "DejaVu Sans", "Arimo"},
+        {{"Nimbus Sans", "DejaVu Sans"}, "DejaVu Sans", "DejaVu Sans"},  // not the substitute of a missing Arial
+        {{}, "", "Arial"},                                                // nothing known: the font system picks
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplashFontFamily(c.installed, c.desktop), c.chosen) << c.installed.join(",").toStdString();
+}
