@@ -9,6 +9,9 @@
 //   other up, and neither do the objects they make (they pass the parts down as references).
 //   GetCoreAs<ItsPart>(), which answers none before start-up and after shut-down, stays only in
 //   the files of the list in cmake/CheckCoreLookups.cmake (the test core_lookups refuses others).
+//   A core registers its parts (ProvidePart) as it is built; the look-up answers the registered
+//   part, else the core itself seen as the type (the core's own class, or a test core that is its
+//   parts by inheritance).
 // - A hand-off is an interface that a lower layer declares and a higher one implements (the
 //   markers dialog of the timeline, the source list of the sequence manager, the shell's message
 //   dialog...). The core provides each hand-off of its compile-time list at construction; callers
@@ -40,6 +43,15 @@ struct SHandOffList
 {
 };
 
+/** The interfaces of two lists as one list. */
+template <class First, class Second>
+struct SHandOffJoin;
+template <class... First, class... Second>
+struct SHandOffJoin<SHandOffList<First...>, SHandOffList<Second...>>
+{
+    using type = SHandOffList<First..., Second...>;
+};
+
 /** True when Core implements every interface of the list (as a base). */
 template <class Core, class List>
 inline constexpr bool kImplementsHandOffs = false;
@@ -64,35 +76,62 @@ public:
     template <class T>
     void Provide(T& implementation)
     {
-        for (auto& entry : m_handOffs)
-            if (entry.first == &kHandOffKey<T>) {
-                entry.second = &implementation;
-                return;
-            }
-        m_handOffs.emplace_back(&kHandOffKey<T>, &implementation);
+        Enter(m_handOffs, &kKey<T>, &implementation);
     }
-    /** Provides `core` as every hand-off of the list. */
-    template <class Core, class... Interfaces>
-    static void ProvideAll(Core& core, SHandOffList<Interfaces...>)
+    /** Provides `implementation` (the core, or one of its parts) as every hand-off of the list. */
+    template <class Implementation, class... Interfaces>
+    void ProvideAll(Implementation& implementation, SHandOffList<Interfaces...>)
     {
-        static_assert((std::is_base_of_v<Interfaces, Core> && ...), "the core implements every hand-off it lists");
-        (core.template Provide<Interfaces>(core), ...);
+        static_assert((std::is_base_of_v<Interfaces, Implementation> && ...),
+                      "the object implements every hand-off it is to provide");
+        (Provide<Interfaces>(implementation), ...);
     }
     /** The provided hand-off T, or none. */
     template <class T>
     T* FindHandOff() const
     {
-        for (const auto& entry : m_handOffs)
-            if (entry.first == &kHandOffKey<T>)
-                return static_cast<T*>(entry.second);
-        return nullptr;
+        return static_cast<T*>(Find(m_handOffs, &kKey<T>));
+    }
+
+    /** Registers one of the core's parts, answered to GetCoreAs<T>() (the core owns it and keeps it
+        while it is installed). Replaces an earlier one. */
+    template <class T>
+    void ProvidePart(T& part)
+    {
+        Enter(m_parts, &kKey<T>, &part);
+    }
+    /** The registered part T, or none. */
+    template <class T>
+    T* FindPart() const
+    {
+        return static_cast<T*>(Find(m_parts, &kKey<T>));
     }
 
 private:
-    template <class T>
-    static constexpr char kHandOffKey = 0;  // one address per interface names it
+    using SEntries = std::vector<std::pair<const void*, void*>>;  // (key, object)
 
-    std::vector<std::pair<const void*, void*>> m_handOffs;  // (key, implementation)
+    template <class T>
+    static constexpr char kKey = 0;  // one address per type names it
+
+    static void Enter(SEntries& entries, const void* key, void* object)
+    {
+        for (auto& entry : entries)
+            if (entry.first == key) {
+                entry.second = object;
+                return;
+            }
+        entries.emplace_back(key, object);
+    }
+    static void* Find(const SEntries& entries, const void* key)
+    {
+        for (const auto& entry : entries)
+            if (entry.first == key)
+                return entry.second;
+        return nullptr;
+    }
+
+    SEntries m_handOffs;
+    SEntries m_parts;
 };
 
 /** The one core object, or none before start-up and after shut-down. */
@@ -100,12 +139,18 @@ SCore* GetCore();
 /** Installs the core (the shell at start-up, a test fixture); none clears it. */
 void SetCore(SCore* core);
 
-/** The core seen as one of its parts, or none when there is no core or it lacks that part. For
-    the core's parts only; hand-offs go through HandOff. */
+/** One of the core's parts, or none when there is no core or it lacks that part: the registered
+    part T, else the core itself when it is a T. For the core's parts only; hand-offs go through
+    HandOff. */
 template <class T>
 T* GetCoreAs()
 {
-    return dynamic_cast<T*>(GetCore());
+    SCore* core = GetCore();
+    if (!core)
+        return nullptr;
+    if (T* part = core->FindPart<T>())
+        return part;
+    return dynamic_cast<T*>(core);
 }
 
 /** The installed core's hand-off T, or T's do-nothing object. */
