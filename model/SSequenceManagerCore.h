@@ -5,6 +5,7 @@
 // engine services, and where scratch media go (the manager's scratch movie).
 #pragma once
 
+#include "foundation/SCore.h"
 #include "media/SScratchMediaCore.h"
 #include "media/SSourceMovieList.h"
 #include "model/SSequenceManager.h"
@@ -15,6 +16,9 @@
 class SSequenceManagerCore : public SSourceDirectory, public SSourceMovieList, public SScratchMediaCore
 {
 public:
+    /** The hand-offs this part implements, for the core to provide. */
+    using HandOffs = SHandOffList<SSourceDirectory, SSourceMovieList, SScratchMediaCore>;
+
     explicit SSequenceManagerCore(const SSequenceManagerLinks& links) : m_links(links) {}
     ~SSequenceManagerCore() override = default;
     SSequenceManagerCore(const SSequenceManagerCore&) = delete;

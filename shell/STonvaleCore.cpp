@@ -32,7 +32,16 @@ STonvaleCore::STonvaleCore()
       SUpdateCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
       SSequenceManagerCore({*this, *this, *this, *this, *this})
 {
-    ProvideAll(*this, STonvaleHandOffs{});
+    ProvidePart(GetStringDatabaseCore());
+    ProvidePart(GetLocations());
+    ProvidePart(GetPrefs());
+    ProvidePart(GetFlexsManagerCore());
+    ProvidePart(GetMovieEngineCore());
+    ProvidePart(GetLibraryCore());
+    ProvidePart(GetUpdateCore());
+    ProvidePart(GetSequenceManagerCore());
+    ProvideAll(*this, STonvaleOwnHandOffs{});
+    ProvideAll(GetSequenceManagerCore(), SSequenceManagerCore::HandOffs{});
     SetCore(this);
 }
 

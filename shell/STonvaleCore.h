@@ -39,34 +39,46 @@ public:
     virtual bool ShowOnce(const std::string& text, bool& dontShowAgain) = 0;
 };
 
-/** Every hand-off the core provides: the interfaces other layers declare for the core to answer.
-    SCueFilesHost and SUpdatePackageHost are only handed to the sequence manager's part. */
-using STonvaleHandOffs = SHandOffList<SMessageDialogBase, SSourceDirectory, SSourceMovieList, SScratchMediaCore,
-                                      SMarkersDialogHost, SDragValueHost, SCueFilesHost, SUpdatePackageHost,
-                                      SLibraryDialogs, SExportHost>;
+/** The hand-offs the core implements itself: the interfaces other layers declare for the core to
+    answer. SCueFilesHost and SUpdatePackageHost are only handed to the sequence manager's part. */
+using STonvaleOwnHandOffs = SHandOffList<SMessageDialogBase, SMarkersDialogHost, SDragValueHost, SCueFilesHost,
+                                         SUpdatePackageHost, SLibraryDialogs, SExportHost>;
+/** Every hand-off the core provides: its own, and those of the sources that its sequence manager
+    part implements. */
+using STonvaleHandOffs = SHandOffJoin<STonvaleOwnHandOffs, SSequenceManagerCore::HandOffs>::type;
 
 class STonvaleCore : public SCore,
                      public SMessageDialogBase,
-                     public SStringDatabaseCore,
-                     public SLocationCore,
-                     public SPrefsCore,
-                     public SFlexsManagerCore,
+                     private SStringDatabaseCore,
+                     private SLocationCore,
+                     private SPrefsCore,
+                     private SFlexsManagerCore,
                      public SMarkersDialogHost,
                      public SDragValueHost,
                      public SCueFilesHost,
                      public SUpdatePackageHost,
                      public SLibraryDialogs,
                      public SExportHost,
-                     public SMovieEngineCore,
-                     public SLibraryCore,
-                     public SUpdateCore,
-                     public SSequenceManagerCore
+                     private SMovieEngineCore,
+                     private SLibraryCore,
+                     private SUpdateCore,
+                     private SSequenceManagerCore
 {
 public:
-    /** Wires the parts and provides every hand-off; installs the core. */
+    /** Wires the parts, registers them and provides every hand-off; installs the core. */
     STonvaleCore();
     /** Runs the shut-down step when stage 2 was started and the step has not run yet. */
     ~STonvaleCore() override;
+
+    // --- the parts ----------------------------------------------------------------------------
+    SStringDatabaseCore& GetStringDatabaseCore() { return *this; }
+    SLocationCore& GetLocations() { return *this; }
+    SPrefsCore& GetPrefs() { return *this; }
+    SFlexsManagerCore& GetFlexsManagerCore() { return *this; }
+    SMovieEngineCore& GetMovieEngineCore() { return *this; }
+    SLibraryCore& GetLibraryCore() { return *this; }
+    SUpdateCore& GetUpdateCore() { return *this; }
+    SSequenceManagerCore& GetSequenceManagerCore() { return *this; }
 
     /** Stage 1: loads the string database; its result is ignored by the caller. */
     bool StartStage1();
@@ -189,4 +201,4 @@ private:
     bool m_shutDown = false;
 };
 
-static_assert(kImplementsHandOffs<STonvaleCore, STonvaleHandOffs>, "the core implements every hand-off it lists");
+static_assert(kImplementsHandOffs<STonvaleCore, STonvaleOwnHandOffs>, "the core implements every hand-off of its own");

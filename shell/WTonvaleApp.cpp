@@ -79,8 +79,8 @@ public:
     /** Start-up step 15: the Movie window, then the Blocks window. */
     void CreateChildFrames()
     {
-        m_movie = new WTunaraMovieFrm(*m_frame.Client(), m_core);
-        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core, m_core);
+        m_movie = new WTunaraMovieFrm(*m_frame.Client(), m_core.GetPrefs());
+        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core.GetSequenceManagerCore(), m_core.GetPrefs());
         QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
         QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
     }
@@ -107,7 +107,8 @@ public:
     // --- SAppWindows ----------------------------------------------------------------------------------
     bool CreateTimelineWindow(WSequenceDoc& project) override
     {
-        m_timeline = new WTunaraTimelineFrm(*m_frame.Client(), m_frame.Router(), m_frame.Actions(), m_core, m_core);
+        m_timeline = new WTunaraTimelineFrm(*m_frame.Client(), m_frame.Router(), m_frame.Actions(), m_core.GetSequenceManagerCore(),
+                                            m_core.GetPrefs());
         QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this, made = m_timeline] {
             if (m_timeline == made)
                 m_timeline = nullptr;
@@ -488,7 +489,7 @@ QPointer<WSplashWindow> ShowSplash(STonvaleCore& core, std::future<QImage>& pict
 /** Start-up step 13: local updates; the project an update left to open, or empty. */
 std::string InstallLocalUpdates(WTunaraMainFrame& frame, STonvaleCore& core)
 {
-    SUpdateManager* updates = core.GetUpdateManager();
+    SUpdateManager* updates = core.GetUpdateCore().GetUpdateManager();
     if (!updates)
         return std::string();
     updates->CheckForUpdates(WWindowRef::Of(&frame));
@@ -524,7 +525,7 @@ void CloseMainWindow(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleCore
     core.SetStatusSink({});
     const SRect placed = ToSRect(frame.frameGeometry());
     if (!frame.isMinimized() && IsMainWindowRectWorthSaving(placed))
-        core.GetAppPrefs().ApR1 = ToSRect(frame.geometry());
+        core.GetPrefs().GetAppPrefs().ApR1 = ToSRect(frame.geometry());
     windows.App().DiscardProject();
 }
 
@@ -534,12 +535,12 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
 {
     WTunaraMainFrame frame(core);
     WDocumentDialogs documentDialogs;
-    RegisterDocumentDialogs(documentDialogs, frame, core, core);
+    RegisterDocumentDialogs(documentDialogs, frame, core.GetLibraryCore(), core.GetSequenceManagerCore());
     WTimelineDialogs timelineDialogs(&frame);
     ConnectTimelineDialogs(documentDialogs, timelineDialogs);
     const StMarkersDialog markersDialog(core, timelineDialogs);
     WTonvaleApp windows(frame, documentDialogs, core);
-    PlaceMainFrame(frame, core.GetAppPrefs());
+    PlaceMainFrame(frame, core.GetPrefs().GetAppPrefs());
     // 10. The media layer's progress box; 11. the catalogue and the update manager.
     const StProgressTarget mediaProgress(dialogs.mediaProgress);
     if (!core.StartStage3())

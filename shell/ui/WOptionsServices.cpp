@@ -30,7 +30,7 @@ SFileSpec WOptionsServices::ChooseFolder(const std::string& title)
 
 int WOptionsServices::MigrateOldInstallation(const SFileSpec& folder)
 {
-    SLibraryManager* manager = m_core.GetLibraryManager();
+    SLibraryManager* manager = m_core.GetLibraryCore().GetLibraryManager();
     return manager ? manager->MigrateOldInstallation(folder, WWindowRef::Of(m_mainWindow)) : 0;
 }
 
@@ -47,11 +47,11 @@ std::vector<SOptionsVolume> WOptionsServices::MountedVolumes()
 
 void WOptionsServices::ClearPreviewsFolder()
 {
-    ::ClearPreviewsFolder(m_core);
+    ::ClearPreviewsFolder(m_core.GetLocations());
 }
 
 void WOptionsServices::RunUpdateDialog()
 {
-    if (SUpdateManager* manager = m_core.GetUpdateManager())
+    if (SUpdateManager* manager = m_core.GetUpdateCore().GetUpdateManager())
         manager->RunUpdateDialog(WWindowRef::Of(Owner()));
 }

@@ -208,15 +208,15 @@ void WPRFSheet::MakePage(int index)
 void WPRFSheet::RunOptions(STonvaleCore& core, QWidget* mainWindow)
 {
     WOptionsServices services(core, mainWindow);
-    SOptionsSheet sheet(core, services);
-    SLibraryManager* manager = core.GetLibraryManager();
-    SLibraryUserData* userData = core.GetLibraryUserData();
+    SOptionsSheet sheet(core.GetPrefs(), services);
+    SLibraryManager* manager = core.GetLibraryCore().GetLibraryManager();
+    SLibraryUserData* userData = core.GetLibraryCore().GetLibraryUserData();
     WPRFFoldersPage* foldersPage = nullptr;
     PageMaker libraries;
     PageMaker folders;
     if (manager && userData) {
         libraries = [manager](QWidget* parent) { return new WPRFLibrariesPage(*manager, parent); };
-        folders = [&](QWidget* parent) { return foldersPage = new WPRFFoldersPage(*userData, core, *manager, parent); };
+        folders = [&](QWidget* parent) { return foldersPage = new WPRFFoldersPage(*userData, core.GetLocations(), *manager, parent); };
     }
     // The Folders page applies its rows as it is hidden, so the closed sheet knows whether they changed.
     sheet.SetFoldersChanged([&foldersPage] { return foldersPage && foldersPage->Model().IsChanged(); });

@@ -78,7 +78,8 @@ bool WSplashWindow::Show()
     CentreOver(*this, GetAppMainWindow());
     show();
     repaint();
-    StartStartupSound(m_sound, m_core.GetUserPrefs().GetPlayStartupSound(), m_core.GetStartupMovieFile());
+    StartStartupSound(m_sound, m_core.GetPrefs().GetUserPrefs().GetPlayStartupSound(),
+                      m_core.GetLibraryCore().GetStartupMovieFile());
     m_core.SetSplashStatus([this](const std::string& text) { SetStatusText(QString::fromStdString(text)); });
     g_current = this;
     return true;

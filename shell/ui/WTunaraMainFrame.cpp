@@ -33,14 +33,14 @@ WTunaraMainFrame::WTunaraMainFrame(STonvaleCore& core, QWidget* parent) : QMainW
     for (AppCommandId id : {kCommandHelp, kCommandHelpKey, kCommandHelpShiftKey})
         m_router.Handle(id, [this] {
             SInternet internet;
-            ShowHelp(0, m_core, internet);
+            ShowHelp(0, m_core.GetLocations(), internet);
         });
     m_router.Handle(kCommandWeb, [this] {
         SInternet internet;
-        ShowHelp(FourCC("onln"), m_core, internet);
+        ShowHelp(FourCC("onln"), m_core.GetLocations(), internet);
     });
     m_router.Handle(kCommandRebuildDatabase, [this] {
-        if (SLibraryManager* manager = m_core.GetLibraryManager())
+        if (SLibraryManager* manager = m_core.GetLibraryCore().GetLibraryManager())
             manager->RebuildDatabase(WWindowRef::Of(this));
     });
     RegisterWindowOpeners(m_router, *this, m_core);
@@ -102,7 +102,7 @@ void WTunaraMainFrame::timerEvent(QTimerEvent* event)
     // One queued broadcast message per tick: bursts of changes reach the listeners coalesced.
     m_core.DispatchNext();
     // Then the movie engine's idle step: source movies no window shows, and the controllers.
-    SMovieEngine* engine = m_core.GetMovieEngine();
+    SMovieEngine* engine = m_core.GetMovieEngineCore().GetMovieEngine();
     engine->TaskSourceMovies();
     engine->IdleControllers();
     if (m_tickHook)
@@ -111,7 +111,7 @@ void WTunaraMainFrame::timerEvent(QTimerEvent* event)
     // Every second a look at the mount table: discs that arrived bring their libraries online,
     // discs that left take theirs offline.
     if (++m_ticks % kVolumeCheckTicks == 0) {
-        if (SLibraryManager* manager = m_core.GetLibraryManager())
+        if (SLibraryManager* manager = m_core.GetLibraryCore().GetLibraryManager())
             manager->CheckVolumes(WWindowRef::Of(this));
     }
 }

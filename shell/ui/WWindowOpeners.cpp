@@ -19,11 +19,14 @@ void RegisterWindowOpeners(SCommandRouter& router, QWidget& mainWindow, STonvale
     QWidget* parent = &mainWindow;
     STonvaleCore* running = &core;
     router.Handle(kCommandAbout, [parent] { WTunaraAboutDlg(parent).exec(); });
-    router.Handle(kCommandImportAudioCD, [parent, running] { RunImportCDCommand(*running, running->GetSequenceManager(), parent); },
+    router.Handle(kCommandImportAudioCD, [parent, running] {
+                      RunImportCDCommand(running->GetMovieEngineCore(), running->GetSequenceManagerCore().GetSequenceManager(),
+                                         parent);
+                  },
                   [](SCommandState& state) { state.enabled = GetTheApp() == nullptr || GetTheApp()->IsCDImportEnabled(); });
     router.Handle(kCommandOptions, [parent, running] { WPRFSheet::RunOptions(*running, parent); });
     router.Handle(kCommandUpdateCheck, [parent, running] {
-        if (SUpdateManager* updates = running->GetUpdateManager())
+        if (SUpdateManager* updates = running->GetUpdateCore().GetUpdateManager())
             updates->RunUpdateDialog(WWindowRef::Of(parent));
     });
 }

@@ -393,10 +393,10 @@ TEST(ImportCDCommandTest, TheExtractedTrackOpensAsAListedSource)
     while (control.IsExtracting())
         control.Pump();
 
-    SSequenceManager& sources = core.GetSequenceManager();
-    EXPECT_EQ(RunImportCDTrack(core, sources, [] { return std::string(); }), 0);
+    SSequenceManager& sources = core.GetSequenceManagerCore().GetSequenceManager();
+    EXPECT_EQ(RunImportCDTrack(core.GetMovieEngineCore(), sources, [] { return std::string(); }), 0);
     EXPECT_EQ(sources.GetCount(), 0);
-    EXPECT_EQ(RunImportCDTrack(core, sources, [&] { return wav; }), 0);
+    EXPECT_EQ(RunImportCDTrack(core.GetMovieEngineCore(), sources, [&] { return wav; }), 0);
     const SSequence* source = sources.FindSourceByFile(SFileSpec(wav));
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->HasBits(SSequence::kListed));

@@ -25,7 +25,7 @@ TEST_F(MessageBoxesWidgetTest, TickedOneTimeMessageIsNotShownAgain)
     WMessageBoxes boxes;
     core.SetMessageBoxes(&boxes);
     ASSERT_EQ(core.StartStage2(), 0);
-    core.GetAppPrefs().ApL1 = 0x10;
+    core.GetPrefs().GetAppPrefs().ApL1 = 0x10;
 
     int shown = 0;
     QString message;
@@ -45,12 +45,12 @@ TEST_F(MessageBoxesWidgetTest, TickedOneTimeMessageIsNotShownAgain)
     EXPECT_TRUE(core.ShowMessageOnce("NO_SUCH_KEY_FOR_TEST", 3, "A", "B"));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(message, "") << "a key without text gives an empty one-time message";
-    EXPECT_EQ(core.GetAppPrefs().ApL1, 0x10);
+    EXPECT_EQ(core.GetPrefs().GetAppPrefs().ApL1, 0x10);
 
     answer(true);
     EXPECT_TRUE(core.ShowMessageOnce("NO_SUCH_KEY_FOR_TEST", 3, "A", "B"));
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(core.GetAppPrefs().ApL1, 0x14) << "only bit 2 is added";
+    EXPECT_EQ(core.GetPrefs().GetAppPrefs().ApL1, 0x14) << "only bit 2 is added";
 
     answer(false);
     EXPECT_FALSE(core.ShowMessageOnce("NO_SUCH_KEY_FOR_TEST", 3, "A", "B"));

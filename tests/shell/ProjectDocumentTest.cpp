@@ -100,7 +100,7 @@ protected:
     SSequence* Source(const std::string& name)
     {
         SSequence* source = nullptr;
-        EXPECT_EQ(core.GetSequenceManager().OpenSourceFile(nullptr, SFileSpec(Sound(name)), SSequence::kListed, source), 0);
+        EXPECT_EQ(core.GetSequenceManagerCore().GetSequenceManager().OpenSourceFile(nullptr, SFileSpec(Sound(name)), SSequence::kListed, source), 0);
         return source;
     }
     /** The project with the source blocked in its blocking document, in blocking mode. */
@@ -315,7 +315,7 @@ TEST_F(ProjectTest, OpeningASoundFileAddsASourceToAProjectMadeForIt)
     const std::string sound = Sound("Tone.wav");
     WSequenceDoc* project = app->OpenDocumentFile(sound);
     ASSERT_NE(project, nullptr);
-    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(sound)), nullptr);
+    EXPECT_NE(core.GetSequenceManagerCore().GetSequenceManager().FindSourceByFile(SFileSpec(sound)), nullptr);
     EXPECT_TRUE(app->RecentFiles().GetFiles().empty());
     // A second one goes into the same project.
     EXPECT_EQ(app->OpenDocumentFile(Sound("Other.wav")), project);
@@ -443,7 +443,7 @@ protected:
 TEST_F(TimelineRulesTest, ZoomStepsByTenPercentWithinTheScale)
 {
     app->NewProject();
-    STimelineFrame rules(view, window, core);
+    STimelineFrame rules(view, window, core.GetPrefs());
     rules.SetEditMode(SSeqDocPackage::kModeTimeline);
     EXPECT_FALSE(view.ShowsOwnPane());
     view.SetZoomPercent(95);
@@ -460,7 +460,7 @@ TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
     SSequence* source = Source("Tone.wav");
     WSequenceDoc& project = *app->CreateProjectSpace();
     project.GetTimelineDocument().SetRepeat(true);
-    STimelineFrame rules(view, window, core);
+    STimelineFrame rules(view, window, core.GetPrefs());
     struct Context final : SCommandContext
     {
         EAppWindow ActiveWindow() override { return EAppWindow::kTimeline; }
@@ -484,11 +484,11 @@ TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
     EXPECT_EQ(window.buttonModes, (std::vector<int32_t>{1, 0}));
 
     // The grid switch stores its new state in the App record and the current document alike.
-    const bool before = core.GetAppPrefs().ApB5;
+    const bool before = core.GetPrefs().GetAppPrefs().ApB5;
     EXPECT_FALSE(router.Execute(kCommandGridEnable));  // disabled in timeline mode
     rules.SetEditMode(SSeqDocPackage::kModeBlocking);
     EXPECT_TRUE(router.Execute(kCommandGridEnable));
-    EXPECT_EQ(core.GetAppPrefs().ApB5, !before);
+    EXPECT_EQ(core.GetPrefs().GetAppPrefs().ApB5, !before);
     EXPECT_EQ(project.GetBlockingDocument().GetGrid().IsOn(), !before);
     EXPECT_EQ(router.GetState(kCommandGridEnable).checked, !before);
 
@@ -499,7 +499,7 @@ TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
 TEST_F(TimelineRulesTest, ListedSourcesAndMarkerChangesMarkTheProjectModified)
 {
     WSequenceDoc& project = *app->CreateProjectSpace();
-    STimelineFrame rules(view, window, core);
+    STimelineFrame rules(view, window, core.GetPrefs());
     rules.SetEditMode(SSeqDocPackage::kModeTimeline);
     core.DispatchAll();
     project.SetModifiedFlag(false);
@@ -517,7 +517,7 @@ TEST_F(TimelineRulesTest, AListedSourceBringsUpTheBlocksWindowWithAProjectMadeFi
 {
     int shown = 0;
     SSequence* listed = nullptr;
-    SBlocksFrame blocks(core, [&] { shown += GetCurrentProject() ? 1 : 100; }, [&](SSequence* s) { listed = s; }, {});
+    SBlocksFrame blocks(core.GetSequenceManagerCore(), [&] { shown += GetCurrentProject() ? 1 : 100; }, [&](SSequence* s) { listed = s; }, {});
     ASSERT_EQ(GetCurrentProject(), nullptr);
     SSequence* source = Source("Tone.wav");
     core.DispatchAll();
@@ -536,14 +536,14 @@ TEST_F(TimelineRulesTest, DroppedProjectFilesAreRefusedAndTheOthersOpen)
     const std::string longPath = Sound(deep);
     ASSERT_GT(longPath.size(), 255u);
     const std::string missing = Path(std::string(120, 'm') + "/" + std::string(150, 'n') + ".wav");
-    SBlocksFrame blocks(core, {}, {}, {});
+    SBlocksFrame blocks(core.GetSequenceManagerCore(), {}, {}, {});
     const std::vector<std::string> refusals = blocks.DropFiles({first, project, third, longPath, missing, ""});
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0], "Can't drop \"B.SEQ\" in this window.\nOpen it as a project instead.");
-    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(first)), nullptr);
-    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(third)), nullptr);
-    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(longPath)), nullptr);
-    EXPECT_EQ(core.GetSequenceManager().GetCount(), 3);
+    EXPECT_NE(core.GetSequenceManagerCore().GetSequenceManager().FindSourceByFile(SFileSpec(first)), nullptr);
+    EXPECT_NE(core.GetSequenceManagerCore().GetSequenceManager().FindSourceByFile(SFileSpec(third)), nullptr);
+    EXPECT_NE(core.GetSequenceManagerCore().GetSequenceManager().FindSourceByFile(SFileSpec(longPath)), nullptr);
+    EXPECT_EQ(core.GetSequenceManagerCore().GetSequenceManager().GetCount(), 3);
     EXPECT_EQ(boxes.shown.size(), 1u) << "the file that does not open is reported";
 }
 
@@ -554,12 +554,12 @@ TEST_F(TimelineRulesTest, ASourceTheSoundtrackUsesStaysOpen)
     SSequence* spare = Source("Spare.wav");
     SRange range(0, 44099);
     ASSERT_NE(project.GetTimelineDocument().InsertSourceElement(used, range), nullptr);
-    SBlocksFrame blocks(core, {}, {}, {});
+    SBlocksFrame blocks(core.GetSequenceManagerCore(), {}, {}, {});
     EXPECT_FALSE(blocks.CloseFile(used));
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Used.wav"))), nullptr);
+    EXPECT_NE(core.GetSequenceManagerCore().GetSequenceManager().FindSourceByFile(SFileSpec(Path("Used.wav"))), nullptr);
     EXPECT_TRUE(blocks.CloseFile(spare));
-    EXPECT_EQ(core.GetSequenceManager().FindSourceByFile(SFileSpec(Path("Spare.wav"))), nullptr);
+    EXPECT_EQ(core.GetSequenceManagerCore().GetSequenceManager().FindSourceByFile(SFileSpec(Path("Spare.wav"))), nullptr);
 }
 
 TEST_F(TimelineRulesTest, AClosedSourceComesBackNeitherByPasteNorByUndo)
@@ -582,7 +582,7 @@ TEST_F(TimelineRulesTest, AClosedSourceComesBackNeitherByPasteNorByUndo)
 
     // Closed from blocking mode: neither the timeline's clip nor its history keeps them.
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
-    SBlocksFrame blocks(core, {}, {}, {});
+    SBlocksFrame blocks(core.GetSequenceManagerCore(), {}, {}, {});
     EXPECT_TRUE(blocks.CloseFile(cut));
     EXPECT_TRUE(blocks.CloseFile(deleted));
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeTimeline));
@@ -597,7 +597,7 @@ TEST_F(TimelineRulesTest, PlayRightAfterAnEditPlaysTheEditedSoundtrack)
 {
     constexpr int32_t kPlayFromStart = 1001, kPlayStop = 1002, kPlay = 1003, kStop = 1000;
     WSequenceDoc& project = *app->CreateProjectSpace();
-    STimelineFrame rules(view, window, core);
+    STimelineFrame rules(view, window, core.GetPrefs());
     rules.SetEditMode(SSeqDocPackage::kModeTimeline);
     SSequence* source = Source("Tone.wav");
     SSequenceDocument& document = project.GetTimelineDocument();

@@ -58,15 +58,15 @@ TEST_F(CoreStagesTest, StagesGiveTheDefaultExportTemplateAndKeepAStoredOne)
         STonvaleCore core;
         EXPECT_EQ(core.StartStage2(), 0);
         EXPECT_TRUE(core.StartStage3());
-        EXPECT_EQ(core.GetUserPrefs().GetExportNameTemplate(), "#SN - #BN [#SM;#SS;#SF]");
-        core.GetUserPrefs().SetExportNameTemplate("#SN");
-        EXPECT_EQ(core.SaveStartupAndUser(), 0);
+        EXPECT_EQ(core.GetPrefs().GetUserPrefs().GetExportNameTemplate(), "#SN - #BN [#SM;#SS;#SF]");
+        core.GetPrefs().GetUserPrefs().SetExportNameTemplate("#SN");
+        EXPECT_EQ(core.GetPrefs().SaveStartupAndUser(), 0);
         core.Shutdown();
     }
     STonvaleCore again;
     EXPECT_EQ(again.StartStage2(), 0);
     EXPECT_TRUE(again.StartStage3());
-    EXPECT_EQ(again.GetUserPrefs().GetExportNameTemplate(), "#SN");
+    EXPECT_EQ(again.GetPrefs().GetUserPrefs().GetExportNameTemplate(), "#SN");
 }
 
 TEST_F(CoreStagesTest, ShowMessageOnceHonoursAndSetsItsBit)
@@ -78,7 +78,7 @@ TEST_F(CoreStagesTest, ShowMessageOnceHonoursAndSetsItsBit)
 
     boxes.tick = true;
     EXPECT_TRUE(core.ShowMessageOnce("QM_NONE", 3, "a", "b"));
-    EXPECT_EQ(core.GetAppPrefs().ApL1, 4);
+    EXPECT_EQ(core.GetPrefs().GetAppPrefs().ApL1, 4);
     EXPECT_FALSE(core.ShowMessageOnce("QM_NONE", 3, "a", "b"));  // switched off: nothing shown
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_FALSE(core.ShowMessageOnce("QM_NONE", 0, "a", "b"));   // no such number
@@ -102,7 +102,7 @@ TEST_F(CoreStagesTest, ShutdownSavesTheAppRecordAndClearsTheCore)
     {
         STonvaleCore core;
         ASSERT_EQ(core.StartStage2(), 0);
-        core.GetAppPrefs().ApL1 = 0x10;
+        core.GetPrefs().GetAppPrefs().ApL1 = 0x10;
         core.Shutdown();
         EXPECT_EQ(GetCore(), nullptr);
         EXPECT_TRUE(MessagesShutDown);
@@ -110,7 +110,7 @@ TEST_F(CoreStagesTest, ShutdownSavesTheAppRecordAndClearsTheCore)
     MessagesShutDown = false;
     STonvaleCore again;
     ASSERT_EQ(again.StartStage2(), 0);
-    EXPECT_EQ(again.GetAppPrefs().ApL1, 0x10);
+    EXPECT_EQ(again.GetPrefs().GetAppPrefs().ApL1, 0x10);
 }
 
 TEST_F(CoreStagesTest, TheInstallationsFirstStartMarksItselfAndAsksAboutOlderInstallationsOnce)
@@ -144,11 +144,11 @@ TEST_F(CoreStagesTest, StartupOffersMigrateOnTheFirstStartAndRebuildWhenAskedOnL
         ASSERT_EQ(core.StartStage2(), 0);
         ASSERT_TRUE(core.StartStage3());
         // A library only the compiled catalogue has: a rebuild from the master drops it.
-        SLibraryManager& manager = *core.GetLibraryManager();
+        SLibraryManager& manager = *core.GetLibraryCore().GetLibraryManager();
         ASSERT_TRUE(manager.FindOrAddLibrary("zz", "Only Compiled"));
         ASSERT_TRUE(manager.Save());
     };
-    auto rebuilt = [](STonvaleCore& core) { return !core.GetLibraryManager()->FindLibraryByLibID("zz"); };
+    auto rebuilt = [](STonvaleCore& core) { return !core.GetLibraryCore().GetLibraryManager()->FindLibraryByLibID("zz"); };
     auto installation = [](const char* name, const std::string& text) {
         CRegistry key;
         ASSERT_EQ(key.Open(SRegistryRoot::LocalMachine, STonvaleCore::kInstallationKey), 0);
@@ -171,7 +171,7 @@ TEST_F(CoreStagesTest, StartupOffersMigrateOnTheFirstStartAndRebuildWhenAskedOnL
         core.RunStartupOffers(nullptr);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_NE(boxes.shown[0].find("migrate"), std::string::npos);
-        EXPECT_TRUE(std::filesystem::exists(core.GetLocation(kLocLibraries).GetFolderPath() + "old.OVI"));
+        EXPECT_TRUE(std::filesystem::exists(core.GetLocations().GetLocation(kLocLibraries).GetFolderPath() + "old.OVI"));
         EXPECT_TRUE(rebuilt(core));
         EXPECT_EQ(read(STonvaleCore::kFirstStartValue), "No");
         EXPECT_EQ(read("RebuildDBOnStartup"), "Yes");
@@ -236,8 +236,8 @@ TEST_F(CoreStagesTest, TheShellsExportAndUpdateWindowsAnswerOnlyOnceInstalled)
         ASSERT_TRUE(core.StartStage3());
         EXPECT_EQ(HandOff<SExportHost>().RunExportDialog(document, settings), SExportHost::kCancel);
         HandOff<SExportHost>().InsertExportedFilesIntoHost(settings, {SFileSpec("/music/a.wav")});
-        ASSERT_NE(core.GetUpdateManager(), nullptr);
-        EXPECT_FALSE(core.GetUpdateManager()->RunUpdateDialog(nullptr));
+        ASSERT_NE(core.GetUpdateCore().GetUpdateManager(), nullptr);
+        EXPECT_FALSE(core.GetUpdateCore().GetUpdateManager()->RunUpdateDialog(nullptr));
         core.Shutdown();
     }
     EXPECT_EQ(exportWindows.inserted, 0);
@@ -252,7 +252,7 @@ TEST_F(CoreStagesTest, TheShellsExportAndUpdateWindowsAnswerOnlyOnceInstalled)
     EXPECT_EQ(HandOff<SExportHost>().RunExportDialog(document, settings), SExportHost::kExport);
     HandOff<SExportHost>().InsertExportedFilesIntoHost(settings, {SFileSpec("/music/a.wav")});
     EXPECT_EQ(exportWindows.inserted, 1);
-    EXPECT_TRUE(core.GetUpdateManager()->RunUpdateDialog(nullptr));
+    EXPECT_TRUE(core.GetUpdateCore().GetUpdateManager()->RunUpdateDialog(nullptr));
     EXPECT_EQ(updateWindows.dialogs, 1);
     core.Shutdown();
 }
@@ -278,7 +278,7 @@ TEST_F(CoreStagesTest, LibraryDialogsAndLibraryFilesAreAnsweredThroughTheCore)
         "<Libraries><Library name=\"Alpha\" LibID=\"A1\" status=\"44k\"><Cue UID=\"U1\" name=\"Dawn\">"
         "<Format name=\"44k\" location=\"Local\"><FilePath>" + copy + "</FilePath><Filename>dawn</Filename></Format>"
         "</Cue></Library></Libraries>");
-    ASSERT_TRUE(core.GetLibraryManager()->Load(SFileSpec(catalogue)));
+    ASSERT_TRUE(core.GetLibraryCore().GetLibraryManager()->Load(SFileSpec(catalogue)));
     SFileSpec file;
     ASSERT_TRUE(core.FindLibraryFile("dawn", file));
     EXPECT_EQ(file.GetFullPath(), copy);

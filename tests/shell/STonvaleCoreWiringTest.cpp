@@ -26,10 +26,11 @@ std::string WriteWave(const TempFolder& folder, const std::string& name, int32_t
     })));
 }
 
-template <class... Interfaces>
-void ExpectProvided(STonvaleCore& core, SHandOffList<Interfaces...>)
+/** Every interface of the list is provided by `implementation`. */
+template <class Implementation, class... Interfaces>
+void ExpectProvided(STonvaleCore& core, Implementation& implementation, SHandOffList<Interfaces...>)
 {
-    const bool all = ((core.FindHandOff<Interfaces>() == static_cast<Interfaces*>(&core)) && ...);
+    const bool all = ((core.FindHandOff<Interfaces>() == static_cast<Interfaces*>(&implementation)) && ...);
     EXPECT_TRUE(all);
 }
 
@@ -68,7 +69,8 @@ TEST_F(CoreWiringTest, ProvidesEveryHandOffItListsUntilItShutsDown)
 {
     ExpectDoNothing(STonvaleHandOffs{});
     STonvaleCore core;
-    ExpectProvided(core, STonvaleHandOffs{});
+    ExpectProvided(core, core, STonvaleOwnHandOffs{});
+    ExpectProvided(core, core.GetSequenceManagerCore(), SSequenceManagerCore::HandOffs{});
     // Without windows the drag and the markers dialog come to nothing.
     EXPECT_EQ(HandOff<SDragValueHost>().DoDragValue(7, 0x5343), 0);
     core.Shutdown();
@@ -95,7 +97,7 @@ TEST_F(CoreWiringTest, ElementListFindsItsSourcesThroughTheRealCore)
     SSequence* missing = a;
     EXPECT_NE(core.OpenSource(SFileSpec(root / "Sounds/None.wav"), missing), 0);
     EXPECT_EQ(missing, nullptr);
-    EXPECT_EQ(core.IndexOfListedSource(b), 2);
+    EXPECT_EQ(core.GetSequenceManagerCore().IndexOfListedSource(b), 2);
 
     SSequence soundtrack;
     soundtrack.SetComposed(true);
@@ -147,13 +149,13 @@ TEST_F(CoreWiringTest, ShutDownDeletesControllersAndSourcesBeforeTheMediaLayerSt
     FakeWindow window;
     int deleted = 0;
     bool layerRan = false;
-    core.GetMovieEngine()->Add(new ProbeController(window.Ref(), deleted, layerRan));
+    core.GetMovieEngineCore().GetMovieEngine()->Add(new ProbeController(window.Ref(), deleted, layerRan));
 
     core.Shutdown();
     EXPECT_EQ(deleted, 1);
     EXPECT_TRUE(layerRan);
-    EXPECT_EQ(core.PeekMovieEngine()->GetCount(), 0);
-    EXPECT_EQ(core.GetListedSource(1), nullptr);
+    EXPECT_EQ(core.GetMovieEngineCore().PeekMovieEngine()->GetCount(), 0);
+    EXPECT_EQ(core.GetSequenceManagerCore().GetListedSource(1), nullptr);
     EXPECT_FALSE(IsQuickTimeStarted());
     EXPECT_TRUE(MessagesShutDown);
 }
@@ -165,22 +167,22 @@ TEST_F(CoreWiringTest, OnlyAStartedCoreWritesTheAppRecord)
     {
         STonvaleCore core;
         ASSERT_EQ(core.StartStage2(), 0);
-        core.GetAppPrefs().ApL1 = 0x10;
+        core.GetPrefs().GetAppPrefs().ApL1 = 0x10;
         core.Shutdown();
     }
     MessagesShutDown = false;
     {
         STonvaleCore unstarted;
-        unstarted.GetAppPrefs().ApL1 = 0x20;
+        unstarted.GetPrefs().GetAppPrefs().ApL1 = 0x20;
     }
     EXPECT_FALSE(MessagesShutDown);  // its destruction ran no shut-down step
     {
         STonvaleCore unstarted;
-        unstarted.GetAppPrefs().ApL1 = 0x40;
+        unstarted.GetPrefs().GetAppPrefs().ApL1 = 0x40;
         unstarted.Shutdown();
     }
     MessagesShutDown = false;
     STonvaleCore again;
     ASSERT_EQ(again.StartStage2(), 0);
-    EXPECT_EQ(again.GetAppPrefs().ApL1, 0x10);
+    EXPECT_EQ(again.GetPrefs().GetAppPrefs().ApL1, 0x10);
 }

@@ -146,10 +146,10 @@ TEST(DemoFirstStartTest, TheProgramStartsWithTheDemoLibraryReady)
     STonvaleCore core;
     ASSERT_EQ(core.StartStage2(), 0);
     ASSERT_TRUE(core.StartStage3());
-    const std::unique_ptr<SCueInfo> cue = core.GetLibraryManager()->FindCue(demo::kLibraryName, demo::Cues()[1].name);
+    const std::unique_ptr<SCueInfo> cue = core.GetLibraryCore().GetLibraryManager()->FindCue(demo::kLibraryName, demo::Cues()[1].name);
     ASSERT_TRUE(cue);
     EXPECT_TRUE(cue->IsOnDisk());
-    EXPECT_TRUE(core.GetLibraryManager()->GetCueBlocking(*cue));
+    EXPECT_TRUE(core.GetLibraryCore().GetLibraryManager()->GetCueBlocking(*cue));
     core.Shutdown();
 }
 

@@ -76,7 +76,7 @@ int RunCatalogueParse()
     if (core.StartStage2() != 0)
         return 1;
     const auto start = Clock::now();
-    const bool opened = core.OpenDatabases();
+    const bool opened = core.GetLibraryCore().OpenDatabases();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     std::printf("%.3f\n", ms);
     core.Shutdown();
