@@ -27,10 +27,10 @@ std::string InstallationText(CRegistry& key, const char* name)
 
 STonvaleCore::STonvaleCore()
     : SPrefsCore(static_cast<SLocationCore&>(*this)),
-      SMovieEngineCore(static_cast<SSourceMovieList&>(*this)),
+      SMovieEngineCore(m_sequences),
       SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
       SUpdateCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
-      SSequenceManagerCore({*this, *this, *this, *this, *this})
+      m_sequences({GetFlexsManagerCore(), *this, *this, GetMovieEngineCore(), *this})
 {
     ProvidePart(GetStringDatabaseCore());
     ProvidePart(GetLocations());
@@ -214,7 +214,7 @@ void STonvaleCore::Shutdown()
     if (m_prefsLoaded)
         SaveApp();
     DeleteControllers();
-    if (SSequenceManager* sources = PeekSequenceManager())
+    if (SSequenceManager* sources = m_sequences.PeekSequenceManager())
         sources->CloseAll();
     // The catalogue and the user data are saved while the core (and its message dialog) is still
     // here, not later from the library part's destructor.

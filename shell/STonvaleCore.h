@@ -61,8 +61,7 @@ class STonvaleCore : public SCore,
                      public SExportHost,
                      private SMovieEngineCore,
                      private SLibraryCore,
-                     private SUpdateCore,
-                     private SSequenceManagerCore
+                     private SUpdateCore
 {
 public:
     /** Wires the parts, registers them and provides every hand-off; installs the core. */
@@ -78,7 +77,7 @@ public:
     SMovieEngineCore& GetMovieEngineCore() { return *this; }
     SLibraryCore& GetLibraryCore() { return *this; }
     SUpdateCore& GetUpdateCore() { return *this; }
-    SSequenceManagerCore& GetSequenceManagerCore() { return *this; }
+    SSequenceManagerCore& GetSequenceManagerCore() { return m_sequences; }
 
     /** Stage 1: loads the string database; its result is ignored by the caller. */
     bool StartStage1();
@@ -122,7 +121,7 @@ public:
         code of the open. */
     int OpenSource(const SFileSpec& file, SSequence*& source)
     {
-        return GetSequenceManager().OpenSourceFile(nullptr, file, SSequence::kListed, source);
+        return m_sequences.GetSequenceManager().OpenSourceFile(nullptr, file, SSequence::kListed, source);
     }
     /** The library manager's cue file (copying allowed), blocking and best instance of a cue. */
     bool LocateCueFile(const SCueInfo& cue, SFileSpec& file) override;
@@ -199,6 +198,10 @@ private:
     bool m_started = false;      // stage 2 began: the shut-down step runs at destruction
     bool m_prefsLoaded = false;  // the preference records were loaded: the App record may be saved
     bool m_shutDown = false;
+
+    // The parts, made in this order and destroyed in the reverse: each is given the parts it works
+    // with, which outlive it.
+    SSequenceManagerCore m_sequences;  // the open sources
 };
 
 static_assert(kImplementsHandOffs<STonvaleCore, STonvaleOwnHandOffs>, "the core implements every hand-off of its own");
