@@ -16,8 +16,9 @@
 class SSequenceManagerCore : public SSourceDirectory, public SSourceMovieList, public SScratchMediaCore
 {
 public:
-    /** The hand-offs this part implements, for the core to provide. */
-    using HandOffs = SHandOffList<SSourceDirectory, SSourceMovieList, SScratchMediaCore>;
+    /** The hand-offs this part implements for the core to provide (the core hands its source movies
+        to the movie engine's part itself). */
+    using HandOffs = SHandOffList<SSourceDirectory, SScratchMediaCore>;
 
     explicit SSequenceManagerCore(const SSequenceManagerLinks& links) : m_links(links) {}
     ~SSequenceManagerCore() override = default;

@@ -27,10 +27,10 @@ std::string InstallationText(CRegistry& key, const char* name)
 
 STonvaleCore::STonvaleCore()
     : SPrefsCore(static_cast<SLocationCore&>(*this)),
-      SMovieEngineCore(m_sequences),
-      SLibraryCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
-      SUpdateCore(static_cast<SLocationCore&>(*this), static_cast<SPrefsCore&>(*this)),
-      m_sequences({GetFlexsManagerCore(), *this, *this, GetMovieEngineCore(), *this})
+      m_movieEngine(static_cast<SSourceMovieList&>(*this)),
+      m_library(GetLocations(), GetPrefs()),
+      m_updates(GetLocations(), GetPrefs()),
+      m_sequences({GetFlexsManagerCore(), *this, *this, m_movieEngine, *this})
 {
     ProvidePart(GetStringDatabaseCore());
     ProvidePart(GetLocations());
@@ -82,18 +82,18 @@ bool STonvaleCore::StartStage3()
     const std::string master = GetLocation(kLocLibraries).GetFullPath() + "/" + kMasterCatalogueName;
     const std::string shipped = GetLocation(kLocProgramFolder).GetFullPath() + "/" + kMasterCatalogueName;
     if (fsys::KindOf(master) == fsys::SKind::kMissing && fsys::KindOf(shipped) == fsys::SKind::kFile) {
-        InstallDemoLibrary();
+        m_library.InstallDemoLibrary();
         fsys::CopyFile(shipped, master);
         CRegistry installation;
         if (installation.Open(SRegistryRoot::LocalMachine, kInstallationKey) == 0 &&
             installation.GetValueSize(kFirstStartValue) == 0)
             (void)installation.SetString(kFirstStartValue, "Yes");
     }
-    if (!OpenDatabases()) {
+    if (!m_library.OpenDatabases()) {
         ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());
         return false;
     }
-    CreateManager(GetLibraryManager(), m_updateWindows);
+    m_updates.CreateManager(m_library.GetLibraryManager(), m_updateWindows);
     SPrefsUser& user = GetUserPrefs();
     if (user.GetExportNameTemplate().empty())
         user.SetExportNameTemplate(kDefaultExportNameTemplate);
@@ -103,7 +103,7 @@ bool STonvaleCore::StartStage3()
 
 void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
 {
-    SLibraryManager* manager = GetLibraryManager();
+    SLibraryManager* manager = m_library.GetLibraryManager();
     if (!manager)
         return;
     manager->AddLibraries(false, nullptr);
@@ -158,38 +158,38 @@ bool STonvaleCore::ShowMessageOnce(const std::string& key, int number, const std
 
 bool STonvaleCore::LocateCueFile(const SCueInfo& cue, SFileSpec& file)
 {
-    SLibraryManager* manager = GetLibraryManager();
+    SLibraryManager* manager = m_library.GetLibraryManager();
     return manager && manager->LocateCueFile(cue, &file, true);
 }
 
 std::unique_ptr<SBlockingInfo> STonvaleCore::GetCueBlocking(const SCueInfo& cue)
 {
-    SLibraryManager* manager = GetLibraryManager();
+    SLibraryManager* manager = m_library.GetLibraryManager();
     return manager ? manager->GetCueBlocking(cue) : nullptr;
 }
 
 SCueInfo STonvaleCore::GetBestInstanceOfCue(const SCueInfo& cue)
 {
-    SLibraryManager* manager = GetLibraryManager();
+    SLibraryManager* manager = m_library.GetLibraryManager();
     return manager ? manager->GetBestInstanceOfCue(cue) : cue;
 }
 
 bool STonvaleCore::FindLibraryFile(const std::string& title, SFileSpec& file)
 {
-    SLibraryManager* manager = GetLibraryManager();
+    SLibraryManager* manager = m_library.GetLibraryManager();
     SCueInfo cue;
     return manager && manager->IsLoaded() && manager->FindCueByFileName(title, cue) && manager->LocateCueFile(cue, &file, true);
 }
 
 bool STonvaleCore::FindCueByFileName(const std::string& title, SCueInfo& cue)
 {
-    SLibraryManager* manager = GetLibraryManager();
+    SLibraryManager* manager = m_library.GetLibraryManager();
     return manager && manager->FindCueByFileName(title, cue);
 }
 
 void STonvaleCore::OpenUpdatePackage(const SFileSpec& package)
 {
-    if (SUpdateManager* updates = GetUpdateManager())
+    if (SUpdateManager* updates = m_updates.GetUpdateManager())
         updates->OpenUpdatePackage(package, nullptr);
 }
 
@@ -209,16 +209,16 @@ void STonvaleCore::Shutdown()
         return;
     m_shutDown = true;
     // The update manager writes the installed update version into the App record saved next.
-    DeleteManager();
+    m_updates.DeleteManager();
     // A record that was never loaded is not written over the stored one.
     if (m_prefsLoaded)
         SaveApp();
-    DeleteControllers();
+    m_movieEngine.DeleteControllers();
     if (SSequenceManager* sources = m_sequences.PeekSequenceManager())
         sources->CloseAll();
     // The catalogue and the user data are saved while the core (and its message dialog) is still
     // here, not later from the library part's destructor.
-    DeleteManagers();
+    m_library.DeleteManagers();
     MessagesShutDown = true;
     StopQuickTime();
     if (GetCore() == this)

@@ -40,15 +40,18 @@ public:
 };
 
 /** The hand-offs the core implements itself: the interfaces other layers declare for the core to
-    answer. SCueFilesHost and SUpdatePackageHost are only handed to the sequence manager's part. */
-using STonvaleOwnHandOffs = SHandOffList<SMessageDialogBase, SMarkersDialogHost, SDragValueHost, SCueFilesHost,
-                                         SUpdatePackageHost, SLibraryDialogs, SExportHost>;
+    answer. SCueFilesHost and SUpdatePackageHost are only handed to the sequence manager's part;
+    SSourceMovieList only to the movie engine's part, which is built before the sources' part: the
+    core answers it with that part's movies. */
+using STonvaleOwnHandOffs = SHandOffList<SMessageDialogBase, SSourceMovieList, SMarkersDialogHost, SDragValueHost,
+                                         SCueFilesHost, SUpdatePackageHost, SLibraryDialogs, SExportHost>;
 /** Every hand-off the core provides: its own, and those of the sources that its sequence manager
     part implements. */
 using STonvaleHandOffs = SHandOffJoin<STonvaleOwnHandOffs, SSequenceManagerCore::HandOffs>::type;
 
 class STonvaleCore : public SCore,
                      public SMessageDialogBase,
+                     public SSourceMovieList,
                      private SStringDatabaseCore,
                      private SLocationCore,
                      private SPrefsCore,
@@ -58,10 +61,7 @@ class STonvaleCore : public SCore,
                      public SCueFilesHost,
                      public SUpdatePackageHost,
                      public SLibraryDialogs,
-                     public SExportHost,
-                     private SMovieEngineCore,
-                     private SLibraryCore,
-                     private SUpdateCore
+                     public SExportHost
 {
 public:
     /** Wires the parts, registers them and provides every hand-off; installs the core. */
@@ -74,9 +74,9 @@ public:
     SLocationCore& GetLocations() { return *this; }
     SPrefsCore& GetPrefs() { return *this; }
     SFlexsManagerCore& GetFlexsManagerCore() { return *this; }
-    SMovieEngineCore& GetMovieEngineCore() { return *this; }
-    SLibraryCore& GetLibraryCore() { return *this; }
-    SUpdateCore& GetUpdateCore() { return *this; }
+    SMovieEngineCore& GetMovieEngineCore() { return m_movieEngine; }
+    SLibraryCore& GetLibraryCore() { return m_library; }
+    SUpdateCore& GetUpdateCore() { return m_updates; }
     SSequenceManagerCore& GetSequenceManagerCore() { return m_sequences; }
 
     /** Stage 1: loads the string database; its result is ignored by the caller. */
@@ -134,6 +134,8 @@ public:
     bool FindCueByFileName(const std::string& title, SCueInfo& cue) override;
     /** The update manager adds the package to its list and shows the updates dialog. */
     void OpenUpdatePackage(const SFileSpec& package) override;
+    /** The movies of the sources' part. */
+    void ListSourceMovies(std::vector<SMovieWrapper*>& movies) override { m_sequences.ListSourceMovies(movies); }
 
     // --- what the windows show -------------------------------------------------------------------
     /** The timeline's markers dialog; cancelled (false) until the timeline installs it. */
@@ -201,6 +203,9 @@ private:
 
     // The parts, made in this order and destroyed in the reverse: each is given the parts it works
     // with, which outlive it.
+    SMovieEngineCore m_movieEngine;    // the movie controllers; it services the sources' movies
+    SLibraryCore m_library;            // the catalogue and the user data
+    SUpdateCore m_updates;             // the update manager
     SSequenceManagerCore m_sequences;  // the open sources
 };
 
