@@ -26,22 +26,22 @@ std::string InstallationText(CRegistry& key, const char* name)
 }
 
 STonvaleCore::STonvaleCore()
-    : SPrefsCore(static_cast<SLocationCore&>(*this)),
+    : m_prefs(m_locations),
       m_movieEngine(static_cast<SSourceMovieList&>(*this)),
-      m_library(GetLocations(), GetPrefs()),
-      m_updates(GetLocations(), GetPrefs()),
-      m_sequences({GetFlexsManagerCore(), *this, *this, m_movieEngine, *this})
+      m_library(m_locations, m_prefs),
+      m_updates(m_locations, m_prefs),
+      m_sequences({m_flexs, *this, *this, m_movieEngine, *this})
 {
-    ProvidePart(GetStringDatabaseCore());
-    ProvidePart(GetLocations());
-    ProvidePart(GetPrefs());
-    ProvidePart(GetFlexsManagerCore());
-    ProvidePart(GetMovieEngineCore());
-    ProvidePart(GetLibraryCore());
-    ProvidePart(GetUpdateCore());
-    ProvidePart(GetSequenceManagerCore());
+    ProvidePart(m_strings);
+    ProvidePart(m_locations);
+    ProvidePart(m_prefs);
+    ProvidePart(m_flexs);
+    ProvidePart(m_movieEngine);
+    ProvidePart(m_library);
+    ProvidePart(m_updates);
+    ProvidePart(m_sequences);
     ProvideAll(*this, STonvaleOwnHandOffs{});
-    ProvideAll(GetSequenceManagerCore(), SSequenceManagerCore::HandOffs{});
+    ProvideAll(m_sequences, SSequenceManagerCore::HandOffs{});
     SetCore(this);
 }
 
@@ -57,17 +57,17 @@ STonvaleCore::~STonvaleCore()
 bool STonvaleCore::StartStage1()
 {
     SetCore(this);
-    return LoadStringDatabase();
+    return m_strings.LoadStringDatabase();
 }
 
 int STonvaleCore::StartStage2()
 {
     SetCore(this);
     m_started = true;
-    SetAllLocations();
-    if (!StartQuickTime(true, kMinimumMediaLayerVersion, GetStartupPrefs().SuDs))
+    m_locations.SetAllLocations();
+    if (!StartQuickTime(true, kMinimumMediaLayerVersion, m_prefs.GetStartupPrefs().SuDs))
         return kErrMediaLayerMissing;
-    const int loaded = LoadAll();
+    const int loaded = m_prefs.LoadAll();
     m_prefsLoaded = loaded == 0;
     return loaded;
 }
@@ -79,8 +79,8 @@ bool STonvaleCore::StartStage3()
     // and, on that first start, the demo library, so the first catalogue is built with it; and the
     // first-start mark is set (unless this installation has one), so that the start-up offers ask
     // about older installations once.
-    const std::string master = GetLocation(kLocLibraries).GetFullPath() + "/" + kMasterCatalogueName;
-    const std::string shipped = GetLocation(kLocProgramFolder).GetFullPath() + "/" + kMasterCatalogueName;
+    const std::string master = m_locations.GetLocation(kLocLibraries).GetFullPath() + "/" + kMasterCatalogueName;
+    const std::string shipped = m_locations.GetLocation(kLocProgramFolder).GetFullPath() + "/" + kMasterCatalogueName;
     if (fsys::KindOf(master) == fsys::SKind::kMissing && fsys::KindOf(shipped) == fsys::SKind::kFile) {
         m_library.InstallDemoLibrary();
         fsys::CopyFile(shipped, master);
@@ -94,10 +94,10 @@ bool STonvaleCore::StartStage3()
         return false;
     }
     m_updates.CreateManager(m_library.GetLibraryManager(), m_updateWindows);
-    SPrefsUser& user = GetUserPrefs();
+    SPrefsUser& user = m_prefs.GetUserPrefs();
     if (user.GetExportNameTemplate().empty())
         user.SetExportNameTemplate(kDefaultExportNameTemplate);
-    SaveStartupAndUser();
+    m_prefs.SaveStartupAndUser();
     return true;
 }
 
@@ -111,7 +111,7 @@ void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
     (void)installation.Open(SRegistryRoot::LocalMachine, kInstallationKey);
     if (InstallationText(installation, kFirstStartValue) == "Yes") {
         if (m_boxes && m_boxes->Show(kMigrationQuestion, kMessageQuestion) &&
-            manager->MigrateOldInstallation(GetLocation(kLocProgramFiles), mainWindow) != 0)
+            manager->MigrateOldInstallation(m_locations.GetLocation(kLocProgramFiles), mainWindow) != 0)
             manager->RebuildDatabase(nullptr);
         (void)installation.SetString(kFirstStartValue, "No");
     } else if (InstallationText(installation, "RebuildDBOnStartup") == "Yes") {
@@ -145,7 +145,7 @@ bool STonvaleCore::ShowMessageOnce(const std::string& key, int number, const std
 {
     if (number < 1 || number > 32 || !m_boxes)
         return false;
-    SPrefsApp& app = GetAppPrefs();
+    SPrefsApp& app = m_prefs.GetAppPrefs();
     const uint32_t bit = 1u << (number - 1);
     if (static_cast<uint32_t>(app.ApL1) & bit)
         return false;
@@ -212,7 +212,7 @@ void STonvaleCore::Shutdown()
     m_updates.DeleteManager();
     // A record that was never loaded is not written over the stored one.
     if (m_prefsLoaded)
-        SaveApp();
+        m_prefs.SaveApp();
     m_movieEngine.DeleteControllers();
     if (SSequenceManager* sources = m_sequences.PeekSequenceManager())
         sources->CloseAll();

@@ -52,10 +52,6 @@ using STonvaleHandOffs = SHandOffJoin<STonvaleOwnHandOffs, SSequenceManagerCore:
 class STonvaleCore : public SCore,
                      public SMessageDialogBase,
                      public SSourceMovieList,
-                     private SStringDatabaseCore,
-                     private SLocationCore,
-                     private SPrefsCore,
-                     private SFlexsManagerCore,
                      public SMarkersDialogHost,
                      public SDragValueHost,
                      public SCueFilesHost,
@@ -70,10 +66,10 @@ public:
     ~STonvaleCore() override;
 
     // --- the parts ----------------------------------------------------------------------------
-    SStringDatabaseCore& GetStringDatabaseCore() { return *this; }
-    SLocationCore& GetLocations() { return *this; }
-    SPrefsCore& GetPrefs() { return *this; }
-    SFlexsManagerCore& GetFlexsManagerCore() { return *this; }
+    SStringDatabaseCore& GetStringDatabaseCore() { return m_strings; }
+    SLocationCore& GetLocations() { return m_locations; }
+    SPrefsCore& GetPrefs() { return m_prefs; }
+    SFlexsManagerCore& GetFlexsManagerCore() { return m_flexs; }
     SMovieEngineCore& GetMovieEngineCore() { return m_movieEngine; }
     SLibraryCore& GetLibraryCore() { return m_library; }
     SUpdateCore& GetUpdateCore() { return m_updates; }
@@ -203,6 +199,10 @@ private:
 
     // The parts, made in this order and destroyed in the reverse: each is given the parts it works
     // with, which outlive it.
+    SStringDatabaseCore m_strings;     // the message texts
+    SLocationCore m_locations;         // the numbered folders
+    SPrefsCore m_prefs;                // the preference records
+    SFlexsManagerCore m_flexs;         // the adaptive layers of the cues in use
     SMovieEngineCore m_movieEngine;    // the movie controllers; it services the sources' movies
     SLibraryCore m_library;            // the catalogue and the user data
     SUpdateCore m_updates;             // the update manager
