@@ -1,11 +1,15 @@
-// The application core: one object that aggregates the services of subsystems 1 to 4 as bases and
-// is the one place that wires the program. Its parts get the parts they work with as references
-// when it is built; every hand-off of STonvaleHandOffs is implemented by the core and provided at
-// construction (foundation/SCore.h). The application object makes it at start-up, installs it as
-// the process-wide core, runs its three start-up stages and deletes it at exit after its shut-down
-// step. Message boxes are shown through an SMessageBoxes the shell installs (Qt boxes in the
-// program, a scripted one in tests); the library's dialogs, the export windows and the update
-// manager's windows are the shell's too, installed the same way (none: nothing is shown).
+// The application core: the one place that wires the program. It owns the parts of subsystems 1
+// to 4 as members (the strings, the folders, the preferences, the layers, the movie engine, the
+// library, the update manager and the sources), builds each with the parts it works with as
+// references and hands them out through its getters (GetPrefs(), GetLibraryCore()...); it
+// registers them for the look-ups that remain (GetCoreAs, foundation/SCore.h). It is itself the
+// message centre and implements the hand-offs of STonvaleOwnHandOffs; the sources' part implements
+// the rest of STonvaleHandOffs; all are provided at construction. The application object makes it
+// at start-up, installs it as the process-wide core, runs its three start-up stages and deletes it
+// at exit after its shut-down step. Message boxes are shown through an SMessageBoxes the shell
+// installs (Qt boxes in the program, a scripted one in tests); the library's dialogs, the export
+// windows and the update manager's windows are the shell's too, installed the same way (none:
+// nothing is shown).
 #pragma once
 
 #include "foundation/SCore.h"
@@ -197,8 +201,10 @@ private:
     bool m_prefsLoaded = false;  // the preference records were loaded: the App record may be saved
     bool m_shutDown = false;
 
-    // The parts, made in this order and destroyed in the reverse: each is given the parts it works
-    // with, which outlive it.
+    // The parts, made in this order and destroyed in the reverse, after the fields above and before
+    // the interfaces the core implements: each is given parts declared before it, which outlive it
+    // (the movie engine's part reaches the sources' movies through the core). The sources' part
+    // goes first, while the movie engine, the layers and the library it calls are still here.
     SStringDatabaseCore m_strings;     // the message texts
     SLocationCore m_locations;         // the numbered folders
     SPrefsCore m_prefs;                // the preference records

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,37 @@ TEST_F(CoreWiringTest, ProvidesEveryHandOffItListsUntilItShutsDown)
     EXPECT_EQ(HandOff<SDragValueHost>().DoDragValue(7, 0x5343), 0);
     core.Shutdown();
     ExpectDoNothing(STonvaleHandOffs{});
+}
+
+// The parts the core owns are what the remaining look-ups find, while it is installed.
+TEST_F(CoreWiringTest, LookUpsFindThePartsItOwnsUntilItShutsDown)
+{
+    STonvaleCore core;
+    const std::vector<std::pair<const void*, const void*>> found = {
+        {GetCoreAs<SStringDatabaseCore>(), &core.GetStringDatabaseCore()},
+        {GetCoreAs<SLocationCore>(), &core.GetLocations()},
+        {GetCoreAs<SPrefsCore>(), &core.GetPrefs()},
+        {GetCoreAs<SFlexsManagerCore>(), &core.GetFlexsManagerCore()},
+        {GetCoreAs<SMovieEngineCore>(), &core.GetMovieEngineCore()},
+        {GetCoreAs<SLibraryCore>(), &core.GetLibraryCore()},
+        {GetCoreAs<SUpdateCore>(), &core.GetUpdateCore()},
+        {GetCoreAs<SSequenceManagerCore>(), &core.GetSequenceManagerCore()},
+        {GetCoreAs<STonvaleCore>(), &core},
+    };
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].first, found[i].second);
+    }
+    // The texts of messages come from the owned string database.
+    const TempFolder texts;
+    const std::string file = texts.Write("Data.txl", "<Strings><Language name=\"en\"><Message name=\"HELLO\">Hello"
+                                                     "</Message></Language></Strings>");
+    ASSERT_TRUE(core.GetStringDatabaseCore().LoadStringDatabase(SFileSpec(file)));
+    EXPECT_EQ(GetMessageText("HELLO"), "Hello");
+
+    core.Shutdown();
+    EXPECT_EQ(GetCoreAs<SPrefsCore>(), nullptr);
+    EXPECT_EQ(GetMessageText("HELLO"), "");
 }
 
 // Sources opened through the core's media layer; a soundtrack's element list written and read
