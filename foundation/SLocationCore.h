@@ -1,4 +1,4 @@
-// The program's numbered folders, one base of the core object. The data root lies under the user's
+// The program's numbered folders, a part the core object owns. The data root lies under the user's
 // data folder ($XDG_DATA_HOME/"Tonvale Software Inc", moved by TUNARA_ROOT); the program folder is
 // where the executable and its resources are. Folders the program writes to (projects, news,
 // downloads, previews, update packages) lie under the data root. A folder is created whenever a

@@ -1,6 +1,6 @@
 // The core's part that holds the adaptive layers of all cues in use: the layer manager, made empty
-// on first use and deleted, with every layer and block, when the core is destroyed. A base of the
-// program's core; the core hands it to the parts that use it.
+// on first use and deleted, with every layer and block, when the core is destroyed. A part the
+// program's core owns; the core hands it to the parts that use it.
 #pragma once
 
 #include "model/SFlexsManager.h"
