@@ -68,9 +68,16 @@ private:
     }
 };
 
-/** A test core with the message dialog and the string database, installed for its lifetime. */
-class FakeDialogCore : public TestCore, public FakeMessageDialog, public SStringDatabaseCore
+/** A test core with the message dialog and the string database, installed for its lifetime. It owns
+    the string database's part and registers it, as the program's core does. */
+class FakeDialogCore : public TestCore, public FakeMessageDialog
 {
 public:
-    FakeDialogCore() { Provide<SMessageDialogBase>(*this); }
+    FakeDialogCore()
+    {
+        Provide<SMessageDialogBase>(*this);
+        ProvidePart(strings);
+    }
+
+    SStringDatabaseCore strings;
 };

@@ -53,7 +53,7 @@ public:
     Loud m_loud;
 };
 
-/** Is one of its parts by inheritance, as some test cores are. */
+/** Is one of its parts by inheritance: answered as itself, as the program's core is for its own class. */
 class InheritingCore : public TestCore, public Folders
 {
 };

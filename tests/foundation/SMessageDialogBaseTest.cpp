@@ -22,7 +22,7 @@ const char* const kStrings = R"(<Strings>
 class MessageDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(core.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings)))); }
+    void SetUp() override { ASSERT_TRUE(core.strings.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings)))); }
 
     TempFolder folder;
     FakeDialogCore core;
@@ -105,7 +105,7 @@ TEST(MessageDialogTranslationTest, TranslatedCodeDecidesWhatIsShown)
     };
     TempFolder folder;
     TranslatingDialog dialog;
-    ASSERT_TRUE(dialog.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings))));
+    ASSERT_TRUE(dialog.strings.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", kStrings))));
     EXPECT_TRUE(dialog.ShowError(-2019, FourCC("ExpM")));
     EXPECT_TRUE(dialog.shown.empty());
     dialog.ShowErrorText("QM_CANT_OPEN_PROJECT", 7, "");
@@ -117,7 +117,7 @@ TEST(MessageDialogWithoutStringsTest, EveryMessageFallsBackToItsDetails)
 {
     FakeDialogCore core;
     TempFolder folder;
-    EXPECT_FALSE(core.LoadStringDatabase(SFileSpec(folder / "Data.txl")));  // missing: nothing shown
+    EXPECT_FALSE(core.strings.LoadStringDatabase(SFileSpec(folder / "Data.txl")));  // missing: nothing shown
     EXPECT_TRUE(core.shown.empty());
     EXPECT_TRUE(core.ShowMessage("QM_ANYTHING", kMessageQuestion, "A", "B"));
     EXPECT_EQ(core.shown.back().message, "A\n\nB");

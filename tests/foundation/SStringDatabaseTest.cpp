@@ -64,8 +64,8 @@ TEST(StringDatabaseTest, MissingFileLeavesEveryKeyEmptySilently)
 {
     FakeDialogCore core;
     TempFolder folder;
-    EXPECT_FALSE(core.LoadStringDatabase(SFileSpec(folder / "Data.txl")));
-    ASSERT_NE(core.GetStringDatabase(), nullptr);
+    EXPECT_FALSE(core.strings.LoadStringDatabase(SFileSpec(folder / "Data.txl")));
+    ASSERT_NE(core.strings.GetStringDatabase(), nullptr);
     EXPECT_EQ(GetMessageText("QM_ABOUT"), "");
     EXPECT_TRUE(core.shown.empty());
 }
@@ -75,7 +75,7 @@ TEST(StringDatabaseTest, DamagedFileIsReportedOnceThroughItsOwnFallback)
     FakeDialogCore core;
     TempFolder folder;
     const std::string path = folder.Write("Data.txl", "<Strings>\n<Language name=\"en\">\n<Message name=\"A\">x</Mess>\n");
-    EXPECT_FALSE(core.LoadStringDatabase(SFileSpec(path)));
+    EXPECT_FALSE(core.strings.LoadStringDatabase(SFileSpec(path)));
     ASSERT_EQ(core.shown.size(), 1u);
     EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
     EXPECT_EQ(core.shown[0].kind, kMessageInformation);
@@ -90,7 +90,7 @@ TEST(StringDatabaseTest, DamagedFileIsReportedOnceThroughItsOwnFallback)
 TEST(StringDatabaseTest, ProgramFolderHoldsTheShippedStrings)
 {
     FakeDialogCore core;
-    ASSERT_TRUE(core.LoadStringDatabase()) << "Data.txl is laid into the program folder by the build";
+    ASSERT_TRUE(core.strings.LoadStringDatabase()) << "Data.txl is laid into the program folder by the build";
     EXPECT_TRUE(core.shown.empty());
     // Failures show the shipped wording with the detail filled in, never the bare fallback.
     for (int code : {-43, -34, -108, 200, 201, 208, 12345}) {

@@ -132,7 +132,7 @@ class CatalogueTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+        core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
         Open(kCatalogue);
     }
 

@@ -230,7 +230,7 @@ TEST(TempoTextTest, BandsAndTheSafeFormatter)
 {
     TempFolder folder;
     FakeDialogCore core;
-    core.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", R"(<Strings><Language name="en">
+    core.strings.LoadStringDatabase(SFileSpec(folder.Write("Data.txl", R"(<Strings><Language name="en">
       <Message name="MF_TEMPO_NOSPECIFIC">none %d</Message>
       <Message name="MF_TEMPO_VERY_SLOW">very slow %d</Message>
       <Message name="MF_TEMPO_SLOW">slow %s %s %n</Message>

@@ -48,7 +48,7 @@ class CuePreviewTest : public LibraryManagerTest
 protected:
     void SetUp() override
     {
-        core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+        core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
         const movietest::Bytes wave = movietest::Wave(44100, 2, movietest::Pcm16(4410, [](int64_t, int) { return int16_t(100); }));
         sound = std::string(wave.begin(), wave.end());
         const std::string stream = temp.Write("server/sea.mov", sound);

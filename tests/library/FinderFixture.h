@@ -115,7 +115,7 @@ class FinderTest : public library_test::LibraryManagerTest
 protected:
     void SetUp() override
     {
-        core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+        core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
         const movietest::Bytes wave =
             movietest::Wave(44100, 2, movietest::Pcm16(176400, [](int64_t, int) { return int16_t(100); }));
         const std::string sound(wave.begin(), wave.end());

@@ -46,7 +46,7 @@ class LibraryPagesTest : public LibraryManagerTest
 protected:
     void SetUp() override
     {
-        core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+        core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
         LibraryManagerTest::SetUp();
     }
     /** Alpha's disc with both cue files, brought online. */

@@ -85,7 +85,7 @@ class LibraryRebuildTest : public LibraryManagerTest
 protected:
     void SetUp() override
     {
-        core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+        core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
         OpenCatalogue("<Libraries><Library name=\"Running\" LibID=\"R1\"/></Libraries>");
         libraries = Location(kLocLibraries);
         sounds = Location(kLocUserSoundFiles);

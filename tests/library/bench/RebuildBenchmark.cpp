@@ -223,7 +223,7 @@ int main()
     SPrefsCore prefs{locations};
     StageDialogs dialogs;
     core.Provide<SLibraryDialogs>(dialogs);
-    core.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+    core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
     locations.SetAllLocations();
     const std::string libraries = locations.GetLocation(kLocLibraries).GetFolderPath();
     const std::string sounds = locations.GetLocation(kLocSoundFiles).GetFolderPath();
