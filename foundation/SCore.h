@@ -10,8 +10,7 @@
 //   GetCoreAs<ItsPart>(), which answers none before start-up and after shut-down, stays only in
 //   the files of the list in cmake/CheckCoreLookups.cmake (the test core_lookups refuses others).
 //   A core registers its parts (ProvidePart) as it is built; the look-up answers the registered
-//   part, else the core itself seen as the type (the shell's windows ask for the core's own
-//   class).
+//   part, else the core itself seen as the type (its own class, or a base of it).
 // - A hand-off is an interface that a lower layer declares and a higher one implements (the
 //   markers dialog of the timeline, the source list of the sequence manager, the shell's message
 //   dialog...). The core provides each hand-off of its compile-time list at construction; callers

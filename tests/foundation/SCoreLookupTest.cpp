@@ -53,7 +53,7 @@ public:
     Loud m_loud;
 };
 
-/** Is one of its parts by inheritance: answered as itself, as the program's core is for its own class. */
+/** Is one of its parts by inheritance: answered as itself. */
 class InheritingCore : public TestCore, public Folders
 {
 };
