@@ -749,6 +749,13 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
         if (keepPlaces)
             sub->every = all;
         SNameTest passes(*this, host, step, *all);
+        // The level is kept for as long as the document: counted first, it holds no room to grow.
+        auto reserve = [&](size_t count) {
+            sub->nodes.reserve(count);
+            sub->parent.reserve(count);
+            if (keepPlaces)
+                sub->everyPlace.reserve(count);
+        };
         if (!byName)  // every element of the owners, each owner's taken at once
         {
             size_t count = 0;
@@ -757,10 +764,7 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
                 const uint32_t at = places ? (*places)[p] : uint32_t(p);
                 count += all->start[at + 1] - all->start[at];
             }
-            sub->nodes.reserve(count);
-            sub->parent.reserve(count);
-            if (keepPlaces)
-                sub->everyPlace.reserve(count);
+            reserve(count);
             for (size_t p = 0; p < level.nodes.size(); ++p)
             {
                 sub->start.push_back(uint32_t(sub->nodes.size()));
@@ -775,7 +779,6 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
             sub->start.push_back(uint32_t(sub->nodes.size()));
             return *sub;
         }
-        // Counted first: the level is kept for as long as the document, without room to grow.
         size_t count = 0;
         for (size_t p = 0; p < level.nodes.size(); ++p)
         {
@@ -783,10 +786,7 @@ SLevel& SIndexData::Below(SLevel& level, const Step& step, IndexHost& host)
             for (uint32_t k = all->start[at]; k < all->start[at + 1]; ++k)
                 count += passes(k) ? 1 : 0;
         }
-        sub->nodes.reserve(count);
-        sub->parent.reserve(count);
-        if (keepPlaces)
-            sub->everyPlace.reserve(count);
+        reserve(count);
         for (size_t p = 0; p < level.nodes.size(); ++p)
         {
             sub->start.push_back(uint32_t(sub->nodes.size()));
