@@ -10,11 +10,11 @@
 #include "model/SSequenceManagerCore.h"
 #include "model/SSequenceMovie.h"
 #include "model/internal/UpperExtension.h"
+#include "platform/fs/SSameFile.h"
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieErrors.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -98,13 +98,6 @@ bool GetUserItem(const CUserData& data, uint32_t type, CBytes& bytes)
     return data.Get(type, 1, bytes) == 0;
 }
 
-/** The two paths name one file (the same path, or two names of one file). */
-bool SameFile(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    return a == b || std::filesystem::equivalent(a, b, ec);
-}
-
 /** The movies of the open sources, whose sound the writer keeps in place when the file it replaces
     holds it; `inTheWay` tells whether a source other than `own` is the very file. */
 std::vector<const CMovie*> OpenSourceMovies(SSequenceManagerCore& sequences, const SFileSpec& file,
@@ -117,7 +110,7 @@ std::vector<const CMovie*> OpenSourceMovies(SSequenceManagerCore& sequences, con
         const SSequence* source = manager->GetAt(i);
         if (const SMovieWrapper* wrapper = SSequenceMovie::WrapperOf(source->GetMovie()); wrapper && wrapper->GetMovie())
             movies.push_back(wrapper->GetMovie());
-        if (source != own && SameFile(source->GetFile().GetFullPath(), file.GetFullPath()))
+        if (source != own && fsys::IsSameFile(source->GetFile().GetFullPath(), file.GetFullPath()))
             inTheWay = true;
     }
     return movies;

@@ -34,6 +34,10 @@ int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vect
     demand stay references). */
 int FlattenMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies = {});
 
+/** The movie reads samples from the file (sound in place or decoded on demand, in any track): a
+    writer that would replace the file refuses with kErrMovieSoundInTarget. */
+bool MovieReadsFile(const CMovie& movie, const std::string& path);
+
 /** Reads a movie file. kErrMovieNotAMovie when it is not one this reader serves; kMovieBadDataErr
     for a damaged one. `movie` must be new (no tracks). */
 int ReadMovieFile(const std::string& path, uint32_t flags, std::unique_ptr<CMovie>& movie);

@@ -10,6 +10,7 @@
 // anything is written.
 #include "platform/movie/CMovieFile.h"
 
+#include "platform/fs/SSameFile.h"
 #include "platform/movie/CSampleDescription.h"
 #include "platform/movie/internal/CAliasDataRef.h"
 #include "platform/movie/internal/CBigEndian.h"
@@ -19,7 +20,6 @@
 #include "platform/movie/internal/CTempFile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
 
@@ -27,12 +27,26 @@ using namespace movie_bytes;
 
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b)
+/** Calls `use(run)` for every run of the movie that reads a file `isFile` accepts (sound in place
+    or decoded on demand). */
+template <class IsFile, class Use>
+void ForEachRunReading(const CMovie& movie, IsFile&& isFile, Use&& use)
 {
-    std::error_code ec;
-    if (a == b)
-        return true;
-    return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
+    for (int i = 1; i <= movie.CountTracks(); ++i) {
+        const CMedia* media = movie.GetIndTrack(i)->Media();
+        if (!media)
+            continue;
+        for (const CSampleRun& run : media->Runs()) {
+            if (run.kind == CSampleRun::Kind::Memory)
+                continue;
+            const int ref = SampleDescriptionDataRefIndex(media->SampleDescription(run.descIndex));
+            if (ref < 1 || ref > media->CountDataRefs())
+                continue;
+            const CDataRef& data = media->DataRef(ref);
+            if (!data.IsMemory() && !data.FilePath().empty() && isFile(data.FilePath()))
+                use(run);
+        }
+    }
 }
 
 class AtomWriter
@@ -172,7 +186,7 @@ std::vector<int> FilesOfSound(const CMedia& media, const std::string& moviePath)
     for (const CSampleRun& run : media.Runs()) {
         const int ref = SampleDescriptionDataRefIndex(media.SampleDescription(run.descIndex));
         const std::string path = media.DataRef(ref).FilePath();
-        if (run.kind != CSampleRun::Kind::FileBytes || path.empty() || SameFile(path, moviePath))
+        if (run.kind != CSampleRun::Kind::FileBytes || path.empty() || fsys::IsSameFile(path, moviePath))
             return {};
         if (std::find(files.begin(), files.end(), ref) == files.end())
             files.push_back(ref);
@@ -286,7 +300,7 @@ bool MovieWriter::IsTarget(const std::string& file)
 {
     auto it = m_isTarget.find(file);
     if (it == m_isTarget.end())
-        it = m_isTarget.emplace(file, SameFile(file, m_path)).first;
+        it = m_isTarget.emplace(file, fsys::IsSameFile(file, m_path)).first;
     return it->second;
 }
 
@@ -298,31 +312,19 @@ int MovieWriter::FindSoundInPlace(int64_t& low, int64_t& high)
     for (const CMovie* open : m_openMovies)
         if (open && open != &m_movie)
             movies.push_back(open);
+    bool decoded = false;
+    const auto isTarget = [&](const std::string& file) { return IsTarget(file); };
     for (const CMovie* movie : movies) {
-        for (int i = 1; i <= movie->CountTracks(); ++i) {
-            const CMedia* media = movie->GetIndTrack(i)->Media();
-            if (!media)
-                continue;
-            for (const CSampleRun& run : media->Runs()) {
-                if (run.kind == CSampleRun::Kind::Memory)
-                    continue;
-                const int ref = SampleDescriptionDataRefIndex(media->SampleDescription(run.descIndex));
-                if (ref < 1 || ref > media->CountDataRefs())
-                    continue;
-                const CDataRef& data = media->DataRef(ref);
-                if (data.IsMemory() || data.FilePath().empty() || !IsTarget(data.FilePath()))
-                    continue;
-                // A stream decoded on demand would be read anew from a movie file at its path.
-                if (run.kind == CSampleRun::Kind::Decoded)
-                    return kErrMovieSoundInTarget;
-                if (run.duration <= 0 || run.frameSize <= 0)
-                    continue;
-                low = low < 0 ? run.offset : std::min(low, run.offset);
-                high = std::max(high, run.offset + run.duration * run.frameSize);
-            }
-        }
+        ForEachRunReading(*movie, isTarget, [&](const CSampleRun& run) {
+            // A stream decoded on demand would be read anew from a movie file at its path.
+            decoded = decoded || run.kind == CSampleRun::Kind::Decoded;
+            if (run.kind != CSampleRun::Kind::FileBytes || run.duration <= 0 || run.frameSize <= 0)
+                return;
+            low = low < 0 ? run.offset : std::min(low, run.offset);
+            high = std::max(high, run.offset + run.duration * run.frameSize);
+        });
     }
-    return kMovieNoErr;
+    return decoded ? kErrMovieSoundInTarget : kMovieNoErr;
 }
 
 bool MovieWriter::ChooseHead(int64_t low, int64_t headWithType)
@@ -873,6 +875,20 @@ int MovieWriter::Write()
 }
 
 }  // namespace
+
+bool MovieReadsFile(const CMovie& movie, const std::string& path)
+{
+    bool reads = false;
+    std::map<std::string, bool> same;  // by data reference path
+    ForEachRunReading(
+        movie,
+        [&](const std::string& file) {
+            auto it = same.find(file);
+            return it != same.end() ? it->second : same.emplace(file, fsys::IsSameFile(file, path)).first->second;
+        },
+        [&](const CSampleRun&) { reads = true; });
+    return reads;
+}
 
 int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies)
 {
