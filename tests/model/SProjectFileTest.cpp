@@ -325,6 +325,14 @@ TEST_F(ProjectFileTest, StoredItemsFollowTheDocumentKind)
     EXPECT_EQ(version, (CBytes{0, 2, 0, 0}));
 }
 
+/** The first frames of a source's sound, as 16-bit stereo. */
+std::vector<int16_t> SourceSamples(SSequence& source, int64_t frames)
+{
+    SSoundPackage package;
+    const int32_t read = source.ReadSoundSamples(SRange(0, int32_t(frames) - 1), package);
+    return std::vector<int16_t>(package.GetFrames(), package.GetFrames() + size_t(std::max(read, 0)) * 2);
+}
+
 TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
 {
     // A native sound file that holds its own sound, opened as a source and its blocking saved
@@ -346,11 +354,7 @@ TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
         ASSERT_EQ(wave->GetIndTrack(1)->InsertSegmentInto(*track, 0, 88200, 0), 0);
         ASSERT_EQ(FlattenMovieFile(made, ovs), 0);
     }
-    auto samples = [](SSequence& source) {
-        SSoundPackage package;
-        const int32_t frames = source.ReadSoundSamples(SRange(0, 88199), package);
-        return std::vector<int16_t>(package.GetFrames(), package.GetFrames() + size_t(frames) * 2);
-    };
+    auto samples = [](SSequence& source) { return SourceSamples(source, 88200); };
     std::vector<int16_t> before;
     {
         Session s;
@@ -413,12 +417,6 @@ std::string ToneMovieWithDataFirst(const TempFolder& folder, const std::string& 
     return path;
 }
 
-std::vector<int16_t> ToneSamples(SSequence& source)
-{
-    SSoundPackage package;
-    const int32_t frames = source.ReadSoundSamples(SRange(0, int32_t(kToneFrames) - 1), package);
-    return std::vector<int16_t>(package.GetFrames(), package.GetFrames() + size_t(std::max(frames, 0)) * 2);
-}
 
 // A blocking saved over its own sound file keeps that sound in place where the file's layout
 // allows; a sound FFmpeg decodes, and any project saved over a source, is refused before anything
@@ -464,7 +462,7 @@ TEST_F(ProjectFileTest, SavingOverASourceKeepsEverySampleOrRefusesWithoutWriting
                 ASSERT_TRUE(s.started);
                 SSequence* source = s.Open(path);
                 ASSERT_NE(source, nullptr);
-                before = ToneSamples(*source);
+                before = SourceSamples(*source, kToneFrames);
                 ASSERT_EQ(before.size(), size_t(kToneFrames) * 2);
                 if (blocking) {
                     s.doc.SetBlocking(true);
@@ -486,14 +484,14 @@ TEST_F(ProjectFileTest, SavingOverASourceKeepsEverySampleOrRefusesWithoutWriting
                     EXPECT_TRUE(TempFolder::Read(path) == original);
                     EXPECT_EQ(here.Listing(), fs::path(path).filename().string()) << "nothing left beside it";
                 }
-                EXPECT_EQ(ToneSamples(*source), before) << "the open source";
+                EXPECT_EQ(SourceSamples(*source, kToneFrames), before) << "the open source";
                 if (blocking)
                     s.doc.SetSequence(nullptr, false);
             }
             Session again;
             SSequence* reopened = again.Open(path);
             ASSERT_NE(reopened, nullptr);
-            EXPECT_EQ(ToneSamples(*reopened), before) << "the file opened anew";
+            EXPECT_EQ(SourceSamples(*reopened, kToneFrames), before) << "the file opened anew";
         }
     }
 }
