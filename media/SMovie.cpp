@@ -142,13 +142,13 @@ int SMovie::CreateFile(const SFileSpec* record, uint32_t /*creator*/, uint32_t /
     return 0;
 }
 
-int SMovie::WriteMovieResource(int16_t /*resourceId*/)
+int SMovie::WriteMovieResource(int16_t /*resourceId*/, const std::vector<const CMovie*>& openMovies)
 {
     auto it = MovieFiles().find(m_fileReference);
     if (!m_movie || m_fileReference == 0 || it == MovieFiles().end())
         return kMovieParamErr;
     // A movie file holds one movie: writing replaces the one there.
-    return WriteMovieFile(*m_movie, it->second);
+    return WriteMovieFile(*m_movie, it->second, openMovies);
 }
 
 int SMovie::SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportComponent* exporter)

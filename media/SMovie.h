@@ -37,8 +37,10 @@ public:
     int16_t OpenFromFile(const SFileSpec& spec, bool active = true);
     /** A new movie file (written by WriteMovieResource) with a new empty movie, owned. */
     int CreateFile(const SFileSpec* record, uint32_t creator, uint32_t fileType);
-    /** Writes the movie into its file (replacing what was there). */
-    int WriteMovieResource(int16_t resourceId);
+    /** Writes the movie into its file (replacing what was there). Sound that the movie or any of
+        `openMovies` reads in place from that file keeps its place in the new one
+        (WriteMovieFile); kErrMovieSoundInTarget, nothing written, when it cannot. */
+    int WriteMovieResource(int16_t resourceId, const std::vector<const CMovie*>& openMovies = {});
     /** Saves or exports the movie to a file of the type through the exporter (none: the type's
         own); `spec` may be none, which asks. -128 when the user cancelled. */
     int SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportComponent* exporter);

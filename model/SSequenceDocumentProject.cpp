@@ -8,8 +8,11 @@
 #include "foundation/SMessageDialogBase.h"
 #include "model/SAliasRecord.h"
 #include "model/SSequenceManagerCore.h"
+#include "model/SSequenceMovie.h"
 #include "model/internal/UpperExtension.h"
+#include "platform/fs/SSameFile.h"
 #include "platform/movie/CMovie.h"
+#include "platform/movie/CMovieErrors.h"
 
 #include <algorithm>
 
@@ -34,6 +37,13 @@ constexpr int32_t kFileVersion = 0x00020000;
 void ShowFailure(int code, uint32_t context)
 {
     HandOff<SMessageDialogBase>().ShowError(code, context);
+}
+
+/** The save was refused before anything was written: the file holds sound that is in use. */
+void ShowSourceInTheWay(const SFileSpec& file)
+{
+    HandOff<SMessageDialogBase>().ShowMessage("ERR_SAVE_OVER_SOUND_IN_USE", kMessageInformation, file.GetFullPath(),
+                                              std::to_string(kErrMovieSoundInTarget));
 }
 
 CBytes BigEndian(int32_t value)
@@ -88,16 +98,44 @@ bool GetUserItem(const CUserData& data, uint32_t type, CBytes& bytes)
     return data.Get(type, 1, bytes) == 0;
 }
 
+/** The movies of the open sources, whose sound the writer keeps in place when the file it replaces
+    holds it; `inTheWay` tells whether a source other than `own` is the very file. */
+std::vector<const CMovie*> OpenSourceMovies(SSequenceManagerCore& sequences, const SFileSpec& file,
+                                            const SSequence* own, bool& inTheWay)
+{
+    inTheWay = false;
+    std::vector<const CMovie*> movies;
+    SSequenceManager* manager = sequences.PeekSequenceManager();
+    for (int32_t i = 1; manager && i <= manager->GetCount(); ++i) {
+        const SSequence* source = manager->GetAt(i);
+        if (const SMovieWrapper* wrapper = SSequenceMovie::WrapperOf(source->GetMovie()); wrapper && wrapper->GetMovie())
+            movies.push_back(wrapper->GetMovie());
+        if (source != own && fsys::IsSameFile(source->GetFile().GetFullPath(), file.GetFullPath()))
+            inTheWay = true;
+    }
+    return movies;
+}
+
 } // namespace
 
 int SSequenceDocument::SaveProject(const SFileSpec& file, bool /*newFile*/)
 {
     // The former file is never deleted first: the new file replaces it only once written whole,
     // so a failed save leaves it as it was (a file deleted meanwhile is simply written anew).
+    SSequence* sequence = GetSequence();
+    // A sound file open as a source is replaced only by its own blocking, which keeps the sound in
+    // place; any other save over it would take its sound away from the source and from the projects
+    // that use it.
+    bool inTheWay = false;
+    const std::vector<const CMovie*> openMovies =
+        OpenSourceMovies(m_links.sequences, file, m_blocking ? sequence : nullptr, inTheWay);
+    if (inTheWay) {
+        ShowSourceInTheWay(file);
+        return kErrMovieSoundInTarget;
+    }
     SMovie project;
     const uint32_t fileType = m_blocking ? kBlockingFileType : kTimelineFileType;
     int code = project.CreateFile(&file, kCreator, fileType);
-    SSequence* sequence = GetSequence();
     if (code == 0) {
         if (sequence && sequence->GetName().empty())
             sequence->SetName(file.GetTitle());
@@ -112,8 +150,12 @@ int SSequenceDocument::SaveProject(const SFileSpec& file, bool /*newFile*/)
     if (code == 0)
         code = WriteProjectUserData(project);
     if (code == 0)
-        code = project.WriteMovieResource(128);
+        code = project.WriteMovieResource(128, openMovies);
     project.DisposeMovie();
+    if (code == kErrMovieSoundInTarget) {
+        ShowSourceInTheWay(file);
+        return code;
+    }
     if (code != 0) {
         ShowFailure(code, FourCC("SvSq"));
         return code;

@@ -25,5 +25,6 @@ enum : int {
     kErrMovieRead = kErrMovieFirst - 4,        // a file could not be read
     kErrMovieDecode = kErrMovieFirst - 5,      // compressed sound could not be decoded
     kErrMovieNoComponent = kErrMovieFirst - 6, // no such component, or no open instance
+    kErrMovieSoundInTarget = kErrMovieFirst - 7, // a save would replace a file whose sound it cannot keep
 };
-static_assert(IsInErrorBlock(kErrMovieNoComponent, kErrMovieFirst));
+static_assert(IsInErrorBlock(kErrMovieSoundInTarget, kErrMovieFirst));

@@ -1,6 +1,8 @@
 // Sound export: WAV files through libsndfile, sound in memory.
 #include "platform/movie/CMovieExport.h"
 
+#include "platform/movie/CMovieFile.h"
+
 #include "platform/movie/CMovieRenderer.h"
 #include "platform/movie/CSampleDescription.h"
 #include "platform/movie/internal/CTempFile.h"
@@ -199,6 +201,9 @@ int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path
     if (!sf_format_check(&info))
         return kErrMovieNoComponent;
 
+    // Never over a file the movie reads its sound from: the sound would be gone for it.
+    if (MovieReadsFile(movie, path))
+        return kErrMovieSoundInTarget;
     CTempFile temp(path);
     const int fd = temp.Create();
     if (fd < 0)

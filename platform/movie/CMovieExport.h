@@ -17,7 +17,8 @@ constexpr size_t kSoundHandleHeaderSize = 84;
 
 /** Writes the movie's sound (only `onlyTrack` when given) to `path` as `fileType` ('WAVE') through
     `exporter` (none: a 'WAVE' exporter with the default format, 16-bit stereo at 44100 Hz). With
-    kMovieExportShowDialog the export dialog hook may change `path` and `fileType` first. */
+    kMovieExportShowDialog the export dialog hook may change `path` and `fileType` first.
+    kErrMovieSoundInTarget, nothing written, when the movie reads sound from that file. */
 int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path, COSType fileType, uint32_t flags,
                        CComponentInstance* exporter);
 

@@ -10,7 +10,7 @@
 // data reference per track); reading gives those tracks, which play as the one did. Streams decoded on demand are listed in a private 'tnxr' atom of their
 // sample table, so reading the file back gives the same media. Sound that lives in the file being
 // replaced is copied into the new file first, at the offsets it had, so movies still open on the
-// file go on reading it.
+// file go on reading it; when that cannot be (a stream decoded from that file), nothing is written.
 //
 // Reading checks every atom size against its parent and the file; it accepts files whose media it
 // can serve (linear sound, decoded streams it wrote itself, text and other small samples) and
@@ -21,14 +21,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 /** Writes the movie to `path` through a private temporary file in the same folder, renamed into
     place at the end. kMovieNoErr, kMovieDiskFullErr, kMovieFileNotFoundErr (no such folder) or
-    kErrMovieWrite. */
-int WriteMovieFile(const CMovie& movie, const std::string& path);
+    kErrMovieWrite. Sound that the movie or any of `openMovies` reads in place from the file being
+    replaced keeps its offsets in the new file, so those movies read the same samples after the
+    save; kErrMovieSoundInTarget, with nothing written, when one of them decodes that file through
+    FFmpeg (or its sound could not keep its place). */
+int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies = {});
 /** The same, self-contained: sound in place is copied into the new file too (streams decoded on
     demand stay references). */
-int FlattenMovieFile(const CMovie& movie, const std::string& path);
+int FlattenMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies = {});
+
+/** The movie reads samples from the file (sound in place or decoded on demand, in any track): a
+    writer that would replace the file refuses with kErrMovieSoundInTarget. */
+bool MovieReadsFile(const CMovie& movie, const std::string& path);
 
 /** Reads a movie file. kErrMovieNotAMovie when it is not one this reader serves; kMovieBadDataErr
     for a damaged one. `movie` must be new (no tracks). */

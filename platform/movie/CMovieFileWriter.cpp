@@ -3,9 +3,14 @@
 //
 // Sound that lives in the very file being replaced keeps its place: the new 'mdat' begins with the
 // old file's bytes up to the end of that sound, so the sound lies at the same offsets as before.
-// Movies still open on the old file read it by those offsets and go on reading the same sound.
+// Movies still open on the old file (the one written, and the open movies the caller names) read it
+// by those offsets and go on reading the same sound. Sound that starts early in the old file gets a
+// shorter head (no 'ftyp', then an 'mdat' header of 8 bytes); sound that cannot keep its place
+// (decoded through FFmpeg, which would find a movie file at the path) refuses the save before
+// anything is written.
 #include "platform/movie/CMovieFile.h"
 
+#include "platform/fs/SSameFile.h"
 #include "platform/movie/CSampleDescription.h"
 #include "platform/movie/internal/CAliasDataRef.h"
 #include "platform/movie/internal/CBigEndian.h"
@@ -15,7 +20,6 @@
 #include "platform/movie/internal/CTempFile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
 
@@ -23,12 +27,26 @@ using namespace movie_bytes;
 
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b)
+/** Calls `use(run)` for every run of the movie that reads a file `isFile` accepts (sound in place
+    or decoded on demand). */
+template <class IsFile, class Use>
+void ForEachRunReading(const CMovie& movie, IsFile&& isFile, Use&& use)
 {
-    std::error_code ec;
-    if (a == b)
-        return true;
-    return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
+    for (int i = 1; i <= movie.CountTracks(); ++i) {
+        const CMedia* media = movie.GetIndTrack(i)->Media();
+        if (!media)
+            continue;
+        for (const CSampleRun& run : media->Runs()) {
+            if (run.kind == CSampleRun::Kind::Memory)
+                continue;
+            const int ref = SampleDescriptionDataRefIndex(media->SampleDescription(run.descIndex));
+            if (ref < 1 || ref > media->CountDataRefs())
+                continue;
+            const CDataRef& data = media->DataRef(ref);
+            if (!data.IsMemory() && !data.FilePath().empty() && isFile(data.FilePath()))
+                use(run);
+        }
+    }
 }
 
 class AtomWriter
@@ -168,7 +186,7 @@ std::vector<int> FilesOfSound(const CMedia& media, const std::string& moviePath)
     for (const CSampleRun& run : media.Runs()) {
         const int ref = SampleDescriptionDataRefIndex(media.SampleDescription(run.descIndex));
         const std::string path = media.DataRef(ref).FilePath();
-        if (run.kind != CSampleRun::Kind::FileBytes || path.empty() || SameFile(path, moviePath))
+        if (run.kind != CSampleRun::Kind::FileBytes || path.empty() || fsys::IsSameFile(path, moviePath))
             return {};
         if (std::find(files.begin(), files.end(), ref) == files.end())
             files.push_back(ref);
@@ -217,20 +235,32 @@ std::vector<TrackPart> PartsOf(const CTrack& track)
     return parts;
 }
 
+// How the new file begins: an 'ftyp' and an 'mdat' header of 16 bytes, or, when sound of the old
+// file must keep an earlier place, only the 'mdat' header (16 bytes, or 8 when its size fits).
+enum class HeadLayout { Typed, Wide, Short };
+
+constexpr int64_t kShortHeadBytes = 8;
+constexpr int64_t kWideHeadBytes = 16;
+
 class MovieWriter
 {
 public:
-    MovieWriter(const CMovie& movie, const std::string& path, bool selfContained)
-        : m_movie(movie), m_path(path), m_selfContained(selfContained)
+    MovieWriter(const CMovie& movie, const std::string& path, bool selfContained, const std::vector<const CMovie*>& openMovies)
+        : m_movie(movie), m_path(path), m_selfContained(selfContained), m_openMovies(openMovies)
     {
     }
     int Write();
 
 private:
-    /** When sound of the movie lies in the file being replaced, after where the new 'mdat' begins:
-        the old file's bytes up to the end of that sound become the first piece, and that sound
-        keeps its offsets. */
-    void KeepSoundInPlace();
+    /** The bytes of the file being replaced that the movie and the open movies read in place, as
+        [low, high) (low < 0: none); kErrMovieSoundInTarget when one of them decodes that file. */
+    int FindSoundInPlace(int64_t& low, int64_t& high);
+    bool IsTarget(const std::string& file);
+    /** Chooses the head so that the new 'mdat' begins at or before `low`; false when none does. */
+    bool ChooseHead(int64_t low, int64_t headWithType);
+    /** The old file's bytes from where the new 'mdat' begins up to `high` become the first piece,
+        so that the sound there keeps its offsets. */
+    void KeepSoundInPlace(int64_t high);
     /** Plans the media's tables; with `onlyRef`, only the runs (and the description and data
         reference) of that data reference. */
     void PlanMedia(const CMedia& media, MediaOut& out, int onlyRef = 0);
@@ -243,6 +273,9 @@ private:
     const CMovie& m_movie;
     std::string m_path;
     bool m_selfContained;
+    const std::vector<const CMovie*>& m_openMovies;
+    std::map<std::string, bool> m_isTarget;  // by data reference path
+    HeadLayout m_head = HeadLayout::Typed;
     std::vector<Piece> m_pieces;
     int64_t m_mdatSize = 0;
     int64_t m_mdatStart = 0;  // file offset of the first 'mdat' payload byte
@@ -263,35 +296,60 @@ bool MovieWriter::IsSampleData(const std::string& file, int64_t offset, int64_t 
     return LiesInSampleData(it->second, offset, bytes);
 }
 
-void MovieWriter::KeepSoundInPlace()
+bool MovieWriter::IsTarget(const std::string& file)
 {
-    int64_t low = -1;
-    int64_t high = 0;
-    for (int i = 1; i <= m_movie.CountTracks(); ++i) {
-        const CMedia* media = m_movie.GetIndTrack(i)->Media();
-        if (!media)
-            continue;
-        std::vector<int> same(size_t(media->CountDataRefs()) + 1, -1);  // -1 unknown, 0 no, 1 yes
-        for (const CSampleRun& run : media->Runs()) {
+    auto it = m_isTarget.find(file);
+    if (it == m_isTarget.end())
+        it = m_isTarget.emplace(file, fsys::IsSameFile(file, m_path)).first;
+    return it->second;
+}
+
+int MovieWriter::FindSoundInPlace(int64_t& low, int64_t& high)
+{
+    low = -1;
+    high = 0;
+    std::vector<const CMovie*> movies = {&m_movie};
+    for (const CMovie* open : m_openMovies)
+        if (open && open != &m_movie)
+            movies.push_back(open);
+    bool decoded = false;
+    const auto isTarget = [&](const std::string& file) { return IsTarget(file); };
+    for (const CMovie* movie : movies) {
+        ForEachRunReading(*movie, isTarget, [&](const CSampleRun& run) {
+            // A stream decoded on demand would be read anew from a movie file at its path.
+            decoded = decoded || run.kind == CSampleRun::Kind::Decoded;
             if (run.kind != CSampleRun::Kind::FileBytes || run.duration <= 0 || run.frameSize <= 0)
-                continue;
-            const int ref = SampleDescriptionDataRefIndex(media->SampleDescription(run.descIndex));
-            if (ref < 1 || ref > media->CountDataRefs())
-                continue;
-            if (same[size_t(ref)] < 0) {
-                const CDataRef& data = media->DataRef(ref);
-                same[size_t(ref)] = !data.IsMemory() && !data.FilePath().empty() && SameFile(data.FilePath(), m_path);
-            }
-            if (same[size_t(ref)] == 0)
-                continue;
+                return;
             low = low < 0 ? run.offset : std::min(low, run.offset);
             high = std::max(high, run.offset + run.duration * run.frameSize);
-        }
+        });
     }
-    if (low < m_mdatStart)
-        return;
+    return decoded ? kErrMovieSoundInTarget : kMovieNoErr;
+}
+
+bool MovieWriter::ChooseHead(int64_t low, int64_t headWithType)
+{
+    if (low < 0 || low >= headWithType)
+        m_head = HeadLayout::Typed;
+    else if (low >= kWideHeadBytes)
+        m_head = HeadLayout::Wide;
+    else if (low >= kShortHeadBytes)
+        m_head = HeadLayout::Short;
+    else
+        return false;
+    m_mdatStart = m_head == HeadLayout::Typed ? headWithType : m_head == HeadLayout::Wide ? kWideHeadBytes : kShortHeadBytes;
+    return true;
+}
+
+void MovieWriter::KeepSoundInPlace(int64_t high)
+{
+    // Sound said to lie past the end of the old file was never there to read.
+    CFileReader old;
+    if (old.Open(m_path) == kMovieNoErr)
+        high = std::min(high, old.Size());
     m_inPlace = true;
-    Place(Piece{nullptr, m_path, m_mdatStart, high - m_mdatStart});
+    if (high > m_mdatStart)
+        Place(Piece{nullptr, m_path, m_mdatStart, high - m_mdatStart});
 }
 
 int64_t MovieWriter::Place(Piece piece)
@@ -336,7 +394,7 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out, int onlyRef)
             continue;
         const CDataRef& ref = media.DataRef(i);
         const std::string file = ref.FilePath();
-        if (ref.IsMemory() || (!file.empty() && ((m_selfContained && !decodedRefs.count(i)) || SameFile(file, m_path)))) {
+        if (ref.IsMemory() || (!file.empty() && ((m_selfContained && !decodedRefs.count(i)) || IsTarget(file)))) {
             selfRefs.push_back(i);
             embedded[size_t(i)] = !ref.IsMemory();
         } else {
@@ -407,7 +465,7 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out, int onlyRef)
                     m_error = kMovieBadDataErr;
                     continue;
                 }
-                if (!m_inPlace || !SameFile(file, m_path))
+                if (!m_inPlace || !IsTarget(file))
                     base = Place(Piece{nullptr, file, run.offset, frames * run.frameSize});
             }
             const int64_t perChunk = std::max<int64_t>(1, run.chunkBytes / run.frameSize);
@@ -703,8 +761,15 @@ int MovieWriter::Write()
         Put32(head.out, MovieType("qt  "));
         head.End(ftyp);
     }
-    m_mdatStart = int64_t(head.out.size()) + 16;
-    KeepSoundInPlace();
+    int64_t low = -1, high = 0;
+    if (const int err = FindSoundInPlace(low, high); err != kMovieNoErr)
+        return err;
+    if (!ChooseHead(low, int64_t(head.out.size()) + kWideHeadBytes))
+        return kErrMovieSoundInTarget;
+    if (m_head != HeadLayout::Typed)
+        head.out.clear();
+    if (low >= 0)
+        KeepSoundInPlace(high);
 
     std::vector<const CTrack*> tracks;
     std::vector<MediaOut> media;
@@ -740,10 +805,18 @@ int MovieWriter::Write()
     }
     if (m_error != kMovieNoErr)
         return m_error;
-    // 'mdat' with a 64-bit size.
-    Put32(head.out, 1);
-    Put32(head.out, MovieType("mdat"));
-    Put64(head.out, uint64_t(16 + m_mdatSize));
+    if (m_head == HeadLayout::Short) {
+        // 'mdat' with a 32-bit size: sound of the old file begins 8 bytes in.
+        if (kShortHeadBytes + m_mdatSize > 0xFFFFFFFFll)
+            return kErrMovieSoundInTarget;
+        Put32(head.out, uint32_t(kShortHeadBytes + m_mdatSize));
+        Put32(head.out, MovieType("mdat"));
+    } else {
+        // 'mdat' with a 64-bit size.
+        Put32(head.out, 1);
+        Put32(head.out, MovieType("mdat"));
+        Put64(head.out, uint64_t(kWideHeadBytes + m_mdatSize));
+    }
 
     AtomWriter moov;
     const size_t moovAt = moov.Begin(MovieType("moov"));
@@ -803,18 +876,32 @@ int MovieWriter::Write()
 
 }  // namespace
 
-int WriteMovieFile(const CMovie& movie, const std::string& path)
+bool MovieReadsFile(const CMovie& movie, const std::string& path)
+{
+    bool reads = false;
+    std::map<std::string, bool> same;  // by data reference path
+    ForEachRunReading(
+        movie,
+        [&](const std::string& file) {
+            auto it = same.find(file);
+            return it != same.end() ? it->second : same.emplace(file, fsys::IsSameFile(file, path)).first->second;
+        },
+        [&](const CSampleRun&) { reads = true; });
+    return reads;
+}
+
+int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies)
 {
     if (path.empty())
         return kMovieParamErr;
-    MovieWriter writer(movie, path, false);
+    MovieWriter writer(movie, path, false, openMovies);
     return writer.Write();
 }
 
-int FlattenMovieFile(const CMovie& movie, const std::string& path)
+int FlattenMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies)
 {
     if (path.empty())
         return kMovieParamErr;
-    MovieWriter writer(movie, path, true);
+    MovieWriter writer(movie, path, true, openMovies);
     return writer.Write();
 }

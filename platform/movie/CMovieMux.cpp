@@ -1,5 +1,6 @@
 #include "platform/movie/CMovieMux.h"
 
+#include "platform/fs/SSameFile.h"
 #include "platform/movie/internal/CFfmpegLog.h"
 #include "platform/movie/internal/CTempFile.h"
 
@@ -373,6 +374,10 @@ void CMovieMux::Abort()
 
 int CMovieMux::Run(const std::string& output)
 {
+    // Never over a file the join reads: its picture or sound would be gone.
+    if (fsys::IsSameFile(output, m_video) ||
+        std::any_of(m_sounds.begin(), m_sounds.end(), [&](const Sound& s) { return fsys::IsSameFile(output, s.path); }))
+        return kErrMovieSoundInTarget;
     InputFile video;
     if (!video.Open(m_video))
         return kErrMovieRead;

@@ -7,6 +7,7 @@
 // The join runs on a worker thread of its own; the caller polls its progress and its end, and may
 // abort it. The output is written to a temporary file beside it and renamed into place only when
 // complete: a failed or aborted join leaves no output file (and an old file of that name intact).
+// The output is never one of the files the join reads (kErrMovieSoundInTarget).
 #pragma once
 
 #include "platform/movie/CMovieErrors.h"

@@ -32,19 +32,23 @@ int NewMovieFromDataRef(const CDataRef& ref, uint32_t flags, std::unique_ptr<CMo
     movie->SetActive(flags & kNewMovieActive);
     movie->SetSourcePath(path);
     int err = kErrMovieNotAMovie;
-    if (CComponent importer = FindImporterForExtension(ExtensionOf(path)); importer && LooksLikeRiffSound(path)) {
-        if (auto instance = OpenComponent(importer)) {
-            CComponentCall call;
-            call.selector = kMovieImportDataRefSelect;
-            call.dataRef = &ref;
-            call.movie = movie.get();
-            uint32_t outFlags = 0;
-            call.outFlags = &outFlags;
-            err = instance->Call(call);
-            CloseComponent(*instance);
+    if (LooksLikeRiffSound(path)) {
+        // The importer registered for the extension (the program's own sound files), else the
+        // in-place reader; either way the same fallback follows.
+        if (CComponent importer = FindImporterForExtension(ExtensionOf(path))) {
+            if (auto instance = OpenComponent(importer)) {
+                CComponentCall call;
+                call.selector = kMovieImportDataRefSelect;
+                call.dataRef = &ref;
+                call.movie = movie.get();
+                uint32_t outFlags = 0;
+                call.outFlags = &outFlags;
+                err = instance->Call(call);
+                CloseComponent(*instance);
+            }
+        } else {
+            err = ImportRiffSoundInPlace(ref, *movie, 0, nullptr, nullptr);
         }
-    } else if (LooksLikeRiffSound(path)) {
-        err = ImportRiffSoundInPlace(ref, *movie, 0, nullptr, nullptr);
         if (err == kErrMovieSoundFormat) {
             // Sound the in-place reader does not serve (mu-law, ADPCM, an unusual speaker layout)
             // is decoded through FFmpeg; a file FFmpeg cannot read either keeps the first answer.

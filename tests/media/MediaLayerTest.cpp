@@ -8,11 +8,13 @@
 #include "media/SMovie.h"
 #include "media/SQTExportComponent.h"
 #include "media/SSoundFileImporter.h"
+#include "platform/movie/CMovieRenderer.h"
 #include "platform/movie/CMovieToolbox.h"
 #include "platform/movie/CRiffSound.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace movietest;
@@ -252,4 +254,29 @@ TEST(SoundFileImporterTest, OpensTheProgramsSoundFilesInPlace)
     }
     SMovie missing;
     EXPECT_EQ(missing.OpenFromFile(SFileSpec(folder / "none.ovs")), -43);
+}
+
+TEST(SoundFileImporterTest, SoundTheImporterDoesNotReadOpensThroughFfmpegUnderAnyName)
+{
+    // mu-law bytes: refused by the in-place reader, decoded through FFmpeg, whatever the extension.
+    StartedMediaLayer started;
+    TempFolder folder;
+    Bytes mulaw(8000);
+    for (size_t i = 0; i < mulaw.size(); ++i)
+        mulaw[i] = uint8_t(i * 7);
+    const Bytes file = Riff({{"fmt ", FormatBody(7, 1, 8000, 8)}, {"data", mulaw}});
+    std::vector<int16_t> first;
+    for (const char* name : {"Cue.wav", "Cue.OVS", "Cue.ovs"}) {
+        SCOPED_TRACE(name);
+        SMovie movie;
+        ASSERT_EQ(movie.OpenFromFile(SFileSpec(folder.Write(name, file))), 0);
+        ASSERT_EQ(movie.CountTracks(), 1);
+        CMovieRenderer renderer(*movie.GetMovie(), 8000);
+        std::vector<int16_t> sound(8000 * 2);
+        renderer.Render16(0, 8000, sound.data());
+        if (first.empty())
+            first = sound;
+        EXPECT_EQ(sound, first);
+    }
+    EXPECT_NE(std::count(first.begin(), first.end(), int16_t(0)), int64_t(first.size()));
 }

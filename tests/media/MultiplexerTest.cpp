@@ -175,6 +175,19 @@ TEST_F(MultiplexerTest, RefusalsFailuresAndAbortsLeaveNoFile)
     EXPECT_NE(refused.GetResult(), 0);
     EXPECT_FALSE(fs::exists(folder / "joined.wav"));
 
+    // Never over a file the join reads: the video or a sound stays as it was.
+    for (const std::string& input : {video, sound}) {
+        SCOPED_TRACE(input);
+        const std::string before = TempFolder::Read(input);
+        WMediaMultiplexer over;
+        ASSERT_TRUE(over.AddVideo(video, 1.0, 0.0));
+        ASSERT_TRUE(over.AddAudio(sound, 1.0, 0.0));
+        ASSERT_TRUE(over.RenderToFile(input, false));
+        Wait(over);
+        EXPECT_FALSE(over.Succeeded());
+        EXPECT_TRUE(TempFolder::Read(input) == before);
+    }
+
     // An abort, at once or part-way: no temporary file, and an old file stays as it was.
     for (int wait : {0, 2, 10}) {
         folder.Write("kept.mov", "old");

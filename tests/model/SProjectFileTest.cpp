@@ -12,6 +12,7 @@
 #include "model/SSeqElementFlex.h"
 #include "model/SSequenceDocument.h"
 #include "media/SSoundPackage.h"
+#include "platform/movie/CMovieErrors.h"
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CSampleDescription.h"
@@ -324,6 +325,14 @@ TEST_F(ProjectFileTest, StoredItemsFollowTheDocumentKind)
     EXPECT_EQ(version, (CBytes{0, 2, 0, 0}));
 }
 
+/** The first frames of a source's sound, as 16-bit stereo. */
+std::vector<int16_t> SourceSamples(SSequence& source, int64_t frames)
+{
+    SSoundPackage package;
+    const int32_t read = source.ReadSoundSamples(SRange(0, int32_t(frames) - 1), package);
+    return std::vector<int16_t>(package.GetFrames(), package.GetFrames() + size_t(std::max(read, 0)) * 2);
+}
+
 TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
 {
     // A native sound file that holds its own sound, opened as a source and its blocking saved
@@ -345,11 +354,7 @@ TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
         ASSERT_EQ(wave->GetIndTrack(1)->InsertSegmentInto(*track, 0, 88200, 0), 0);
         ASSERT_EQ(FlattenMovieFile(made, ovs), 0);
     }
-    auto samples = [](SSequence& source) {
-        SSoundPackage package;
-        const int32_t frames = source.ReadSoundSamples(SRange(0, 88199), package);
-        return std::vector<int16_t>(package.GetFrames(), package.GetFrames() + size_t(frames) * 2);
-    };
+    auto samples = [](SSequence& source) { return SourceSamples(source, 88200); };
     std::vector<int16_t> before;
     {
         Session s;
@@ -368,6 +373,127 @@ TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
     SSequence* reopened = again.Open(ovs);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(samples(*reopened), before);
+}
+
+// --- saving over a sound file open as a source ---------------------------------------------------
+
+constexpr int64_t kToneFrames = 44100;
+
+movietest::Bytes Tone()
+{
+    return movietest::Pcm16(kToneFrames, [](int64_t f, int c) { return int16_t((f * 37 + c * 1000) % 20000 - 10000); });
+}
+
+/** A sound file made by the ffmpeg tool from a generated tone, in the format its name says. */
+std::string ToneWithFfmpeg(const TempFolder& folder, const std::string& name, const std::vector<std::string>& codec)
+{
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "sine=frequency=441:sample_rate=44100:duration=1"};
+    args.insert(args.end(), codec.begin(), codec.end());
+    args.push_back(folder / name);
+    EXPECT_EQ(movietest::RunProgram(args), 0) << name;
+    return folder / name;
+}
+
+/** A file in the movie layout whose first atom is its 'mdat' (with a header of 8 bytes), so that its
+    sound begins at byte 8: an 'mdat' atom and an empty 'moov', which a movie refers to, written
+    over itself. */
+std::string ToneMovieWithDataFirst(const TempFolder& folder, const std::string& name)
+{
+    const movietest::Bytes pcm = Tone();
+    const uint32_t size = uint32_t(8 + pcm.size());
+    movietest::Bytes atom = {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size), 'm', 'd', 'a', 't'};
+    atom.insert(atom.end(), pcm.begin(), pcm.end());
+    atom.insert(atom.end(), {0, 0, 0, 8, 'm', 'o', 'o', 'v'});
+    const std::string path = folder.Write(name, atom);
+    CMovie movie(44100);
+    CTrack* track = movie.NewTrack(0, 0, 256);
+    CMedia* media = track->NewMedia(kSoundMediaType, 44100, CDataRef::ForFile(path));
+    const int desc = media->AddSampleDescription(MakeSoundDescription(2, 16, 44100));
+    EXPECT_EQ(media->AddSoundReferences(CSoundReferences{8, int64_t(pcm.size()), 11264, 4}, desc, nullptr), 0);
+    EXPECT_EQ(track->InsertMedia(0, 0, media->Duration()), 0);
+    EXPECT_EQ(WriteMovieFile(movie, path), 0);
+    EXPECT_EQ(TempFolder::Read(path).substr(4, 4), "mdat") << "the fixture's layout";
+    return path;
+}
+
+
+// A blocking saved over its own sound file keeps that sound in place where the file's layout
+// allows; a sound FFmpeg decodes, and any project saved over a source, is refused before anything
+// is written. Either way the open source reads the same samples after the save, and so does the
+// file opened anew.
+TEST_F(ProjectFileTest, SavingOverASourceKeepsEverySampleOrRefusesWithoutWriting)
+{
+    if (!movietest::HaveProgram("ffmpeg"))
+        GTEST_SKIP() << "no ffmpeg";
+    using movietest::FormatBody;
+    using movietest::Riff;
+    const movietest::Bytes fmt = FormatBody(1, 2, 44100, 16);
+    movietest::Bytes mulaw(static_cast<size_t>(kToneFrames), 0);
+    for (size_t i = 0; i < mulaw.size(); ++i)
+        mulaw[i] = uint8_t(i * 7);
+    const movietest::Bytes mulawFile = Riff({{"fmt ", FormatBody(7, 1, 44100, 8)}, {"data", mulaw}});
+    struct SourceFile
+    {
+        const char* name;
+        std::string path;    // the file as made, copied for each save
+        bool blockingKeeps;  // a blocking saved over it keeps its sound (else the save is refused)
+    };
+    const SourceFile files[] = {
+        {"PCM WAV, fmt first", folder.Write("Made/Fmt First.wav", movietest::Wave(44100, 2, Tone())), true},
+        {"PCM .OVS, data before fmt", folder.Write("Made/Data First.OVS", Riff({{"data", Tone()}, {"fmt ", fmt}})), true},
+        {"mu-law WAV", folder.Write("Made/Mulaw.wav", mulawFile), false},
+        {"mu-law .OVS", folder.Write("Made/Mulaw.OVS", mulawFile), false},
+        {"AIFF", ToneWithFfmpeg(folder, "Made/Tone.aif", {}), false},
+        {"FLAC", ToneWithFfmpeg(folder, "Made/Tone.flac", {}), false},
+        {"MP3", ToneWithFfmpeg(folder, "Made/Tone.mp3", {}), false},
+        {"movie layout, 'mdat' at byte 0", ToneMovieWithDataFirst(folder, "Made/Data First.mov"), true},
+    };
+    for (const SourceFile& f : files) {
+        for (const bool blocking : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (blocking ? ", blocking" : ", project"));
+            TempFolder here;
+            const std::string path = here / fs::path(f.path).filename().string();
+            fs::copy_file(f.path, path);
+            const std::string original = TempFolder::Read(path);
+            std::vector<int16_t> before;
+            {
+                Session s;
+                ASSERT_TRUE(s.started);
+                SSequence* source = s.Open(path);
+                ASSERT_NE(source, nullptr);
+                before = SourceSamples(*source, kToneFrames);
+                ASSERT_EQ(before.size(), size_t(kToneFrames) * 2);
+                if (blocking) {
+                    s.doc.SetBlocking(true);
+                    s.doc.SetSequence(source, false);
+                } else {
+                    auto element = SSeqElementFile::Create(int32_t(kToneFrames), source);
+                    element->RebuildContent();
+                    s.doc.GetSequence()->InsertElement(std::move(element), 0);
+                }
+                const int code = s.doc.SaveProject(SFileSpec(path), false);
+                if (blocking && f.blockingKeeps) {
+                    EXPECT_EQ(code, 0);
+                    EXPECT_TRUE(s.core.shown.empty());
+                    EXPECT_NE(TempFolder::Read(path), original);  // now a blocking file
+                } else {
+                    EXPECT_EQ(code, kErrMovieSoundInTarget);
+                    ASSERT_EQ(s.core.Keys(), std::vector<std::string>{"ERR_SAVE_OVER_SOUND_IN_USE"});
+                    EXPECT_NE(s.core.shown[0].message.find(path), std::string::npos) << s.core.shown[0].message;
+                    EXPECT_TRUE(TempFolder::Read(path) == original);
+                    EXPECT_EQ(here.Listing(), fs::path(path).filename().string()) << "nothing left beside it";
+                }
+                EXPECT_EQ(SourceSamples(*source, kToneFrames), before) << "the open source";
+                if (blocking)
+                    s.doc.SetSequence(nullptr, false);
+            }
+            Session again;
+            SSequence* reopened = again.Open(path);
+            ASSERT_NE(reopened, nullptr);
+            EXPECT_EQ(SourceSamples(*reopened, kToneFrames), before) << "the file opened anew";
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, MissingDocumentValuesTakeTheirDefaults)

@@ -3,6 +3,7 @@
 #include "fakes/MovieTestSupport.h"
 
 #include "platform/movie/CMovie.h"
+#include "platform/movie/CMovieErrors.h"
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CMovieRenderer.h"
@@ -300,4 +301,82 @@ TEST(MovieFileTest, SavingOverTheFileThatHoldsTheSoundKeepsItWhereOpenMoviesRead
     ASSERT_EQ(WriteMovieFile(*open, path), 0);
     EXPECT_EQ(std::filesystem::file_size(path), size);
     EXPECT_EQ(RenderAll(*open), before);
+}
+
+TEST(MovieFileTest, SoundEarlyInTheReplacedFileKeepsItsPlaceForEveryOpenMovieAndOtherPlayers)
+{
+    // Files whose sound starts where a new file's 'ftyp' would go, open whole; saved over each, a
+    // movie of its first third only. The new file starts with its 'mdat', and the whole old sound
+    // keeps its offsets.
+    const Bytes pcm = Pcm16(60000, Sine);
+    Bytes mdatFirst = {0, 0, 0, 0, 'm', 'd', 'a', 't'};
+    mdatFirst[1] = uint8_t((8 + pcm.size()) >> 16), mdatFirst[2] = uint8_t((8 + pcm.size()) >> 8), mdatFirst[3] = uint8_t(8 + pcm.size());
+    mdatFirst.insert(mdatFirst.end(), pcm.begin(), pcm.end());
+    mdatFirst.insert(mdatFirst.end(), {0, 0, 0, 8, 'm', 'o', 'o', 'v'});
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        int64_t soundAt;  // where the sound lies; 0: the RIFF reader finds it
+        std::string head;
+    };
+    const Case cases[] = {
+        {"RIFF, 'data' before 'fmt ' (sound at byte 20)", Riff({{"data", pcm}, {"fmt ", FormatBody(1, 2, 44100, 16)}}), 0,
+         std::string("\0\0\0\1mdat", 8)},
+        {"movie layout, 'mdat' first (sound at byte 8)", mdatFirst, 8, std::string(mdatFirst.data(), mdatFirst.data() + 4) + "mdat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.Write("Take.ovs", c.bytes);
+        std::unique_ptr<CMovie> open;
+        if (c.soundAt == 0) {
+            ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, open), 0);
+        } else {
+            open = std::make_unique<CMovie>(44100);
+            CMedia* media = open->NewTrack(0, 0, 256)->NewMedia(kSoundMediaType, 44100, CDataRef::ForFile(path));
+            const int desc = media->AddSampleDescription(MakeSoundDescription(2, 16, 44100));
+            ASSERT_EQ(media->AddSoundReferences(CSoundReferences{c.soundAt, int64_t(pcm.size()), 11264, 4}, desc, nullptr), 0);
+            ASSERT_EQ(open->GetIndTrack(1)->InsertMedia(0, 0, media->Duration()), 0);
+        }
+        const std::vector<int16_t> before = RenderAll(*open);
+        ASSERT_EQ(before.size(), 120000u);
+        CMovie third(44100);
+        CTrack* track = third.NewTrack(0, 0, 256);
+        track->NewMedia(kSoundMediaType, 44100, CDataRef::InMemory());
+        ASSERT_EQ(open->GetIndTrack(1)->InsertSegmentInto(*track, 0, 20000, 0), 0);
+        ASSERT_EQ(WriteMovieFile(third, path, {open.get()}), 0);
+
+        EXPECT_EQ(TempFolder::Read(path).substr(0, 8), c.head);
+        EXPECT_EQ(RenderAll(*open), before);
+        std::unique_ptr<CMovie> back;
+        ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, back), 0);
+        const std::vector<int16_t> firstThird(before.begin(), before.begin() + 40000);
+        EXPECT_EQ(RenderAll(*back), firstThird);
+        if (HaveProgram("ffmpeg")) {
+            std::string decoded;
+            EXPECT_EQ(RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "s16le", "-"}, &decoded), 0);
+            EXPECT_TRUE(decoded == std::string(reinterpret_cast<const char*>(firstThird.data()), firstThird.size() * 2))
+                << "another player reads " << decoded.size() << " bytes";
+        }
+        // Saved again over itself (now a movie file): the same.
+        ASSERT_EQ(WriteMovieFile(*back, path, {open.get()}), 0);
+        EXPECT_EQ(RenderAll(*open), before);
+    }
+}
+
+TEST(MovieFileTest, SavingOverAFileThatAnOpenMovieDecodesWritesNothing)
+{
+    // mu-law sound, which FFmpeg decodes: a movie file at its path would be decoded instead.
+    TempFolder folder;
+    const std::string path = folder.Write("Take.wav", Riff({{"fmt ", FormatBody(7, 1, 8000, 8)}, {"data", Bytes(8000, 0x35)}}));
+    const std::string original = TempFolder::Read(path);
+    std::unique_ptr<CMovie> open;
+    ASSERT_EQ(NewMovieFromFile(path, kNewMovieActive, open), 0);
+    const CMovie empty(44100);
+    EXPECT_EQ(WriteMovieFile(*open, path), kErrMovieSoundInTarget);
+    EXPECT_EQ(FlattenMovieFile(*open, path), kErrMovieSoundInTarget);
+    EXPECT_EQ(WriteMovieFile(empty, path, {open.get()}), kErrMovieSoundInTarget);
+    EXPECT_TRUE(TempFolder::Read(path) == original);
+    EXPECT_EQ(folder.Listing(), "Take.wav");
 }

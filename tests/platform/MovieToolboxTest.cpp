@@ -466,6 +466,23 @@ TEST(MovieExportTest, CancelledExportLeavesTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 2);
 }
 
+TEST(MovieExportTest, AnExportOverAFileTheMovieReadsWritesNothing)
+{
+    // Its own sound file (read in place), or a second name of it: refused before anything is written.
+    TempFolder folder;
+    const std::string source = folder.Write("src.wav", Wave(44100, 2, Pcm16(1000, Ramp)));
+    const std::string original = TempFolder::Read(source);
+    std::filesystem::create_symlink(source, folder / "link.wav");
+    auto movie = Open(source);
+    ASSERT_NE(movie, nullptr);
+    for (std::string target : {source, folder / "link.wav"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(ConvertMovieToFile(*movie, nullptr, target, MovieType("WAVE"), 0, nullptr), kErrMovieSoundInTarget);
+    }
+    EXPECT_TRUE(TempFolder::Read(source) == original);
+    EXPECT_EQ(folder.Listing(), "link.wav src.wav");
+}
+
 TEST(MovieExportTest, FailedWriteLeavesTheOldFile)
 {
     // The frames are written on a thread of their own while the next are rendered: a write that
