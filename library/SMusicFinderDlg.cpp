@@ -30,8 +30,9 @@ std::string Trim(const std::string& text)
 
 } // namespace
 
-SMusicFinderDlg::SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, Options options)
-    : m_catalogue(catalogue), m_preview(preview), m_target(target), m_options(options)
+SMusicFinderDlg::SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target,
+                                 Options options, SCueList* rows)
+    : m_catalogue(catalogue), m_preview(preview), m_target(target), m_options(options), m_list(rows ? *rows : m_ownList)
 {
     m_list.SetCues(&m_cues);
 }
@@ -416,7 +417,7 @@ void SMusicFinderDlg::ClickCueRow(int row)
         SelectCueAt(row);
     else
         ClearCueDetails(false);
-    Changed(kChangedCues | kChangedDetails);
+    Changed(kChangedDetails);
 }
 
 void SMusicFinderDlg::MoveCueSelection(int delta)
@@ -425,7 +426,7 @@ void SMusicFinderDlg::MoveCueSelection(int delta)
     if (row < 0 || m_list.IndexAtRow(row + delta) < 0)
         return;
     SelectCueAt(row + delta);
-    Changed(kChangedCues | kChangedDetails);
+    Changed(kChangedDetails);
 }
 
 void SMusicFinderDlg::ClickHeader(int column)

@@ -96,8 +96,10 @@ public:
     };
 
     /** A finder over the catalogue, previewing in the player (none: no preview) and handing cues
-        to the target (none: Open only picks). Nothing is read before Start. */
-    SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, Options options);
+        to the target (none: Open only picks). The cue list's sort index is `rows` when given (the
+        window's list, which shows it), else the finder's own. Nothing is read before Start. */
+    SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, Options options,
+                    SCueList* rows = nullptr);
     ~SMusicFinderDlg() override;
 
     /** Told after every change, with the parts it touched. */
@@ -157,7 +159,8 @@ public:
     /** The selected row, -1 when none. */
     int SelectedRow() const;
     const SCueInfo* SelectedCue() const;
-    /** A click on a row (-1: on no row). The already selected cue is not shown again. */
+    /** A click on a row, or the highlight moved onto it by any key (-1: no row). The already
+        selected cue is not shown again. */
     void ClickCueRow(int row);
     /** Up (-1) or Down (+1) with a row selected. */
     void MoveCueSelection(int delta);
@@ -241,7 +244,8 @@ private:
     uint32_t m_searchPeriod = 0;
 
     std::vector<SCueInfo> m_cues;
-    SCueList m_list;
+    SCueList m_ownList;
+    SCueList& m_list;               // the sort index: m_ownList or the window's list
     SNodeData m_currentNode;
     int m_selectedIndex = -1;       // vector index of the selected cue
     int m_lastShownIndex = -1;
