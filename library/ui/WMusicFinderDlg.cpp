@@ -32,7 +32,7 @@ public:
 
 } // namespace
 
-WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlg::Options options,
+WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlgBase options,
                                  QWidget* parent)
     : WResizeDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>()), m_prefs(catalogue.GetPrefs())
 {
@@ -363,7 +363,7 @@ bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target
 {
     if (!catalogue)
         return false;
-    SMusicFinderDlg::Options options;
+    SMusicFinderDlgBase options;
     options.pickMode = pickMode;
     options.mayAdd = mayAdd;
     options.initialCue = cue.IsValid() ? &cue : nullptr;

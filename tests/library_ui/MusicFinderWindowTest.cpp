@@ -10,6 +10,7 @@
 #include "library/GeneratedCatalogue.h"
 #include "library/SCatalogueQueries.h"
 #include "library/ui/WCueListCtrl.h"
+#include "library/ui/WMusicFinderMoreInfoPages.h"
 #include "library/ui/WMusicFinderMoreInfoSheet.h"
 #include "library/ui/WMusicFinderDlg.h"
 #include "ui_WMusicFinderMoreInfoSheet.h"
@@ -33,7 +34,7 @@ class MusicFinderWindowTest : public FinderTest
 protected:
     MusicFinderWindowTest() { library_ui_test::App(); }
 
-    std::unique_ptr<WMusicFinderDlg> Open(SMusicFinderDlg::Options options = {})
+    std::unique_ptr<WMusicFinderDlg> Open(SMusicFinderDlgBase options = {})
     {
         auto dialog = std::make_unique<WMusicFinderDlg>(*manager, &target, options);
         dialog->show();
@@ -303,6 +304,10 @@ TEST_F(MusicFinderWindowTest, TheMoreInfoSheetEditsNotesAndListsCredits)
     sheet.show();
     Ui::WMusicFinderMoreInfoSheet& form = sheet.Form();
     EXPECT_EQ(sheet.windowTitle().toStdString(), "Additional \"Dawn\" Properties");
+    // Its three pages, in order.
+    EXPECT_NE(qobject_cast<WMusicFinderMoreInfoUserNotesPage*>(form.pages->widget(0)), nullptr);
+    EXPECT_NE(qobject_cast<WMusicFinderMoreInfoComposerPage*>(form.pages->widget(1)), nullptr);
+    EXPECT_NE(qobject_cast<WMusicFinderMoreInfoLicensePage*>(form.pages->widget(2)), nullptr);
     EXPECT_EQ(form.notesEdit->toPlainText().toStdString(), "use for the intro");
     form.notesEdit->selectAll();
     QTest::keyClicks(form.notesEdit, "opening titles");
