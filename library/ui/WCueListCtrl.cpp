@@ -55,13 +55,14 @@ void WCueListCtrl::ShowRows()
     SizeColumns();
 }
 
-void WCueListCtrl::HeaderClicked(int)
+void WCueListCtrl::HeaderClicked(int column)
 {
-    // The list sorts by the new sort column; the selected cue stays selected, wherever it went.
-    const int selected = m_rows.IndexAtRow(GetSelectedRow());
-    Refresh();
-    if (selected >= 0)
-        SelectRow(m_rows.RowOfIndex(selected));
+    // The index takes the click by the same rule as the header's arrow and sorts again; the
+    // selected cue stays selected, wherever it went.
+    const int row = m_rows.ClickHeader(column, GetSelectedRow());
+    ShowRows();
+    if (row >= 0)
+        SelectRow(row);
 }
 
 QString WCueListCtrl::GetItemText(int row, int column) const
