@@ -30,8 +30,10 @@ std::string Trim(const std::string& text)
 
 } // namespace
 
-SMusicFinderDlg::SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, Options options)
-    : m_catalogue(catalogue), m_preview(preview), m_target(target), m_options(options)
+SMusicFinderDlg::SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target,
+                                 const SMusicFinderDlgBase& run, SCueList* rows)
+    : SMusicFinderDlgBase(run), m_catalogue(catalogue), m_preview(preview), m_target(target),
+      m_list(rows ? *rows : m_ownList)
 {
     m_list.SetCues(&m_cues);
 }
@@ -60,8 +62,8 @@ void SMusicFinderDlg::Start()
     ShowCuesOfNode(nullptr);
     FillFirstCategoryList();
     ClearCueDetails(false);
-    if (m_options.initialCue) {
-        const int row = m_list.FindRowOfCue(*m_options.initialCue);
+    if (initialCue) {
+        const int row = m_list.FindRowOfCue(*initialCue);
         if (row >= 0)
             SelectCueAt(row);
     }
@@ -416,7 +418,7 @@ void SMusicFinderDlg::ClickCueRow(int row)
         SelectCueAt(row);
     else
         ClearCueDetails(false);
-    Changed(kChangedCues | kChangedDetails);
+    Changed(kChangedDetails);
 }
 
 void SMusicFinderDlg::MoveCueSelection(int delta)
@@ -425,7 +427,7 @@ void SMusicFinderDlg::MoveCueSelection(int delta)
     if (row < 0 || m_list.IndexAtRow(row + delta) < 0)
         return;
     SelectCueAt(row + delta);
-    Changed(kChangedCues | kChangedDetails);
+    Changed(kChangedDetails);
 }
 
 void SMusicFinderDlg::ClickHeader(int column)
@@ -550,7 +552,7 @@ void SMusicFinderDlg::PlayPreview()
 
 bool SMusicFinderDlg::ShowsAddAt() const
 {
-    return !m_options.pickMode && m_options.mayAdd && m_target && m_target->HasDocument();
+    return !pickMode && mayAdd && m_target && m_target->HasDocument();
 }
 
 bool SMusicFinderDlg::AddAtChecked() const
@@ -576,15 +578,15 @@ bool SMusicFinderDlg::Open()
     if (!selected)
         return false;
     const SCueInfo cue = *selected;
-    if (m_options.pickMode && !m_options.mayAdd) {
+    if (pickMode && !mayAdd) {
         m_result = cue;
         m_selected = true;
         return true;
     }
     if (!m_target) {
         m_result = cue;
-        m_selected = m_options.pickMode;
-        return m_options.pickMode;
+        m_selected = pickMode;
+        return pickMode;
     }
     if (ShowsAddAt() && AddAtChecked()) {
         int32_t start = m_start, length = m_length;
@@ -599,7 +601,7 @@ bool SMusicFinderDlg::Open()
             return false;
         m_result = cue;
     }
-    if (m_options.pickMode) {
+    if (pickMode) {
         m_result = cue;
         m_selected = true;
         return true;

@@ -71,7 +71,18 @@ struct SCueDetails
     std::string previewMessage;
 };
 
-class SMusicFinderDlg : public SMessageListener
+/** What the finder runs with, as the document fills it: the cue to show first, pick mode (the
+    chosen cue fills a placeholder: Select and Cancel, no add-at controls) and whether Open may add
+    the cue to the soundtrack. The finder below is built on it; the window runs it modally
+    (RunMusicFinderDialog) and hands the chosen cue back. */
+struct SMusicFinderDlgBase
+{
+    bool pickMode = false;
+    bool mayAdd = true;
+    const SCueInfo* initialCue = nullptr;  // selected when listed (same name and library)
+};
+
+class SMusicFinderDlg : public SMusicFinderDlgBase, public SMessageListener
 {
 public:
     static constexpr uint32_t kSearchPause = 575;  // ms after the last keystroke
@@ -88,16 +99,11 @@ public:
         kChangedFields = 128,     // the add-at check box, start and length
     };
 
-    struct Options
-    {
-        bool pickMode = false;
-        bool mayAdd = true;
-        const SCueInfo* initialCue = nullptr;  // selected when listed (same name and library)
-    };
-
     /** A finder over the catalogue, previewing in the player (none: no preview) and handing cues
-        to the target (none: Open only picks). Nothing is read before Start. */
-    SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, Options options);
+        to the target (none: Open only picks). The cue list's sort index is `rows` when given (the
+        window's list, which shows it), else the finder's own. Nothing is read before Start. */
+    SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, const SMusicFinderDlgBase& run,
+                    SCueList* rows = nullptr);
     ~SMusicFinderDlg() override;
 
     /** Told after every change, with the parts it touched. */
@@ -157,7 +163,8 @@ public:
     /** The selected row, -1 when none. */
     int SelectedRow() const;
     const SCueInfo* SelectedCue() const;
-    /** A click on a row (-1: on no row). The already selected cue is not shown again. */
+    /** A click on a row, or the highlight moved onto it by any key (-1: no row). The already
+        selected cue is not shown again. */
     void ClickCueRow(int row);
     /** Up (-1) or Down (+1) with a row selected. */
     void MoveCueSelection(int delta);
@@ -178,7 +185,7 @@ public:
     void PlayPreview();
 
     // Add to the soundtrack and Open.
-    bool PickMode() const { return m_options.pickMode; }
+    bool PickMode() const { return pickMode; }
     /** The add-at controls show (may add and a document). */
     bool ShowsAddAt() const;
     bool AddAtChecked() const;
@@ -224,7 +231,6 @@ private:
     SLibraryManager& m_catalogue;
     SCuePreview* m_preview;         // not owned
     SMusicFinderTarget* m_target;   // not owned
-    Options m_options;
     std::function<void(unsigned)> m_changed;
 
     SNodeInfo m_queryTypeNode, m_scopeNode, m_firstNode, m_secondNode;
@@ -241,7 +247,8 @@ private:
     uint32_t m_searchPeriod = 0;
 
     std::vector<SCueInfo> m_cues;
-    SCueList m_list;
+    SCueList m_ownList;
+    SCueList& m_list;               // the sort index: m_ownList or the window's list
     SNodeData m_currentNode;
     int m_selectedIndex = -1;       // vector index of the selected cue
     int m_lastShownIndex = -1;

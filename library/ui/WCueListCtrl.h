@@ -1,51 +1,69 @@
-// The cue list of the music finder (and of the search wizard's cue page): a table that shows the
-// rows of an SCueList (four columns, a location picture per row) without copying them: the table
-// asks for the text and picture of the rows it paints. A click on a header, a row, the arrow keys
-// and a double click are handed to the owner, which keeps the rules.
+// The cue list of the music finder: a report list (WListCtrlEx) that shows the owner's vector of
+// cues in four columns (title, library or CD, type, intensity) with a location picture per row,
+// sorted by the column whose header was clicked. It copies no rows: it holds a sort index into the
+// vector (SCueList, whose rules it follows) and supplies each row's text and picture as the list
+// paints it. A header click sorts again and keeps the selected cue selected and in view. The owner
+// calls ClearIndex before it changes the vector and Refresh after. A click on a row, Left/Right and
+// a double click are told to the owner; the highlight itself moves with the list's own keys.
 #pragma once
 
-#include <QTableView>
+#include "foundation/ui/WListCtrlEx.h"
+#include "library/SCueList.h"
 
-class QAbstractTableModel;
-class SCueList;
+#include <string>
+#include <vector>
 
-class WCueListCtrl : public QTableView
+class WCueListCtrl : public WListCtrlEx
 {
     Q_OBJECT
 public:
     explicit WCueListCtrl(QWidget* parent = nullptr);
     ~WCueListCtrl() override;
 
-    /** Shows the rows of the list (not owned; none shows nothing), with "CD" for "Library" when
-        asked. */
-    void SetList(const SCueList* list, bool cdWording = false);
-    /** The list's rows changed (count, order or contents): shows them again, with the sort arrow
-        on the sort column. */
+    /** "CD" for "Library" in the second column's title. */
+    void SetCDWording(bool on);
+    /** Binds the owner's vector (not owned; none shows nothing) and refreshes. */
+    void SetCues(const std::vector<SCueInfo>* cues);
+    /** Rebuilds and sorts the index by the sort column and shows its rows. */
     void Refresh();
-    /** Selects the row (-1: none) and scrolls it into view. */
-    void SelectRow(int row);
-    /** The selected row, -1 when none. */
-    int SelectedRow() const;
-    /** Gives the columns their shares of the width. */
+    /** Forgets the index until the next Refresh. */
+    void ClearIndex();
+    /** Shows the index as its owner left it (after sorting it through Rows()): the rows and the
+        sort arrow. */
+    void ShowRows();
+
+    /** The cue of the row; none outside the rows or without a vector. */
+    const SCueInfo* GetCueAt(int row) const { return m_rows.GetCueAt(row); }
+    /** The row of the first cue in vector order with exactly that name; -1 when none. */
+    int FindRowByName(const std::string& name) const { return m_rows.FindRowByName(name); }
+    /** The row of the first cue with the same name and library name; -1 when none. */
+    int FindRowOfCue(const SCueInfo& cue) const { return m_rows.FindRowOfCue(cue); }
+    /** The row that shows the vector index; -1 when none does. */
+    int RowOfIndex(int index) const { return m_rows.RowOfIndex(index); }
+    /** Gives the four columns their shares of the width. */
     void SizeColumns();
+
+    /** The sort index. The finder's rules drive it; the list shows it (ShowRows). */
+    SCueList& Rows() { return m_rows; }
 
 signals:
     /** A mouse click (-1: on no row). */
     void rowClicked(int row);
     void rowDoubleClicked(int row);
-    /** Up (-1) or Down (+1). */
-    void moveSelection(int delta);
-    /** Left or Right. */
+    /** Left or Right with a row selected. */
     void togglePreview();
-    void headerClicked(int column);
 
 protected:
+    QString GetItemText(int row, int column) const override;
+    QIcon GetItemImage(int row) const override;
+    void HeaderClicked(int column) override;
+
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    class Model;
-    Model* m_model;
+    SCueList m_rows;
+    bool m_cdWording = false;
 };

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextCharFormat>
@@ -31,14 +32,15 @@ public:
 
 } // namespace
 
-WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlg::Options options,
+WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlgBase options,
                                  QWidget* parent)
     : WResizeDialog(parent), m_form(std::make_unique<Ui::WMusicFinderDlg>()), m_prefs(catalogue.GetPrefs())
 {
     m_form->setupUi(this);
     m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), m_form->previewPlayer, WWindowRef::Of(this));
     m_form->previewPlayer->SetPreview(m_preview.get());
-    m_model = std::make_unique<SMusicFinderDlg>(catalogue, m_preview.get(), target, options);
+    // The cue list holds the sort index the finder's rules drive.
+    m_model = std::make_unique<SMusicFinderDlg>(catalogue, m_preview.get(), target, options, &m_form->cueList->Rows());
 
     chooseFromMenu = [](QPushButton& button, const std::vector<SNodeInfo>& choices, int checked) {
         QMenu menu(&button);
@@ -62,7 +64,8 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     m_form->clearButton->setIcon(ClearSearchIcon());
     for (QListWidget* list : {m_form->scopeList, m_form->firstList, m_form->secondList})
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_form->cueList->SetList(&m_model->List(), m_model->UseCDWording());
+    m_form->cueList->SetCDWording(m_model->UseCDWording());
+    m_form->cueList->SetCues(&m_model->Cues());
     m_form->descriptionText->setFrameShape(QFrame::NoFrame);
     QPalette face = m_form->descriptionText->palette();
     face.setColor(QPalette::Base, palette().color(QPalette::Window));
@@ -160,7 +163,13 @@ void WMusicFinderDlg::Connect()
         m_model->ClickCueRow(row);
         m_form->cueList->setFocus();
     });
-    connect(cues, &WCueListCtrl::moveSelection, this, [this](int delta) { m_model->MoveCueSelection(delta); });
+    // Whatever moves the highlight (a click, an arrow or page key, Home or End, a typed letter)
+    // makes its cue the finder's: the details, the preview and Open follow it.
+    connect(cues->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_syncing && current.isValid())
+                    m_model->ClickCueRow(current.row());
+            });
     connect(cues, &WCueListCtrl::togglePreview, this, [this] {
         m_model->TogglePreview();
         m_form->previewPlayer->UpdateState();
@@ -169,7 +178,6 @@ void WMusicFinderDlg::Connect()
         m_model->PlayPreview();
         m_form->previewPlayer->UpdateState();
     });
-    connect(cues, &WCueListCtrl::headerClicked, this, [this](int column) { m_model->ClickHeader(column); });
 
     connect(m_form->favoriteCheck, &QCheckBox::clicked, this, [this](bool on) { m_model->SetFavorite(on); });
     connect(m_form->addAtCheck, &QCheckBox::clicked, this, [this](bool on) { m_model->SetAddAt(on); });
@@ -252,7 +260,7 @@ void WMusicFinderDlg::Sync(unsigned parts)
         m_form->searchLabel->setText(ToQText(m.SearchLabel()));
     }
     if (parts & SMusicFinderDlg::kChangedCues) {
-        m_form->cueList->Refresh();
+        m_form->cueList->ShowRows();
         m_form->cueList->SelectRow(m.SelectedRow());
         m_form->statusLabel->setText(ToQText(m.StatusText()));
     }
@@ -355,7 +363,7 @@ bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target
 {
     if (!catalogue)
         return false;
-    SMusicFinderDlg::Options options;
+    SMusicFinderDlgBase options;
     options.pickMode = pickMode;
     options.mayAdd = mayAdd;
     options.initialCue = cue.IsValid() ? &cue : nullptr;

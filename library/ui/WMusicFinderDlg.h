@@ -29,7 +29,7 @@ class WMusicFinderDlg : public WResizeDialog
 {
     Q_OBJECT
 public:
-    WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlg::Options options,
+    WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlgBase options,
                     QWidget* parent = nullptr);
     ~WMusicFinderDlg() override;
 

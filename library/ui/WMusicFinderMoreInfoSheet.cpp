@@ -1,9 +1,8 @@
 #include "library/ui/WMusicFinderMoreInfoSheet.h"
 
 #include "library/ui/WLibraryText.h"
+#include "library/ui/WMusicFinderMoreInfoPages.h"
 #include "ui_WMusicFinderMoreInfoSheet.h"
-
-#include <QHeaderView>
 
 WMusicFinderMoreInfoSheet::WMusicFinderMoreInfoSheet(const SCueInfo& cue, QWidget* parent, Page first)
     : QDialog(parent), m_info(cue), m_form(std::make_unique<Ui::WMusicFinderMoreInfoSheet>())
@@ -11,8 +10,9 @@ WMusicFinderMoreInfoSheet::WMusicFinderMoreInfoSheet(const SCueInfo& cue, QWidge
     m_form->setupUi(this);
     setWindowTitle(ToQText(m_info.Caption()));
     connect(m_form->buttons, &QDialogButtonBox::accepted, this, &WMusicFinderMoreInfoSheet::accept);
-    FillCredits();
-    m_form->licenseText->setPlainText(ToQText(m_info.Agreement()));
+    m_form->notesPage->SetInfo(m_info);
+    m_form->composerPage->SetInfo(m_info);
+    m_form->licensePage->SetInfo(m_info);
     m_form->pages->setCurrentIndex(first);
     PageShown(first);
     connect(m_form->pages, &QTabWidget::currentChanged, this, &WMusicFinderMoreInfoSheet::PageShown);
@@ -23,29 +23,15 @@ WMusicFinderMoreInfoSheet::~WMusicFinderMoreInfoSheet() = default;
 void WMusicFinderMoreInfoSheet::PageShown(int page)
 {
     if (m_page == kNotesPage && page != kNotesPage)
-        m_info.LeaveNotes(FromQText(m_form->notesEdit->toPlainText()));
+        m_form->notesPage->OnKillActive();
     if (page == kNotesPage)
-        m_form->notesEdit->setPlainText(ToQText(m_info.ActivateNotes()));
+        m_form->notesPage->OnSetActive();
     m_page = page;
 }
 
 void WMusicFinderMoreInfoSheet::accept()
 {
     if (m_page == kNotesPage)
-        m_info.LeaveNotes(FromQText(m_form->notesEdit->toPlainText()));
+        m_form->notesPage->OnKillActive();
     QDialog::accept();
-}
-
-void WMusicFinderMoreInfoSheet::FillCredits()
-{
-    m_form->companyText->setText(ToQText(m_info.Company()));
-    auto fill = [](QTreeWidget* list, const SMoreInfo::Credits& credits) {
-        list->clear();
-        for (const auto& [name, affiliation] : credits)
-            list->addTopLevelItem(new QTreeWidgetItem({ToQText(name), ToQText(affiliation)}));
-        list->header()->resizeSection(0, 250);
-        list->header()->setStretchLastSection(true);
-    };
-    fill(m_form->composerList, m_info.Composers());
-    fill(m_form->publisherList, m_info.Publishers());
 }

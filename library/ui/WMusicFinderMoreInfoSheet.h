@@ -1,7 +1,7 @@
 // The more-info sheet of a cue: three pages (the user's notes, which can be edited; composers,
 // publishers and company; the music-use agreement) and one OK button. The rules are SMoreInfo's.
-// The pages are tabs of its form: WMusicFinderMoreInfoUserNotesPage (notesPage),
-// WMusicFinderMoreInfoComposerPage (composerPage) and WMusicFinderMoreInfoLicensePage (licensePage).
+// The pages (library/ui/WMusicFinderMoreInfoPages.h) are the tabs of its form: notesPage,
+// composerPage and licensePage, each over the sheet's copy of the cue.
 #pragma once
 
 #include "library/SMoreInfo.h"
@@ -32,7 +32,6 @@ public:
 
 private:
     void PageShown(int page);
-    void FillCredits();
 
     SMoreInfo m_info;
     std::unique_ptr<Ui::WMusicFinderMoreInfoSheet> m_form;

@@ -14,7 +14,7 @@ namespace {
 class MusicFinderTest : public FinderTest
 {
 protected:
-    void Make(SMusicFinderDlg::Options options = {}, const char* initialName = nullptr)
+    void Make(SMusicFinderDlgBase options = {}, const char* initialName = nullptr)
     {
         if (initialName) {
             initial = *Cue("Beta", initialName);

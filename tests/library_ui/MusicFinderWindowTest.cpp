@@ -10,6 +10,7 @@
 #include "library/GeneratedCatalogue.h"
 #include "library/SCatalogueQueries.h"
 #include "library/ui/WCueListCtrl.h"
+#include "library/ui/WMusicFinderMoreInfoPages.h"
 #include "library/ui/WMusicFinderMoreInfoSheet.h"
 #include "library/ui/WMusicFinderDlg.h"
 #include "ui_WMusicFinderMoreInfoSheet.h"
@@ -33,7 +34,7 @@ class MusicFinderWindowTest : public FinderTest
 protected:
     MusicFinderWindowTest() { library_ui_test::App(); }
 
-    std::unique_ptr<WMusicFinderDlg> Open(SMusicFinderDlg::Options options = {})
+    std::unique_ptr<WMusicFinderDlg> Open(SMusicFinderDlgBase options = {})
     {
         auto dialog = std::make_unique<WMusicFinderDlg>(*manager, &target, options);
         dialog->show();
@@ -86,10 +87,10 @@ TEST_F(MusicFinderWindowTest, TypingAWordShowsItsCuesOnceThePauseIsOverAndAHeade
     // The library column, then the same header again: descending.
     ClickHeader(*form.cueList, kCueColumnLibrary);
     EXPECT_EQ(dialog->Model().List().GetSortColumn(), kCueColumnLibrary + 1);
-    EXPECT_EQ(form.cueList->horizontalHeader()->sortIndicatorSection(), kCueColumnLibrary);
+    EXPECT_EQ(form.cueList->SortState().GetSortColumn(), kCueColumnLibrary + 1) << "the list's arrow";
     const std::string first = dialog->Model().List().GetText(0, kCueColumnLibrary);
     ClickHeader(*form.cueList, kCueColumnLibrary);
-    EXPECT_EQ(form.cueList->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(form.cueList->SortState().GetSortColumn(), -(kCueColumnLibrary + 1));
     EXPECT_GE(dialog->Model().List().GetText(0, kCueColumnLibrary), first);
     EXPECT_EQ(form.cueList->model()->data(form.cueList->model()->index(0, kCueColumnLibrary)).toString().toStdString(),
               dialog->Model().List().GetText(0, kCueColumnLibrary));
@@ -148,7 +149,7 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     QTest::keyClick(form.cueList, Qt::Key_Down);
     EXPECT_EQ(dialog->Model().SelectedCue()->GetName(), "Drift");
     QTest::keyClick(form.cueList, Qt::Key_Down);
-    EXPECT_EQ(form.cueList->SelectedRow(), dialog->Model().SelectedRow());
+    EXPECT_EQ(form.cueList->GetSelectedRow(), dialog->Model().SelectedRow());
     EXPECT_EQ(dialog->Model().SelectedCue()->GetName(), "Echo");
     EXPECT_TRUE(form.previewMessage->isVisible());
     EXPECT_FALSE(form.previewPlayer->isVisible());
@@ -175,6 +176,74 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     EXPECT_EQ(dialog->Preview().GetMovie(), nullptr);
 }
 
+TEST_F(MusicFinderWindowTest, WhateverMovesTheHighlightMovesTheCueThatOpens)
+{
+    auto dialog = Open();
+    Ui::WMusicFinderDlg& form = dialog->Form();
+    WCueListCtrl& list = *form.cueList;
+    const auto highlighted = [&] {
+        const SCueInfo* cue = list.GetCueAt(list.currentIndex().row());
+        return cue ? cue->GetName() : std::string("(none)");
+    };
+    ClickRow(*dialog, "Dawn");
+    ASSERT_EQ(dialog->Model().SelectedCue()->GetName(), "Dawn");
+    // Each key moves the highlight; the details and the cue Open takes follow it.
+    struct Step { Qt::Key key; Qt::KeyboardModifiers modifiers; const char* cue; };
+    const Step steps[] = {{Qt::Key_End, Qt::ControlModifier, "Gone"}, {Qt::Key_Home, Qt::NoModifier, "Chase"},
+                          {Qt::Key_PageDown, Qt::NoModifier, "Gone"},  {Qt::Key_Up, Qt::NoModifier, "Echo"},
+                          {Qt::Key_D, Qt::NoModifier, "Dawn"},         {Qt::Key_R, Qt::NoModifier, "Drift"}};
+    for (const Step& step : steps) {
+        QTest::keyClick(&list, step.key, step.modifiers);
+        EXPECT_EQ(highlighted(), step.cue);
+        ASSERT_NE(dialog->Model().SelectedCue(), nullptr);
+        EXPECT_EQ(dialog->Model().SelectedCue()->GetName(), step.cue) << "after key " << step.key;
+        EXPECT_EQ(form.detailsGroup->title().toStdString(), step.cue);
+    }
+    QTest::mouseClick(form.openButton, Qt::LeftButton);
+    ASSERT_EQ(target.opened.size(), 1u);
+    EXPECT_EQ(target.opened[0].rfind("Drift at ", 0), 0u) << target.opened[0];
+}
+
+TEST_F(MusicFinderWindowTest, TheCueListSortsByItsHeadersKeepingTheSelectedCueInView)
+{
+    OpenCatalogue(catalogue_test::MakeCatalogue(20, 50));
+    std::vector<SCueInfo> cues;
+    WCueListCtrl list;
+    list.resize(400, 200);
+    list.SetCues(&cues);
+    list.show();
+    EXPECT_EQ(list.GetItemCount(), 0) << "an empty vector: no rows, nothing sorted";
+    EXPECT_EQ(list.GetCueAt(0), nullptr);
+    EXPECT_EQ(list.model()->headerData(kCueColumnLibrary, Qt::Horizontal).toString(), "Library");
+    list.SetCDWording(true);
+    EXPECT_EQ(list.model()->headerData(kCueColumnLibrary, Qt::Horizontal).toString(), "CD");
+
+    list.ClearIndex();
+    manager->QueryCues(kCueQueryAll, {}, cues);
+    list.Refresh();
+    ASSERT_EQ(list.GetItemCount(), int(cues.size()));
+    ASSERT_GT(cues.size(), 100u);
+    EXPECT_EQ(list.model()->index(0, kCueColumnTitle).data().toString().toStdString(), list.GetCueAt(0)->GetName());
+    EXPECT_TRUE(list.SortState().HasSortArrows());
+    EXPECT_TRUE(list.SortState().HasShading());
+
+    // A cue far down the list selected; the title header (sorted ascending) turns the order round,
+    // and the cue stays selected and in view.
+    const int row = list.GetItemCount() - 3;
+    const std::string name = list.GetCueAt(row)->GetName();
+    list.SelectRow(row);
+    QHeaderView& header = *list.horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(header.sectionViewportPosition(0) + 10, header.height() / 2));
+    EXPECT_EQ(list.SortState().GetSortColumn(), -1);
+    EXPECT_GE(FoldForSort(list.GetCueAt(0)->GetName()), FoldForSort(list.GetCueAt(1)->GetName()));
+    ASSERT_NE(list.GetCueAt(list.GetSelectedRow()), nullptr);
+    EXPECT_EQ(list.GetCueAt(list.GetSelectedRow())->GetName(), name);
+    EXPECT_EQ(list.GetSelectedRow(), list.FindRowOfCue(*list.GetCueAt(list.GetSelectedRow())));
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(list.GetSelectedRow(), 0)).center()));
+    EXPECT_EQ(list.RowOfIndex(-1), -1);
+    Grab(list, "cue-list");
+}
+
 TEST_F(MusicFinderWindowTest, TheSearchFieldHasTheFocusWhenTheFinderOpens)
 {
     auto dialog = Open();
@@ -199,7 +268,7 @@ TEST_F(MusicFinderWindowTest, ButtonMenusAndPickMode)
     EXPECT_EQ(form.openButton->text().toStdString(), "Select");
     EXPECT_EQ(form.doneButton->text().toStdString(), "Cancel");
     EXPECT_FALSE(form.addAtCheck->isVisible());
-    EXPECT_EQ(form.cueList->SelectedRow(), dialog->Model().List().FindRowByName("Drift"));
+    EXPECT_EQ(form.cueList->GetSelectedRow(), dialog->Model().List().FindRowByName("Drift"));
 
     // The menu offers the choices with the current one checked; choosing it changes nothing.
     std::vector<std::string> offered;
@@ -235,6 +304,10 @@ TEST_F(MusicFinderWindowTest, TheMoreInfoSheetEditsNotesAndListsCredits)
     sheet.show();
     Ui::WMusicFinderMoreInfoSheet& form = sheet.Form();
     EXPECT_EQ(sheet.windowTitle().toStdString(), "Additional \"Dawn\" Properties");
+    // Its three pages, in order.
+    EXPECT_NE(qobject_cast<WMusicFinderMoreInfoUserNotesPage*>(form.pages->widget(0)), nullptr);
+    EXPECT_NE(qobject_cast<WMusicFinderMoreInfoComposerPage*>(form.pages->widget(1)), nullptr);
+    EXPECT_NE(qobject_cast<WMusicFinderMoreInfoLicensePage*>(form.pages->widget(2)), nullptr);
     EXPECT_EQ(form.notesEdit->toPlainText().toStdString(), "use for the intro");
     form.notesEdit->selectAll();
     QTest::keyClicks(form.notesEdit, "opening titles");

@@ -4,7 +4,7 @@
 
 #include "foundation/SampleTime.h"
 #include "foundation/ui/WClickableText.h"
-#include "shell/ui/WListCtrlEx.h"
+#include "foundation/ui/WListCtrlEx.h"
 #include "foundation/ui/WMultiFieldEdit.h"
 
 #include <QDialog>
@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 using FieldControlsWidgetTest = QtWidgetTest;
 
@@ -59,32 +62,79 @@ TEST_F(FieldControlsWidgetTest, TimeEditTakesTypedDigitsArrowsAndClicks)
     DisplayFrameRate = previousRate;
 }
 
+namespace {
+
+/** A report list over a table of texts it never copies: it counts the cells it is asked for and
+    keeps its own order of the rows, sorted by the texts of the clicked column (numbers by value). */
+class TextList final : public WListCtrlEx
+{
+public:
+    TextList(std::vector<QStringList> rows, const QStringList& titles, bool sorted = true) : m_table(std::move(rows))
+    {
+        for (int column = 0; column < titles.size(); ++column)
+            InsertColumn(column, titles[column]);
+        if (sorted) {
+            Sort();
+            return;
+        }
+        m_order.resize(m_table.size());
+        for (size_t row = 0; row < m_order.size(); ++row)
+            m_order[row] = int(row);
+        SetItemCount(int(m_order.size()));
+    }
+    void Sort()
+    {
+        const auto less = [this](int a, int b, int column) {
+            const QString& left = m_table[size_t(a)][column];
+            const QString& right = m_table[size_t(b)][column];
+            bool numbers = false, second = false;
+            const double x = left.toDouble(&numbers), y = right.toDouble(&second);
+            return numbers && second ? x < y : QString::localeAwareCompare(left, right) < 0;
+        };
+        m_order = SortState().Order(int(m_table.size()), less);
+        SetItemCount(int(m_order.size()));
+    }
+    QString Text(int row, int column) const { return GetItemText(row, column); }
+    QIcon image;
+    mutable int asked = 0;
+
+protected:
+    QString GetItemText(int row, int column) const override
+    {
+        ++asked;
+        return m_table[size_t(m_order[size_t(row)])][column];
+    }
+    QIcon GetItemImage(int) const override { return image; }
+    void HeaderClicked(int) override { Sort(); }
+
+private:
+    std::vector<QStringList> m_table;
+    std::vector<int> m_order;
+};
+
+} // namespace
+
 TEST_F(FieldControlsWidgetTest, ReportListSortsByClickedHeaderAndShadesThatColumn)
 {
-    WListCtrlEx list;
-    list.setHeaderLabels({"Title", "Length", "Library"});
-    const char* rows[][3] = {{"Drive", "30", "Urban"}, {"Anthem", "125", "Epic"}, {"Calm", "9", "Ambient"}};
-    for (const auto& row : rows)
-        list.addTopLevelItem(new QTreeWidgetItem(QStringList{row[0], row[1], row[2]}));
+    const QString longTitle = QString("A very long title that cannot fit ").repeated(4);
+    TextList list({{"Drive", "30", "Urban"}, {"Anthem", "125", "Epic"}, {"Calm", "9", longTitle}},
+                  {"Title", "Length", "Library"});
     list.SetSortArrows(true);
     list.SetSortColumnShading(true);
-    QObject::connect(&list, &WListCtrlEx::SortChanged, &list, [&list] { list.SortByText(); });
     list.resize(420, 200);
     list.show();
-    list.SortByText();
-    EXPECT_EQ(list.topLevelItem(0)->text(0), "Anthem");
+    EXPECT_EQ(list.Text(0, 0), "Anthem");
 
-    QHeaderView* header = list.header();
+    QHeaderView* header = list.horizontalHeader();
     const QPoint lengthHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lengthHeader);
     EXPECT_EQ(list.SortState().GetSortColumn(), 2);
-    EXPECT_EQ(header->sortIndicatorSection(), 1);
-    EXPECT_EQ(list.topLevelItem(0)->text(1), "9") << "numbers sort by value";
-    EXPECT_EQ(list.topLevelItem(2)->text(1), "125");
+    EXPECT_EQ(list.Text(0, 1), "9") << "numbers sort by value";
+    EXPECT_EQ(list.Text(2, 1), "125");
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lengthHeader);
     EXPECT_EQ(list.SortState().GetSortColumn(), -2);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(list.topLevelItem(0)->text(1), "125");
+    EXPECT_EQ(list.Text(0, 1), "125");
+    EXPECT_FALSE(header->isSortIndicatorShown()) << "the list draws its own arrows";
     // The descending arrow (its wide row on top) at the right of the sorted column's header only.
     const QImage headerShot = header->viewport()->grab().toImage();
     const QColor grey = header->palette().color(QPalette::Disabled, QPalette::Text);
@@ -95,45 +145,78 @@ TEST_F(FieldControlsWidgetTest, ReportListSortsByClickedHeaderAndShadesThatColum
     EXPECT_EQ(arrowTop(1), grey);
     EXPECT_NE(arrowTop(2), grey);
 
-    // The sorted column's cells are on the shade, the others on the list's background.
+    // The sorted column's cells are on the shade, down to the bottom of the list, the others on
+    // the list's background; a text too long for its column ends 6 pixels before the column's edge.
     Grab(list, "report-list");
     const QImage shot = list.viewport()->grab().toImage();
     const QRect lengthCell = list.visualRect(list.model()->index(0, 1));
-    const QRect libraryCell = list.visualRect(list.model()->index(0, 2));
     const SColor shade = list.SortState().GetShade();
-    EXPECT_EQ(shot.pixelColor(lengthCell.right() - 4, lengthCell.center().y()), QColor(shade.red, shade.green, shade.blue));
-    EXPECT_EQ(shot.pixelColor(libraryCell.right() - 4, libraryCell.center().y()), list.palette().color(QPalette::Base));
+    const QColor shaded(shade.red, shade.green, shade.blue);
+    const QColor base = list.palette().color(QPalette::Base);
+    EXPECT_EQ(shot.pixelColor(lengthCell.right() - 4, lengthCell.center().y()), shaded);
+    EXPECT_EQ(shot.pixelColor(lengthCell.center().x(), list.viewport()->height() - 3), shaded) << "below the rows";
+    const int longRow = [&] {
+        for (int row = 0; row < 3; ++row)
+            if (list.Text(row, 2) == longTitle)
+                return row;
+        return -1;
+    }();
+    ASSERT_GE(longRow, 0);
+    list.selectionModel()->clear();
+    const QImage plain = list.viewport()->grab().toImage();
+    const QRect longCell = list.visualRect(list.model()->index(longRow, 2));
+    bool inked = false, margin = false;
+    for (int x = longCell.left(); x <= longCell.right(); ++x)
+        for (int y = longCell.top(); y <= longCell.bottom(); ++y)
+            if (plain.pixelColor(x, y) != base)
+                (x > longCell.right() - 6 ? margin : inked) = true;
+    EXPECT_TRUE(inked);
+    EXPECT_FALSE(margin) << "the text stops 6 pixels before the column's edge";
+}
+
+TEST_F(FieldControlsWidgetTest, ReportListAsksOnlyForTheRowsItShows)
+{
+    std::vector<QStringList> rows(100000, QStringList{"row", "x"});
+    TextList list(std::move(rows), {"Number", "Letter"}, false);
+    list.resize(300, 200);
+    list.show();
+    list.asked = 0;
+    list.viewport()->grab();
+    EXPECT_GT(list.asked, 0);
+    EXPECT_LT(list.asked, 200) << "only the rows in view are asked for";
+    list.SelectRow(99999);
+    EXPECT_EQ(list.GetSelectedRow(), 99999);
+    EXPECT_TRUE(list.viewport()->rect().intersects(list.visualRect(list.model()->index(99999, 0)))) << "scrolled into view";
 }
 
 TEST_F(FieldControlsWidgetTest, ReportListTracksHotRowsAndKeepsImagesLeft)
 {
-    WListCtrlEx list;
-    list.setHeaderLabels({"Title", "Length", "Library"});
-    for (const char* title : {"Drive", "Anthem"}) {
-        auto* item = new QTreeWidgetItem(QStringList{title, "30", "Urban"});
-        QPixmap disc(12, 12);
-        disc.fill(QColor(200, 40, 40));
-        item->setIcon(0, QIcon(disc));
-        list.addTopLevelItem(item);
-    }
+    TextList list({{"Drive", "30", "Urban"}, {"Anthem", "30", "Urban"}}, {"Title", "Length", "Library"});
+    QPixmap disc(12, 12);
+    disc.fill(QColor(200, 40, 40));
+    list.image = QIcon(disc);
     list.resize(360, 150);
     list.show();
     EXPECT_FALSE(list.KeepLabelLeft(true)) << "only a list that draws its own rows";
     list.SetOwnerDrawn(true);
     EXPECT_TRUE(list.KeepLabelLeft(true));
-    list.SetExtendedStyles(0, SListRowStyle::kOneClickActivate | SListRowStyle::kUnderlineHot);
 
+    // Two-click activation: only a selected row becomes hot.
+    list.SetExtendedStyles(0, SListRowStyle::kTwoClickActivate);
     const QRect title = list.visualRect(list.model()->index(1, 0));
     QTest::mouseMove(list.viewport(), title.center());
+    EXPECT_EQ(list.RowStyle().GetHotItem(), -1);
+    list.SetExtendedStyles(0, SListRowStyle::kOneClickActivate | SListRowStyle::kUnderlineHot);
+    QTest::mouseMove(list.viewport(), title.center() + QPoint(1, 0));
     EXPECT_EQ(list.RowStyle().GetHotItem(), 1);
     EXPECT_EQ(list.viewport()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(list.viewport(), list.visualRect(list.model()->index(1, 1)).center());
     EXPECT_EQ(list.RowStyle().GetHotItem(), -1) << "off the label no row is hot";
 
     // Column 0 dragged behind column 1: the images stay in the first displayed column.
-    list.header()->moveSection(0, 1);
+    list.horizontalHeader()->moveSection(0, 1);
     EXPECT_EQ(list.LabelColumn(), 1);
-    const QImage shot = Grab(list, "report-list-label-left");
+    const QImage shot = list.viewport()->grab().toImage();
     const QRect first = list.visualRect(list.model()->index(0, 1));
     const QRect moved = list.visualRect(list.model()->index(0, 0));
     const auto hasRed = [&](const QRect& cell) {
@@ -142,13 +225,14 @@ TEST_F(FieldControlsWidgetTest, ReportListTracksHotRowsAndKeepsImagesLeft)
                 return true;
         return false;
     };
-    EXPECT_TRUE(hasRed(first.translated(0, list.header()->height())));
-    EXPECT_FALSE(hasRed(moved.translated(0, list.header()->height())));
+    EXPECT_TRUE(hasRed(first));
+    EXPECT_FALSE(hasRed(moved));
 
-    // Ctrl + the numeric pad's plus sizes column 0 to its longest text and 6 pixels each side.
+    // Ctrl + the numeric pad's plus sizes column 0 to its longest text and 6 pixels each side, the
+    // first displayed column to its text after the images.
     QTest::keyClick(&list, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(list.columnWidth(0), list.fontMetrics().horizontalAdvance("Anthem") + 12);
-    EXPECT_GT(list.columnWidth(1), list.fontMetrics().horizontalAdvance("30") + 8) << "room for the images";
+    EXPECT_EQ(list.columnWidth(1), list.fontMetrics().horizontalAdvance("30") + 2 + 16 + 2 + 2 + 6);
 }
 
 TEST_F(FieldControlsWidgetTest, ClickableTextHoversClicksAndGrowsByItsAlignment)

@@ -42,6 +42,68 @@ def changes(session, main, wait=1.0):
     return movie_area(session, main) != first
 
 
+def wait_screen(session, window, area, until, timeout=15.0):
+    """Grabs the area (x, y, width, height inside the window) until `until(pixels)` holds; the
+    pixels then, or None when the time ran out."""
+    x, y, _, _ = session.geometry(window)
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pixels = session.grab(x + area[0], y + area[1], area[2], area[3])
+        if until(pixels):
+            return pixels
+        time.sleep(0.1)
+    return None
+
+
+def finder_inserts_the_highlighted_cue(session, program, env):
+    """Page Down in the finder moves the highlight, and Open puts in the highlighted cue, not the one
+    clicked before: a start of its own with an empty project, saved as a project of its own, whose
+    file names the sound file of the cue put in. The demo cues sorted by title run from "Bright
+    Morning" (demo07) to "Village Waltz" (demo05)."""
+    project = os.path.join(session.home, "Highlighted Cue.seq")
+    cue_list = (11, 225, 520, 160)      # the finder's cue list, where its rows show
+    details = (545, 205, 330, 140)      # the details of the selected cue: its name and values
+    session.run_program(program, env)
+    main_window = session.wait_window("^Tunara Pro - ", 30)
+    session.activate(main_window)
+    session.key("ctrl+m")
+    finder = session.wait_window("^Tonvale Corvio$")
+    # The rows are shown when the list holds still with something drawn in it.
+    last = [None]
+
+    def settled(pixels):
+        still = pixels == last[0] and len(set(pixels)) > 1
+        last[0] = pixels
+        return still
+    check(wait_screen(session, finder, cue_list, settled) is not None, "the finder lists the demo cues")
+    empty = wait_screen(session, finder, details, lambda pixels: True)
+    session.click(finder, 74, 236)                      # row 0: Bright Morning
+    clicked = wait_screen(session, finder, details, lambda pixels: pixels != empty)
+    check(clicked is not None, "a click on the first cue shows its details")
+    session.key("Next", "Next", "Next")                 # Page Down to the last row: Village Waltz
+    check(wait_screen(session, finder, details, lambda pixels: pixels != clicked) is not None,
+          "Page Down moves the details to the highlighted cue")
+    session.click(finder, 760, 577)                     # Open: into the soundtrack at the playhead
+    session.click(finder, 847, 577)                     # Done
+    check(session.wait_gone(finder), "the finder closes")
+    session.activate(main_window)
+    session.key("ctrl+s")
+    saver = session.wait_window("^Save Project$")
+    session.type(project)
+    session.key("Return")
+    end = time.monotonic() + 15
+    while not os.path.exists(project) and time.monotonic() < end:
+        time.sleep(0.1)
+    written = open(project, "rb").read() if os.path.exists(project) else b""
+    check(session.wait_gone(saver) and written != b"", "the project with the highlighted cue is saved")
+    check(b"demo05" in written and b"demo07" not in written,
+          "Open put in the highlighted cue (Village Waltz), not the one clicked before")
+    session.activate(main_window)
+    session.key("alt+F4")
+    if not check(session.program_exited(10), "the project with the highlighted cue closes without a question"):
+        session.quit_program(force=True)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     if "--skip" in sys.argv:
@@ -178,6 +240,8 @@ def main():
         session.activate(main_window)
         session.key("alt+F4")
         check(session.program_exited(10), "the reopened project closes without a question")
+
+        finder_inserts_the_highlighted_cue(session, program, env)
     except SessionError as error:
         check(False, str(error))
         session.screenshot(os.path.join(os.environ.get("TUNARA_OUTSIDE_SHOTS", "/tmp"), "outside-failure.png"))

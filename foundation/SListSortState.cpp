@@ -1,4 +1,4 @@
-#include "shell/SListSortState.h"
+#include "foundation/SListSortState.h"
 
 #include <algorithm>
 #include <cstdlib>

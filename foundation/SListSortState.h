@@ -1,7 +1,7 @@
 // The sort state of the program's report lists: which column sorts and in which direction (the
 // header's arrows), whether the sorted column is shaded and in which colour, and the row order the
 // state gives. A header click on the sorted column turns its direction, on another column sorts by
-// that column ascending. No Qt here; the list is shell/ui/WListCtrlEx.h.
+// that column ascending. No Qt here; the list is foundation/ui/WListCtrlEx.h.
 #pragma once
 
 #include "foundation/SDrawing.h"

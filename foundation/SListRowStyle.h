@@ -2,7 +2,7 @@
 // keeps itself (one-click activation 0x40, two-click activation 0x80, underline-hot 0x800), the
 // hot row they make under the mouse, which rows are underlined, and "keep label left": with column
 // 0 dragged away from the left edge, the row's images stay in the first displayed column. No Qt
-// here; the list is shell/ui/WListCtrlEx.h.
+// here; the list is foundation/ui/WListCtrlEx.h.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@ class SListRowStyle
 {
 public:
     enum : uint32_t {
+        kFullRowSelect = 0x20,  // the highlight covers the whole row, not only the label's text
         kOneClickActivate = 0x40,
         kTwoClickActivate = 0x80,
         kUnderlineHot = 0x800,
@@ -23,6 +24,7 @@ public:
     uint32_t GetExtendedStyles() const { return m_styles; }
     /** True when a hot-tracking style is set. */
     bool IsTracking() const { return (m_styles & kHotStyles) != 0; }
+    bool IsFullRowSelect() const { return (m_styles & kFullRowSelect) != 0; }
 
     /** The mouse is over `row` (-1: no row), on its image or label or elsewhere in it; `selected`
         tells whether that row is selected. True when the hot row changed (both rows repaint). */

@@ -1,7 +1,7 @@
 // The report list's sort state (header clicks, arrows, the shade of the sorted column, row order)
 // and its row styles (extended styles, hot rows, the label kept left).
-#include "shell/SListRowStyle.h"
-#include "shell/SListSortState.h"
+#include "foundation/SListRowStyle.h"
+#include "foundation/SListSortState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/SListRowStyle.h"
+#include "foundation/SListRowStyle.h"
 
 uint32_t SListRowStyle::SetExtendedStyles(uint32_t mask, uint32_t styles)
 {
