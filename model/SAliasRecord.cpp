@@ -23,10 +23,16 @@ bool IsFileAt(const std::string& path)
     return spec.IsFile() && spec.ExistsLocally();
 }
 
+/** A name read from a record that stays in the folder it is looked for in. */
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 /** The file `name` in `folder` when it is there and (with a stored size) of that size. */
 bool FindNamed(const SAliasRecord& record, const std::string& folder, const std::string& name, SFileSpec& file)
 {
-    if (folder.empty() || name.empty())
+    if (folder.empty() || !IsPlainName(name))
         return false;
     SFileSpec candidate;
     candidate.SetFolderAndName(folder, name);
@@ -145,7 +151,7 @@ SFileSpec SLocator::Locate(std::span<const uint8_t> alias, bool askLibrary, cons
         const std::string lastFolder = SFileSpec(record.path).GetLastFolderName();
         if (FindNamed(record, folder, record.name, file))
             return file;
-        if (!lastFolder.empty() && lastFolder != "/" && FindNamed(record, folder + lastFolder + "/", record.name, file))
+        if (IsPlainName(lastFolder) && FindNamed(record, folder + lastFolder + "/", record.name, file))
             return file;
     }
     if (askUser && AskUser(record, folder, file) && file.ExistsLocally())

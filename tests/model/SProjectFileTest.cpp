@@ -649,6 +649,19 @@ TEST_F(ProjectFileTest, AliasRecordsResolveByPathThenNeverGuess)
 
     const CBytes junk{0, 0, 0, 9, 1};
     EXPECT_EQ(SetFromAlias(found, junk), -50);
+
+    // Records come from files: a stored name, last folder or levels that would climb out of the
+    // project's folder by "..", rather than by levels the record counts, find nothing there.
+    WriteSound(folder, "Loose.wav", 10);
+    const SAliasRecord hostile[] = {
+        {"/gone/Loose.wav", "", "", "../Loose.wav", 0, {}},
+        {"/gone/../Loose.wav", "", "", "Loose.wav", 0, {}},
+        {"/gone/a/../../Loose.wav", "", "", "Loose.wav", 0, {0, 4}},
+    };
+    for (const SAliasRecord& record : hostile) {
+        SCOPED_TRACE(record.path + " " + record.name);
+        EXPECT_FALSE(locator.Locate(*record.ToBytes(), false, SFileSpec(folder / "Project/", true), false).IsSet());
+    }
 }
 
 } // namespace
