@@ -4,6 +4,7 @@
 #include "foundation/SFileChooser.h"
 #include "foundation/SFourCharCode.h"
 #include "model/SSequenceManager.h"
+#include "platform/fs/SFileSystem.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ constexpr SAtomType kAtomLevelsUp = FourCC("lvUp");
 constexpr SAtomType kAtomLevelsDown = FourCC("lvDn");
 constexpr int32_t kAliasVersion = 0x00010000;
 
+/** A file is there: no folder, device or pipe, whatever the path's spelling says. */
 bool IsFileAt(const std::string& path)
 {
-    const SFileSpec spec(path);
-    return spec.IsFile() && spec.ExistsLocally();
+    return !path.empty() && fsys::KindOf(path) == fsys::SKind::kFile;
 }
 
 /** A name read from a record that stays in the folder it is looked for in. */
@@ -36,7 +37,7 @@ bool FindNamed(const SAliasRecord& record, const std::string& folder, const std:
         return false;
     SFileSpec candidate;
     candidate.SetFolderAndName(folder, name);
-    if (!candidate.ExistsLocally() || !candidate.IsFile())
+    if (!IsFileAt(candidate.GetFullPath()))
         return false;
     if (record.size != 0 && candidate.GetFileSize() != record.size)
         return false;

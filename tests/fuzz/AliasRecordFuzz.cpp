@@ -6,11 +6,13 @@
 //    private text file and a sound file reachable by levels: a movie that opens takes sound in
 //    place from another file only inside that file's sample data.
 //  - odd: a project's alias record, located from a project folder that moved (nobody is asked): a
-//    file found has the record's name and (when stored) its size, and its record reads back the
-//    same.
+//    file found is a file (no folder, device or pipe), and one found other than by the record's
+//    own path has the record's name and (when stored) its size. (The project-items target reads
+//    records back.)
 #include "FuzzInput.h"
 
 #include "model/SAliasRecord.h"
+#include "platform/fs/SFileSystem.h"
 #include "platform/fs/SPathLevels.h"
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieFile.h"
@@ -177,16 +179,14 @@ void ProjectRecord(std::span<const uint8_t> bytes)
     SAliasRecord record;
     if (!record.FromBytes(bytes))
         return;
-    const std::optional<SAtomBytes> written = record.ToBytes();
-    Require(written.has_value());
-    SAliasRecord again;
-    Require(again.FromBytes(*written) && again.levels.up == record.levels.up && again.levels.down == record.levels.down);
     if (const std::string reached = fsys::FollowLevels(home.projectFolder, record.path, record.levels); !reached.empty())
         RequireFollowed(reached, home.projectFolder, record.path);
     SLocator locator(nullptr);
     const SFileSpec found = locator.Locate(bytes, false, SFileSpec(home.projectFolder, true), false);
+    // A file, whichever way it was found (never a folder, a device or a pipe).
+    Require(!found.IsSet() || fsys::KindOf(found.GetFullPath()) == fsys::SKind::kFile);
     if (found.IsSet() && found.GetFullPath() != record.path) {
-        Require(found.ExistsLocally() && found.GetName() == record.name);
+        Require(found.GetName() == record.name);
         Require(record.size == 0 || found.GetFileSize() == record.size);
     }
 }

@@ -662,6 +662,16 @@ TEST_F(ProjectFileTest, AliasRecordsResolveByPathThenNeverGuess)
         SCOPED_TRACE(record.path + " " + record.name);
         EXPECT_FALSE(locator.Locate(*record.ToBytes(), false, SFileSpec(folder / "Project/", true), false).IsSet());
     }
+
+    // A folder is no file, however the path is spelled: at the stored path or beside the project.
+    fs::create_directories(folder / "Project/Folder.wav");
+    for (const std::string& path : {"/" + folder / "Project/Folder.wav", folder / "Gone/Folder.wav"}) {
+        SCOPED_TRACE(path);
+        const auto record = MakeAlias(SFileSpec(path));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(SetFromAlias(found, *record), -43);
+        EXPECT_FALSE(locator.Locate(*record, false, SFileSpec(folder / "Project/", true), false).IsSet());
+    }
 }
 
 } // namespace
