@@ -4,6 +4,7 @@
 #include "foundation/SFileChooser.h"
 #include "foundation/SFourCharCode.h"
 #include "model/SSequenceManager.h"
+#include "platform/fs/SFileSystem.h"
 
 namespace {
 
@@ -13,22 +14,30 @@ constexpr SAtomType kAtomVolumePath = FourCC("vpth");
 constexpr SAtomType kAtomName = FourCC("name");
 constexpr SAtomType kAtomSizeHigh = FourCC("sizH");
 constexpr SAtomType kAtomSizeLow = FourCC("sizL");
+constexpr SAtomType kAtomLevelsUp = FourCC("lvUp");
+constexpr SAtomType kAtomLevelsDown = FourCC("lvDn");
 constexpr int32_t kAliasVersion = 0x00010000;
 
+/** A file is there: no folder, device or pipe, whatever the path's spelling says. */
 bool IsFileAt(const std::string& path)
 {
-    const SFileSpec spec(path);
-    return spec.IsFile() && spec.ExistsLocally();
+    return !path.empty() && fsys::KindOf(path) == fsys::SKind::kFile;
+}
+
+/** A name read from a record that stays in the folder it is looked for in. */
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 /** The file `name` in `folder` when it is there and (with a stored size) of that size. */
 bool FindNamed(const SAliasRecord& record, const std::string& folder, const std::string& name, SFileSpec& file)
 {
-    if (folder.empty() || name.empty())
+    if (folder.empty() || !IsPlainName(name))
         return false;
     SFileSpec candidate;
     candidate.SetFolderAndName(folder, name);
-    if (!candidate.ExistsLocally() || !candidate.IsFile())
+    if (!IsFileAt(candidate.GetFullPath()))
         return false;
     if (record.size != 0 && candidate.GetFileSize() != record.size)
         return false;
@@ -38,7 +47,7 @@ bool FindNamed(const SAliasRecord& record, const std::string& folder, const std:
 
 } // namespace
 
-SAliasRecord SAliasRecord::Of(const SFileSpec& file)
+SAliasRecord SAliasRecord::Of(const SFileSpec& file, const SFileSpec& projectFolder)
 {
     SAliasRecord record;
     record.path = file.GetFullPath();
@@ -49,6 +58,8 @@ SAliasRecord SAliasRecord::Of(const SFileSpec& file)
     const std::string root = parser.GetDriveRoot();
     if (!record.volumeLabel.empty() && !root.empty() && record.path.starts_with(root))
         record.volumePath = record.path.substr(root.size());
+    if (projectFolder.IsSet() && !projectFolder.IsURL())
+        record.levels = fsys::LevelsBetween(projectFolder.GetFolderPath(), record.path);
     return record;
 }
 
@@ -62,6 +73,9 @@ std::optional<SAtomBytes> SAliasRecord::ToBytes() const
         cursor.AddString(kAtomName, name) != kAtomNoErr ||
         cursor.AddInt(kAtomSizeHigh, int32_t(uint32_t(size >> 32))) != kAtomNoErr ||
         cursor.AddInt(kAtomSizeLow, int32_t(uint32_t(size))) != kAtomNoErr)
+        return std::nullopt;
+    if (levels.down > 0 && (cursor.AddInt(kAtomLevelsUp, int32_t(levels.up)) != kAtomNoErr ||
+                            cursor.AddInt(kAtomLevelsDown, int32_t(levels.down)) != kAtomNoErr))
         return std::nullopt;
     return cursor.GetContainer()->Flatten();
 }
@@ -81,15 +95,18 @@ bool SAliasRecord::FromBytes(std::span<const uint8_t> bytes)
     if (read.name.empty())
         read.name = SFileSpec(read.path).GetName();
     read.size = (uint64_t(uint32_t(cursor.GetInt(kAtomSizeHigh))) << 32) | uint32_t(cursor.GetInt(kAtomSizeLow));
+    const int32_t up = cursor.GetInt(kAtomLevelsUp), down = cursor.GetInt(kAtomLevelsDown);
+    if (up >= 0 && down > 0)
+        read.levels = fsys::SPathLevels{uint32_t(up), uint32_t(down)};
     *this = std::move(read);
     return true;
 }
 
-std::optional<SAtomBytes> MakeAlias(const SFileSpec& file)
+std::optional<SAtomBytes> MakeAlias(const SFileSpec& file, const SFileSpec& projectFolder)
 {
     if (!file.IsSet() || file.IsURL())
         return std::nullopt;
-    return SAliasRecord::Of(file).ToBytes();
+    return SAliasRecord::Of(file, projectFolder).ToBytes();
 }
 
 int SetFromAlias(SFileSpec& file, std::span<const uint8_t> alias)
@@ -111,7 +128,8 @@ int SetFromAlias(SFileSpec& file, std::span<const uint8_t> alias)
     return -43;
 }
 
-SFileSpec SLocator::Locate(std::span<const uint8_t> alias, bool askLibrary, const SFileSpec& projectFolder)
+SFileSpec SLocator::Locate(std::span<const uint8_t> alias, bool askLibrary, const SFileSpec& projectFolder,
+                           bool askUser)
 {
     SFileSpec file;
     const int code = SetFromAlias(file, alias);
@@ -122,16 +140,22 @@ SFileSpec SLocator::Locate(std::span<const uint8_t> alias, bool askLibrary, cons
         return {};
     if (askLibrary && FindLibraryFile(record, file) && file.ExistsLocally())
         return file;
-    if (projectFolder.IsSet()) {
+    const std::string folder = projectFolder.IsSet() && !projectFolder.IsURL() ? projectFolder.GetFolderPath() : std::string();
+    if (!folder.empty()) {
+        // The project folder moved or copied with its sounds: the same levels from its new place,
+        // leading to a file of the stored name (and size).
+        if (const SFileSpec reached(fsys::FollowLevels(folder, record.path, record.levels));
+            reached.IsSet() && reached.GetName() == record.name &&
+            FindNamed(record, reached.GetFolderPath(), reached.GetName(), file))
+            return file;
         // The file beside the project, or its folder moved next to the project.
-        const std::string folder = projectFolder.GetFolderPath();
         const std::string lastFolder = SFileSpec(record.path).GetLastFolderName();
         if (FindNamed(record, folder, record.name, file))
             return file;
-        if (!lastFolder.empty() && lastFolder != "/" && FindNamed(record, folder + lastFolder + "/", record.name, file))
+        if (IsPlainName(lastFolder) && FindNamed(record, folder + lastFolder + "/", record.name, file))
             return file;
     }
-    if (AskUser(record, file) && file.ExistsLocally())
+    if (askUser && AskUser(record, folder, file) && file.ExistsLocally())
         return file;
     return {};
 }
@@ -143,11 +167,12 @@ bool SLocator::FindLibraryFile(const SAliasRecord& record, SFileSpec& file)
     return m_library && m_library->FindLibraryFile(SFileSpec(record.name).GetTitle(), file);
 }
 
-bool SLocator::AskUser(const SAliasRecord& record, SFileSpec& file)
+bool SLocator::AskUser(const SAliasRecord& record, const std::string& startFolder, SFileSpec& file)
 {
     SFileDialogRequest request;
     request.kind = SFileDialogRequest::kOpen;
     request.title = "Locate:  " + record.name;
+    request.startFolder = startFolder;
     request.filters = {{"All Files", "*.*"}};
     std::string path;
     if (!GetFileDialogs().Run(request, path) || path.empty())

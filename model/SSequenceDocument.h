@@ -316,12 +316,14 @@ public:
         context 'SvSq'; the document keeps its file and stays modified). */
     int SaveProject(const SFileSpec& file, bool newFile);
     /** Writes the model into a movie's user data: 'marK', 'volU', 'sDoc' and 'filL' (or 'Chop'
-        for the blocking document), 'seqL', 'sVer'. 0, or the failure of writing the element list
-        (the project would not hold the soundtrack as it is). */
-    [[nodiscard]] int WriteProjectUserData(SMovieWrapper& movie);
+        for the blocking document), 'seqL', 'sVer'; the files' records hold where each lies seen
+        from the folder of the project `file`. 0, or the failure of writing the element list (the
+        project would not hold the soundtrack as it is). */
+    [[nodiscard]] int WriteProjectUserData(SMovieWrapper& movie, const SFileSpec& file);
     /** Opens a project (an ".XML" file goes to ImportEditorProject). 0, the code of opening the
         movie (shown with context 'OpSq'), or -43 when a sound file of the project cannot be found
-        ("QM_CANT_OPEN_PROJECT"; nothing but those sources was read). */
+        ("QM_CANT_OPEN_PROJECT" naming every missing file; nothing was read and the sources opened
+        for it are closed again). */
     int OpenProject(const SFileSpec& file);
     /** Reads the items of an opened project movie into the document; 0, or -43 when a listed
         sound file cannot be found (sources newly opened for it are closed again). */

@@ -148,7 +148,7 @@ int SSequenceDocument::SaveProject(const SFileSpec& file, bool /*newFile*/)
             track->NewMedia(FourCC("soun"), 44100, CDataRef::InMemory());
     }
     if (code == 0)
-        code = WriteProjectUserData(project);
+        code = WriteProjectUserData(project, file);
     if (code == 0)
         code = project.WriteMovieResource(128, openMovies);
     project.DisposeMovie();
@@ -167,8 +167,9 @@ int SSequenceDocument::SaveProject(const SFileSpec& file, bool /*newFile*/)
     return 0;
 }
 
-int SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
+int SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie, const SFileSpec& file)
 {
+    const SFileSpec projectFolder = file.IsSet() ? file.GetFolder() : SFileSpec();
     CUserData* data = movie.GetUserData();
     if (!data)
         return 0;
@@ -192,7 +193,7 @@ int SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
         (void)values.Create();
         if (WriteToContainer(*values.GetContainer()) == kAtomNoErr) {
             if (m_video.State().hasVideo && m_video.File().IsSet())
-                if (auto alias = MakeAlias(m_video.File()))
+                if (auto alias = MakeAlias(m_video.File(), projectFolder))
                     (void)values.AddHandle(kAtomReference, &*alias);
             if (auto bytes = values.GetContainer()->Flatten())
                 data->Add(kItemDocument, *bytes);
@@ -202,7 +203,7 @@ int SSequenceDocument::WriteProjectUserData(SMovieWrapper& movie)
         (void)files.WriteContentVersion(kListVersion);
         const SSourceDirectory& directory = HandOff<SSourceDirectory>();
         for (int32_t n = 1; SSequence* source = directory.GetListedSource(n); ++n) {
-            auto alias = MakeAlias(source->GetFile());
+            auto alias = MakeAlias(source->GetFile(), projectFolder);
             const SAtomBytes none;
             (void)files.AddChildData(kAtomFile, alias ? alias->data() : none.data(),
                                      alias ? int32_t(alias->size()) : 0);
@@ -262,18 +263,23 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
         SAtomBase list;
         if (list.AttachFlattened(bytes) == kAtomNoErr) {
             std::vector<SSequence*> opened;  // sources this open made, closed again on failure
+            std::string missing;             // the names of the files not found, a line each
             for (int32_t i = 1;; ++i) {
                 int32_t size = 0;
                 const uint8_t* alias = list.GetChildData(kAtomFile, i, size);
                 if (!alias)
                     break;
-                const SFileSpec found = locator.Locate(std::span<const uint8_t>(alias, size_t(size)), true, projectFolder);
+                const std::span<const uint8_t> record(alias, size_t(size));
+                // Once a file is missing the project is not opened: the rest are only looked for
+                // (nobody is asked again), so that the message names every missing file.
+                const SFileSpec found = locator.Locate(record, missing.empty(), projectFolder, missing.empty());
                 if (!found.IsSet()) {
-                    for (SSequence* source : opened)
-                        manager.CloseSource(source);
-                    HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_OPEN_PROJECT", kMessageInformation, file.GetName(), "");
-                    return -43;
+                    SAliasRecord stored;
+                    missing += (missing.empty() ? "" : "\n") + (stored.FromBytes(record) ? stored.path : "?");
+                    continue;
                 }
+                if (!missing.empty())
+                    continue;
                 const SSequence* before = manager.FindSourceByFile(found);
                 SSequence* source = nullptr;
                 if (manager.OpenSource(found, SSequence::kListed) == 0)
@@ -281,6 +287,12 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
                 if (source && !before)
                     opened.push_back(source);
                 sources.sources.push_back(source);
+            }
+            if (!missing.empty()) {
+                for (SSequence* source : opened)
+                    manager.CloseSource(source);
+                HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_OPEN_PROJECT", kMessageInformation, file.GetName(), missing);
+                return -43;
             }
         }
     }
@@ -310,7 +322,7 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
                             video = beside;
                     }
                     if (!video.IsSet())
-                        video = locator.Locate(record, false);
+                        video = locator.Locate(record, false, projectFolder);
                 }
                 if (video.IsSet() && video.ExistsLocally()) {
                     const int32_t volume = m_movieAudioVolume;

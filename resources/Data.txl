@@ -117,7 +117,7 @@
     <Message name="QM_AVID_CANT_OPEN_PROJECT">The video editor's project file could not be opened.</Message>
     <Message name="QM_CANT_BE_CDROM_PATH">This folder is on a library CD. Please choose a folder on your hard disk.</Message>
     <Message name="QM_CANT_CLOSE_FILE">This sound file is used in the soundtrack and cannot be closed. Remove it from the soundtrack first.</Message>
-    <Message name="QM_CANT_OPEN_PROJECT">The project could not be opened completely: one of its sound files could not be found.</Message>
+    <Message name="QM_CANT_OPEN_PROJECT">The project "%s" was not opened, because these sound files it uses could not be found:\r\n\r\n%s</Message>
     <Message name="QM_CANT_SAVE_FILE">The file is read-only and cannot be saved. Use Save As to save a copy.</Message>
     <Message name="QM_CANT_SAVE_FLEXBLOCK_CHANGES">Changes to the blocks of a library cue are not kept when the cue is closed.</Message>
     <Message name="QM_FOLDER_ALREADY_EXISTS">This folder is already in the list.</Message>

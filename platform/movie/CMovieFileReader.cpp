@@ -227,7 +227,9 @@ private:
     int AddStoredSamples(const SampleTables& tables, TimeWalker& times, uint64_t& sampleIndex, uint32_t samples,
                          int desc, int64_t offset, const CFileReader& source, int64_t& duration, CMedia& media,
                          const std::vector<std::pair<int64_t, int64_t>>* sampleData);
-    std::string ResolvePath(const std::string& path) const;
+    /** The file a data reference leads to: the path it names, or (the movie and its files moved)
+        the path through its levels, or the same name beside this file. */
+    std::string ChooseReferencedFile(const std::string& named, const std::string& relative) const;
 
     std::string m_path;
     uint32_t m_flags;
@@ -238,18 +240,30 @@ private:
     int64_t m_storedSamples = 0;  // likewise
 };
 
-std::string MovieReader::ResolvePath(const std::string& path) const
+std::string MovieReader::ChooseReferencedFile(const std::string& named, const std::string& relative) const
 {
-    if (path.empty() || (m_flags & 2) != 0)
-        return path;
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec))
-        return path;
-    // A moved set of files: the same name beside the movie file.
-    const std::filesystem::path beside = std::filesystem::path(m_path).parent_path() / std::filesystem::path(path).filename();
-    if (std::filesystem::exists(beside, ec))
-        return beside.string();
-    return path;
+    if (named.empty() || (m_flags & 2) != 0)
+        return named;
+    // The path named; the same levels from this file (the movie and its files moved together);
+    // the same name beside this file.
+    std::vector<std::string> candidates = {named};
+    if (!relative.empty())
+        candidates.push_back(relative);
+    candidates.push_back((std::filesystem::path(m_path).parent_path() / std::filesystem::path(named).filename()).string());
+    // A file holding sample data is taken first; else one that is there at all (a sound file that
+    // FFmpeg decodes, which gives only its own decoded sound). Sample bytes in place are taken
+    // only from a file's sample data (WalkChunks), so a private file found on the way gives none.
+    std::string there;
+    for (const std::string& candidate : candidates) {
+        CFileReader file;
+        if (file.Open(candidate) != kMovieNoErr)
+            continue;
+        if (!SampleDataRanges(file).empty())
+            return candidate;
+        if (there.empty())
+            there = candidate;
+    }
+    return there.empty() ? named : there;
 }
 
 // The top-level atoms of the file: the first must be one a movie file starts with; the payload
@@ -484,15 +498,11 @@ int MovieReader::ReadDataRefs(const Atom* dinf, bool sound, DataRefs& out) const
                     ref = sound ? CDataRef::ForFile(m_path) : CDataRef::InMemory();
                 } else if (ref.type == kAliasDataRefType &&
                            ParseAliasRecord(ref.data.data(), ref.data.size(), m_path, absolute, relative)) {
-                    // The path it names; else the same levels from this file; else as below.
-                    std::error_code ec;
-                    const bool resolve = (m_flags & 2) == 0;
-                    if (resolve && !std::filesystem::exists(absolute, ec) && !relative.empty() &&
-                        std::filesystem::exists(relative, ec))
-                        absolute = relative;
-                    ref = CDataRef::ForFile(ResolvePath(absolute));
-                } else if (const std::string p = ref.FilePath(); !p.empty() && ResolvePath(p) != p)
-                    ref = ref.type == kURLDataRefType ? CDataRef::ForURL("file://" + ResolvePath(p)) : CDataRef::ForFile(ResolvePath(p));
+                    ref = CDataRef::ForFile(ChooseReferencedFile(absolute, relative));
+                } else if (const std::string p = ref.FilePath(); !p.empty()) {
+                    if (const std::string chosen = ChooseReferencedFile(p, std::string()); chosen != p)
+                        ref = ref.type == kURLDataRefType ? CDataRef::ForURL("file://" + chosen) : CDataRef::ForFile(chosen);
+                }
                 out.refs.push_back(ref);
                 out.isSelf.push_back(self);
             }
@@ -667,8 +677,22 @@ int MovieReader::WalkChunks(const SampleTables& tables, const Descriptions& desc
     uint64_t sampleIndex = 0;
     int64_t duration = 0;
     CFileReader otherFile;
-    std::string otherPath;
+    std::optional<std::string> otherPath;
+    int otherOpen = kMovieFileNotFoundErr;
     std::vector<std::pair<int64_t, int64_t>> otherSampleData;
+    // Another file than this one that a description's data reference names, opened once per run
+    // of chunks from it; none for this file itself.
+    const auto otherFileOf = [&](int desc) -> CFileReader* {
+        const int ref = SampleDescriptionDataRefIndex(media.SampleDescription(desc));
+        if (ref >= 1 && size_t(ref) <= refs.refs.size() && refs.isSelf[size_t(ref - 1)])
+            return nullptr;
+        if (const std::string path = media.DataRef(ref).FilePath(); path != otherPath) {
+            otherPath = path;
+            otherOpen = otherFile.Open(path);
+            otherSampleData = SampleDataRanges(otherFile);
+        }
+        return &otherFile;
+    };
     for (size_t chunk = 1; chunk <= tables.offsets.size(); ++chunk) {
         while (rule + 1 < tables.rules.size() && tables.rules[rule + 1].first <= chunk)
             ++rule;
@@ -721,6 +745,12 @@ int MovieReader::WalkChunks(const SampleTables& tables, const Descriptions& desc
                 continue;
             if (offset > INT64_MAX - bytes)
                 return kMovieBadDataErr;
+            // Sound in place in another file is that file's own sample data, never other bytes of
+            // it (a private file a reference leads to). A file that is not there gives nothing; one
+            // not resolved is not looked at.
+            if ((m_flags & 2) == 0 && otherFileOf(desc) && otherOpen != kMovieFileNotFoundErr &&
+                !LiesInSampleData(otherSampleData, offset, bytes))
+                return kMovieBadDataErr;
             if (media.ExtendLastFileRun(desc, offset, bytes))
                 continue;
             const CSoundReferences in{offset, bytes, int32_t(std::min<int64_t>(bytes, 0x7FFFFFFF)), frameSize};
@@ -730,20 +760,9 @@ int MovieReader::WalkChunks(const SampleTables& tables, const Descriptions& desc
         }
         if (media.Type() == kVideoMediaType)
             return kErrMovieNotAMovie;  // pictures are FFmpeg's job
-        const int ref = SampleDescriptionDataRefIndex(media.SampleDescription(desc));
-        const bool self = ref >= 1 && size_t(ref) <= refs.refs.size() && refs.isSelf[size_t(ref - 1)];
-        const CFileReader* source = &m_file;
-        if (!self) {
-            const std::string path = media.DataRef(ref).FilePath();
-            if (path != otherPath) {
-                otherPath = path;
-                otherFile.Open(path);
-                otherSampleData = SampleDataRanges(otherFile);
-            }
-            source = &otherFile;
-        }
-        if (const int err = AddStoredSamples(tables, times, sampleIndex, r.samples, desc, offset, *source, duration, media,
-                                             self ? nullptr : &otherSampleData);
+        const CFileReader* other = otherFileOf(desc);
+        if (const int err = AddStoredSamples(tables, times, sampleIndex, r.samples, desc, offset, other ? *other : m_file,
+                                             duration, media, other ? &otherSampleData : nullptr);
             err != kMovieNoErr)
             return err;
     }

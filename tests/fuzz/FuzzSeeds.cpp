@@ -12,6 +12,7 @@
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CSampleDescription.h"
+#include "platform/movie/internal/CAliasDataRef.h"
 #include "tests/fakes/CdImage.h"
 #include "transfer/SCryptoBase.h"
 #include "UpdateFuzzEnv.h"
@@ -134,7 +135,7 @@ void ProjectItemSeeds(const fs::path& folder)
         seed.insert(seed.end(), bytes.begin(), bytes.end());
         return seed;
     };
-    SAliasRecord alias{"/media/usb/Sounds/take 1.wav", "USB", "Sounds/take 1.wav", "take 1.wav", 1234};
+    SAliasRecord alias{"/media/usb/Sounds/take 1.wav", "USB", "Sounds/take 1.wav", "take 1.wav", 1234, {}};
     if (const auto bytes = alias.ToBytes())
         WriteBytes(folder / "alias", withChooser(0, *bytes));
     for (const bool volumePoints : {false, true}) {
@@ -147,6 +148,31 @@ void ProjectItemSeeds(const fs::path& folder)
         if (const auto bytes = list.WriteToBytes())
             WriteBytes(folder / (volumePoints ? "volume-points" : "markers"), withChooser(volumePoints ? 3 : 1, *bytes));
     }
+}
+
+// Alias records behind the byte that chooses their reader: a movie's (a file beside it, below it,
+// up and down again) and a project's (with and without levels).
+void AliasSeeds(const fs::path& folder)
+{
+    const std::string movie = "/home/user/Projects/Film/Film.mov";
+    int n = 0;
+    for (const char* target : {"/home/user/Projects/Film/Take.wav", "/home/user/Projects/Film/Audio/Stems/Gamma.wav",
+                               "/home/user/Music/Real.wav", "/media/usb/Sounds/Delta.wav"}) {
+        std::vector<uint8_t> seed{0};
+        const std::vector<uint8_t> record = MakeAliasRecord(target, movie);
+        seed.insert(seed.end(), record.begin(), record.end());
+        WriteBytes(folder / ("movie-" + std::to_string(++n)), seed);
+    }
+    SAliasRecord gamma{"/home/Old/Project/Audio/Stems/Gamma.wav", "", "", "Gamma.wav", 0, {0, 3}};
+    SAliasRecord delta{"/home/Old/outside/Delta.wav", "", "", "Delta.wav", 0, {1, 2}};
+    SAliasRecord plain{"/media/usb/Sounds/take 1.wav", "USB", "Sounds/take 1.wav", "take 1.wav", 1234, {}};
+    n = 0;
+    for (const SAliasRecord& record : {gamma, delta, plain})
+        if (const auto bytes = record.ToBytes()) {
+            std::vector<uint8_t> seed{1};
+            seed.insert(seed.end(), bytes->begin(), bytes->end());
+            WriteBytes(folder / ("project-" + std::to_string(++n)), seed);
+        }
 }
 
 void XmlSeeds(const fs::path& blocking, const fs::path& xml)
@@ -301,12 +327,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* name : {"movie", "riff", "element-list", "project-items", "blocking", "xml", "zip", "editor-xml", "cue",
+    for (const char* name : {"movie", "riff", "element-list", "project-items", "alias", "blocking", "xml", "zip", "editor-xml", "cue",
                              "update-list", "update-package", "page-loader"})
         fs::create_directories(out / (std::string(name) + "-corpus"));
     MovieSeeds(out / "movie-corpus", out / "riff-corpus");
     ElementListSeeds(out / "element-list-corpus");
     ProjectItemSeeds(out / "project-items-corpus");
+    AliasSeeds(out / "alias-corpus");
     XmlSeeds(out / "blocking-corpus", out / "xml-corpus");
     ZipSeeds(out / "zip-corpus");
     EditorXmlSeeds(out / "editor-xml-corpus");

@@ -25,7 +25,8 @@ void AliasRecord(std::span<const uint8_t> bytes)
     SAliasRecord again;
     Require(again.FromBytes(*written));
     Require(again.path == record.path && again.volumeLabel == record.volumeLabel &&
-            again.volumePath == record.volumePath && again.name == record.name && again.size == record.size);
+            again.volumePath == record.volumePath && again.name == record.name && again.size == record.size &&
+            again.levels.up == record.levels.up && again.levels.down == record.levels.down);
 }
 
 void MarkerList(std::span<const uint8_t> bytes, bool volumePoints)

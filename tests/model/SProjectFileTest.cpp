@@ -6,6 +6,7 @@
 #include "foundation/SAtomBase.h"
 #include "foundation/SFourCharCode.h"
 #include "fakes/FakeVolumeTable.h"
+#include "fakes/ScriptedFileDialogs.h"
 #include "model/SAliasRecord.h"
 #include "model/SSeqElementBlock.h"
 #include "model/SSeqElementFile.h"
@@ -574,51 +575,82 @@ void SaveTwoSourceProject(const std::string& a, const std::string& b, const SFil
 
 TEST_F(ProjectFileTest, MovedSoundsAreFoundOnTheirVolumeNextToTheProjectOrThroughTheLibrary)
 {
-    // Each case saves a project of two sounds kept in "Sounds" of `from`, moves them to `to` and
-    // reopens it.
+    // Each case saves the project `saved` of two sounds "Alpha.wav" and "Beta.wav" kept in `from`,
+    // makes the moves (files or folders below the case's root) and reopens the project from
+    // `reopened`: both sounds are found in `to`, unless the user was asked for Beta.
     struct Case
     {
         const char* name;
-        std::string from, to;
-        bool remount;  // `from` is a volume labelled "SOUNDS" mounted again where `to` begins
-        bool library;  // only the library knows where the sounds are now
+        std::string saved, from;
+        std::vector<std::pair<std::string, std::string>> moves;
+        std::string reopened, to;
+        bool remount;        // `from` is a volume labelled "SOUNDS" mounted again at "mnt/usb2"
+        bool library;        // only the library knows where the sounds are now
+        std::string chosen;  // what the user picks when asked to locate Beta (none: never asked)
+    };
+    const std::pair<std::string, std::string> kBothTo[] = {{"Alpha.wav", "Alpha.wav"}, {"Beta.wav", "Beta.wav"}};
+    const auto both = [&](const std::string& from, const std::string& to) {
+        std::vector<std::pair<std::string, std::string>> moves;
+        for (const auto& [a, b] : kBothTo)
+            moves.emplace_back(from + "/" + a, to + "/" + b);
+        return moves;
     };
     const Case cases[] = {
-        {"another mount point of the same volume", "mnt/usb1", "mnt/usb2/Sounds", true, false},
-        {"a folder next to the project", "Elsewhere", "Project/Sounds", false, false},
-        {"the project's own folder", "Elsewhere", "Project", false, false},
-        {"the library", "Elsewhere", "Library/Copies", false, true},
+        {"another mount point of the same volume", "Project/Moved.SEQ", "mnt/usb1/Sounds",
+         both("mnt/usb1/Sounds", "mnt/usb2/Sounds"), "Project/Moved.SEQ", "mnt/usb2/Sounds", true, false, ""},
+        {"a folder next to the project", "Project/Moved.SEQ", "Elsewhere/Sounds", both("Elsewhere/Sounds", "Project/Sounds"),
+         "Project/Moved.SEQ", "Project/Sounds", false, false, ""},
+        {"the project's own folder", "Project/Moved.SEQ", "Elsewhere/Sounds", both("Elsewhere/Sounds", "Project"),
+         "Project/Moved.SEQ", "Project", false, false, ""},
+        {"the library", "Project/Moved.SEQ", "Elsewhere/Sounds", both("Elsewhere/Sounds", "Library/Copies"),
+         "Project/Moved.SEQ", "Library/Copies", false, true, ""},
+        {"moved folder, source two levels down", "Old/Project/Moved.SEQ", "Old/Project/Audio/Stems", {{"Old", "New"}},
+         "New/Project/Moved.SEQ", "New/Project/Audio/Stems", false, false, ""},
+        {"moved folder, source outside the folder", "Old/Project/Moved.SEQ", "Old/outside", {{"Old", "New"}},
+         "New/Project/Moved.SEQ", "New/outside", false, false, ""},
+        {"source renamed", "Project/Moved.SEQ", "Project/Sounds", {{"Project/Sounds/Beta.wav", "Project/Sounds/Beta 2.wav"}},
+         "Project/Moved.SEQ", "Project/Sounds", false, false, "Project/Sounds/Beta 2.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder root;
         FakeVolumeTable volumes;
         if (c.remount)
-            volumes.Add(root / c.from, "SOUNDS");
-        const std::string a = WriteSound(root, c.from + "/Sounds/Alpha.wav", 60000);
-        const std::string b = WriteSound(root, c.from + "/Sounds/Beta.wav", 60000);
-        fs::create_directories(root / "Project");
-        const SFileSpec project(root / "Project/Moved.SEQ");
-        SaveTwoSourceProject(a, b, project);
-        const std::string moved = root / c.to + "/";
-        fs::create_directories(moved);
-        for (const char* name : {"Alpha.wav", "Beta.wav"})
-            fs::rename(root / c.from + "/Sounds/" + name, moved + name);
+            volumes.Add(root / "mnt/usb1", "SOUNDS");
+        const std::string a = WriteSound(root, c.from + "/Alpha.wav", 60000);
+        const std::string b = WriteSound(root, c.from + "/Beta.wav", 60000);
+        fs::create_directories(fs::path(root / c.saved).parent_path());
+        SaveTwoSourceProject(a, b, SFileSpec(root / c.saved));
+        for (const auto& [from, to] : c.moves) {
+            fs::create_directories(fs::path(root / to).parent_path());
+            fs::rename(root / from, root / to);
+        }
         if (c.remount) {
-            volumes.Remove(root / c.from);
+            volumes.Remove(root / "mnt/usb1");
             volumes.Add(root / "mnt/usb2", "SOUNDS");
         }
 
         Session s;
+        ScriptedFileDialogs dialogs;
+        if (!c.chosen.empty())
+            dialogs.Answer(root / c.chosen);
+        const std::string moved = root / c.to + "/";
         if (c.library)
             s.parts.cues.libraryFiles = {{"Alpha", moved + "Alpha.wav"}, {"Beta", moved + "Beta.wav"}};
-        ASSERT_EQ(s.doc.OpenProject(project), 0);
+        ASSERT_EQ(s.doc.OpenProject(SFileSpec(root / c.reopened)), 0);
         SSequence* track = s.doc.GetSequence();
         ASSERT_EQ(track->CountElements(), 2);
         ASSERT_TRUE(track->GetElement(1)->GetSource() && track->GetElement(2)->GetSource());
         EXPECT_EQ(track->GetElement(1)->GetSource()->GetFile().GetFullPath(), moved + "Alpha.wav");
-        EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(), moved + "Beta.wav");
+        EXPECT_EQ(track->GetElement(2)->GetSource()->GetFile().GetFullPath(),
+                  c.chosen.empty() ? moved + "Beta.wav" : root / c.chosen);
         EXPECT_TRUE(s.core.Keys().empty());
+        // Asked only when nothing else finds the file, in a dialog that opens in the project's folder.
+        ASSERT_EQ(dialogs.requests.size(), c.chosen.empty() ? 0u : 1u);
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(dialogs.requests[0].title, "Locate:  Beta.wav");
+            EXPECT_EQ(dialogs.requests[0].startFolder, fs::path(root / c.reopened).parent_path().string() + "/");
+        }
     }
 }
 
@@ -644,17 +676,27 @@ TEST_F(ProjectFileTest, AMovedReferenceVideoIsFoundNextToTheProject)
     EXPECT_TRUE(s.core.shown.empty());
 }
 
-TEST_F(ProjectFileTest, ProjectWithAMissingSoundFailsToOpenAndReadsNothing)
+TEST_F(ProjectFileTest, ProjectWithMissingSoundsIsNotOpenedAndNamesEachOfThem)
 {
-    const std::string a = WriteSound(folder, "Alpha.wav", 60000);
-    const std::string b = WriteSound(folder, "Beta.wav", 60000);
+    const std::string a = WriteSound(folder, "Sounds/Alpha.wav", 60000);
+    const std::string b = WriteSound(folder, "Sounds/Beta.wav", 60000);
+    const std::string c = WriteSound(folder, "Sounds/Gamma.wav", 60000);
     const SFileSpec project(folder / "Lost.SEQ");
-    SaveTwoSourceProject(a, b, project);
+    {
+        Session s;
+        ASSERT_TRUE(s.Open(a) && s.Open(b) && s.Open(c));
+        ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+    }
     fs::remove(b);
+    fs::remove(c);
 
     Session s;
+    ScriptedFileDialogs dialogs;  // the user cancels
     EXPECT_EQ(s.doc.OpenProject(project), -43);
-    EXPECT_EQ(s.core.Keys(), std::vector<std::string>{"QM_CANT_OPEN_PROJECT"});
+    ASSERT_EQ(s.core.Keys(), std::vector<std::string>{"QM_CANT_OPEN_PROJECT"});
+    EXPECT_EQ(s.core.shown[0].text1, "Lost.SEQ");
+    EXPECT_EQ(s.core.shown[0].text2, b + "\n" + c);
+    EXPECT_EQ(dialogs.requests.size(), 1u);  // after a cancel nobody is asked again
     EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
     EXPECT_EQ(s.parts.Manager().GetCount(), 0);  // the source opened for it is closed again
 }
@@ -733,6 +775,29 @@ TEST_F(ProjectFileTest, AliasRecordsResolveByPathThenNeverGuess)
 
     const CBytes junk{0, 0, 0, 9, 1};
     EXPECT_EQ(SetFromAlias(found, junk), -50);
+
+    // Records come from files: a stored name, last folder or levels that would climb out of the
+    // project's folder by "..", rather than by levels the record counts, find nothing there.
+    WriteSound(folder, "Loose.wav", 10);
+    const SAliasRecord hostile[] = {
+        {"/gone/Loose.wav", "", "", "../Loose.wav", 0, {}},
+        {"/gone/../Loose.wav", "", "", "Loose.wav", 0, {}},
+        {"/gone/a/../../Loose.wav", "", "", "Loose.wav", 0, {0, 4}},
+    };
+    for (const SAliasRecord& record : hostile) {
+        SCOPED_TRACE(record.path + " " + record.name);
+        EXPECT_FALSE(locator.Locate(*record.ToBytes(), false, SFileSpec(folder / "Project/", true), false).IsSet());
+    }
+
+    // A folder is no file, however the path is spelled: at the stored path or beside the project.
+    fs::create_directories(folder / "Project/Folder.wav");
+    for (const std::string& path : {"/" + folder / "Project/Folder.wav", folder / "Gone/Folder.wav"}) {
+        SCOPED_TRACE(path);
+        const auto record = MakeAlias(SFileSpec(path));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(SetFromAlias(found, *record), -43);
+        EXPECT_FALSE(locator.Locate(*record, false, SFileSpec(folder / "Project/", true), false).IsSet());
+    }
 }
 
 } // namespace

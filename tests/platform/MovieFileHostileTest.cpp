@@ -7,10 +7,13 @@
 #include "platform/movie/CMovieFile.h"
 #include "platform/movie/CRiffSound.h"
 #include "platform/movie/CSampleDescription.h"
+#include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CMovieRenderer.h"
+#include "platform/movie/internal/CAliasDataRef.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -315,7 +318,11 @@ TEST(MovieFileHostileTest, ReferencedFilesGiveOnlyTheirSampleData)
     sound.times = {{8, 1}};
     sound.rules = {{1, 8, 1}};
     sound.dataRef = referring(secret);
-    ASSERT_EQ(read("sound.mov", sound), kMovieNoErr);
+    EXPECT_EQ(read("sound.mov", sound), kMovieBadDataErr);
+    // Not resolving its references (a project read for its items), the reader does not look at
+    // the file; flattening such a movie still copies nothing but sample data.
+    movie.reset();
+    ASSERT_EQ(ReadMovieFile(folder.Write("sound.mov", MovieFile(sound)), kNewMovieDontResolveDataRefs, movie), kMovieNoErr);
     EXPECT_EQ(FlattenMovieFile(*movie, folder / "flat.mov"), kMovieBadDataErr);
     EXPECT_FALSE(std::filesystem::exists(folder / "flat.mov"));
 
@@ -331,10 +338,61 @@ TEST(MovieFileHostileTest, ReferencedFilesGiveOnlyTheirSampleData)
     ASSERT_EQ(read("sound.mov", sound), kMovieNoErr);
     EXPECT_EQ(FlattenMovieFile(*movie, folder / "flat.mov"), kMovieNoErr);
     sound.offsets = {4000};
-    ASSERT_EQ(read("sound.mov", sound), kMovieNoErr);
-    EXPECT_EQ(FlattenMovieFile(*movie, folder / "flat.mov"), kMovieBadDataErr);
+    EXPECT_EQ(read("sound.mov", sound), kMovieBadDataErr);
     const std::string flat = TempFolder::Read(folder / "flat.mov");
     EXPECT_EQ(flat.find("secret"), std::string::npos);
+}
+
+// However a data reference is followed - by the path it names, or by its levels from the movie
+// after the movie and its files moved together - it gives only a media file's own sample data. A
+// hostile movie whose record names a path that is nowhere, with levels "3 up, 2 down" from
+// ~/Downloads/evil to ~/.ssh/id_rsa, opens neither here nor through FFmpeg.
+TEST(MovieFileHostileTest, DataReferencesReachOnlySampleDataHoweverTheyAreFollowed)
+{
+    TempFolder home;
+    const std::string key = "-----BEGIN OPENSSH PRIVATE KEY-----\n" + std::string(4000, 'k') + "\n-----END OPENSSH PRIVATE KEY-----\n";
+    const std::string secret = home.Write(".ssh/id_rsa", key);
+    const Bytes pcm = Pcm16(2000, [](int64_t f, int c) { return int16_t(f * 7 + c * 1000); });
+    const std::string wave = home.Write("Music/Real.wav", Wave(44100, 2, pcm));  // samples from byte 44
+    const std::string movie = home / "Downloads/evil/evil.mov";
+    const std::string once = "/gone/user/Downloads/evil/evil.mov";  // where the record was made
+    struct Case
+    {
+        const char* name;
+        std::string target, madeFrom;
+        uint64_t offset;  // of the 1000 stereo frames the track plays
+        bool opens;
+    };
+    const Case cases[] = {
+        {"3 up, 2 down to a private file", "/gone/user/.ssh/id_rsa", once, 0, false},
+        {"a private file by its own path", secret, movie, 0, false},
+        {"3 up, 2 down to a sound file's header", "/gone/user/Music/Real.wav", once, 0, false},
+        {"3 up, 2 down to a sound file's sample data", "/gone/user/Music/Real.wav", once, 44, true},
+        {"a sound file's sample data by its own path", wave, movie, 44 + 4000, true},
+        {"past the end of a sound file's sample data", wave, movie, 44 + 4004, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes ref = {0, 0, 0, 0};
+        Append(ref, MakeAliasRecord(c.target, c.madeFrom));
+        TrackSpec t;
+        t.dataRef = AtomOf("alis", ref);
+        t.offsets = {c.offset};
+        home.Write("Downloads/evil/evil.mov", MovieFile(t));
+        std::unique_ptr<CMovie> read;
+        const int err = ReadMovieFile(movie, 0, read);
+        std::unique_ptr<CMovie> opened;
+        EXPECT_EQ(NewMovieFromFile(movie, kNewMovieActive, opened) == kMovieNoErr, c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(err, kMovieBadDataErr);
+            continue;
+        }
+        ASSERT_EQ(err, kMovieNoErr);
+        EXPECT_EQ(read->GetIndTrack(1)->Media()->DataRef(1).FilePath(), wave);
+        std::vector<int16_t> frames(2000);
+        CMovieRenderer(*read, 44100).Render16(0, 1000, frames.data());
+        EXPECT_EQ(std::memcmp(frames.data(), pcm.data() + (c.offset - 44), 4000), 0);
+    }
 }
 
 TEST(MovieFileHostileTest, RiffSoundWithMoreChannelsThanAnySoundIsRefused)

@@ -1,9 +1,12 @@
 #include "platform/fs/SFileSystem.h"
+#include "platform/fs/SPathLevels.h"
 #include "platform/fs/SReplacingFile.h"
 
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -88,6 +91,44 @@ TEST(SFileSystemTest, MoveAcrossFileSystems)
     EXPECT_EQ(fsys::MovePath(file, other + "/tree/a/b.wav"), 0);
     EXPECT_EQ(TempFolder::Read(other + "/tree/a/b.wav"), "new");
     EXPECT_EQ(fsys::RemoveTree(other), 0);
+}
+
+
+// Levels between a folder and a file, as stored references keep them, and following them from a
+// folder's new place: never past the root, never through a "." or ".." of the stored path.
+TEST(SFileSystemTest, PathLevelsFollowOnlyTheStoredPathsOwnNames)
+{
+    struct Case
+    {
+        const char* name;
+        std::string folder, file;
+        fsys::SPathLevels levels;
+        std::string from, reached;  // following the levels from `from`
+    };
+    const Case cases[] = {
+        {"beside", "/a/Project/", "/a/Project/x.wav", {0, 1}, "/b/P", "/b/P/x.wav"},
+        {"two levels down", "/a/Project", "/a/Project/Audio/Stems/x.wav", {0, 3}, "/b/P", "/b/P/Audio/Stems/x.wav"},
+        {"outside", "/a/Project", "/a/outside/x.wav", {1, 2}, "/b/P", "/b/outside/x.wav"},
+        {"another tree", "/a/b/c", "/x/y.wav", {3, 2}, "/q", ""},  // past the root
+        {"the root's file", "/", "/y.wav", {0, 1}, "/q/r", "/q/r/y.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fsys::SPathLevels levels = fsys::LevelsBetween(c.folder, c.file);
+        EXPECT_EQ(levels.up, c.levels.up);
+        EXPECT_EQ(levels.down, c.levels.down);
+        EXPECT_EQ(fsys::FollowLevels(c.from, c.file, levels), c.reached);
+        EXPECT_EQ(fsys::FollowLevels(c.folder, c.file, levels), std::filesystem::path(c.file).lexically_normal().string());
+    }
+    // Levels read from a file: no names to take, more names than the path holds, ".." or "." in
+    // the names taken, a relative folder.
+    EXPECT_EQ(fsys::FollowLevels("/h/Downloads/evil", "/gone/.ssh/id_rsa", {2, 2}), "/h/.ssh/id_rsa");
+    EXPECT_EQ(fsys::FollowLevels("/h", "/x.wav", {0, 0}), "");
+    EXPECT_EQ(fsys::FollowLevels("/h", "/a/x.wav", {0, 3}), "");
+    EXPECT_EQ(fsys::FollowLevels("/h/a/b", "/x/../../etc/passwd", {0, 4}), "");
+    EXPECT_EQ(fsys::FollowLevels("/h/a/b", "/x/./y.wav", {0, 2}), "");
+    EXPECT_EQ(fsys::FollowLevels("h/a", "/x/y.wav", {0, 1}), "");
+    EXPECT_EQ(fsys::LevelsBetween("h/a", "/x/y.wav").down, 0u);
 }
 
 } // namespace

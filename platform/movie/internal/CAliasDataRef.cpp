@@ -1,5 +1,6 @@
 #include "platform/movie/internal/CAliasDataRef.h"
 
+#include "platform/fs/SPathLevels.h"
 #include "platform/movie/internal/CBigEndian.h"
 
 #include <algorithm>
@@ -62,14 +63,10 @@ std::string PosixFromColon(const std::string& colon)
 std::vector<uint8_t> MakeAliasRecord(const std::string& target, const std::string& movieFile)
 {
     const fs::path file = Absolute(target);
-    const fs::path from = Absolute(movieFile).parent_path();
-    // Levels: 1 up means the movie's own folder; 1 down means the file itself.
-    std::vector<fs::path> a(from.begin(), from.end()), b(file.begin(), file.end());
-    size_t common = 0;
-    while (common < a.size() && common + 1 < b.size() && a[common] == b[common])
-        ++common;
-    const size_t up = a.size() - common + 1;
-    const size_t down = b.size() - common;
+    // The record counts the movie's own folder as 1 up and the file itself as 1 down.
+    const fsys::SPathLevels levels = fsys::LevelsBetween(Absolute(movieFile).parent_path().string(), file.string());
+    const size_t up = size_t(levels.up) + 1;
+    const size_t down = levels.down;
 
     std::vector<uint8_t> out;
     Put32(out, 0);      // application type
@@ -140,17 +137,10 @@ bool ParseAliasRecord(const uint8_t* bytes, size_t size, const std::string& movi
     }
     if (absolutePath.empty())
         return false;
-    if (up >= 1 && down >= 1) {
-        const fs::path target(absolutePath);
-        const std::vector<fs::path> parts(target.begin(), target.end());
-        if (down < parts.size()) {
-            fs::path relative = fs::path(movieFile).parent_path();
-            for (uint16_t i = 1; i < up; ++i)
-                relative /= "..";
-            for (size_t i = parts.size() - down; i < parts.size(); ++i)
-                relative /= parts[i];
-            relativePath = relative.lexically_normal().string();
-        }
-    }
+    // Levels name the target's place from the movie's folder; they never climb past the root nor
+    // take ".." from the stored path.
+    if (up >= 1 && down >= 1)
+        relativePath = fsys::FollowLevels(Absolute(movieFile).parent_path().string(), absolutePath,
+                                          fsys::SPathLevels{uint32_t(up - 1), down});
     return true;
 }
