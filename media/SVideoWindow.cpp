@@ -213,6 +213,11 @@ bool SVideoWindow::IsPlaying() const
     return m_looping || PlayerTime() < end;
 }
 
+bool SVideoWindow::NeedsService() const
+{
+    return IsPlaying() || (m_sound && m_sound->Rate() != 0);
+}
+
 bool SVideoWindow::Close()
 {
     if (m_kind == kMovieController) {

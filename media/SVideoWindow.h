@@ -85,6 +85,8 @@ public:
     int32_t GetPlayerVolume() const { return m_playerVolume; }
     /** A volume in 1/100 dB as a movie volume (1/256 units): -3500 and below are silent. */
     static int16_t MovieVolume(int32_t hundredthsOfADecibel);
+    /** Whether the window's timer has work: a movie plays, or the file's sound is still running. */
+    bool NeedsService() const;
     /** True when the open file's sound plays with the picture. */
     bool HasSound() const { return m_sound != nullptr; }
     /** Services the file's sound (ends it at the end of play); the widget calls it on its timer. */

@@ -9,14 +9,11 @@ constexpr int kTickMilliseconds = 5;  // well under one frame at 60 frames per s
 }
 
 WVideoWnd::WVideoWnd(SVideoWindow::Kind kind, QWidget* parent)
-    : QWidget(parent), m_state(kind, CPixelLayout::kXRGB32)
+    : QWidget(parent), m_state(kind, CPixelLayout::kXRGB32),
+      m_timer(kTickMilliseconds, [this] { Tick(); }, [this] { return m_state.NeedsService(); }, this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
-    m_timer.start();
 }
 
 WVideoWnd::~WVideoWnd() = default;

@@ -1,15 +1,16 @@
 // The Movie window's video window: a black child widget that shows the picture of its video window
-// state (media/SVideoWindow.h) in step with the sound clock: a precise timer services the state and
-// asks for the picture of the current time, and repaints only when it changed. Pictures come decoded
+// state (media/SVideoWindow.h) in step with the sound clock: while something plays, a precise timer
+// services the state and asks for the picture of the current time, and repaints only when it
+// changed; at rest the timer stands still (Wake starts it, WPlaybackTimer). Pictures come decoded
 // ahead, in the screen's pixel layout and at the size they are drawn at, so painting one copies
 // nothing. A released right mouse button also reaches the parent window (once, as the same event).
 // The state decides everything else.
 #pragma once
 
 #include "media/SVideoWindow.h"
+#include "media/ui/WPlaybackTimer.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -29,6 +30,8 @@ public:
     bool Tick();
     /** Repaints at once. */
     void Refresh();
+    /** Something may have started playing: the timer runs while it plays. */
+    void Wake() { m_timer.Wake(); }
 
     /** Pictures decoded and pictures shown since the window was made. */
     int64_t DecodedFrames() const { return m_state.Frames().DecodedFrames(); }
@@ -43,7 +46,7 @@ protected:
 
 private:
     SVideoWindow m_state;
-    QTimer m_timer;
+    WPlaybackTimer m_timer;
     /** Tells the state the size the picture is drawn at in the window as it is now. */
     void FitPicture();
 

@@ -48,6 +48,8 @@ WPreviewBar::WPreviewBar(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_slider, 1);
     connect(m_play, &QToolButton::clicked, this, [this] {
         m_preview.TogglePlay();
+        if (parentWidget())
+            WPlaybackTimer::WakeAll(*parentWidget());
         Refresh();
     });
     FollowSliderInput(
@@ -108,7 +110,8 @@ void WTunaraBlockView::resizeEvent(QResizeEvent* event)
 // --- the file view ---------------------------------------------------------------------------------------
 
 WTunaraFileView::WTunaraFileView(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraFileView>()), m_controller(WWindowRef::Of(this))
+    : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraFileView>()), m_controller(WWindowRef::Of(this)),
+      m_playback(kPlaybackMilliseconds, [this] { m_controller.Idle(); }, [this] { return m_controller.IsPlaying(); }, this)
 {
     m_ui->setupUi(this);
     m_video = new WVideoWnd(SVideoWindow::kMovieController, this);
@@ -119,9 +122,6 @@ WTunaraFileView::WTunaraFileView(QWidget* parent)
     m_bar->raise();
     // The toolbox controller that positions and plays the chosen file, serviced while it plays.
     m_controller.CreateController(WWindowRef::Of(this));
-    m_playback.setInterval(kPlaybackMilliseconds);
-    connect(&m_playback, &QTimer::timeout, this, [this] { m_controller.Idle(); });
-    m_playback.start();
     ShowPanel();
 }
 
@@ -227,6 +227,12 @@ void WBlocksPanes::ShowPanel(const SFileInfoPanel& panel)
     m_fileView->SetBlockRange(panel.GetStart(), panel.GetLength());
     m_fileView->GetTable().RepaintChanged();
     m_blockView->GetTable().RepaintChanged();
+}
+
+void WBlocksPanes::PreviewMayPlay()
+{
+    WPlaybackTimer::WakeAll(*m_fileView);
+    m_fileView->GetPreviewBar().Refresh();
 }
 
 void WBlocksPanes::SetPreviewMovie(SSequence* source)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "media/SMovieController.h"
+#include "media/ui/WPlaybackTimer.h"
 #include "timeline/SBlocksPanes.h"
 #include "timeline/SBlocksViews.h"
 #include "timeline/SPreviewController.h"
@@ -98,7 +99,7 @@ private:
     WPreviewBar* m_bar;
     SFileInfoPanel m_panel;
     static constexpr int kPlaybackMilliseconds = 20;
-    QTimer m_playback;  // services the controller's playback
+    WPlaybackTimer m_playback;  // services the controller's playback while it plays
 };
 
 /** The Blocks window's content: the file view above the block view, the tables working together. */
@@ -123,6 +124,7 @@ public:
     void ShowPanel(const SFileInfoPanel& panel) override;
     SMovieController* Preview() override { return &m_fileView->GetController(); }
     void SetPreviewMovie(SSequence* source) override;
+    void PreviewMayPlay() override;
 
 private:
     WTunaraFileView* m_fileView;
