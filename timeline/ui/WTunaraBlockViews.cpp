@@ -2,7 +2,7 @@
 #include "timeline/ui/WTunaraBlockViews.h"
 
 #include "foundation/ui/WSliderInput.h"
-#include "media/ui/WVideoWnd.h"
+#include "media/ui/WQTMovieWnd.h"
 #include "model/SSequence.h"
 #include "model/SSequenceMovie.h"
 #include "ui_WTunaraBlockView.h"
@@ -114,8 +114,7 @@ WTunaraFileView::WTunaraFileView(QWidget* parent)
       m_playback(kPlaybackMilliseconds, [this] { m_controller.Idle(); }, [this] { return m_controller.IsPlaying(); }, this)
 {
     m_ui->setupUi(this);
-    m_video = new WVideoWnd(SVideoWindow::kMovieController, this);
-    m_video->State().SetController(&m_controller);
+    m_video = new WQTMovieWnd(m_controller, this);
     m_video->State().SetControllerVisible(true);
     m_bar = new WPreviewBar(this);
     m_bar->Preview().SetController(&m_controller);

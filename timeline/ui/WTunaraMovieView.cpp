@@ -126,8 +126,7 @@ bool WTunaraMovieView::CreateVideoWindow(int kind)
     if (m_video && m_video->State().GetKind() == SVideoWindow::Kind(kind))
         return true;
     delete m_video;
-    m_video = new WVideoWnd(SVideoWindow::Kind(kind), this);
-    m_video->State().SetController(&m_controller);
+    m_video = WVideoWnd::Create(SVideoWindow::Kind(kind), m_controller, this);
     LayOut();
     m_video->show();
     if (m_videoChanged)
