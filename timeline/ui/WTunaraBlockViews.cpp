@@ -33,7 +33,8 @@ SRect ClientOf(const QWidget& widget)
 
 // --- the preview bar -------------------------------------------------------------------------------------
 
-WPreviewBar::WPreviewBar(QWidget* parent) : QWidget(parent)
+WPreviewBar::WPreviewBar(QWidget* parent)
+    : QWidget(parent), m_timer(kIdleInterval, [this] { Refresh(); }, [this] { return m_preview.IsPlaying(); }, this)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,8 +56,6 @@ WPreviewBar::WPreviewBar(QWidget* parent) : QWidget(parent)
     FollowSliderInput(
         m_slider, [this](int position) { m_preview.MoveTo(position); },
         [this](int position) { m_preview.MoveTo(position); });
-    m_timer.setInterval(kIdleInterval);
-    connect(&m_timer, &QTimer::timeout, this, &WPreviewBar::Refresh);
     Refresh();
 }
 
@@ -70,18 +69,6 @@ void WPreviewBar::Refresh()
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(m_preview.GetPosition());
     }
-}
-
-void WPreviewBar::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_timer.start();
-}
-
-void WPreviewBar::hideEvent(QHideEvent* event)
-{
-    m_timer.stop();
-    QWidget::hideEvent(event);
 }
 
 // --- the block view --------------------------------------------------------------------------------------

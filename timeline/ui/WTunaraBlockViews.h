@@ -37,20 +37,16 @@ class WPreviewBar : public QWidget
 public:
     explicit WPreviewBar(QWidget* parent = nullptr);
     SPreviewController& Preview() { return m_preview; }
-    /** Shows the controller's state (the 100 ms timer calls it while visible). */
+    /** Shows the controller's state (the 100 ms timer calls it while the preview plays). */
     void Refresh();
     QToolButton* PlayButton() const { return m_play; }
     QSlider* Slider() const { return m_slider; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     SPreviewController m_preview;
     QToolButton* m_play;
     QSlider* m_slider;
-    QTimer m_timer;
+    WPlaybackTimer m_timer;
 };
 
 class WTunaraBlockView : public QWidget
