@@ -1,7 +1,8 @@
 // The Blocks window in the running program, through the program's own wiring: a sound file listed
 // for the window brings it up; with the Blocks window active, Ctrl+A selects every block of the
 // shown file and Space plays and stops the file's preview, not the soundtrack. Left alone, the
-// program runs no fast timer; playing starts one and stopping ends it.
+// program runs no fast timer; playing starts one and stopping ends it. The properties bar shows
+// whole texts at the program's size and at 1024 x 700.
 #include "shell/WTonvaleApp.h"
 
 #include "fakes/InstallationStarted.h"
@@ -45,6 +46,8 @@ TEST(BlocksWindowSessionTest, CtrlASelectsTheShownFilesBlocksAndSpacePlaysItsPre
     bool fastWhilePlaying = false;
     bool previewStopped = false;
     bool soundtrackStill = false;
+    std::vector<std::string> cutAtStart{"not asked"};
+    std::vector<std::string> cutAt1024{"not asked"};
     const auto names = [](const std::vector<const QTimer*>& timers) {
         std::vector<std::string> out;
         for (const QTimer* timer : timers)
@@ -70,6 +73,15 @@ TEST(BlocksWindowSessionTest, CtrlASelectsTheShownFilesBlocksAndSpacePlaysItsPre
         ASSERT_NE(GetCurrentProject(), nullptr);
         const int32_t blocks = panes->Panes().BlocksData().GetCount();
         ASSERT_GE(blocks, 1);
+
+        // The Timeline window's properties bar cuts none of its texts, at the size the program
+        // chose and at 1024 x 700.
+        QWidget* properties = frame.findChild<QWidget*>("TimelineProperties");
+        ASSERT_NE(properties, nullptr);
+        cutAtStart = CutTexts(*properties);
+        frame.resize(1024, 700);
+        (void)QTest::qWaitFor([&] { return frame.width() == 1024; }, 2000);
+        cutAt1024 = CutTexts(*properties);
 
         auto* selectAll = frame.findChild<QAction*>("cmd32789");
         ASSERT_NE(selectAll, nullptr);
@@ -112,4 +124,6 @@ TEST(BlocksWindowSessionTest, CtrlASelectsTheShownFilesBlocksAndSpacePlaysItsPre
     EXPECT_TRUE(previewStopped);
     EXPECT_TRUE(soundtrackStill);
     EXPECT_EQ(fastAtRest, std::vector<std::string>{});
+    EXPECT_EQ(cutAtStart, std::vector<std::string>{});
+    EXPECT_EQ(cutAt1024, std::vector<std::string>{});
 }
