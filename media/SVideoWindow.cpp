@@ -33,42 +33,198 @@ int32_t ToSamples(const CMovie& movie, int64_t time)
 
 } // namespace
 
-SVideoWindow::SVideoWindow(Kind kind, CPixelLayout layout) : m_kind(kind), m_frames(layout) {}
+// --- what the three kinds share ---------------------------------------------------------------------
 
-SVideoWindow::~SVideoWindow()
+bool SVideoWindow::SetMovie(SMovieWrapper*) { return true; }
+bool SVideoWindow::OpenFile(const std::string&) { return true; }
+bool SVideoWindow::SetTime(int32_t) { return false; }
+int32_t SVideoWindow::GetDuration() const { return 0; }
+bool SVideoWindow::Stop() { return false; }
+bool SVideoWindow::SetPlayRange(int32_t, int32_t) { return false; }
+bool SVideoWindow::Play(int32_t, int32_t) { return false; }
+bool SVideoWindow::TogglePlay() { return false; }
+bool SVideoWindow::SetLooping(bool) { return false; }
+int32_t SVideoWindow::GetRate() const { return 0; }
+bool SVideoWindow::IsPlaying() const { return false; }
+bool SVideoWindow::Close() { return false; }
+bool SVideoWindow::SetVisible(bool) { return false; }
+bool SVideoWindow::SetSoundOn(bool) { return false; }
+bool SVideoWindow::SetVolume(int32_t) { return false; }
+
+bool SVideoWindow::Step(int32_t n)
 {
-    CloseSound();
-    if (m_kind == kHybrid && m_controller && m_controller->GetLinkedNotify() == this)
-        m_controller->SetLinkedNotify(nullptr);
+    return SetTime(int32_t(std::clamp(int64_t(PictureTime()) + n, int64_t(0), int64_t(INT32_MAX))));
 }
 
-bool SVideoWindow::SetMovie(SMovieWrapper* movie)
+int16_t SVideoWindow::MovieVolume(int32_t hundredthsOfADecibel)
 {
-    if (m_kind == kFilePlayer)
-        return true;
+    if (hundredthsOfADecibel <= kSilentVolume)
+        return 0;
+    return int16_t(std::lround(256.0 * std::pow(10.0, std::min(hundredthsOfADecibel, 0) / 2000.0)));
+}
+
+bool SVideoWindow::OnSize(int width, int height)
+{
+    if (width < 1 || height < 1 || (width == m_width && height == m_height))
+        return false;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void SVideoWindow::PictureArea(int width, int height, int& pictureHeight) const
+{
+    (void)width;
+    pictureHeight = std::max(0, height);
+}
+
+void SVideoWindow::OnPlay(int32_t time)
+{
+    if (!m_notifyEnabled)
+        return;
+    SetTime(time + m_timeOffset);
+    Play(-1, 0);
+}
+
+void SVideoWindow::OnStop(int32_t time)
+{
+    (void)time;
+    if (m_notifyEnabled)
+        Stop();
+}
+
+void SVideoWindow::OnGoToTime(int32_t time)
+{
+    if (m_notifyEnabled)
+        SetTime(time + m_timeOffset);
+}
+
+bool SVideoWindow::CurrentPicture(CVideoDecodeAhead::Picture& picture, bool* changed)
+{
+    if (changed)
+        *changed = false;
+    if (!ShowsPicture() || !PictureFrames().IsOpen())
+        return false;
+    return PictureFrames().FrameAt(PictureTime() / kSamplesPerSecond, picture, changed);
+}
+
+// --- kind 0: the movie controller --------------------------------------------------------------------
+
+bool SQTMovieWindow::SetMovie(SMovieWrapper* movie)
+{
     if (!m_controller)
         return false;
     Stop();
     m_shown = false;
     m_controller->ReleaseMovie();
-    if (m_kind == kMovieController)
-        m_frames.Close();
+    m_frames.Close();
     if (movie && movie->GetMovie()) {
         m_shown = true;
         m_controller->TakeMovie(movie->GetMovie(), false);
-        if (m_kind == kMovieController) {
-            int index = 0;
-            if (CTrack* track = movie->NextTrackOfType(&index, kVideoMediaType); track && track->Media())
-                m_frames.Open(track->Media()->DataRef(1).FilePath());
-        }
+        int index = 0;
+        if (CTrack* track = movie->NextTrackOfType(&index, kVideoMediaType); track && track->Media())
+            m_frames.Open(track->Media()->DataRef(1).FilePath());
     }
     return true;
 }
 
-bool SVideoWindow::OpenFile(const std::string& path)
+bool SQTMovieWindow::SetTime(int32_t samples)
 {
-    if (!FilePart())
-        return true;
+    if (!m_controller)
+        return false;
+    m_controller->SetTime(samples);
+    return true;
+}
+
+int32_t SQTMovieWindow::GetDuration() const
+{
+    return m_controller ? m_controller->GetDuration() : 0;
+}
+
+bool SQTMovieWindow::Stop()
+{
+    return m_controller && m_controller->Stop();
+}
+
+bool SQTMovieWindow::SetPlayRange(int32_t from, int32_t to)
+{
+    if (!m_controller)
+        return false;
+    m_controller->SetPlayRange(from, to);
+    return true;
+}
+
+bool SQTMovieWindow::Play(int32_t from, int32_t to)
+{
+    if (!m_controller)
+        return false;
+    m_controller->Play(from, to);
+    return true;
+}
+
+bool SQTMovieWindow::TogglePlay()
+{
+    return m_controller && m_controller->TogglePlay();
+}
+
+bool SQTMovieWindow::SetLooping(bool on)
+{
+    if (!m_controller)
+        return false;
+    m_controller->SetLooping(on);
+    return true;
+}
+
+int32_t SQTMovieWindow::GetRate() const
+{
+    return m_controller ? m_controller->GetPlayRate() : 0;
+}
+
+bool SQTMovieWindow::IsPlaying() const
+{
+    return m_controller && m_controller->IsPlaying();
+}
+
+bool SQTMovieWindow::Close()
+{
+    if (!m_controller)
+        return false;
+    m_controller->ReleaseMovie();
+    m_frames.Close();
+    return true;
+}
+
+bool SQTMovieWindow::SetVisible(bool shown)
+{
+    if (!m_controller)
+        return false;
+    m_controller->SetVisible(shown);
+    m_shown = shown;
+    return true;
+}
+
+void SQTMovieWindow::PictureArea(int width, int height, int& pictureHeight) const
+{
+    (void)width;
+    pictureHeight = std::max(0, m_controllerBar ? height - kBarHeight : height);
+}
+
+int32_t SQTMovieWindow::PictureTime() const
+{
+    return m_controller ? m_controller->GetTime() : 0;
+}
+
+// --- kind 1: the file player --------------------------------------------------------------------------
+
+SDirectShowWindow::SDirectShowWindow(CPixelLayout layout) : m_frames(layout) {}
+
+SDirectShowWindow::~SDirectShowWindow()
+{
+    CloseSound();
+}
+
+bool SDirectShowWindow::OpenFile(const std::string& path)
+{
     Stop();
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) || !m_frames.Open(path)) {
@@ -80,22 +236,11 @@ bool SVideoWindow::OpenFile(const std::string& path)
     m_shown = true;
     m_position = 0;
     OpenSound(path);
-    if (m_kind == kHybrid && m_controller) {
-        SetTime(m_controller->GetTime());
-        m_controller->SetLinkedNotify(this);
-        SetNotifyEnabled(true);
-    }
     return true;
 }
 
-bool SVideoWindow::SetTime(int32_t samples)
+bool SDirectShowWindow::SetTime(int32_t samples)
 {
-    if (m_kind == kMovieController) {
-        if (!m_controller)
-            return false;
-        m_controller->SetTime(samples);
-        return true;
-    }
     if (m_active) {
         m_position = std::clamp(samples, 0, GetDuration());
         m_playStart = GetClockService().Milliseconds();
@@ -107,17 +252,13 @@ bool SVideoWindow::SetTime(int32_t samples)
     return true;
 }
 
-int32_t SVideoWindow::GetDuration() const
+int32_t SDirectShowWindow::GetDuration() const
 {
-    if (m_kind == kMovieController)
-        return m_controller ? m_controller->GetDuration() : 0;
     return Samples(m_frames.Duration());
 }
 
-bool SVideoWindow::Stop()
+bool SDirectShowWindow::Stop()
 {
-    if (m_kind == kMovieController)
-        return m_controller && m_controller->Stop();
     m_position = PlayerTime();
     m_playing = false;
     if (m_sound) {
@@ -127,14 +268,8 @@ bool SVideoWindow::Stop()
     return true;
 }
 
-bool SVideoWindow::SetPlayRange(int32_t from, int32_t to)
+bool SDirectShowWindow::SetPlayRange(int32_t from, int32_t to)
 {
-    if (m_kind == kMovieController) {
-        if (!m_controller)
-            return false;
-        m_controller->SetPlayRange(from, to);
-        return true;
-    }
     if (m_active) {
         m_rangeFirst = std::max(from, 0);
         m_rangeLast = std::min(to, GetDuration());
@@ -142,14 +277,8 @@ bool SVideoWindow::SetPlayRange(int32_t from, int32_t to)
     return true;
 }
 
-bool SVideoWindow::Play(int32_t from, int32_t to)
+bool SDirectShowWindow::Play(int32_t from, int32_t to)
 {
-    if (m_kind == kMovieController) {
-        if (!m_controller)
-            return false;
-        m_controller->Play(from, to);
-        return true;
-    }
     if (!m_active)
         return true;
     if (m_playing)
@@ -167,10 +296,8 @@ bool SVideoWindow::Play(int32_t from, int32_t to)
     return true;
 }
 
-bool SVideoWindow::TogglePlay()
+bool SDirectShowWindow::TogglePlay()
 {
-    if (m_kind == kMovieController)
-        return m_controller && m_controller->TogglePlay();
     if (IsPlaying())
         Stop();
     else
@@ -178,64 +305,34 @@ bool SVideoWindow::TogglePlay()
     return IsPlaying();
 }
 
-bool SVideoWindow::Step(int32_t n)
+bool SDirectShowWindow::SetLooping(bool on)
 {
-    const int32_t now = m_kind == kMovieController ? (m_controller ? m_controller->GetTime() : 0) : PlayerTime();
-    return SetTime(int32_t(std::clamp(int64_t(now) + n, int64_t(0), int64_t(INT32_MAX))));
-}
-
-bool SVideoWindow::SetLooping(bool on)
-{
-    if (m_kind == kMovieController) {
-        if (!m_controller)
-            return false;
-        m_controller->SetLooping(on);
-        return true;
-    }
     m_looping = on;
     return true;
 }
 
-int32_t SVideoWindow::GetRate() const
+bool SDirectShowWindow::IsPlaying() const
 {
-    if (m_kind == kFilePlayer)
-        return 1;  // the file plays at rate 1.0
-    return m_controller ? m_controller->GetPlayRate() : 0;
-}
-
-bool SVideoWindow::IsPlaying() const
-{
-    if (m_kind != kFilePlayer)
-        return m_controller && m_controller->IsPlaying();
     if (!m_playing)
         return false;
     const int32_t end = m_rangeLast >= 0 ? m_rangeLast : GetDuration();
     return m_looping || PlayerTime() < end;
 }
 
-bool SVideoWindow::Close()
+bool SDirectShowWindow::NeedsService() const
 {
-    if (m_kind == kMovieController) {
-        if (!m_controller)
-            return false;
-        m_controller->ReleaseMovie();
-        m_frames.Close();
-        return true;
-    }
+    return IsPlaying() || (m_sound && m_sound->Rate() != 0);
+}
+
+bool SDirectShowWindow::Close()
+{
     Stop();
     m_shown = false;
     return true;
 }
 
-bool SVideoWindow::SetVisible(bool shown)
+bool SDirectShowWindow::SetVisible(bool shown)
 {
-    if (m_kind == kMovieController) {
-        if (!m_controller)
-            return false;
-        m_controller->SetVisible(shown);
-        m_shown = shown;
-        return true;
-    }
     if (!shown)
         SetTime(0);
     const bool was = m_shown;
@@ -244,33 +341,22 @@ bool SVideoWindow::SetVisible(bool shown)
     return was;
 }
 
-bool SVideoWindow::SetSoundOn(bool on)
+bool SDirectShowWindow::SetSoundOn(bool on)
 {
-    if (!FilePart())
-        return false;
     m_playerVolume = on ? m_volume : kSilentVolume;
     ServiceSound();
     return true;
 }
 
-bool SVideoWindow::SetVolume(int32_t percent)
+bool SDirectShowWindow::SetVolume(int32_t percent)
 {
-    if (!FilePart())
-        return false;
     m_volume = int32_t(-(3500.0f - float(percent) * 0.01f * 3500.0f));
     m_playerVolume = m_volume;
     ServiceSound();
     return true;
 }
 
-int16_t SVideoWindow::MovieVolume(int32_t hundredthsOfADecibel)
-{
-    if (hundredthsOfADecibel <= kSilentVolume)
-        return 0;
-    return int16_t(std::lround(256.0 * std::pow(10.0, std::min(hundredthsOfADecibel, 0) / 2000.0)));
-}
-
-void SVideoWindow::OpenSound(const std::string& path)
+void SDirectShowWindow::OpenSound(const std::string& path)
 {
     CloseSound();
     std::unique_ptr<CMovie> movie;
@@ -287,7 +373,7 @@ void SVideoWindow::OpenSound(const std::string& path)
     ServiceSound();
 }
 
-void SVideoWindow::CloseSound()
+void SDirectShowWindow::CloseSound()
 {
     if (!m_sound)
         return;
@@ -295,7 +381,7 @@ void SVideoWindow::CloseSound()
     m_sound.reset();
 }
 
-void SVideoWindow::ServiceSound()
+void SDirectShowWindow::ServiceSound()
 {
     if (!m_sound)
         return;
@@ -323,7 +409,7 @@ void SVideoWindow::ServiceSound()
     CMoviePlayback::Task(sound, m_looping);
 }
 
-void SVideoWindow::Idle()
+void SDirectShowWindow::Idle()
 {
     if (!m_sound)
         return;
@@ -337,44 +423,7 @@ void SVideoWindow::Idle()
     }
 }
 
-bool SVideoWindow::OnSize(int width, int height)
-{
-    if (width < 1 || height < 1 || (width == m_width && height == m_height))
-        return false;
-    m_width = width;
-    m_height = height;
-    return true;
-}
-
-void SVideoWindow::PictureArea(int width, int height, int& pictureHeight) const
-{
-    (void)width;
-    const bool bar = m_kind == kHybrid || (m_kind == kMovieController && m_controllerBar);
-    pictureHeight = std::max(0, bar ? height - kBarHeight : height);
-}
-
-void SVideoWindow::OnPlay(int32_t time)
-{
-    if (!m_notifyEnabled)
-        return;
-    SetTime(time + m_timeOffset);
-    Play(-1, 0);
-}
-
-void SVideoWindow::OnStop(int32_t time)
-{
-    (void)time;
-    if (m_notifyEnabled)
-        Stop();
-}
-
-void SVideoWindow::OnGoToTime(int32_t time)
-{
-    if (m_notifyEnabled)
-        SetTime(time + m_timeOffset);
-}
-
-int32_t SVideoWindow::PlayerTime() const
+int32_t SDirectShowWindow::PlayerTime() const
 {
     if (!m_playing)
         return m_position;
@@ -390,24 +439,52 @@ int32_t SVideoWindow::PlayerTime() const
     return end;
 }
 
-int32_t SVideoWindow::PictureTime() const
+int32_t SDirectShowWindow::PictureTime() const
 {
-    switch (m_kind) {
-    case kMovieController: return m_controller ? m_controller->GetTime() : 0;
-    case kHybrid:
-        // While the controller plays, its clock (the sound's) drives the picture.
-        if (m_controller && m_controller->IsPlaying() && m_notifyEnabled)
-            return std::max(0, m_controller->GetTime() + m_timeOffset);
-        return PlayerTime();
-    default: return PlayerTime();
-    }
+    // Following a controller that plays, its clock (the sound's) drives the picture.
+    if (m_clock && m_clock->IsPlaying() && m_notifyEnabled)
+        return std::max(0, m_clock->GetTime() + m_timeOffset);
+    return PlayerTime();
 }
 
-bool SVideoWindow::CurrentPicture(CVideoDecodeAhead::Picture& picture, bool* changed)
+// --- kind 2: the controller with a file player's picture ---------------------------------------------
+
+SHybridMovieWindow::SHybridMovieWindow(CPixelLayout layout) : SQTMovieWindow(layout), m_part(layout) {}
+
+SHybridMovieWindow::~SHybridMovieWindow()
 {
-    if (changed)
-        *changed = false;
-    if (!m_shown || !m_frames.IsOpen())
+    if (m_controller && m_controller->GetLinkedNotify() == &m_part)
+        m_controller->SetLinkedNotify(nullptr);
+}
+
+bool SHybridMovieWindow::SetMovie(SMovieWrapper* movie)
+{
+    if (!m_controller)
         return false;
-    return m_frames.FrameAt(PictureTime() / kSamplesPerSecond, picture, changed);
+    Stop();
+    m_shown = false;
+    m_controller->ReleaseMovie();
+    if (movie && movie->GetMovie()) {
+        m_shown = true;
+        m_controller->TakeMovie(movie->GetMovie(), false);
+    }
+    return true;
+}
+
+bool SHybridMovieWindow::OpenFile(const std::string& path)
+{
+    const bool opened = m_part.OpenFile(path);
+    if (m_controller) {
+        m_part.SetTime(m_controller->GetTime());
+        m_part.FollowClockOf(m_controller);
+        m_controller->SetLinkedNotify(&m_part);
+        m_part.SetNotifyEnabled(true);
+    }
+    return opened;
+}
+
+void SHybridMovieWindow::PictureArea(int width, int height, int& pictureHeight) const
+{
+    (void)width;
+    pictureHeight = std::max(0, height - kBarHeight);
 }

@@ -170,3 +170,13 @@ void SBlockPropertiesDlg::Close()
     Save();
     BlockEditInProgress = false;
 }
+
+bool SBlockPropertiesDlg::Escape()
+{
+    if (HasPrevious()) {
+        Previous();
+        return false;
+    }
+    Close();
+    return true;
+}

@@ -54,6 +54,9 @@ public:
     void Next();
     /** Close: commits the element's pending change. */
     void Close();
+    /** Escape: steps to the previous element while there is one; on the first element it closes
+        (as Close). True when the dialog is to end. */
+    bool Escape();
 
 private:
     /** The check states from the element's flags. */

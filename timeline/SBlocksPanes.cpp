@@ -57,6 +57,20 @@ void SBlocksPanes::ShowBlockRange(int32_t first, int32_t last)
     m_view.ShowPanel(m_panel);
 }
 
+void SBlocksPanes::SelectAllBlocks()
+{
+    if (CanSelectAllBlocks())
+        m_view.BlocksTable().SelectAll();
+}
+
+bool SBlocksPanes::TogglePreview()
+{
+    SMovieController* preview = m_view.Preview();
+    const bool playing = preview && preview->TogglePlay();
+    m_view.PreviewMayPlay();
+    return playing;
+}
+
 void SBlocksPanes::MoveControllerTo(int32_t t)
 {
     if (SMovieController* preview = m_view.Preview())
@@ -67,6 +81,7 @@ void SBlocksPanes::PlayController(int32_t first, int32_t last)
 {
     if (SMovieController* preview = m_view.Preview())
         preview->Play(last < 0 ? 0 : first, last < 0 ? 0 : last);
+    m_view.PreviewMayPlay();
 }
 
 bool SBlocksPanes::HandleSequenceUnlisted(intptr_t sequence)

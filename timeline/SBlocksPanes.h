@@ -33,6 +33,8 @@ public:
         virtual SMovieController* Preview() = 0;
         /** The preview shows the source's movie (none: nothing). */
         virtual void SetPreviewMovie(SSequence* source) = 0;
+        /** The preview was told to play or stop. */
+        virtual void PreviewMayPlay() {}
     };
 
     /** The sources are the sequence manager's (not owned; none lists nothing). */
@@ -47,6 +49,15 @@ public:
     void ShowSource(SSequence* source);
     /** The file table's first chosen source; none. */
     SSequence* GetChosenSource() const;
+
+    // --- the window's commands --------------------------------------------------------------------------
+    /** Select All: every block of the shown file is selected. It is enabled while the file has a
+        block. */
+    bool CanSelectAllBlocks() const { return m_blocks.GetCount() > 0; }
+    void SelectAllBlocks();
+    /** Play/Stop: the preview plays from where it stands, or stops; nothing without a preview.
+        Whether it plays now. */
+    bool TogglePreview();
 
     // --- SBlocksTableOwner ------------------------------------------------------------------------------
     void ShowFileInfo(int32_t n) override;

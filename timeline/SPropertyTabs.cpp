@@ -212,6 +212,16 @@ int32_t SPropTabFileblock::GetPointMaximum() const
     return m_element ? m_element->GetSourceLength() : 0;
 }
 
+int32_t SPropTabFileblock::GetSliderStep()
+{
+    return SamplesPerFrame(-1);
+}
+
+int32_t SPropTabFileblock::GetSliderPage()
+{
+    return kSamplesPerSecond;
+}
+
 std::string SPropTabFileblock::GetPointText() const
 {
     return FormatSampleTime(m_point);

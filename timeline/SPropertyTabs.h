@@ -112,6 +112,10 @@ public:
     /** The values beside the sliders (time text). */
     std::string GetPointText() const;
     std::string GetLengthText() const;
+    /** What the sliders' keys move: an arrow key one frame of the time text (at the display frame
+        rate), a Page key one second. */
+    static int32_t GetSliderStep();
+    static int32_t GetSliderPage();
 
     void ClickBeginning(bool on);
     void ClickEnding(bool on);

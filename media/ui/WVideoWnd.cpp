@@ -1,5 +1,9 @@
 #include "media/ui/WVideoWnd.h"
 
+#include "media/ui/WDirectShowWnd.h"
+#include "media/ui/WHybridMovieWnd.h"
+#include "media/ui/WQTMovieWnd.h"
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,15 +12,22 @@ namespace {
 constexpr int kTickMilliseconds = 5;  // well under one frame at 60 frames per second
 }
 
-WVideoWnd::WVideoWnd(SVideoWindow::Kind kind, QWidget* parent)
-    : QWidget(parent), m_state(kind, CPixelLayout::kXRGB32)
+WVideoWnd* WVideoWnd::Create(SVideoWindow::Kind kind, SMovieController& controller, QWidget* parent)
+{
+    switch (kind) {
+    case SVideoWindow::kFilePlayer: return new WDirectShowWnd(parent);
+    case SVideoWindow::kHybrid: return new WHybridMovieWnd(controller, parent);
+    case SVideoWindow::kMovieController: break;
+    }
+    return new WQTMovieWnd(controller, parent);
+}
+
+WVideoWnd::WVideoWnd(SVideoWindow& state, QWidget* parent)
+    : QWidget(parent), m_state(state),
+      m_timer(kTickMilliseconds, [this] { Tick(); }, [this] { return DrawsPicture() && m_state.NeedsService(); }, this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
-    m_timer.start();
 }
 
 WVideoWnd::~WVideoWnd() = default;
@@ -40,6 +51,8 @@ void WVideoWnd::FitPicture()
 bool WVideoWnd::Tick()
 {
     m_state.Idle();
+    if (!DrawsPicture())
+        return false;
     FitPicture();
     bool changed = false;
     if (!m_state.CurrentPicture(m_frame, &changed)) {
@@ -71,7 +84,7 @@ void WVideoWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (m_picture.isNull() || !m_state.IsVisible())
+    if (!DrawsPicture() || m_picture.isNull() || !m_state.IsVisible())
         return;
     int pictureHeight = 0;
     m_state.PictureArea(width(), height(), pictureHeight);
@@ -84,8 +97,10 @@ void WVideoWnd::paintEvent(QPaintEvent*)
 
 void WVideoWnd::resizeEvent(QResizeEvent* event)
 {
-    if (m_state.OnSize(event->size().width(), event->size().height()))
+    if (m_state.OnSize(event->size().width(), event->size().height())) {
+        LayoutContent();
         update();
+    }
 }
 
 void WVideoWnd::mouseReleaseEvent(QMouseEvent* event)

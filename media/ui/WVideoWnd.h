@@ -1,18 +1,25 @@
-// The Movie window's video window: a black child widget that shows the picture of its video window
-// state (media/SVideoWindow.h) in step with the sound clock: a precise timer services the state and
-// asks for the picture of the current time, and repaints only when it changed. Pictures come decoded
-// ahead, in the screen's pixel layout and at the size they are drawn at, so painting one copies
-// nothing. A released right mouse button also reaches the parent window (once, as the same event).
-// The state decides everything else.
+// The Movie window's video windows: black child widgets that show the picture of their video window
+// state (media/SVideoWindow.h) in step with the sound clock. WVideoWnd is what the three kinds
+// share: while something plays, a precise timer services the state and asks for the picture of
+// the current time, and repaints only when it changed; at rest the timer stands still (Wake starts
+// it, WPlaybackTimer). Pictures come decoded ahead, in the screen's pixel layout and at the size
+// they are drawn at, so painting one copies nothing. A released right mouse button also reaches
+// the parent window (once, as the same event). A new non-empty size lays out the kind's content.
+//
+// The kinds: WQTMovieWnd (a movie controller plays the document movie), WDirectShowWnd (the window
+// plays a video file) and WHybridMovieWnd (a WQTMovieWnd whose file-player part shows the file's
+// picture over it). Create makes the window of a kind.
 #pragma once
 
 #include "media/SVideoWindow.h"
+#include "media/ui/WPlaybackTimer.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+
+class SMovieController;
 
 class WVideoWnd : public QWidget
 {
@@ -21,7 +28,9 @@ public:
     static constexpr int kMovieControllerId = 181;
     static constexpr int kFilePlayerId = 246;
 
-    WVideoWnd(SVideoWindow::Kind kind, QWidget* parent);
+    /** The window of the kind: kind 0 WQTMovieWnd, kind 1 WDirectShowWnd, kind 2 WHybridMovieWnd;
+        the controller kinds play through `controller` (not owned). */
+    static WVideoWnd* Create(SVideoWindow::Kind kind, SMovieController& controller, QWidget* parent);
     ~WVideoWnd() override;
 
     SVideoWindow& State() { return m_state; }
@@ -29,6 +38,8 @@ public:
     bool Tick();
     /** Repaints at once. */
     void Refresh();
+    /** Something may have started playing: the timer runs while it plays. */
+    void Wake() { m_timer.Wake(); }
 
     /** Pictures decoded and pictures shown since the window was made. */
     int64_t DecodedFrames() const { return m_state.Frames().DecodedFrames(); }
@@ -37,16 +48,23 @@ public:
     const QImage& Picture() const { return m_picture; }
 
 protected:
+    /** `state` is the kind's, owned by the derived window (it outlives every call made here). */
+    WVideoWnd(SVideoWindow& state, QWidget* parent);
+    /** Lays out the kind's content for the window's new size. */
+    virtual void LayoutContent() {}
+    /** Whether this window draws the picture itself (the hybrid's part draws it). */
+    virtual bool DrawsPicture() const { return true; }
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    SVideoWindow m_state;
-    QTimer m_timer;
     /** Tells the state the size the picture is drawn at in the window as it is now. */
     void FitPicture();
 
+    SVideoWindow& m_state;
+    WPlaybackTimer m_timer;
     CVideoDecodeAhead::Picture m_frame;
     QSize m_fitted;
     QImage m_picture;

@@ -113,16 +113,19 @@ void WOrvToolBar::paintEvent(QPaintEvent*)
     const QRect r = rect();
     const int top = SToolBarLayout::kTopBorder;
     m_background.Draw(p, r.left(), top);
+    const std::vector<SToolBarLayout::Button> buttons = Buttons();
+    const int insideLeft = SToolBarLayout::LeftBorder(m_background.Width());
+    const std::vector<int> lefts = SToolBarLayout::ButtonLefts(insideLeft, buttons);
+    const int end = SToolBarLayout::ButtonsEnd(insideLeft, buttons);
     const int x0 = r.left() + m_background.Width();
     if (r.right() + 1 > x0) {
         const SRect band{x0, top, r.right() + 1, top + SToolBarLayout::kBandHeight};
         DrawTiledIcon(SToolBarLayout::kBandCell, band);
-        DrawVerticalLines(band, SToolBarLayout::kBandLineSpacing, 1);
+        // The band's lines stand between the buttons only: past the last button they would draw
+        // a row of empty buttons.
+        DrawVerticalLines(SRect{x0, band.top, std::min(end, band.right), band.bottom}, SToolBarLayout::kBandLineSpacing, 1);
         DrawTiledIcon(SToolBarLayout::kBelowBandCell, SRect{x0, band.bottom + 1, r.right() + 1, r.bottom() + 1});
     }
-    const std::vector<SToolBarLayout::Button> buttons = Buttons();
-    const int insideLeft = SToolBarLayout::LeftBorder(m_background.Width());
-    const std::vector<int> lefts = SToolBarLayout::ButtonLefts(insideLeft, buttons);
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i].separator)
             continue;
@@ -134,7 +137,6 @@ void WOrvToolBar::paintEvent(QPaintEvent*)
             p.fillRect(QRect(lefts[i], top, SToolBarLayout::kButtonWidth, SToolBarLayout::kImageRows),
                        QColor(128, 128, 128, 110));
     }
-    const int end = SToolBarLayout::ButtonsEnd(insideLeft, buttons);
     DrawAfterButtons(p, QRect(QPoint(end + SToolBarLayout::kAfterButtonsGap, r.top()), r.bottomRight()));
 }
 

@@ -31,6 +31,10 @@ WTunaraBlockFrm::WTunaraBlockFrm(QMdiArea& client, SCommandRouter& router, SSequ
     router.HandleIn(EAppWindow::kBlocks, kCommandCloseFile, [this] { m_rules->CloseFile(GetShownSource()); },
                     [this](SCommandState& s) { s.enabled = GetShownSource() != nullptr; });
     router.HandleIn(EAppWindow::kBlocks, kCommandDeleteKey, [this] { m_rules->CloseFile(GetShownSource()); });
+    // Ctrl+A selects the shown file's blocks; Space plays and stops the preview, not the soundtrack.
+    router.HandleIn(EAppWindow::kBlocks, kCommandSelectAll, [this] { m_panes->Panes().SelectAllBlocks(); },
+                    [this](SCommandState& s) { s.enabled = m_panes->Panes().CanSelectAllBlocks(); });
+    router.HandleIn(EAppWindow::kBlocks, kCommandPlayStop, [this] { m_panes->Panes().TogglePreview(); });
 }
 
 WTunaraBlockFrm::~WTunaraBlockFrm()

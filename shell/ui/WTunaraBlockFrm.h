@@ -1,6 +1,7 @@
 // The "Block Window": the open sound files and the blocks of the chosen one (the timeline's Blocks
-// views), the sound files dropped on it, and its commands while it is the active child. Its rules
-// are SBlocksFrame's; closing it only hides it.
+// views), the sound files dropped on it, and its commands while it is the active child (Close File,
+// the Delete key, Select All for the shown file's blocks, Play/Stop for the preview). Its rules
+// are SBlocksFrame's and SBlocksPanes'; closing it only hides it.
 #pragma once
 
 #include "shell/SBlocksFrame.h"

@@ -5,6 +5,7 @@
 
 #include "foundation/SFourCharCode.h"
 #include "foundation/SInternet.h"
+#include "media/ui/WPlaybackTimer.h"
 #include "shell/SShowHelp.h"
 #include "shell/STonvaleCore.h"
 #include "shell/ui/WCommandActions.h"
@@ -46,6 +47,9 @@ WTunaraMainFrame::WTunaraMainFrame(STonvaleCore& core, QWidget* parent) : QMainW
     RegisterWindowOpeners(m_router, *this, m_core);
     m_actions->UpdateStates();
     connect(m_client, &QMdiArea::subWindowActivated, m_actions, &WCommandActions::UpdateStates);
+    // After every command and on every tick: a movie that started playing gets its windows' fast
+    // timers, which stand still at rest.
+    connect(m_actions, &WCommandActions::StatesUpdated, this, [this] { WPlaybackTimer::WakeAll(*this); });
     resize(1024, 700);
     m_idleTimer = startTimer(100);
 }

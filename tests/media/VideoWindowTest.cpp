@@ -6,6 +6,7 @@
 #include "fakes/MovieTestSupport.h"
 #include "fakes/TempFolder.h"
 #include "fakes/Waits.h"
+#include "media/SMovieController.h"
 #include "media/SVideoWindow.h"
 #include "platform/audio/CAudioOutput.h"
 
@@ -38,7 +39,7 @@ protected:
 
 TEST_F(VideoWindowTest, VolumeInHundredthsOfADecibel)
 {
-    SVideoWindow file(SVideoWindow::kFilePlayer);
+    SDirectShowWindow file;
     EXPECT_TRUE(file.SetSoundOn(true));
     EXPECT_EQ(file.GetPlayerVolume(), 0);  // no volume set yet: full
     for (auto [percent, volume] : {std::pair{100, 0}, {50, -1750}, {0, -3500}, {33, -2345}, {1, -3465}}) {
@@ -51,7 +52,7 @@ TEST_F(VideoWindowTest, VolumeInHundredthsOfADecibel)
     file.SetSoundOn(true);
     EXPECT_EQ(file.GetPlayerVolume(), -1750);
 
-    SVideoWindow controller(SVideoWindow::kMovieController);
+    SQTMovieWindow controller;
     EXPECT_FALSE(controller.SetVolume(50));  // the document movie carries the video's sound there
     EXPECT_EQ(controller.GetKindCode(), 0);
     EXPECT_EQ(file.GetKindCode(), 4);
@@ -64,7 +65,7 @@ TEST_F(VideoWindowTest, VolumeInHundredthsOfADecibel)
 
 TEST_F(VideoWindowTest, FilePlayerTimesFollowItsClockAndItsFile)
 {
-    SVideoWindow file(SVideoWindow::kFilePlayer);
+    SDirectShowWindow file;
     EXPECT_FALSE(file.OpenFile(folder / "missing.mp4"));
     EXPECT_FALSE(file.OpenFile(folder.Path()));
     EXPECT_FALSE(file.IsVisible());
@@ -105,26 +106,48 @@ TEST_F(VideoWindowTest, FilePlayerTimesFollowItsClockAndItsFile)
 
 TEST_F(VideoWindowTest, HybridFollowsTheControllersActionsWithItsOffset)
 {
-    SVideoWindow hybrid(SVideoWindow::kHybrid);
+    SHybridMovieWindow hybrid;
     ASSERT_TRUE(hybrid.OpenFile(video));
-    hybrid.SetTimeOffset(1000);
-    hybrid.OnPlay(20000);  // not enabled yet: nothing
+    hybrid.Part().SetTimeOffset(1000);
+    hybrid.Part().OnPlay(20000);  // not enabled yet: nothing
     EXPECT_FALSE(hybrid.IsPlaying());
     EXPECT_EQ(hybrid.PictureTime(), 0);
-    hybrid.SetNotifyEnabled(true);
-    hybrid.OnGoToTime(20000);
+    hybrid.Part().SetNotifyEnabled(true);
+    hybrid.Part().OnGoToTime(20000);
     EXPECT_EQ(hybrid.PictureTime(), 21000);
-    hybrid.OnPlay(30000);
+    hybrid.Part().OnPlay(30000);
     clock.now += 10;
     EXPECT_EQ(hybrid.PictureTime(), 31000 + 441);
-    hybrid.OnStop(0);
+    hybrid.Part().OnStop(0);
     clock.now += 1000;
     EXPECT_EQ(hybrid.PictureTime(), 31441);
 }
 
+TEST_F(VideoWindowTest, TheHybridsFilePartHearsTheControllerAndTakesTransportAndVolume)
+{
+    SMovieController controller{SWindowRef()};
+    {
+        SHybridMovieWindow hybrid;
+        hybrid.SetController(&controller);
+        EXPECT_EQ(hybrid.GetKindCode(), 4);
+        EXPECT_TRUE(hybrid.UsesDirectShow());
+        EXPECT_EQ(hybrid.GetController(), &controller);
+        ASSERT_TRUE(hybrid.OpenFile(video));
+        EXPECT_EQ(controller.GetLinkedNotify(), &hybrid.Part()) << "the part hears the controller's actions";
+        EXPECT_TRUE(hybrid.Part().IsNotifyEnabled());
+        EXPECT_TRUE(hybrid.SetVolume(50));
+        EXPECT_EQ(hybrid.Part().GetVolume(), -1750);
+        EXPECT_EQ(hybrid.GetDuration(), hybrid.Part().GetDuration());
+        EXPECT_GT(hybrid.GetDuration(), 0);
+        EXPECT_TRUE(hybrid.SetTime(20000));
+        EXPECT_EQ(hybrid.PictureTime(), 20000);
+    }
+    EXPECT_EQ(controller.GetLinkedNotify(), nullptr) << "a hybrid that went tells nothing any more";
+}
+
 TEST_F(VideoWindowTest, LayoutOnlyForANewNonEmptySize)
 {
-    SVideoWindow file(SVideoWindow::kFilePlayer);
+    SDirectShowWindow file;
     EXPECT_FALSE(file.OnSize(0, 100));
     EXPECT_FALSE(file.OnSize(100, 0));
     EXPECT_TRUE(file.OnSize(100, 80));
@@ -132,7 +155,7 @@ TEST_F(VideoWindowTest, LayoutOnlyForANewNonEmptySize)
     int height = 0;
     file.PictureArea(100, 80, height);
     EXPECT_EQ(height, 80);
-    SVideoWindow controller(SVideoWindow::kMovieController);
+    SQTMovieWindow controller;
     controller.SetControllerVisible(true);
     controller.PictureArea(100, 80, height);
     EXPECT_EQ(height, 63);  // the bar's 17 pixels below the picture
@@ -295,11 +318,11 @@ TEST_F(VideoWindowTest, FilePlaysItsOwnSoundInStepWithThePicture)
     output.keepTaken = true;
     StAudioOutput installed{output};
 
-    SVideoWindow silentFile(SVideoWindow::kFilePlayer);
+    SDirectShowWindow silentFile;
     ASSERT_TRUE(silentFile.OpenFile(video));
     EXPECT_FALSE(silentFile.HasSound());
 
-    SVideoWindow file(SVideoWindow::kFilePlayer);
+    SDirectShowWindow file;
     ASSERT_TRUE(file.OpenFile(movie));
     ASSERT_TRUE(file.HasSound());
     EXPECT_FALSE(output.IsRunning());  // nothing sounds before play
@@ -342,14 +365,14 @@ TEST_F(VideoWindowTest, FilePlaysItsOwnSoundInStepWithThePicture)
     EXPECT_EQ(file.PictureTime(), 48510);
 
     // The hybrid window's file sounds while the controller's actions play it.
-    SVideoWindow hybrid(SVideoWindow::kHybrid);
+    SHybridMovieWindow hybrid;
     ASSERT_TRUE(hybrid.OpenFile(movie));
-    hybrid.SetNotifyEnabled(true);
-    hybrid.OnPlay(10000);
+    hybrid.Part().SetNotifyEnabled(true);
+    hybrid.Part().OnPlay(10000);
     EXPECT_TRUE(output.IsRunning());
     output.Advance(4096);
     EXPECT_GT(Rms(output.taken, 2048), 1000.0);
-    hybrid.OnStop(0);
+    hybrid.Part().OnStop(0);
     EXPECT_FALSE(output.IsRunning());
 }
 

@@ -4,6 +4,8 @@
 
 #include "fakes/TempFolder.h"
 #include "shell/ui/WHTMLDlg.h"
+#include "shell/SAppCommands.h"
+#include "shell/SToolBarLayout.h"
 #include "shell/ui/WOrvToolBar.h"
 #include "foundation/ui/WResizeDialog.h"
 
@@ -210,4 +212,24 @@ TEST_F(PageAndLayoutWidgetTest, ToolBarPaintsItsButtonsAndSendsCommands)
     WOrvBitmap end;
     ASSERT_TRUE(end.Load(195));
     EXPECT_EQ(shot.pixel(699, 5), end.Image().pixel(end.Width() - 1, 5));
+    // Between the last button and the end piece the band is plain: nothing there looks like an
+    // empty button (no frames, no lines), so every column of it is the same.
+    const int plainFrom = bar.ButtonRect(3).right() + 1 + SToolBarLayout::kAfterButtonsGap;
+    const int plainTo = 700 - end.Width();
+    ASSERT_LT(plainFrom + 2 * SToolBarLayout::kBandLineSpacing, plainTo);
+    int differing = 0;
+    for (int x = plainFrom + 1; x < plainTo; ++x)
+        for (int y = 0; y < SToolBarLayout::kBandHeight; ++y)
+            differing += shot.pixel(x, y) != shot.pixel(plainFrom, y);
+    EXPECT_EQ(differing, 0);
+
+    // Every button of the Timeline window's bar has its picture in each strip.
+    int buttons = 0;
+    for (AppCommandId id : GetTimelineToolBar())
+        buttons += id != 0;
+    for (int strip : {301, 354, 429}) {
+        WOrvBitmap pictures;
+        ASSERT_TRUE(pictures.Load(strip));
+        EXPECT_GE(pictures.Width(), SToolBarLayout::ImageLeft(buttons)) << strip;
+    }
 }

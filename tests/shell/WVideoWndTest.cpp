@@ -2,7 +2,7 @@
 // released right button reaches the parent once, and the message pump that holds back timers.
 #include "fakes/TempFolder.h"
 #include "foundation/SMessagePump.h"
-#include "media/ui/WVideoWnd.h"
+#include "media/ui/WDirectShowWnd.h"
 #include "fakes/MovieTestSupport.h"
 #include "fakes/Waits.h"
 #include "shell/WEventLoopPump.h"
@@ -64,7 +64,7 @@ TEST(WVideoWndTest, SeekShowsTheFrameFfmpegDecodesThere)
     ASSERT_EQ(expected.size(), size_t(64 * 48 * 4));
 
     QWidget parent;
-    WVideoWnd window(SVideoWindow::kFilePlayer, &parent);
+    WDirectShowWnd window(&parent);
     window.resize(64, 48);
     parent.show();
     ASSERT_TRUE(window.State().OpenFile(video));
@@ -92,7 +92,7 @@ TEST(WVideoWndTest, RightButtonReleaseReachesTheParentOnce)
     OffscreenApp app;
     ReleaseCounter parent;
     parent.resize(200, 100);
-    WVideoWnd window(SVideoWindow::kFilePlayer, &parent);
+    WDirectShowWnd window(&parent);
     window.setGeometry(10, 10, 100, 50);
     parent.show();
     QTest::mouseRelease(&window, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));

@@ -5,6 +5,8 @@
 // changes nothing. Each step is grabbed.
 #include "SampleProject.h"
 
+#include "fakes/WidgetChecks.h"
+
 #include "foundation/SampleTime.h"
 #include "media/SMovieController.h"
 #include "model/FlexTestLayers.h"
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QImage>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -168,6 +172,8 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     EXPECT_EQ(bar.Bar().GetPage(), SPropertiesBar::kPageGeneric);
     EXPECT_EQ(bar.Bar().Generic().GetTitle(), "A");
     EXPECT_FALSE(bar.grab().isNull());
+    // Every page's labels fit the bar as it is: none is cut ("Beginnin", "Crossfade p").
+    EXPECT_EQ(CutTexts(bar), std::vector<std::string>{});
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TrackPoint(250000));  // the file block
     core.DispatchAll();
@@ -180,6 +186,7 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     EXPECT_TRUE(fileBlock->HasBits(SElementBasic::kKeepsEnd));
     EXPECT_TRUE(pointSlider->isEnabled());
     EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(CutTexts(bar), std::vector<std::string>{});
 
     // Every input that moves a crossfade slider reaches the block, once: a key, a click in the
     // groove, a drag when it is let go.
@@ -191,7 +198,7 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     EXPECT_EQ(lengthSlider->value(), 0) << "the slider keeps the value it was given";
     EXPECT_EQ(Steps(), 2);
     QTest::keyClick(lengthSlider, Qt::Key_PageUp);
-    EXPECT_EQ(element->GetCrossfadeLength(), lengthSlider->pageStep());
+    EXPECT_EQ(element->GetCrossfadeLength(), kSamplesPerSecond) << "a Page key moves one second";
     EXPECT_EQ(Steps(), 3);
     const QPoint groove(lengthSlider->width() - 3, lengthSlider->height() / 2);
     QTest::mouseClick(lengthSlider, Qt::LeftButton, Qt::NoModifier, groove);
@@ -206,6 +213,21 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     pointSlider->setSliderDown(false);
     EXPECT_EQ(element->GetCrossfadePoint(), pointSlider->maximum() / 3);
     EXPECT_EQ(Steps(), 5);
+    // An arrow key moves one frame of the time shown beside the slider: the text changes.
+    auto* lengthValue = tab->findChild<QLabel*>("lengthValue");
+    lengthSlider->setFocus();
+    QTest::keyClick(lengthSlider, Qt::Key_Home);
+    QTest::keyClick(lengthSlider, Qt::Key_PageUp);
+    const QString oneSecond = lengthValue->text();
+    QTest::keyClick(lengthSlider, Qt::Key_Right);
+    EXPECT_EQ(element->GetCrossfadeLength(), kSamplesPerSecond + SamplesPerFrame(-1));
+    EXPECT_NE(lengthValue->text(), oneSecond);
+    EXPECT_EQ(lengthValue->text().toStdString(), FormatSampleTime(kSamplesPerSecond + SamplesPerFrame(-1)));
+    pointSlider->setFocus();
+    const int32_t pointBefore = element->GetCrossfadePoint();
+    QTest::keyClick(pointSlider, Qt::Key_Left);
+    EXPECT_EQ(element->GetCrossfadePoint(), pointBefore - SamplesPerFrame(-1));
+
     const QImage fileTab = bar.grab().toImage();
     EXPECT_FALSE(fileTab.isNull());
 
@@ -216,6 +238,7 @@ TEST_F(WBlocksWindowTest, ThePropertiesBarSwitchesTabsWithTheSelection)
     EXPECT_EQ(package->GetEditMode(), SSeqDocPackage::kModeBlocking);
     EXPECT_EQ(bar.Bar().GetPage(), SPropertiesBar::kPageBlocking);
     EXPECT_TRUE(bar.PageWidget(SPropertiesBar::kPageBlocking)->isVisible());
+    EXPECT_EQ(CutTexts(bar), std::vector<std::string>{});
     EXPECT_EQ(package->GetBlockingDocument().GetSequence(), window->Panes().FilesData().GetItem(1));
     EXPECT_NE(bar.grab().toImage(), fileTab);
 }
@@ -246,9 +269,13 @@ TEST_F(WBlocksWindowTest, TheChosenVariationIsWrittenOutInFullInTheNarrowBar)
     ASSERT_TRUE(list && text);
     EXPECT_TRUE(text->isVisible());
     EXPECT_TRUE(text->wordWrap());
+    EXPECT_EQ(CutTexts(bar), std::vector<std::string>{});
     EXPECT_EQ(text->text(), list->currentText());
     EXPECT_TRUE(text->text().endsWith(" in length.")) << text->text().toStdString();
-    EXPECT_GT(QFontMetrics(list->font()).horizontalAdvance(list->currentText()), list->width())
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_GT(QFontMetrics(list->font()).horizontalAdvance(list->currentText()), field.width())
         << "the list alone would cut it";
     EXPECT_GE(list->view()->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(list->currentText()));
 
@@ -280,6 +307,60 @@ TEST_F(WBlocksWindowTest, AFadeChangedInTheFadeOptionsDialogReachesTheDocument)
     EXPECT_EQ(Steps(), 1);
     undo.Undo(Document().GetUndoOwner(), 1, false);
     EXPECT_FALSE(Track().GetElement(1)->HasBits(SElementBasic::kFadeIn));
+}
+
+TEST_F(WBlocksWindowTest, TheFadeOptionsDialogClosesFromItsTitleBarAndWithEscapeOnTheFirstBlock)
+{
+    // Escape steps back while there is a block before; on the first block it closes, as the title
+    // bar's close box does on any block. Each way commits the change made.
+    struct Case
+    {
+        const char* way;
+        int32_t block;
+        bool escape;
+    };
+    for (const Case& c : {Case{"Escape on the first block", 1, true}, Case{"close box on the first block", 1, false},
+                          Case{"close box on the second block", 2, false}}) {
+        SElementBasic* element = Track().GetElement(c.block);
+        ASSERT_NE(element, nullptr) << c.way;
+        Track().Select(SRange(element->first, element->last), false, false);
+        bool stillOpen = true;
+        dialogs.SetBeforeRun([&](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, &stillOpen, c] {
+                QTest::mouseClick(dialog.findChild<QCheckBox*>("fadeOut"), Qt::LeftButton);
+                if (c.escape)
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                else
+                    dialog.close();
+                stillOpen = dialog.isVisible();
+                if (stillOpen)
+                    dialog.accept();  // let the test go on
+            });
+        });
+        const bool hadFadeOut = element->HasBits(SElementBasic::kFadeOut);
+        EXPECT_TRUE(Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1)) << c.way;
+        EXPECT_FALSE(stillOpen) << c.way;
+        EXPECT_NE(Track().GetElement(c.block)->HasBits(SElementBasic::kFadeOut), hadFadeOut) << c.way;
+        EXPECT_FALSE(Track().GetElement(c.block)->IsPending()) << c.way;
+        EXPECT_FALSE(BlockEditInProgress) << c.way;
+    }
+
+    // On the second block Escape is Previous: the dialog stays and shows the first block.
+    SElementBasic* second = Track().GetElement(2);
+    Track().Select(SRange(second->first, second->last), false, false);
+    QString shownAfterEscape;
+    bool openAfterEscape = false;
+    dialogs.SetBeforeRun([&](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            openAfterEscape = dialog.isVisible();
+            shownAfterEscape = dialog.windowTitle();
+            QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        });
+    });
+    Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(shownAfterEscape, "Fade Options: " + QString::fromStdString(Track().GetElement(1)->GetName()));
 }
 
 TEST_F(WBlocksWindowTest, TheLengthQuestionNamesALengthAndTakesTheTimeTypedIntoIt)

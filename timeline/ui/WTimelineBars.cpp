@@ -76,6 +76,23 @@ void SetTimeField(WClickableTime* field, int32_t time, bool clickable)
     field->SetClickable(clickable);
 }
 
+/** A text that shows names (of blocks, files, variations) takes the width it is given: the bar is
+    not made wider by a long name. */
+void TakesGivenWidth(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    widget->setSizePolicy(policy);
+}
+
+/** A field that shows changing text keeps room for the widest it shows (a time, a caption). */
+void KeepRoomFor(QWidget* widget, const char* widest)
+{
+    widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) + 2);
+}
+
+constexpr const char* kWidestTime = "00:00:00";
+
 } // namespace
 
 // --- the generic tab ------------------------------------------------------------------------------------
@@ -84,6 +101,8 @@ WTunaraPropTabGeneric::WTunaraPropTabGeneric(SPropTabGeneric& tab, QWidget* pare
     : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabGeneric>())
 {
     m_ui->setupUi(this);
+    TakesGivenWidth(m_ui->title);
+    TakesGivenWidth(m_ui->details);
     Refresh();
 }
 
@@ -101,6 +120,8 @@ WTunaraPropTabFlexblock::WTunaraPropTabFlexblock(SPropTabFlexblock& tab, QWidget
     : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabFlexblock>())
 {
     m_ui->setupUi(this);
+    TakesGivenWidth(m_ui->title);
+    TakesGivenWidth(m_ui->variationText);
     OnClick(m_ui->beginning, this, m_tab, &SPropTabFlexblock::ClickBeginning);
     OnClick(m_ui->ending, this, m_tab, &SPropTabFlexblock::ClickEnding);
     OnClick(m_ui->loopable, this, m_tab, &SPropTabFlexblock::ClickLoopable);
@@ -147,6 +168,10 @@ WTunaraPropTabFileblock::WTunaraPropTabFileblock(SPropTabFileblock& tab, QWidget
     : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabFileblock>())
 {
     m_ui->setupUi(this);
+    TakesGivenWidth(m_ui->title);
+    for (QWidget* time : {static_cast<QWidget*>(m_ui->startTrim), static_cast<QWidget*>(m_ui->endTrim),
+                          static_cast<QWidget*>(m_ui->pointValue), static_cast<QWidget*>(m_ui->lengthValue)})
+        KeepRoomFor(time, kWidestTime);
     m_ui->lengthSlider->setRange(0, SPropTabFileblock::kCrossfadeMaximum);
     OnClick(m_ui->beginning, this, m_tab, &SPropTabFileblock::ClickBeginning);
     OnClick(m_ui->ending, this, m_tab, &SPropTabFileblock::ClickEnding);
@@ -187,6 +212,10 @@ void WTunaraPropTabFileblock::Refresh()
     const QSignalBlocker point(m_ui->pointSlider);
     const QSignalBlocker length(m_ui->lengthSlider);
     m_ui->pointSlider->setRange(0, m_tab.GetPointMaximum());
+    for (QSlider* slider : {m_ui->pointSlider, m_ui->lengthSlider}) {
+        slider->setSingleStep(SPropTabFileblock::GetSliderStep());  // the frame rate may have changed
+        slider->setPageStep(SPropTabFileblock::GetSliderPage());
+    }
     m_ui->pointSlider->setValue(m_tab.GetPoint());
     m_ui->lengthSlider->setValue(m_tab.GetLength());
     m_ui->pointValue->setText(Text(m_tab.GetPointText()));
@@ -207,6 +236,9 @@ WTunaraPropTabBlocking::WTunaraPropTabBlocking(SPropTabBlocking& tab, QWidget* p
     : QWidget(parent), m_tab(tab), m_ui(std::make_unique<Ui::WTunaraPropTabBlocking>())
 {
     m_ui->setupUi(this);
+    TakesGivenWidth(m_ui->files);
+    KeepRoomFor(m_ui->fileLength, kWidestTime);
+    KeepRoomFor(m_ui->caption, "Block 000 selected:");
     connect(m_ui->files, &QComboBox::activated, this, [this](int index) {
         m_tab.ChooseFile(index);
         Refresh();
@@ -249,6 +281,11 @@ WTunaraTimelinePropertiesBar::WTunaraTimelinePropertiesBar(STimelineHost& host, 
     for (QWidget* page : {static_cast<QWidget*>(m_generic), static_cast<QWidget*>(m_flexblock),
                           static_cast<QWidget*>(m_fileblock), static_cast<QWidget*>(m_blocking)})
         m_ui->pages->addWidget(page);
+    // As wide as the widest page needs for its labels and times, and at least the bar's 150
+    // pixels: no label is cut, whatever the font or the window's size.
+    KeepRoomFor(m_ui->startField, kWidestTime);
+    KeepRoomFor(m_ui->lengthField, kWidestTime);
+    setFixedWidth(std::max(kMinimumWidth, m_ui->grid->minimumSize().width()));
     connect(m_ui->startField, &WClickableText::Clicked, this, [this] { m_bar.ClickStart(); });
     connect(m_ui->lengthField, &WClickableText::Clicked, this, [this] { m_bar.ClickLength(); });
     m_bar.SetChangedHandler([this] { Refresh(); });

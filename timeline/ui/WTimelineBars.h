@@ -90,6 +90,7 @@ public:
     void Refresh();
 
 private:
+    static constexpr int kMinimumWidth = 150;
     SPropertiesBar m_bar;
     std::unique_ptr<Ui::WTunaraTimelinePropertiesBar> m_ui;
     WTunaraPropTabGeneric* m_generic;

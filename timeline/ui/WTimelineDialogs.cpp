@@ -8,6 +8,7 @@
 #include "ui_WGoToDlg.h"
 #include "ui_WMarkerDlg2.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStyle>
@@ -147,10 +148,16 @@ void WBlockPropDlg::accept()
 
 void WBlockPropDlg::reject()
 {
-    if (m_options.HasPrevious()) {
-        m_options.Previous();
+    if (m_options.Escape())
+        QDialog::accept();
+    else
         Refresh();
-    }
+}
+
+void WBlockPropDlg::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    accept();
 }
 
 // --- the clear-video question ----------------------------------------------------------------------------

@@ -57,8 +57,13 @@ public:
 
     /** Close: commits the pending change, then ends with OK. */
     void accept() override;
-    /** Escape and the close box act as Previous while it is enabled, as the dialog always did. */
+    /** Escape acts as Previous while it is enabled; on the first block it closes as Close does. */
     void reject() override;
+
+protected:
+    /** The title bar's close box always closes, as Close does: the edits are already in the
+        element, and its pending change is committed. */
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowChecks();

@@ -2,7 +2,7 @@
 #include "timeline/ui/WTunaraBlockViews.h"
 
 #include "foundation/ui/WSliderInput.h"
-#include "media/ui/WVideoWnd.h"
+#include "media/ui/WQTMovieWnd.h"
 #include "model/SSequence.h"
 #include "model/SSequenceMovie.h"
 #include "ui_WTunaraBlockView.h"
@@ -33,7 +33,8 @@ SRect ClientOf(const QWidget& widget)
 
 // --- the preview bar -------------------------------------------------------------------------------------
 
-WPreviewBar::WPreviewBar(QWidget* parent) : QWidget(parent)
+WPreviewBar::WPreviewBar(QWidget* parent)
+    : QWidget(parent), m_timer(kIdleInterval, [this] { Refresh(); }, [this] { return m_preview.IsPlaying(); }, this)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,13 +49,13 @@ WPreviewBar::WPreviewBar(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_slider, 1);
     connect(m_play, &QToolButton::clicked, this, [this] {
         m_preview.TogglePlay();
+        if (parentWidget())
+            WPlaybackTimer::WakeAll(*parentWidget());
         Refresh();
     });
     FollowSliderInput(
         m_slider, [this](int position) { m_preview.MoveTo(position); },
         [this](int position) { m_preview.MoveTo(position); });
-    m_timer.setInterval(kIdleInterval);
-    connect(&m_timer, &QTimer::timeout, this, &WPreviewBar::Refresh);
     Refresh();
 }
 
@@ -68,18 +69,6 @@ void WPreviewBar::Refresh()
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(m_preview.GetPosition());
     }
-}
-
-void WPreviewBar::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_timer.start();
-}
-
-void WPreviewBar::hideEvent(QHideEvent* event)
-{
-    m_timer.stop();
-    QWidget::hideEvent(event);
 }
 
 // --- the block view --------------------------------------------------------------------------------------
@@ -108,20 +97,17 @@ void WTunaraBlockView::resizeEvent(QResizeEvent* event)
 // --- the file view ---------------------------------------------------------------------------------------
 
 WTunaraFileView::WTunaraFileView(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraFileView>()), m_controller(WWindowRef::Of(this))
+    : QWidget(parent), m_ui(std::make_unique<Ui::WTunaraFileView>()), m_controller(WWindowRef::Of(this)),
+      m_playback(kPlaybackMilliseconds, [this] { m_controller.Idle(); }, [this] { return m_controller.IsPlaying(); }, this)
 {
     m_ui->setupUi(this);
-    m_video = new WVideoWnd(SVideoWindow::kMovieController, this);
-    m_video->State().SetController(&m_controller);
+    m_video = new WQTMovieWnd(m_controller, this);
     m_video->State().SetControllerVisible(true);
     m_bar = new WPreviewBar(this);
     m_bar->Preview().SetController(&m_controller);
     m_bar->raise();
     // The toolbox controller that positions and plays the chosen file, serviced while it plays.
     m_controller.CreateController(WWindowRef::Of(this));
-    m_playback.setInterval(kPlaybackMilliseconds);
-    connect(&m_playback, &QTimer::timeout, this, [this] { m_controller.Idle(); });
-    m_playback.start();
     ShowPanel();
 }
 
@@ -227,6 +213,12 @@ void WBlocksPanes::ShowPanel(const SFileInfoPanel& panel)
     m_fileView->SetBlockRange(panel.GetStart(), panel.GetLength());
     m_fileView->GetTable().RepaintChanged();
     m_blockView->GetTable().RepaintChanged();
+}
+
+void WBlocksPanes::PreviewMayPlay()
+{
+    WPlaybackTimer::WakeAll(*m_fileView);
+    m_fileView->GetPreviewBar().Refresh();
 }
 
 void WBlocksPanes::SetPreviewMovie(SSequence* source)

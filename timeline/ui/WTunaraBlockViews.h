@@ -10,6 +10,7 @@
 #pragma once
 
 #include "media/SMovieController.h"
+#include "media/ui/WPlaybackTimer.h"
 #include "timeline/SBlocksPanes.h"
 #include "timeline/SBlocksViews.h"
 #include "timeline/SPreviewController.h"
@@ -36,20 +37,16 @@ class WPreviewBar : public QWidget
 public:
     explicit WPreviewBar(QWidget* parent = nullptr);
     SPreviewController& Preview() { return m_preview; }
-    /** Shows the controller's state (the 100 ms timer calls it while visible). */
+    /** Shows the controller's state (the 100 ms timer calls it while the preview plays). */
     void Refresh();
     QToolButton* PlayButton() const { return m_play; }
     QSlider* Slider() const { return m_slider; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     SPreviewController m_preview;
     QToolButton* m_play;
     QSlider* m_slider;
-    QTimer m_timer;
+    WPlaybackTimer m_timer;
 };
 
 class WTunaraBlockView : public QWidget
@@ -98,7 +95,7 @@ private:
     WPreviewBar* m_bar;
     SFileInfoPanel m_panel;
     static constexpr int kPlaybackMilliseconds = 20;
-    QTimer m_playback;  // services the controller's playback
+    WPlaybackTimer m_playback;  // services the controller's playback while it plays
 };
 
 /** The Blocks window's content: the file view above the block view, the tables working together. */
@@ -123,6 +120,7 @@ public:
     void ShowPanel(const SFileInfoPanel& panel) override;
     SMovieController* Preview() override { return &m_fileView->GetController(); }
     void SetPreviewMovie(SSequence* source) override;
+    void PreviewMayPlay() override;
 
 private:
     WTunaraFileView* m_fileView;

@@ -52,18 +52,21 @@ void WTunaraMDIChildView::Play()
 {
     if (SMovieController* c = GetController())
         c->Play(-1, 0);
+    WPlaybackTimer::WakeAll(*this);
 }
 
 void WTunaraMDIChildView::PlayFromStart()
 {
     if (SMovieController* c = GetController())
         c->Play(0, 0);
+    WPlaybackTimer::WakeAll(*this);
 }
 
 void WTunaraMDIChildView::TogglePlay()
 {
     if (SMovieController* c = GetController())
         c->TogglePlay();
+    WPlaybackTimer::WakeAll(*this);
 }
 
 void WTunaraMDIChildView::Stop()
@@ -87,7 +90,8 @@ void WTunaraMDIChildView::MoveTime(int32_t delta)
 // --- the movie view --------------------------------------------------------------------------------------
 
 WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
-    : WTunaraMDIChildView(parent), m_ui(std::make_unique<Ui::WTunaraMovieView>()), m_host(host), m_controller(WWindowRef::Of(this))
+    : WTunaraMDIChildView(parent), m_ui(std::make_unique<Ui::WTunaraMovieView>()), m_host(host), m_controller(WWindowRef::Of(this)),
+      m_playback(kPlaybackMilliseconds, [this] { m_controller.Idle(); }, [this] { return m_controller.IsPlaying(); }, this)
 {
     m_ui->setupUi(this);
     m_ui->caption->setEnabled(false);
@@ -100,10 +104,9 @@ WTunaraMovieView::WTunaraMovieView(QWidget* parent, STimelineHost* host)
     // The controller's toolbox controller reads the time of the movie shown while the document
     // plays it (the picture and the time field follow it) and services that playback, with the
     // window shown or hidden: the sound starts, follows the output's clock and stops at the end.
+    // Its timer runs only while the movie plays: the main window's tick wakes it when the document
+    // started playing.
     m_controller.CreateController(WWindowRef::Of(this));
-    m_playback.setInterval(kPlaybackMilliseconds);
-    connect(&m_playback, &QTimer::timeout, this, [this] { m_controller.Idle(); });
-    m_playback.start();
     CreateVideoWindow(SVideoWindow::kMovieController);
 }
 
@@ -123,8 +126,7 @@ bool WTunaraMovieView::CreateVideoWindow(int kind)
     if (m_video && m_video->State().GetKind() == SVideoWindow::Kind(kind))
         return true;
     delete m_video;
-    m_video = new WVideoWnd(SVideoWindow::Kind(kind), this);
-    m_video->State().SetController(&m_controller);
+    m_video = WVideoWnd::Create(SVideoWindow::Kind(kind), m_controller, this);
     LayOut();
     m_video->show();
     if (m_videoChanged)
@@ -194,13 +196,20 @@ void WTunaraMovieView::ShowDocument(SSequenceDocument* document)
 
 void WTunaraMovieView::OnIdleUpdate()
 {
+    // The document may have started playing the movie shown: the fast timers run while it plays.
+    WPlaybackTimer::WakeAll(*this);
     int first = 0, second = 0;
     SMovieController* c = GetController();
     SMovieView::MeterLevels(c, first, second);
     m_ui->firstMeter->setValue(first);
     m_ui->secondMeter->setValue(second);
-    if (c && m_model.UpdateTime(c->GetTime()))
+    if (c && m_model.UpdateTime(c->GetTime())) {
         m_ui->timeField->setText(QString::fromStdString(m_model.GetTimeText()));
+        // At rest the video window's timer stands still: a time moved by a click or a key shows
+        // its picture here.
+        if (m_video && !c->IsPlaying())
+            m_video->Tick();
+    }
 }
 
 void WTunaraMovieView::VolumeReleased()

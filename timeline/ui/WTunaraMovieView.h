@@ -13,6 +13,7 @@
 
 #include "foundation/SMessageListener.h"
 #include "media/SMovieController.h"
+#include "media/ui/WPlaybackTimer.h"
 #include "timeline/SMovieView.h"
 #include "timeline/STimelineHost.h"
 
@@ -102,7 +103,7 @@ private:
     SMovieController m_controller;
     SSequenceDocument* m_document = nullptr;  // the current document (not owned)
     static constexpr int kPlaybackMilliseconds = 20;
-    QTimer m_playback;                        // services the controller's playback
+    WPlaybackTimer m_playback;                // services the controller's playback while it plays
     bool m_volumeEnabled = false;
     QTimer m_idle;
     std::string m_titleText = "Movie Window";

@@ -104,6 +104,69 @@ def finder_inserts_the_highlighted_cue(session, program, env):
         session.quit_program(force=True)
 
 
+def wait_until(condition, timeout=10.0):
+    """Polls the condition until it holds; whether it did within the time."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def blocks_area(session, main):
+    """The Blocks window in its default place at the lower right: its file and block tables and
+    the preview's bar."""
+    x, y, w, h = session.geometry(main)
+    left, top = int(w * 0.42), max(h // 2, 300) + 60
+    return session.grab(x + left, y + top, w - left - 20, h - top - 20)
+
+
+def blocks_window_step(session, program, env):
+    """The Blocks window's own keys, in a run of its own: a sound file imported shows in the Blocks
+    window; Ctrl+A selects its blocks (the window's picture changes); Space plays the file's preview
+    (the picture keeps changing) while the soundtrack stands (the Movie window's time does not
+    run), and Space stops it again."""
+    tone = os.path.join(session.home, "Blocks Tone.wav")
+    with wave.open(tone, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(b"".join(int(8000 * ((i // 50) % 2 * 2 - 1)).to_bytes(2, "little", signed=True)
+                               for i in range(20 * 44100)))
+    session.run_program(program, env)
+    main_window = session.wait_window("^Tunara Pro - ", 30)
+    session.activate(main_window)
+    empty = blocks_area(session, main_window)
+    before = set(session.windows())
+    session.key("ctrl+i")
+    chooser = session.wait_new_window(before)
+    if not check(chooser is not None, "Import Audio opens its file dialog"):
+        return
+    session.type(tone)
+    session.key("Return")
+    check(session.wait_gone(chooser), "the sound file is chosen")
+    shown = wait_until(lambda: blocks_area(session, main_window) != empty)
+    check(shown, "the imported file shows in the Blocks window")
+    # The import made the Blocks window the active window; its tables are drawn when two looks agree.
+    check(wait_until(lambda: blocks_area(session, main_window) == blocks_area(session, main_window)),
+          "the Blocks window comes to rest")
+    listed = blocks_area(session, main_window)
+    session.key("ctrl+a")
+    check(wait_until(lambda: blocks_area(session, main_window) != listed), "Ctrl+A in the Blocks window selects its blocks")
+    movie_before = movie_area(session, main_window)
+    session.key("space")
+    selected = blocks_area(session, main_window)
+    playing = wait_until(lambda: blocks_area(session, main_window) != selected)
+    check(playing and wait_until(lambda: blocks_area(session, main_window) != blocks_area(session, main_window), 5),
+          "Space in the Blocks window plays the file's preview")
+    check(movie_area(session, main_window) == movie_before, "the soundtrack stands while the preview plays")
+    session.key("space")
+    check(wait_until(lambda: blocks_area(session, main_window) == blocks_area(session, main_window), 5),
+          "Space again stops the preview (the file plays for 20 s)")
+    session.quit_program(force=True)  # the imported file left the project changed: no save wanted
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     if "--skip" in sys.argv:
@@ -162,9 +225,11 @@ def main():
             session.key("Return", delay=2.0)
             check(session.wait_gone(chooser), "the movie is chosen")
 
-        # Space plays and Space stops, whichever window is active: the Movie window's time
-        # display runs, then stands.
+        # Space plays and Space stops the soundtrack in every window but the Blocks window (there
+        # it plays the file's preview; the new project made it the active one): with the Movie
+        # window active, the Movie window's time display runs, then stands.
         session.activate(main_window)
+        session.key("ctrl+3", delay=0.5)           # Window > Movie
         session.key("Return", delay=0.5)           # stop and back to the start
         session.key("space", delay=0.5)
         check(changes(session, main_window), "Space plays: the Movie window's time runs")
@@ -242,6 +307,7 @@ def main():
         check(session.program_exited(10), "the reopened project closes without a question")
 
         finder_inserts_the_highlighted_cue(session, program, env)
+        blocks_window_step(session, program, env)
     except SessionError as error:
         check(False, str(error))
         session.screenshot(os.path.join(os.environ.get("TUNARA_OUTSIDE_SHOTS", "/tmp"), "outside-failure.png"))
