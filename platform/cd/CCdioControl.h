@@ -9,6 +9,7 @@
 #include "platform/cd/CCdControl.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ public:
 
     /** A pause before each sector an extraction reads: tests stand in for a drive that stalls. */
     void SetSectorPause(std::chrono::milliseconds pause) { m_sectorPause = pause; }
+    /** Called each time an image has passed its check, before the CD library opens it: tests
+        stand in for files renamed in between. */
+    void SetAfterImageCheck(std::function<void()> hook) { m_afterImageCheck = std::move(hook); }
 
     struct Extraction;
     struct Preview;
@@ -89,6 +93,7 @@ private:
     _CdIo* m_cdio = nullptr;
     std::vector<Track> m_tracks;
     std::chrono::milliseconds m_sectorPause{0};
+    std::function<void()> m_afterImageCheck;
     int16_t m_readMode = kCdReadCareful;
     int32_t m_error = 0;
     std::string m_errorText;
