@@ -175,6 +175,36 @@ TEST(InstanceHandOverTest, AFileTheRunningInstanceDoesNotTakeIsOpenedByTheSecond
     EXPECT_EQ(WEXITSTATUS(status), 0);
     for (int fd : silent)
         ::close(fd);
+
+    // A running instance that accepts nothing while others fill its queue: the second start does
+    // not wait for a place for good, and opens its file itself.
+    SInstanceServer busy(folder / "busy.socket");
+    ASSERT_EQ(busy.Listen(), 0);
+    std::vector<int> queued;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, busy.SocketPath().c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    const pid_t waiting = StartSecondInstance([&] {
+        return HandOverAtStart("/home/ann/a.SEQ", busy.SocketPath()) == SStartHandOver::kRunHere ? 0 : 1;
+    });
+    const bool ended = testwait::WaitUntil([&] { return ::waitpid(waiting, &status, WNOHANG) == waiting; }, 20000);
+    if (!ended) {
+        ::kill(waiting, SIGKILL);
+        ::waitpid(waiting, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int fd : queued)
+        ::close(fd);
 }
 
 TEST(InstanceHandOverTest, LeftOverSocketIsReplacedButNothingElse)
