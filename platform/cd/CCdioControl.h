@@ -1,6 +1,7 @@
 // The CD-reading control over libcdio: the system's CD drives, then the BIN/CUE disc images given
-// to it, each as one drive. An image is opened only when its sheet passed CheckCueSheet, and a track
-// is listed only when it lies inside the disc. Extraction reads through cdio-paranoia (careful
+// to it, each as one drive. An image is opened only when its sheet passed the check, and the library
+// is handed the image as checked (CCheckedCueImage), never its names again; a track is listed only
+// when it lies inside the disc. Extraction reads through cdio-paranoia (careful
 // reads verify and repair, plain reads take the sectors as they come) on a thread and a handle of
 // its own, so an abort never waits for the drive; the preview reads the track on a handle of its
 // own too and feeds the installed sound output.
