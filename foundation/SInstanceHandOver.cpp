@@ -1,5 +1,6 @@
 #include "foundation/SInstanceHandOver.h"
 
+#include "foundation/SLocationCore.h"
 #include "platform/fs/SFileSystem.h"
 #include "platform/fs/SSpecialFolders.h"
 
@@ -106,14 +107,22 @@ int Connect(const std::string& path, int& fd)
     sockaddr_un address;
     if (!MakeAddress(path, address))
         return kErrInstanceSocket;
-    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without waiting: a listener whose queue is full (it is busy, or others fill it) would hold
+    // a waiting connect for as long as that lasts. It is tried again for a few seconds instead.
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return kErrInstanceSocket;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientReceiptMs);
+    int connected;
+    while ((connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address)) != 0 &&
+           (errno == EINTR || errno == EAGAIN) && std::chrono::steady_clock::now() < deadline)
+        ::poll(nullptr, 0, 20);
+    if (connected != 0) {
         const int error = errno;
         CloseFd(fd);
         return (error == ENOENT || error == ECONNREFUSED) ? kErrInstanceNone : kErrInstanceSocket;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!PeerIsThisUser(fd)) {
         CloseFd(fd);
         return kErrInstanceRefused;
@@ -148,15 +157,25 @@ std::string InstanceSocketPath(int* error)
 {
     std::string folder;
     bool create = true;
+    bool shared = false;  // in the temporary folder all users share
     if (const char* root = std::getenv(fsys::kRootVariable); root && *root) {
         folder = std::string(root) + "/run";
     } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         folder = runtime;
         create = false;
     } else {
-        folder = "/tmp/tunara-pro-" + std::to_string(::getuid());
+        folder = fsys::TempRoot() + "/tunara-pro-" + std::to_string(::getuid());
+        shared = true;
     }
-    const int result = PrivateFolder(folder, create);
+    int result = PrivateFolder(folder, create);
+    // Anyone may make a name in the shared temporary folder first: then the user's own data folder
+    // holds the socket, which every later start finds the same way.
+    if (result != 0 && shared) {
+        if (const std::string dataRoot = UserDataRoot(); !dataRoot.empty()) {
+            folder = dataRoot + "/run";
+            result = PrivateFolder(folder, true);
+        }
+    }
     if (error)
         *error = result;
     return result == 0 ? folder + "/" + kSocketName : std::string();
@@ -327,4 +346,13 @@ int HandOverToRunningInstance(const std::string& given, const std::string& socke
         result = kErrInstanceRefused;
     CloseFd(fd);
     return result;
+}
+
+SStartHandOver HandOverAtStart(const std::string& file, const std::string& socketPath)
+{
+    if (!FindRunningAppWindow(socketPath))
+        return SStartHandOver::kRunHere;
+    if (HandOverToRunningInstance(file, socketPath) == 0)
+        return SStartHandOver::kHandedOver;
+    return file.empty() ? SStartHandOver::kNotAnswered : SStartHandOver::kRunHere;
 }

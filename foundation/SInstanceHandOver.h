@@ -23,8 +23,10 @@ enum : int {
 static_assert(IsInErrorBlock(kErrInstanceRefused, kErrInstanceFirst));
 
 /** The socket of the running instance: "tunara-pro.socket" in $XDG_RUNTIME_DIR (TUNARA_ROOT/run when
-    that variable is set; a private folder under /tmp when neither is). Empty (and the reason in
-    error) when the folder is missing and cannot be made, or someone else may write into it. */
+    that variable is set; when neither is, a private folder "tunara-pro-<uid>" in the temporary
+    folder, or the user's data root's "run" folder when that name is taken by someone else). Empty
+    (and the reason in error) when the folder is missing and cannot be made, or someone else may
+    write into it. */
 std::string InstanceSocketPath(int* error = nullptr);
 
 class SInstanceServer
@@ -74,3 +76,14 @@ std::string HandOverPath(const std::string& file);
     the running instance and waits for its receipt (at most a few seconds). 0, kErrInstanceNone, or
     another kErrInstance code. */
 [[nodiscard]] int HandOverToRunningInstance(const std::string& file, const std::string& socketPath = std::string());
+
+/** What a start of the program does about a running instance (see HandOverAtStart). */
+enum class SStartHandOver {
+    kRunHere,      // no instance runs, or the running one did not take this start's file: run
+    kHandedOver,   // the running instance took it: this start ends
+    kNotAnswered,  // the running instance did not answer and there was no file: this start ends
+};
+/** Hands the file (possibly none) to a running instance. A file the running instance does not
+    take (it is too busy to answer, or its socket is held by others) is never dropped: the start
+    runs and opens it itself. */
+SStartHandOver HandOverAtStart(const std::string& file, const std::string& socketPath = std::string());

@@ -23,10 +23,16 @@ SFileSpec Below(const SFileSpec& root, const std::string& name)
 
 } // namespace
 
-SLocationCore::SLocationCore() : m_locations(kLocationCount)
+std::string UserDataRoot()
 {
     const std::string dataHome = fsys::DataHome();
-    SetLocation(kLocDataRoot, dataHome.empty() ? ProgramFolder() : SFileSpec(dataHome + "/" + kDataRootName, true));
+    return dataHome.empty() ? std::string() : dataHome + "/" + kDataRootName;
+}
+
+SLocationCore::SLocationCore() : m_locations(kLocationCount)
+{
+    const std::string dataRoot = UserDataRoot();
+    SetLocation(kLocDataRoot, dataRoot.empty() ? ProgramFolder() : SFileSpec(dataRoot, true));
 }
 
 void SLocationCore::SetAllLocations()

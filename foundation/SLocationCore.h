@@ -8,7 +8,12 @@
 
 #include "foundation/SFileSpec.h"
 
+#include <string>
 #include <vector>
+
+/** The user's data root as a path ($XDG_DATA_HOME/"Tonvale Software Inc", moved by TUNARA_ROOT);
+    empty when the user has no data folder. */
+std::string UserDataRoot();
 
 /** Index of a numbered folder. */
 enum LOCATION_ID : int {

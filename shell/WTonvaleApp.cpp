@@ -559,10 +559,11 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
 
 int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShown)
 {
-    // 1. A second start hands its file (or none) to the running instance and ends.
+    // 1. A second start hands its file (or none) to the running instance and ends; a file the
+    // running one does not take is opened here.
     const std::string commandLineFile = CommandLineFile(argc, argv);
-    if (FindRunningAppWindow())
-        return HandOverToRunningInstance(commandLineFile) == 0 ? 0 : 1;
+    if (const SStartHandOver handOver = HandOverAtStart(commandLineFile); handOver != SStartHandOver::kRunHere)
+        return handOver == SStartHandOver::kHandedOver ? 0 : 1;
 
     QApplication qtApp(argc, argv);
     NameApplication();

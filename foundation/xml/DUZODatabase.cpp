@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <vector>
 
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/impl/DOMAttrMapImpl.hpp>
@@ -32,6 +33,9 @@
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 using namespace xercesc;
 using xml_internal::FromXml;
@@ -277,7 +281,44 @@ public:
             Refuse("An entity declares more than " + std::to_string(kMaxEntityValueChars) + " characters");
         if (!isPEDecl)
             m_longestEntity = std::max(m_longestEntity, decl.getValueLen());
+        // The declaration that counts lies in the document type's table (a repeated one is made
+        // aside and dropped).
+        if (!isPEDecl && !isIgnored)
+            m_generalEntities.push_back(const_cast<DTDEntityDecl*>(&decl));
         XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
+    }
+    // The library expands entities in a declared default value while it scans the document type,
+    // where neither the count of expansions nor the text they add is bounded. None of our files
+    // needs them there: for the length of a list of attributes every general entity reads as an
+    // outside one, which a value may not name, and that refusal ends the parse (see error).
+    void startAttList(const DTDElementDecl& decl) override
+    {
+        m_inAttList = true;
+        for (DTDEntityDecl* entity : m_generalEntities)
+            entity->setIsExternal(true);
+        XercesDOMParser::startAttList(decl);
+    }
+    void endAttList(const DTDElementDecl& decl) override
+    {
+        RestoreEntities();
+        XercesDOMParser::endAttList(decl);
+    }
+    void resetDocType() override
+    {
+        // A new parse: the table of the last one is gone (and with it what the last one hid).
+        m_generalEntities.clear();
+        m_inAttList = false;
+        XercesDOMParser::resetDocType();
+    }
+    void error(const unsigned int code, const XMLCh* const domain, const XMLErrorReporter::ErrTypes type,
+               const XMLCh* const text, const XMLCh* const systemId, const XMLCh* const publicId,
+               const XMLFileLoc line, const XMLFileLoc column) override
+    {
+        if (m_inAttList && code == XMLErrs::NoExtRefsInAttValue) {
+            RestoreEntities();
+            Refuse("A declared default value names an entity");
+        }
+        XercesDOMParser::error(code, domain, type, text, systemId, publicId, line, column);
     }
     void endIntSubset() override
     {
@@ -292,6 +333,16 @@ public:
     }
 
 private:
+    /** The entities as they were declared, after a list of attributes. */
+    void RestoreEntities()
+    {
+        if (!m_inAttList)
+            return;
+        m_inAttList = false;
+        for (DTDEntityDecl* entity : m_generalEntities)
+            entity->setIsExternal(false);
+    }
+
     static bool IsBlank(const XMLCh* chars, XMLSize_t length)
     {
         for (XMLSize_t i = 0; i < length; ++i) {
@@ -354,6 +405,8 @@ private:
     SSharedDefaultsDocument* m_shared = nullptr;   // the document being parsed, once started
     SecurityManager m_security;          // the bound once the entities are known
     XMLSize_t m_longestEntity = 0;       // characters of the longest general entity declared
+    std::vector<DTDEntityDecl*> m_generalEntities;  // the document type's internal general entities
+    bool m_inAttList = false;            // within a list of attributes (its entities hidden)
     int m_depth = 0;
     int m_entityDepth = 0;
     XMLSize_t m_expandedChars = 0;

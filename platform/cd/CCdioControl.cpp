@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -42,23 +43,35 @@ void QuietenLibrary()
 
 /** Opens the drive, or the image once its sheet passed the check (the sheet and its data file's
     sectors in `sheet` and `dataSectors` when given). */
-CdIo_t* OpenDrive(const std::string& path, bool image, CCueSheet* sheet = nullptr, int64_t* dataSectors = nullptr)
+CdIo_t* OpenDrive(const std::string& path, bool image, CCueSheet* sheet = nullptr, int64_t* dataSectors = nullptr,
+                  const std::function<void()>& afterCheck = {})
 {
     if (!image) {
         return cdio_open(path.c_str(), DRIVER_DEVICE);
     }
-    CCueSheet checked;
-    int64_t sectors = 0;
-    if (!CheckCueSheet(path, checked, sectors)) {
+    // The library reads the checked copy, never the names again; it opens the data file by the
+    // copy's link once, at the first read, and keeps it open, so the copy can go right after.
+    CCheckedCueImage checked;
+    if (!checked.Check(path)) {
+        return nullptr;
+    }
+    const std::string copy = checked.PrivateSheet();
+    if (afterCheck) {
+        afterCheck();
+    }
+    CdIo_t* cdio = copy.empty() ? nullptr : cdio_open_bincue(copy.c_str());
+    std::array<uint8_t, CDIO_CD_FRAMESIZE_RAW> first{};
+    if (cdio != nullptr && cdio_read_audio_sector(cdio, first.data(), checked.Sheet().tracks.front().start) != DRIVER_OP_SUCCESS) {
+        cdio_destroy(cdio);
         return nullptr;
     }
     if (sheet != nullptr) {
-        *sheet = std::move(checked);
+        *sheet = checked.Sheet();
     }
     if (dataSectors != nullptr) {
-        *dataSectors = sectors;
+        *dataSectors = checked.DataSectors();
     }
-    return cdio_open_bincue(path.c_str());
+    return cdio;
 }
 
 void PutLE16(uint8_t* at, uint16_t value)
@@ -423,7 +436,7 @@ bool CCdioControl::SelectDrive(int16_t drive)
     const Drive& d = m_drives[size_t(drive)];
     CCueSheet sheet;
     int64_t dataSectors = 0;
-    m_cdio = OpenDrive(d.path, d.image, &sheet, &dataSectors);
+    m_cdio = OpenDrive(d.path, d.image, &sheet, &dataSectors, m_afterImageCheck);
     if (m_cdio == nullptr) {
         return false;
     }
@@ -517,7 +530,7 @@ bool CCdioControl::Play(int16_t track)
     }
     auto preview = std::make_unique<Preview>();
     const Drive& d = m_drives[size_t(m_selected)];
-    preview->cdio = OpenDrive(d.path, d.image);
+    preview->cdio = OpenDrive(d.path, d.image, nullptr, nullptr, m_afterImageCheck);
     if (preview->cdio == nullptr) {
         return false;
     }
@@ -597,7 +610,7 @@ bool CCdioControl::Extract(int16_t track, const std::string& path)
     reader->careful = x->careful;
     reader->pause = m_sectorPause;
     const Drive& d = m_drives[size_t(m_selected)];
-    reader->cdio = OpenDrive(d.path, d.image);
+    reader->cdio = OpenDrive(d.path, d.image, nullptr, nullptr, m_afterImageCheck);
     if (reader->cdio == nullptr) {
         SetError(kErrCdRead);
         return false;

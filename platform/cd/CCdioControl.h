@@ -1,6 +1,7 @@
 // The CD-reading control over libcdio: the system's CD drives, then the BIN/CUE disc images given
-// to it, each as one drive. An image is opened only when its sheet passed CheckCueSheet, and a track
-// is listed only when it lies inside the disc. Extraction reads through cdio-paranoia (careful
+// to it, each as one drive. An image is opened only when its sheet passed the check, and the library
+// is handed the image as checked (CCheckedCueImage), never its names again; a track is listed only
+// when it lies inside the disc. Extraction reads through cdio-paranoia (careful
 // reads verify and repair, plain reads take the sectors as they come) on a thread and a handle of
 // its own, so an abort never waits for the drive; the preview reads the track on a handle of its
 // own too and feeds the installed sound output.
@@ -9,6 +10,7 @@
 #include "platform/cd/CCdControl.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,9 @@ public:
 
     /** A pause before each sector an extraction reads: tests stand in for a drive that stalls. */
     void SetSectorPause(std::chrono::milliseconds pause) { m_sectorPause = pause; }
+    /** Called each time an image has passed its check, before the CD library opens it: tests
+        stand in for files renamed in between. */
+    void SetAfterImageCheck(std::function<void()> hook) { m_afterImageCheck = std::move(hook); }
 
     struct Extraction;
     struct Preview;
@@ -89,6 +94,7 @@ private:
     _CdIo* m_cdio = nullptr;
     std::vector<Track> m_tracks;
     std::chrono::milliseconds m_sectorPause{0};
+    std::function<void()> m_afterImageCheck;
     int16_t m_readMode = kCdReadCareful;
     int32_t m_error = 0;
     std::string m_errorText;

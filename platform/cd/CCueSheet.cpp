@@ -1,5 +1,9 @@
 #include "platform/cd/CCueSheet.h"
 
+#include "platform/fs/SFileSystem.h"
+#include "platform/fs/SSpecialFolders.h"
+
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +93,80 @@ std::string LastComponent(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The private copy of a checked image: the library reads the data file named like the sheet.
+constexpr const char* kPrivateSheet = "image.cue";
+constexpr const char* kPrivateData = "image.bin";
+
+/** Opens a regular file for reading without waiting and without a controlling terminal; -1 for
+    anything else (a pipe, a device, a socket), which is looked at first and never opened when it
+    shows as such. */
+int OpenRegular(const std::string& path)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/** Reads up to `size` bytes; how many came before the end of the file or a failure. */
+size_t ReadUpTo(int fd, char* into, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += size_t(n);
+    }
+    return got;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+/** A checked sheet's text with its FILE line naming `dataName` instead (the rest as it was). */
+std::string WithDataName(std::string_view text, const std::string& dataName)
+{
+    std::string result;
+    std::vector<std::string> words;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view line = text.substr(from, end - from);
+        from = end;
+        if (SplitWords(line.substr(0, line.find_first_of("\r\n")), words) && !words.empty() && words[0] == "FILE") {
+            result += "FILE \"" + dataName + "\" BINARY\n";
+        } else {
+            result += line;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -274,46 +352,115 @@ std::string CueDataPath(const std::string& path)
 
 bool CheckCueSheet(const std::string& path, CCueSheet& sheet, int64_t& dataSectors, std::string* why)
 {
-    sheet = {};
-    dataSectors = 0;
+    CCheckedCueImage image;
+    const bool ok = image.Check(path, why);
+    sheet = image.Sheet();
+    dataSectors = image.DataSectors();
+    return ok;
+}
+
+CCheckedCueImage::~CCheckedCueImage()
+{
+    Clear();
+}
+
+void CCheckedCueImage::RemoveCopy()
+{
+    if (!m_folder.empty()) {
+        ::unlink((m_folder + "/" + kPrivateSheet).c_str());
+        ::unlink((m_folder + "/" + kPrivateData).c_str());
+        ::rmdir(m_folder.c_str());
+        m_folder.clear();
+    }
+}
+
+void CCheckedCueImage::Clear()
+{
+    RemoveCopy();
+    if (m_dataFd >= 0) {
+        ::close(m_dataFd);
+        m_dataFd = -1;
+    }
+    m_text.clear();
+    m_sheet = {};
+    m_dataSectors = 0;
+}
+
+bool CCheckedCueImage::Check(const std::string& path, std::string* why)
+{
+    Clear();
     const std::string dataPath = CueDataPath(path);
     if (dataPath.empty()) {
         return Fail(why, "A disc image is a \".cue\" sheet");
     }
-    // Opened without waiting, so a pipe or device under the name cannot hold the caller.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return Fail(why, "The cue sheet cannot be opened");
-    }
+    // Each file is opened once, without waiting, so a pipe or device under the name cannot hold
+    // the caller, and what is checked is what was opened.
+    const int fd = OpenRegular(path);
     struct stat info{};
     std::string text;
-    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kCueSheetMaxBytes;
+    bool readable = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size <= kCueSheetMaxBytes;
     if (readable) {
         text.resize(size_t(info.st_size));
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n <= 0) {
-                break;
-            }
-            got += size_t(n);
-        }
-        text.resize(got);
+        text.resize(ReadUpTo(fd, text.data(), text.size()));
     }
-    ::close(fd);
+    if (fd >= 0) {
+        ::close(fd);
+    }
     if (!readable) {
         return Fail(why, "The cue sheet is not a regular file of at most 64 KB");
     }
+    CCueSheet sheet;
     if (!ParseCueSheet(text, sheet, why)) {
         return false;
     }
     if (sheet.dataName != LastComponent(dataPath)) {
         return Fail(why, "The FILE line must name \"" + LastComponent(dataPath) + "\"");
     }
-    struct stat data{};
-    if (::stat(dataPath.c_str(), &data) != 0 || !S_ISREG(data.st_mode)) {
+    const int data = OpenRegular(dataPath);
+    struct stat dataInfo{};
+    if (data < 0 || ::fstat(data, &dataInfo) != 0) {
+        if (data >= 0) {
+            ::close(data);
+        }
         return Fail(why, "The disc image's data file is missing or not a regular file");
     }
-    dataSectors = int64_t(data.st_size) / kSectorBytes;
-    return FitsCueData(sheet, dataSectors, why);
+    const int64_t sectors = int64_t(dataInfo.st_size) / kSectorBytes;
+    if (!FitsCueData(sheet, sectors, why)) {
+        ::close(data);
+        return false;
+    }
+    m_text = std::move(text);
+    m_sheet = std::move(sheet);
+    m_dataSectors = sectors;
+    m_dataFd = data;
+    return true;
+}
+
+std::string CCheckedCueImage::PrivateSheet()
+{
+    if (m_dataFd < 0) {
+        return {};
+    }
+    if (!m_folder.empty()) {
+        return m_folder + "/" + kPrivateSheet;
+    }
+    const std::string root = fsys::TempRoot();
+    std::string folder = root + "/tunara-cd-XXXXXX";
+    if (fsys::MakeFolders(root) != 0 || ::mkdtemp(folder.data()) == nullptr) {
+        return {};
+    }
+    m_folder = folder;
+    const std::string sheetPath = folder + "/" + kPrivateSheet;
+    const std::string text = WithDataName(m_text, kPrivateData);
+    const int fd = ::open(sheetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool written = fd >= 0 && WriteAll(fd, text);
+    if (fd >= 0) {
+        written = ::close(fd) == 0 && written;
+    }
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(m_dataFd);
+    if (!written || ::symlink(descriptor.c_str(), (folder + "/" + kPrivateData).c_str()) != 0) {
+        RemoveCopy();  // the check stays; only the copy goes
+        return {};
+    }
+    return sheetPath;
 }

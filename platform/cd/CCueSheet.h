@@ -6,7 +6,8 @@
 // file named like the sheet, with ".bin" for ".cue"), tracks numbered 1, 2, 3... of 2352-byte
 // sectors, and in each track indexes in rising order from 00 or 01, INDEX 01 present, every
 // position after the one before and every track starting inside the data file; lines of at most
-// 255 bytes without control characters.
+// 255 bytes without control characters. The library is handed the image as checked
+// (CCheckedCueImage), never the names again.
 #pragma once
 
 #include <cstdint>
@@ -44,3 +45,35 @@ std::string CueDataPath(const std::string& path);
     pipe or device), the sheet at most kCueSheetMaxBytes, the FILE line naming the data file the
     library reads, the tracks inside it. `dataSectors` receives the data file's whole sectors. */
 bool CheckCueSheet(const std::string& path, CCueSheet& sheet, int64_t& dataSectors, std::string* why = nullptr);
+
+/** A disc image as it was checked: the sheet's text read once and its data file opened once. The
+    CD library opens files by name, and the names may lead elsewhere by the time it does (a sheet
+    the check refused, a pipe in place of the data file), so it is given a private copy instead: the
+    checked text in a folder of this process's own, whose FILE line names a link to the checked
+    data file's descriptor. The copy and the descriptor go with the object. */
+class CCheckedCueImage
+{
+public:
+    CCheckedCueImage() = default;
+    ~CCheckedCueImage();
+    CCheckedCueImage(const CCheckedCueImage&) = delete;
+    CCheckedCueImage& operator=(const CCheckedCueImage&) = delete;
+
+    /** Reads and checks the sheet at `path` and its data file (as CheckCueSheet). */
+    bool Check(const std::string& path, std::string* why = nullptr);
+    const CCueSheet& Sheet() const { return m_sheet; }
+    int64_t DataSectors() const { return m_dataSectors; }
+    /** Makes the private copy of a checked image (once); the copy's sheet, empty when it cannot be
+        made. */
+    std::string PrivateSheet();
+
+private:
+    void RemoveCopy();
+    void Clear();
+
+    std::string m_text;   // the sheet as checked
+    CCueSheet m_sheet;
+    int64_t m_dataSectors = 0;
+    int m_dataFd = -1;     // the data file as checked
+    std::string m_folder;  // the private copy's folder, once made
+};

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -22,7 +23,10 @@ QString BuiltInPagePath(const QUrl& address)
 /** A browser that reads only the page's own folder (SPageFolder) or the program's pages: no
     network, no script (the viewer has no script engine), no following of links by itself. A
     refused resource answers empty bytes, never nothing: with nothing the document would read the
-    file itself. */
+    file itself. A picture is answered as a picture, decoded here, and one that is refused or
+    does not decode as a blank one: given bytes that are no picture, the document's picture
+    handling would load the picture itself by the name the page wrote, from anywhere and waiting
+    on whatever lies there. */
 class WPageViewer final : public QTextBrowser
 {
 public:
@@ -33,9 +37,25 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override
     {
+        const QByteArray bytes = Bytes(type, name);
+        if (type != QTextDocument::ImageResource)
+            return bytes;
+        QImage picture;
+        if (bytes.isEmpty() || !picture.loadFromData(bytes) || picture.isNull())
+            return BlankPicture();
+        return picture;
+    }
+
+    const SPageFolder& Folder() const { return m_folder; }
+
+private:
+    /** The resource's bytes: the program's page, or a file of the page's folder; empty for
+        anything else. */
+    QByteArray Bytes(int type, const QUrl& name)
+    {
         const QUrl target = name.isRelative() ? m_page.resolved(name) : name;
         if (m_page.scheme() == "res" && target.scheme() == "res")
-            return QTextBrowser::loadResource(type, QUrl(BuiltInPagePath(target)));
+            return QTextBrowser::loadResource(type, QUrl(BuiltInPagePath(target))).toByteArray();
         if (!m_page.isLocalFile() || !target.isLocalFile())
             return QByteArray();  // nothing from the network, nothing outside the page's folder
         std::string bytes;
@@ -44,9 +64,14 @@ public:
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
 
-    const SPageFolder& Folder() const { return m_folder; }
+    /** What a picture that is not shown shows: one transparent pixel. */
+    static QImage BlankPicture()
+    {
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
 
-private:
     QUrl m_page;
     SPageFolder m_folder;
 };

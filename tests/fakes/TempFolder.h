@@ -102,29 +102,44 @@ private:
     std::string m_path;
 };
 
+/** Sets an environment variable for a scope (unsets it for none); what was set before comes back
+    afterwards. */
+class StEnvironment
+{
+public:
+    StEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* previous = std::getenv(name))
+            m_previous = previous;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~StEnvironment()
+    {
+        if (m_previous)
+            ::setenv(m_name, m_previous->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    StEnvironment(const StEnvironment&) = delete;
+    StEnvironment& operator=(const StEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_previous;
+};
+
 /** Makes a folder hold every root of the program (TUNARA_ROOT) for a scope; what was set before
     comes back afterwards. */
 class StRootFolder
 {
 public:
-    explicit StRootFolder(const std::string& folder)
-    {
-        if (const char* previous = std::getenv(fsys::kRootVariable))
-            m_previous = previous;
-        ::setenv(fsys::kRootVariable, folder.c_str(), 1);
-    }
-    ~StRootFolder()
-    {
-        if (m_previous)
-            ::setenv(fsys::kRootVariable, m_previous->c_str(), 1);
-        else
-            ::unsetenv(fsys::kRootVariable);
-    }
-    StRootFolder(const StRootFolder&) = delete;
-    StRootFolder& operator=(const StRootFolder&) = delete;
+    explicit StRootFolder(const std::string& folder) : m_root(fsys::kRootVariable, folder.c_str()) {}
 
 private:
-    std::optional<std::string> m_previous;
+    StEnvironment m_root;
 };
 
 /** A temporary folder that holds every root of the program while it lives (TUNARA_ROOT); what was

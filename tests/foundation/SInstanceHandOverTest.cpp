@@ -64,7 +64,10 @@ TEST(InstanceHandOverTest, SecondInstanceHandsItsFileToTheRunningOne)
 
         const std::string file = "/home/ann/Projects/Spring Ad.SEQ";
         const pid_t child = StartSecondInstance([&] {
-            return HandOverToRunningInstance(file, socket) == 0 && HandOverToRunningInstance("", socket) == 0 ? 0 : 1;
+            return HandOverAtStart(file, socket) == SStartHandOver::kHandedOver &&
+                           HandOverToRunningInstance("", socket) == 0
+                       ? 0
+                       : 1;
         });
         int status = -1;
         const std::vector<std::string> files = ServeUntilDone(running, child, status);
@@ -145,6 +148,65 @@ TEST(InstanceHandOverTest, SilentPeersCannotStallTheRunningInstance)
     EXPECT_EQ(HandOverPath("b.SEQ"), (std::filesystem::current_path() / "b.SEQ").string());
 }
 
+// A same-user process holding every place the running instance keeps for peers makes a real
+// hand-over fail: the second start then opens its file itself (without a file it ends).
+TEST(InstanceHandOverTest, AFileTheRunningInstanceDoesNotTakeIsOpenedByTheSecondStart)
+{
+    TempFolder folder;
+    const std::string socket = folder / "instance.socket";
+    EXPECT_EQ(HandOverAtStart("/home/ann/a.SEQ", socket), SStartHandOver::kRunHere);  // none runs
+    SInstanceServer running(socket);
+    ASSERT_EQ(running.Listen(), 0);
+    std::vector<int> silent;
+    for (int i = 0; i < 64; ++i) {
+        silent.push_back(RawPeer(socket, std::string()));
+        ASSERT_GE(silent.back(), 0);
+        running.TakeHandOvers();
+    }
+    const pid_t child = StartSecondInstance([&] {
+        return HandOverAtStart("/home/ann/a.SEQ", socket) == SStartHandOver::kRunHere &&
+                       HandOverAtStart("", socket) == SStartHandOver::kNotAnswered
+                   ? 0
+                   : 1;
+    });
+    int status = -1;
+    EXPECT_TRUE(ServeUntilDone(running, child, status).empty());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int fd : silent)
+        ::close(fd);
+
+    // A running instance that accepts nothing while others fill its queue: the second start does
+    // not wait for a place for good, and opens its file itself.
+    SInstanceServer busy(folder / "busy.socket");
+    ASSERT_EQ(busy.Listen(), 0);
+    std::vector<int> queued;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, busy.SocketPath().c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    const pid_t waiting = StartSecondInstance([&] {
+        return HandOverAtStart("/home/ann/a.SEQ", busy.SocketPath()) == SStartHandOver::kRunHere ? 0 : 1;
+    });
+    const bool ended = testwait::WaitUntil([&] { return ::waitpid(waiting, &status, WNOHANG) == waiting; }, 20000);
+    if (!ended) {
+        ::kill(waiting, SIGKILL);
+        ::waitpid(waiting, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int fd : queued)
+        ::close(fd);
+}
+
 TEST(InstanceHandOverTest, LeftOverSocketIsReplacedButNothingElse)
 {
     TempFolder folder;
@@ -211,6 +273,34 @@ TEST(InstanceHandOverTest, RuntimeFolderMustBeThisUsersAlone)
     EXPECT_EQ(error, kErrInstanceUnsafeFolder);
     SInstanceServer server;
     EXPECT_EQ(server.Listen(), kErrInstanceUnsafeFolder);
+}
+
+// Without a runtime folder the socket's folder lies in the temporary folder all users share; when
+// someone else made that name first, the user's own data folder holds it instead.
+TEST(InstanceHandOverTest, TakenTemporaryFolderFallsBackToTheDataFolder)
+{
+    TempFolder folder;
+    const StEnvironment noRoot(fsys::kRootVariable, nullptr);
+    const StEnvironment noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const StEnvironment temp("TMPDIR", (folder / "tmp").c_str());
+    const StEnvironment data("XDG_DATA_HOME", (folder / "data").c_str());
+    std::filesystem::create_directories(folder / "tmp");
+    const std::string shared = folder / ("tmp/tunara-pro-" + std::to_string(::getuid()));
+    int error = -1;
+    EXPECT_EQ(InstanceSocketPath(&error), shared + "/tunara-pro.socket");
+    EXPECT_EQ(error, 0);
+    // Another user's folder (open to everyone), or a link someone left there.
+    ::chmod(shared.c_str(), 0777);
+    const std::string own = folder / "data/Tonvale Software Inc/run/tunara-pro.socket";
+    EXPECT_EQ(InstanceSocketPath(&error), own);
+    EXPECT_EQ(error, 0);
+    std::filesystem::remove(shared);
+    std::filesystem::create_directory_symlink(folder / "data", shared);
+    EXPECT_EQ(InstanceSocketPath(&error), own);
+    SInstanceServer running;
+    ASSERT_EQ(running.Listen(), 0);
+    EXPECT_EQ(running.SocketPath(), own);
+    EXPECT_TRUE(FindRunningAppWindow());
 }
 
 TEST(SystemServicesTest, LongPathCaseSpellsNamesAsStored)

@@ -209,6 +209,49 @@ TEST(XmlHostileTest, EntitiesInAttributesAreBoundedInBytes)
     EXPECT_TRUE(core.shown.empty());
 }
 
+TEST(XmlHostileTest, EntitiesInDeclaredDefaultsAreRefusedAtOnce)
+{
+    FakeDialogCore core;
+    TempFolder folder;
+    DUZODatabase db;
+    // Nine levels of tenfold entities under one declared default: 626 bytes that would expand to
+    // gigabytes while the document type is read. One plain entity there is refused the same way
+    // (first, so that a parser that expands them shows here and not in a run without end).
+    std::string laughs = "<!DOCTYPE Library [<!ENTITY a0 \"lol\">";
+    for (int level = 1; level <= 9; ++level) {
+        laughs += "<!ENTITY a" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&a" + std::to_string(level - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "<!ATTLIST Library name CDATA \"&a9;\">]>\n<Library/>\n";
+    EXPECT_LT(laughs.size(), 700u);
+    const std::string refused[] = {
+        "<!DOCTYPE Library [<!ENTITY a \"x\"><!ATTLIST Library name CDATA \"&a;\">]>\n<Library/>\n",
+        "<!DOCTYPE Library [<!ENTITY a \"x\"><!ATTLIST Library id ID #IMPLIED name CDATA #FIXED \"1&a;\">]>\n<Library/>\n",
+        "<!DOCTYPE Library [<!ENTITY a \"x\"><!ENTITY % p \"<!ATTLIST Library name CDATA '&a;'>\">%p;]>\n<Library/>\n",
+        laughs,
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 120));
+        core.shown.clear();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_FALSE(db.Load(SFileSpec(folder.Write("defaults.xml", text))));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        ASSERT_EQ(core.shown.size(), 1u);
+        EXPECT_EQ(core.shown[0].key, "LIBMGR_ERR_XML_FILE_INVALID");
+    }
+    // Declared defaults of plain text and character references still read, and the entities
+    // declared before them still expand in the document.
+    core.shown.clear();
+    ASSERT_TRUE(db.Load(SFileSpec(folder.Write("plain.xml",
+        "<!DOCTYPE Library [<!ENTITY a \"Tonvale\"><!ATTLIST Library name CDATA \"Cues &amp; more&#33;\">]>\n"
+        "<Library><A>&a;</A></Library>\n"))));
+    EXPECT_EQ(db.GetAttribute("name", "Library"), "Cues & more!");
+    EXPECT_EQ(db.GetString("Library/A"), "Tonvale");
+    EXPECT_TRUE(core.shown.empty());
+}
+
 TEST(XmlHostileTest, TextsXmlCannotHoldAreRefusedWhereTheyAreSet)
 {
     FakeDialogCore core;

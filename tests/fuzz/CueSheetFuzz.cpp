@@ -1,10 +1,12 @@
 // libFuzzer target for BIN/CUE disc images: any bytes as a cue sheet beside a data file of 300
-// sectors are refused by the check, or the CD library opens them and every track listed lies inside
-// the data file; a short audio track is extracted to its end.
+// sectors (or of the bytes a line "REM BYTES <n>" asks for, so that tracks meet the file's end and
+// parts of a sector) are refused by the check, or the CD library opens the checked copy and every
+// track listed lies inside the data file; a short audio track is extracted to its end.
 #include "FuzzInput.h"
 #include "platform/cd/CCdioControl.h"
 #include "platform/cd/CCueSheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,18 @@ const std::string& Folder()
     return folder;
 }
 
+/** The data file's size the input asks for: "REM BYTES <n>" (at most 300 sectors and a part), else
+    300 sectors. */
+int64_t DataBytes(std::string_view text)
+{
+    const size_t at = text.find("REM BYTES ");
+    int64_t bytes = 0;
+    size_t i = at == std::string_view::npos ? text.size() : at + 10;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && bytes <= kDataSectors * 2352; ++i)
+        bytes = bytes * 10 + (text[i] - '0');
+    return at == std::string_view::npos ? int64_t(kDataSectors) * 2352 : std::min<int64_t>(bytes, kDataSectors * 2352 + 2351);
+}
+
 class NoEvents final : public CCdEvents
 {
 public:
@@ -51,8 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::fclose(file);
 
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    static int64_t dataBytes = int64_t(kDataSectors) * 2352;
+    if (DataBytes(text) != dataBytes) {
+        dataBytes = DataBytes(text);
+        if (::truncate((Folder() + "/disc.bin").c_str(), dataBytes) != 0)
+            std::abort();
+    }
     CCueSheet sheet;
-    (void)ParseCueSheet(std::string_view(reinterpret_cast<const char*>(data), size), sheet);
+    (void)ParseCueSheet(text, sheet);
     CCdioControl control({cue}, false);
     NoEvents events;
     control.SetEvents(&events);
@@ -63,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t length = control.TrackLength(track);
         if (length == 0)
             continue;
-        if (start < 0 || length < 0 || int64_t(start) + length > kDataSectors)
+        if (start < 0 || length < 0 || int64_t(start) + length > dataBytes / 2352)
             std::abort();
         if (control.IsAudioTrack(track) && length <= 20) {
             control.SetReadMode(kCdReadPlain);

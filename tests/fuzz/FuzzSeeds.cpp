@@ -257,6 +257,9 @@ void CueSeeds(const fs::path& folder)
     std::ofstream(folder / "indexes.cue") << "REM seed\nTITLE \"Disc\"\nFILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n"
                                              "    PREGAP 00:02:00\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n"
                                              "    INDEX 01 00:01:10\n    INDEX 02 00:02:00\n    POSTGAP 00:01:00\n";
+    // A data file of 101 sectors and a part: the last track ends with the file.
+    std::ofstream(folder / "ends.cue") << "REM BYTES 238000\nFILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                          "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n";
 }
 
 /** A zip archive of the named entries, deflated, as bytes. */

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -384,6 +387,76 @@ TEST(CueSheetCheckTest, TheControlRefusesHostileImages)
     for (int16_t drive = 0; drive < 3; ++drive) {
         EXPECT_FALSE(pipes.SelectDrive(drive));
     }
+}
+
+// The names of an image may lead elsewhere once it passed its check (a folder others can rename
+// in): the library reads the sheet and the data file as they were checked, and never waits on a
+// pipe put in place of the data file.
+TEST(CueSheetCheckTest, TheLibraryReadsTheImageAsChecked)
+{
+    TempFolder folder;
+    const std::string cue = kMixedDisc.Write(folder.Path());
+    const std::string bin = folder / "disc.bin";
+    // What a rename puts in their place: a sheet of one track over a data file of other bytes.
+    const CdImage other({{true, 948}});
+    const std::string otherCue = other.Write(folder.Path(), "other");
+    CCdioControl control({cue}, false);
+    RecordingEvents recorded;
+    control.SetEvents(&recorded);
+    const auto swapIn = [&](const std::string& sheet, const std::string& data) {
+        std::filesystem::rename(folder / "disc.cue", folder / "checked.cue");
+        std::filesystem::rename(bin, folder / "checked.bin");
+        std::filesystem::copy_file(sheet, folder / "disc.cue");
+        std::filesystem::rename(data, bin);
+    };
+    const auto swapBack = [&] {
+        std::filesystem::remove(folder / "disc.cue");
+        std::filesystem::remove(bin);
+        std::filesystem::rename(folder / "checked.cue", folder / "disc.cue");
+        std::filesystem::rename(folder / "checked.bin", bin);
+    };
+    control.SetAfterImageCheck([&] {
+        std::filesystem::copy_file(folder / "other.bin", folder / "swapped.bin");
+        swapIn(otherCue, folder / "swapped.bin");
+    });
+    ASSERT_TRUE(control.SelectDrive(0));
+    ASSERT_EQ(control.TrackCount(), 3);
+    EXPECT_EQ(control.TrackStart(3), kMixedDisc.TrackStart(2));
+    swapBack();
+    control.SetReadMode(kCdReadPlain);
+    ASSERT_TRUE(control.Extract(3, folder / "track3.wav"));
+    PumpToEnd(control);
+    swapBack();
+    EXPECT_EQ(control.ErrorNumber(), 0);
+    EXPECT_TRUE(TempFolder::Read(folder / "track3.wav") == WavOf(kMixedDisc.TrackBytes(2)));
+
+    // A pipe in place of the data file: a watcher reports (and lets go) whoever opens it.
+    std::atomic<bool> watching{true};
+    std::atomic<bool> pipeOpened{false};
+    std::thread watcher([&] {
+        while (watching) {
+            // A writer's open that does not wait succeeds on a pipe only while it has a reader.
+            const int fd = ::open(bin.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat info{};
+            if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+                pipeOpened = true;
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            std::this_thread::yield();
+        }
+    });
+    control.SetAfterImageCheck([&] {
+        ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+        swapIn(folder / "checked.cue", folder / "pipe");
+    });
+    const bool selected = control.SelectDrive(0);
+    watching = false;
+    watcher.join();
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(control.TrackCount(), 3);
+    EXPECT_FALSE(pipeOpened);
 }
 
 // Abort ends the extraction at once even while a sector read does not return: the reads run on a

@@ -19,10 +19,14 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using PageAndLayoutWidgetTest = QtWidgetTest;
@@ -90,11 +94,19 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogRunsNoScriptAndOpensLinksThroughTheDes
 TEST_F(PageAndLayoutWidgetTest, PageDialogTakesNothingFromOutsideItsFolderAndNeverWaits)
 {
     // A page from an update: a device, a FIFO, a file above its folder and a link leading out.
+    // Pictures named by full path are never loaded by name behind the folder's back: one outside
+    // the folder, and a FIFO inside it (a watcher unblocks and reports whoever opens it).
     TempFolder folder;
     folder.Write("secret.css", "p { color: red }");
+    QImage outside(5, 3, QImage::Format_RGB32);
+    outside.fill(Qt::red);
+    ASSERT_TRUE(outside.save(QString::fromStdString(folder / "outside.png")));
+    const QUrl outsideUrl = QUrl::fromLocalFile(QString::fromStdString(folder / "outside.png"));
+    const QUrl pipeUrl = QUrl::fromLocalFile(QString::fromStdString(folder / "news/pipe"));
     const std::string page = folder.Write(
         "news/page.html",
         "<html><head><link rel=\"stylesheet\" href=\"../secret.css\"></head><body><p>Hello</p>"
+        "<img src=\"" + outsideUrl.toString().toStdString() + "\"><img src=\"" + pipeUrl.toString().toStdString() + "\">"
         "<img src=\"file:///dev/zero\"><img src=\"pipe\"><img src=\"leak.png\"><img src=\"logo.png\">"
         "<p><a href=\"run.sh\">Run</a> <a href=\"file:///bin/sh\">Shell</a> <a href=\"start.desktop\">Start</a>"
         " <a href=\"../secret.css\">Up</a> <a href=\"readme.txt\">Readme</a></p></body></html>");
@@ -106,6 +118,20 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogTakesNothingFromOutsideItsFolderAndNev
     folder.Write("news/readme.txt", "readme");
     ASSERT_EQ(::mkfifo((folder / "news/pipe").c_str(), 0600), 0);
     std::filesystem::create_symlink(folder / "secret.css", folder / "news/leak.png");
+    std::atomic<bool> watching{true};
+    std::atomic<bool> pipeOpened{false};
+    std::thread watcher([&] {
+        while (watching) {
+            // A writer's open that does not wait succeeds only while someone has the FIFO open
+            // for reading; closing it again lets that reader go on.
+            const int fd = ::open((folder / "news/pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                pipeOpened = true;
+                ::close(fd);
+            }
+            std::this_thread::yield();
+        }
+    });
 
     const auto start = std::chrono::steady_clock::now();
     WHTMLDlg dialog(page, false);
@@ -113,11 +139,17 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogTakesNothingFromOutsideItsFolderAndNev
     ASSERT_TRUE(ShowRecordingLinks(dialog, opened));
     QApplication::processEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    watching = false;
+    watcher.join();
+    EXPECT_FALSE(pipeOpened);
     QTextDocument* document = dialog.Viewer()->document();
     const QUrl base = QUrl::fromLocalFile(QString::fromStdString(page));
     const auto bytesOf = [&](QTextDocument::ResourceType type, const QString& name) {
         return document->resource(type, base.resolved(QUrl(name))).toByteArray();
     };
+    // What the document shows for the outside picture is the blank one, never the file's.
+    const QImage shown = qvariant_cast<QImage>(document->resource(QTextDocument::ImageResource, outsideUrl));
+    EXPECT_EQ(shown.size(), QSize(1, 1));
     EXPECT_TRUE(bytesOf(QTextDocument::ImageResource, "file:///dev/zero").isEmpty());
     EXPECT_TRUE(bytesOf(QTextDocument::ImageResource, "pipe").isEmpty());
     EXPECT_TRUE(bytesOf(QTextDocument::ImageResource, "leak.png").isEmpty());
