@@ -55,6 +55,14 @@ def wait_screen(session, window, area, until, timeout=15.0):
     return None
 
 
+def highlighted(pixels):
+    """Whether the grabbed RGB pixels hold a selected row's band with the focus: a run of the
+    highlight's steel blue (an unfocused selection is grey; a hot row's blue text is pure blue)."""
+    band = sum(1 for i in range(0, len(pixels) - 2, 3)
+               if pixels[i] < 110 and 100 < pixels[i + 1] < 190 and pixels[i + 2] > 160)
+    return band > 500
+
+
 def finder_inserts_the_highlighted_cue(session, program, env):
     """Page Down in the finder moves the highlight, and Open puts in the highlighted cue, not the one
     clicked before: a start of its own with an empty project, saved as a project of its own, whose
@@ -63,6 +71,7 @@ def finder_inserts_the_highlighted_cue(session, program, env):
     project = os.path.join(session.home, "Highlighted Cue.seq")
     cue_list = (11, 225, 520, 160)      # the finder's cue list, where its rows show
     details = (545, 205, 330, 140)      # the details of the selected cue: its name and values
+    row_zero = (11, 231, 520, 10)       # the band of the list's first row
     session.run_program(program, env)
     main_window = session.wait_window("^Tunara Pro - ", 30)
     session.activate(main_window)
@@ -76,12 +85,20 @@ def finder_inserts_the_highlighted_cue(session, program, env):
         last[0] = pixels
         return still
     check(wait_screen(session, finder, cue_list, settled) is not None, "the finder lists the demo cues")
-    empty = wait_screen(session, finder, details, lambda pixels: True)
-    session.click(finder, 74, 236)                      # row 0: Bright Morning
-    clicked = wait_screen(session, finder, details, lambda pixels: pixels != empty)
+    # Row 0 is selected (and the list has the focus) when its band shows the highlight's blue. A
+    # click that came before the rows were there selects nothing: it is given again.
+    end = time.monotonic() + 20
+    selected = False
+    while not selected and time.monotonic() < end:
+        session.click(finder, 74, 236)                  # row 0: Bright Morning
+        selected = wait_screen(session, finder, row_zero, highlighted, timeout=3.0) is not None
+    check(selected, "a click selects the first cue")
+    clicked = wait_screen(session, finder, details, settled)
     check(clicked is not None, "a click on the first cue shows its details")
     session.key("Next", "Next", "Next")                 # Page Down to the last row: Village Waltz
-    check(wait_screen(session, finder, details, lambda pixels: pixels != clicked) is not None,
+    check(wait_screen(session, finder, row_zero, lambda pixels: not highlighted(pixels)) is not None,
+          "Page Down moves the highlight off the first cue")
+    check(wait_screen(session, finder, details, lambda pixels: pixels != clicked and settled(pixels)) is not None,
           "Page Down moves the details to the highlighted cue")
     session.click(finder, 760, 577)                     # Open: into the soundtrack at the playhead
     session.click(finder, 847, 577)                     # Done
