@@ -25,5 +25,7 @@ enum : int {
     kErrMovieRead = kErrMovieFirst - 4,        // a file could not be read
     kErrMovieDecode = kErrMovieFirst - 5,      // compressed sound could not be decoded
     kErrMovieNoComponent = kErrMovieFirst - 6, // no such component, or no open instance
+    kErrMovieUnsized = kErrMovieFirst - 30,    // FFmpeg could not make out the file within its bounds
 };
 static_assert(IsInErrorBlock(kErrMovieNoComponent, kErrMovieFirst));
+static_assert(IsInErrorBlock(kErrMovieUnsized, kErrMovieFirst));
