@@ -9,6 +9,7 @@
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CMovieRenderer.h"
+#include "platform/movie/CVideoFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,8 @@ TEST_F(HostileSoundFileTest, FilesThatCannotBePlayedAsTheyStandAreRefused)
         std::unique_ptr<CMovie> movie;
         EXPECT_EQ(NewMovieFromFile(c.file, kNewMovieActive, movie), c.code);
         EXPECT_EQ(movie, nullptr);
+        CVideoFrames video;  // named as a reference video
+        EXPECT_FALSE(video.Open(c.file));
     }
 }
 
