@@ -14,6 +14,7 @@
 #include "platform/movie/CSampleDescription.h"
 #include "tests/fakes/CdImage.h"
 #include "transfer/SCryptoBase.h"
+#include "SoundDecodeSeeds.h"
 #include "UpdateFuzzEnv.h"
 
 #include <cmath>
@@ -305,6 +306,7 @@ int main(int argc, char** argv)
                              "update-list", "update-package", "page-loader"})
         fs::create_directories(out / (std::string(name) + "-corpus"));
     MovieSeeds(out / "movie-corpus", out / "riff-corpus");
+    fuzz::WriteSoundDecodeSeeds(out / "decode-corpus");
     ElementListSeeds(out / "element-list-corpus");
     ProjectItemSeeds(out / "project-items-corpus");
     XmlSeeds(out / "blocking-corpus", out / "xml-corpus");
