@@ -17,7 +17,7 @@ int CFfmpegInput::Interrupt(void* opaque)
     auto* self = static_cast<CFfmpegInput*>(opaque);
     const AVIOContext* io = self->m_context ? self->m_context->pb : nullptr;
     const int64_t read = io ? io->bytes_read : 0;
-    bool stop = read - self->m_base - self->m_packets > kJunkBytes;
+    bool stop = read - self->m_base > kJunkBytes;
     if (self->m_opening)
         stop = stop || std::chrono::steady_clock::now() > self->m_deadline;
     if (stop)
@@ -31,7 +31,6 @@ int CFfmpegInput::Open(const std::string& path)
     avformat_close_input(&m_context);
     m_interrupted = false;
     m_base = 0;
-    m_packets = 0;
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return kMovieMemFullErr;
@@ -65,14 +64,13 @@ int CFfmpegInput::ReadPacket(AVPacket* packet)
 {
     const int read = av_read_frame(m_context, packet);
     if (read >= 0)
-        m_packets += packet->size;
+        m_base = m_context->pb ? m_context->pb->bytes_read : 0;
     return read;
 }
 
 int CFfmpegInput::Seek(int stream, int64_t timestamp, int flags)
 {
     m_base = m_context->pb ? m_context->pb->bytes_read : 0;
-    m_packets = 0;
     m_interrupted = false;
     return av_seek_frame(m_context, stream, timestamp, flags);
 }

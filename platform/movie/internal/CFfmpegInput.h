@@ -2,10 +2,10 @@
 // reading on until it finds one: given a file that holds none (gigabytes of zeros named ".mp3", a
 // sparse file of a terabyte) it would read to the end, however far that is. Here every read is
 // watched: while the file is opened and its streams are looked at, it may take at most
-// kOpenSeconds and read at most kJunkBytes; afterwards the bytes read beyond those of the packets
-// given out (counted from the last seek) may not pass kJunkBytes. A read past a bound fails, so
-// the open is refused and reading ends as at the end of the file. No FFmpeg type but the context
-// leaves this file pair.
+// kOpenSeconds and read at most kJunkBytes; afterwards at most kJunkBytes may be read between one
+// packet and the next (or after a seek), packets of streams left out included. A read past a
+// bound fails, so the open is refused and reading ends as at the end of the file. No FFmpeg type
+// but the context leaves this file pair.
 #pragma once
 
 #include <chrono>
@@ -31,7 +31,7 @@ public:
     int Open(const std::string& path);
     AVFormatContext* Context() const { return m_context; }
 
-    /** av_read_frame, counting the packet's bytes as read for a reason. */
+    /** av_read_frame; the bytes read before the packet no longer count. */
     int ReadPacket(AVPacket* packet);
     /** av_seek_frame; the bytes read before it no longer count. */
     int Seek(int stream, int64_t timestamp, int flags);
@@ -44,7 +44,6 @@ private:
     AVFormatContext* m_context = nullptr;
     bool m_opening = false;
     std::chrono::steady_clock::time_point m_deadline{};
-    int64_t m_base = 0;     // bytes read before the last seek (or the open's end)
-    int64_t m_packets = 0;  // bytes of the packets given out since
+    int64_t m_base = 0;  // bytes read by the last packet, seek or the open's end
     bool m_interrupted = false;
 };
