@@ -413,11 +413,12 @@ TEST_F(ExportTest, MovieAndSoundtrackJoinsTheVideoWithTheNewSound)
         const char* dialogTitle;
         int16_t videoVolume;  // the video's own (mono) sound, in percent
     };
-    // A movie the media layer opens, and one it leaves to the stand-in player, their own sound
-    // left out; and the first with its own (mono) sound heard.
+    // A movie the media layer opens, and one it leaves to the stand-in player: their own (mono)
+    // sound left out, and heard.
     for (const Case& c : {Case{"ref.mp4", "aac", "joined.mov", "Save the MOV", 0},
                           Case{"ref.avi", "pcm_s16le", "joined.avi", "Save the Movie", 0},
-                          Case{"heard.mp4", "aac", "heard.mov", "Save the MOV", 100}}) {
+                          Case{"heard.mp4", "aac", "heard.mov", "Save the MOV", 100},
+                          Case{"heard.avi", "pcm_s16le", "joined-heard.avi", "Save the Movie", 100}}) {
         SCOPED_TRACE(c.reference);
         const SFileSpec video(folder / c.reference);
         ASSERT_TRUE(movieprobe::MakeVideo(video.GetFullPath(), 2, c.sound));
