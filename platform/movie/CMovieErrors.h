@@ -26,5 +26,7 @@ enum : int {
     kErrMovieDecode = kErrMovieFirst - 5,      // compressed sound could not be decoded
     kErrMovieNoComponent = kErrMovieFirst - 6, // no such component, or no open instance
     kErrMovieSoundInTarget = kErrMovieFirst - 7, // a save would replace a file whose sound it cannot keep
+    kErrMovieUnsized = kErrMovieFirst - 30,    // FFmpeg could not make out the file within its bounds
 };
 static_assert(IsInErrorBlock(kErrMovieSoundInTarget, kErrMovieFirst));
+static_assert(IsInErrorBlock(kErrMovieUnsized, kErrMovieFirst));

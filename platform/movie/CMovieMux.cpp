@@ -1,14 +1,15 @@
 #include "platform/movie/CMovieMux.h"
 
 #include "platform/fs/SSameFile.h"
+#include "platform/movie/internal/CFfmpegInput.h"
 #include "platform/movie/internal/CFfmpegLog.h"
+#include "platform/movie/internal/CSoundConverter.h"
 #include "platform/movie/internal/CTempFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -22,14 +23,14 @@ constexpr int kPcmChunk = 4096;
 
 struct InputFile
 {
+    CFfmpegInput input;
     AVFormatContext* ctx = nullptr;
-    ~InputFile() { avformat_close_input(&ctx); }
     bool Open(const std::string& path)
     {
-        QuietFfmpegLog();
-        if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        if (input.Open(path) != kMovieNoErr)
             return false;
-        return avformat_find_stream_info(ctx, nullptr) >= 0;
+        ctx = input.Context();
+        return true;
     }
     int Best(AVMediaType type) const { return av_find_best_stream(ctx, type, -1, -1, nullptr, 0); }
     /** The stream's length in seconds (the file's when the stream does not say). */
@@ -59,11 +60,7 @@ struct Frame
 class SoundReader
 {
 public:
-    ~SoundReader()
-    {
-        swr_free(&m_swr);
-        avcodec_free_context(&m_decoder);
-    }
+    ~SoundReader() { avcodec_free_context(&m_decoder); }
 
     int Open(const std::string& path, int rate, int channels, double level, double start)
     {
@@ -79,19 +76,9 @@ public:
         if (!codec || !(m_decoder = avcodec_alloc_context3(codec)) ||
             avcodec_parameters_to_context(m_decoder, par) < 0 || avcodec_open2(m_decoder, codec, nullptr) < 0)
             return kErrMuxFailed;
-        AVChannelLayout in{};
-        if (m_decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&in, m_decoder->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&in, &m_decoder->ch_layout);
-        AVChannelLayout out{};
-        av_channel_layout_default(&out, channels);
-        const int made = swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_FLT, rate, &in, m_decoder->sample_fmt,
-                                             m_decoder->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        av_channel_layout_uninit(&out);
-        if (made < 0 || swr_init(m_swr) < 0)
-            return kErrMuxFailed;
+        // Each frame converted as it comes, by the program's mixing rule (mono at full level on
+        // both sides, as playback puts it).
+        m_converter = std::make_unique<CSoundConverter>(rate, channels);
         m_pending.assign(size_t(std::llround(std::max(start, 0.0) * rate)) * size_t(channels), 0.0f);
         return kMovieNoErr;
     }
@@ -119,12 +106,12 @@ private:
         while (!m_ended && m_pending.size() - m_read < samples) {
             const int got = avcodec_receive_frame(m_decoder, m_frame.f);
             if (got == 0) {
-                Convert(m_frame.f->extended_data, m_frame.f->nb_samples);
+                m_converter->Convert(*m_frame.f, m_pending);
                 av_frame_unref(m_frame.f);
                 continue;
             }
             if (got == AVERROR_EOF) {
-                Convert(nullptr, 0);  // what the resampler still holds
+                m_converter->Flush(m_pending);  // what the conversion still holds
                 m_ended = true;
                 break;
             }
@@ -136,7 +123,7 @@ private:
                 m_ended = true;
                 break;
             }
-            if (av_read_frame(m_in.ctx, m_packet.p) < 0) {
+            if (m_in.input.ReadPacket(m_packet.p) < 0) {
                 avcodec_send_packet(m_decoder, nullptr);
                 m_draining = true;
                 continue;
@@ -148,22 +135,10 @@ private:
         return true;
     }
 
-    void Convert(uint8_t** data, int frames)
-    {
-        const int room = swr_get_out_samples(m_swr, frames);
-        if (room <= 0)
-            return;
-        const size_t at = m_pending.size();
-        m_pending.resize(at + size_t(room) * size_t(m_channels));
-        auto* out = reinterpret_cast<uint8_t*>(m_pending.data() + at);
-        const int made = swr_convert(m_swr, &out, room, const_cast<const uint8_t**>(data), frames);
-        m_pending.resize(at + size_t(std::max(made, 0)) * size_t(m_channels));
-    }
-
     InputFile m_in;
     int m_stream = -1;
     AVCodecContext* m_decoder = nullptr;
-    SwrContext* m_swr = nullptr;
+    std::unique_ptr<CSoundConverter> m_converter;
     Packet m_packet;
     Frame m_frame;
     std::vector<float> m_pending;
@@ -452,7 +427,7 @@ int CMovieMux::Run(const std::string& output)
 
     Packet packet;
     int64_t pictureEnd = 0;  // in the picture's time base, from the origin
-    while (av_read_frame(video.ctx, packet.p) >= 0) {
+    while (video.input.ReadPacket(packet.p) >= 0) {
         if (m_cancel)
             return kMovieCancelledErr;
         if (packet.p->stream_index != videoIndex) {

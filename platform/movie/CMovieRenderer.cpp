@@ -37,7 +37,7 @@ class Resampler
 {
 public:
     Resampler(CMediaSoundReader& reader, int64_t mediaStart, int64_t mediaEnd, int32_t outRate)
-        : m_reader(reader), m_next(mediaStart), m_end(mediaEnd)
+        : m_reader(reader), m_next(mediaStart), m_end(mediaEnd), m_inRate(reader.Rate()), m_outRate(outRate)
     {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_FLT, outRate, &stereo, AV_SAMPLE_FMT_FLT,
@@ -50,7 +50,11 @@ public:
     void Pull(int32_t frames, float* out)
     {
         while (Available() < frames && !m_flushed && m_swr) {
-            const int32_t chunk = int32_t(std::min<int64_t>(4096, m_end - m_next));
+            // Only the input the request still needs (at least a frame, at most 4096): a low
+            // media rate makes many output frames of each input frame.
+            const int64_t missing = frames - Available();
+            const int64_t needed = std::max<int64_t>(1, (missing * m_inRate + m_outRate - 1) / m_outRate);
+            const int32_t chunk = int32_t(std::min<int64_t>({4096, needed, m_end - m_next}));
             m_in.resize(size_t(std::max(chunk, 0)) * 2);
             if (chunk > 0) {
                 m_reader.Read(m_next, chunk, m_in.data());
@@ -85,6 +89,8 @@ private:
     SwrContext* m_swr = nullptr;
     int64_t m_next;
     int64_t m_end;
+    int64_t m_inRate;
+    int64_t m_outRate;
     bool m_flushed = false;
     std::vector<float> m_in;
     std::vector<float> m_out;

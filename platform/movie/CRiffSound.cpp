@@ -37,8 +37,12 @@ int ScanRiffSound(const std::string& path, CRiffSoundInfo& out)
         uint8_t chunk[8];
         if (offset + 8 > fileSize || !file.ReadAt(offset, chunk, 8))
             return kMovieBadDataErr;
-        const int64_t size = GetLE32(chunk + 4);
+        int64_t size = GetLE32(chunk + 4);
         if (std::memcmp(chunk, "data", 4) == 0 && !haveData) {
+            // A writer that streams never goes back to fill in its sizes: with the RIFF size 0 as
+            // well, a data size of 0 means the sound runs to the end of the file.
+            if (size == 0 && GetLE32(header + 4) == 0)
+                size = fileSize - (offset + 8);
             out.dataOffset = offset + 8;
             out.dataSize = std::min(size, fileSize - out.dataOffset);
             haveData = true;
@@ -74,7 +78,7 @@ int CheckRiffSoundFormat(const CRiffSoundInfo& info)
     const bool width = pcm ? info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 24 ||
                                  info.bitsPerSample == 32
                            : info.bitsPerSample == 32 || info.bitsPerSample == 64;
-    if (!(pcm || isFloat) || !width || info.channels > kMaxSoundChannels || info.sampleRate == 0 ||
+    if (!(pcm || isFloat) || !width || info.channels > kMaxSoundChannels || info.sampleRate < uint32_t(kMinSoundRate) ||
         info.sampleRate > 0x7FFFFFFF)
         return kErrMovieSoundFormat;
     // Sound read in place is mixed down as laid out by default for its count.

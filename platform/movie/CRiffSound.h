@@ -33,7 +33,7 @@ int ScanRiffSound(const std::string& path, CRiffSoundInfo& out);
 
 /** Checks that the sound can be read in place: kErrMovieFrameSizeZero for frames of no size (no
     channels, fewer than 8 bits), kErrMovieSoundFormat for anything but integer PCM of 8, 16, 24 or
-    32 bits or floating point of 32 or 64 bits, more than kMaxSoundChannels channels, a rate of 0,
+    32 bits or floating point of 32 or 64 bits, more than kMaxSoundChannels channels, a rate below kMinSoundRate,
     or speakers laid out other than FFmpeg's default for the count (mono excepted). Sound refused
     here may still open through FFmpeg (NewMovieFromFile does that). */
 int CheckRiffSoundFormat(const CRiffSoundInfo& info);

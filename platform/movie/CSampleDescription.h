@@ -19,6 +19,9 @@ void SetSampleDescriptionDataRefIndex(CBytes& description, int index);
 /** The most channels a sound may have here (sound descriptions and RIFF files alike): frames stay
     small, so no size computed from a file's channel count can overflow or ask for a huge buffer. */
 constexpr int kMaxSoundChannels = 64;
+/** The lowest rate a sound may have here: no sound file has fewer frames a second, and a lower one
+    would make every second of output ask for most of the file at once. */
+constexpr int32_t kMinSoundRate = 1000;
 
 /** How sound samples are stored. */
 enum class CSoundEncoding { SignedLE, SignedBE, Unsigned, FloatLE, FloatBE, Compressed };

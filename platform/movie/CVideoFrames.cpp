@@ -1,6 +1,7 @@
 #include "platform/movie/CVideoFrames.h"
 
-#include "platform/movie/internal/CFfmpegLog.h"
+#include "platform/movie/CMovieErrors.h"
+#include "platform/movie/internal/CFfmpegInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,6 +18,7 @@ constexpr double kSeekAhead = 2.0;  // further ahead than this, seeking beats de
 
 struct CVideoFrames::State
 {
+    CFfmpegInput input;  // bounded: a file FFmpeg cannot size does not hold the open
     AVFormatContext* format = nullptr;
     AVCodecContext* decoder = nullptr;
     SwsContext* scaler = nullptr;
@@ -36,7 +38,6 @@ struct CVideoFrames::State
     {
         sws_freeContext(scaler);
         avcodec_free_context(&decoder);
-        avformat_close_input(&format);
         av_packet_free(&packet);
         av_frame_free(&current);
         av_frame_free(&ahead);
@@ -67,11 +68,10 @@ void CVideoFrames::Close()
 bool CVideoFrames::Open(const std::string& path)
 {
     Close();
-    QuietFfmpegLog();
     auto state = std::make_unique<State>();
-    if (avformat_open_input(&state->format, path.c_str(), nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(state->format, nullptr) < 0)
+    if (state->input.Open(path) != kMovieNoErr)
         return false;
+    state->format = state->input.Context();
     state->stream = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (state->stream < 0)
         return false;
@@ -108,7 +108,7 @@ bool CVideoFrames::DecodeNext()
             st.ended = true;
             break;
         }
-        if (av_read_frame(st.format, st.packet) < 0) {
+        if (st.input.ReadPacket(st.packet) < 0) {
             avcodec_send_packet(st.decoder, nullptr);
             st.draining = true;
             continue;
@@ -124,8 +124,8 @@ bool CVideoFrames::Seek(double seconds)
 {
     State& st = *m_state;
     const int64_t target = st.origin + int64_t(seconds / av_q2d(st.timeBase));
-    if (av_seek_frame(st.format, st.stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(st.format, st.stream, st.origin, AVSEEK_FLAG_BACKWARD) < 0)
+    if (st.input.Seek(st.stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        st.input.Seek(st.stream, st.origin, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(st.decoder);
     av_frame_unref(st.current);

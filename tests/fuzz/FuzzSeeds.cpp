@@ -15,6 +15,7 @@
 #include "platform/movie/internal/CAliasDataRef.h"
 #include "tests/fakes/CdImage.h"
 #include "transfer/SCryptoBase.h"
+#include "SoundDecodeSeeds.h"
 #include "UpdateFuzzEnv.h"
 
 #include <cmath>
@@ -334,6 +335,7 @@ int main(int argc, char** argv)
                              "update-list", "update-package", "page-loader"})
         fs::create_directories(out / (std::string(name) + "-corpus"));
     MovieSeeds(out / "movie-corpus", out / "riff-corpus");
+    fuzz::WriteSoundDecodeSeeds(out / "decode-corpus");
     ElementListSeeds(out / "element-list-corpus");
     ProjectItemSeeds(out / "project-items-corpus");
     AliasSeeds(out / "alias-corpus");

@@ -4,7 +4,7 @@
 # other. Not part of ctest.
 #
 # Usage: tests/fuzz/run-fuzzers.sh [seconds per target] [target...]
-#   targets: atom movie riff element-list project-items alias blocking xml zip editor-xml cue update-list
+#   targets: atom movie riff decode element-list project-items alias blocking xml zip editor-xml cue update-list
 #            update-package page-loader (default: all)
 # A target's corpus grows in build/fuzz/<target>-corpus; what it finds (crash, leak, sanitizer
 # report, an input that runs longer than a second) lands in build/fuzz/<target>-findings/, and the
@@ -15,7 +15,7 @@ source_dir=$(cd "$here/../.." && pwd)
 out="$source_dir/build/fuzz"
 seconds=${1:-300}
 [ $# -gt 0 ] && shift
-targets=${*:-atom movie riff element-list project-items alias blocking xml zip editor-xml cue update-list update-package page-loader}
+targets=${*:-atom movie riff decode element-list project-items alias blocking xml zip editor-xml cue update-list update-package page-loader}
 
 if [ ! -f "$out/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$source_dir" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

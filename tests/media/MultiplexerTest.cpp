@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -142,6 +144,33 @@ TEST_F(MultiplexerTest, SoundLevelsAndAShortSoundtrack)
     const std::string pcm = Pcm(folder / "mixed.mov");
     EXPECT_EQ(pcm.size(), size_t(88200) * 4);  // the video's sound runs to its end
     EXPECT_NE(pcm.substr(0, 1000), Pcm(sound).substr(0, 1000));
+}
+
+TEST_F(MultiplexerTest, AMonoVideoSoundIsHeardAtFullLevelOnBothSidesAsInPlayback)
+{
+    // The video's own mono sound, audible, beside a silent stereo soundtrack: the stereo movie
+    // has it on both sides at full level, as playback puts mono.
+    const std::string video = Video("mono.mov", 1, false, "pcm_s16le");
+    const std::string silent = folder / "silent.wav";
+    ASSERT_EQ(movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "anullsrc=sample_rate=44100:channel_layout=stereo", "-t", "1", "-c:a",
+                                     "pcm_s16le", silent}),
+              0);
+    ASSERT_TRUE(Join(video, 1.0, {{silent, 1.0}}, "joined.mov"));
+    ASSERT_EQ(SoundFormat(folder / "joined.mov"), "44100,2\n");
+    const std::string mono = Pcm(video);
+    const std::string stereo = Pcm(folder / "joined.mov");
+    ASSERT_EQ(stereo.size(), mono.size() * 2);
+    const auto sample = [](const std::string& pcm, size_t i) {
+        return int(int16_t(uint8_t(pcm[2 * i]) | (uint8_t(pcm[2 * i + 1]) << 8)));
+    };
+    int loudest = 0;
+    for (size_t i = 0; i < mono.size() / 2; ++i) {
+        ASSERT_NEAR(sample(stereo, 2 * i), sample(mono, i), 1) << i;
+        ASSERT_NEAR(sample(stereo, 2 * i + 1), sample(mono, i), 1) << i;
+        loudest = std::max(loudest, std::abs(sample(mono, i)));
+    }
+    EXPECT_GT(loudest, 3000);  // there was sound to hear
 }
 
 TEST_F(MultiplexerTest, FormatsOfTwoSoundsTakeTheLargerAndLowRatesRiseTo11025)

@@ -20,6 +20,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -410,19 +411,23 @@ TEST_F(ExportTest, MovieAndSoundtrackJoinsTheVideoWithTheNewSound)
         const char* sound;
         const char* output;
         const char* dialogTitle;
+        int16_t videoVolume;  // the video's own (mono) sound, in percent
     };
-    // A movie the media layer opens, and one it leaves to the stand-in player.
-    for (const Case& c : {Case{"ref.mp4", "aac", "joined.mov", "Save the MOV"},
-                          Case{"ref.avi", "pcm_s16le", "joined.avi", "Save the Movie"}}) {
+    // A movie the media layer opens, and one it leaves to the stand-in player: their own (mono)
+    // sound left out, and heard.
+    for (const Case& c : {Case{"ref.mp4", "aac", "joined.mov", "Save the MOV", 0},
+                          Case{"ref.avi", "pcm_s16le", "joined.avi", "Save the Movie", 0},
+                          Case{"heard.mp4", "aac", "heard.mov", "Save the MOV", 100},
+                          Case{"heard.avi", "pcm_s16le", "joined-heard.avi", "Save the Movie", 100}}) {
         SCOPED_TRACE(c.reference);
         const SFileSpec video(folder / c.reference);
         ASSERT_TRUE(movieprobe::MakeVideo(video.GetFullPath(), 2, c.sound));
         doc.ClearVideo();
         ASSERT_EQ(doc.ImportMovie(&video), 0);
-        doc.SetMovieAudioVolume(0);
+        doc.SetMovieAudioVolume(c.videoVolume);
         // The description says the soundtrack is cut to the movie when the movie's length is known.
         const bool cutSaid = doc.DescribeExport(core.host.chosen).find("the soundtrack is cut there") != std::string::npos;
-        EXPECT_EQ(cutSaid, std::string(c.reference) == "ref.mp4") << doc.DescribeExport(core.host.chosen);
+        EXPECT_EQ(cutSaid, std::string(c.reference).ends_with(".mp4")) << doc.DescribeExport(core.host.chosen);
         dialogs.requests.clear();
         dialogs.Answer(folder / c.output);
         doc.Export();
@@ -434,11 +439,31 @@ TEST_F(ExportTest, MovieAndSoundtrackJoinsTheVideoWithTheNewSound)
         const std::string out = folder / c.output;
         EXPECT_EQ(movieprobe::Streams(out), "mpeg4,video\npcm_s16le,audio\n");
         EXPECT_EQ(movieprobe::PicturePackets(out), movieprobe::PicturePackets(video.GetFullPath()));
-        // The soundtrack alone (the video's sound at 0 %), cut to the video's 2 seconds.
+        // The soundtrack cut to the video's 2 seconds: alone when the video's sound is at 0 %;
+        // at 100 % with the video's sound added at full level, mono on both sides, as it plays.
         const std::string pcm = movieprobe::Pcm(out);
         ASSERT_EQ(pcm.size(), size_t(88200) * 4);
         const std::vector<int16_t> soundtrack = Rendered(SRange(0, 88199), 44100);
-        EXPECT_EQ(pcm.compare(0, pcm.size(), reinterpret_cast<const char*>(soundtrack.data()), soundtrack.size() * 2), 0);
+        if (c.videoVolume == 0) {
+            EXPECT_EQ(pcm.compare(0, pcm.size(), reinterpret_cast<const char*>(soundtrack.data()), soundtrack.size() * 2), 0);
+        } else {
+            const std::string own = movieprobe::Pcm(video.GetFullPath());  // mono, 2 s and the codec's padding
+            ASSERT_GE(own.size(), size_t(88200) * 2);
+            ASSERT_LT(own.size(), size_t(88200) * 4);
+            const auto at = [](const std::string& bytes, size_t i) {
+                return int(int16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8)));
+            };
+            int worst = 0;
+            size_t worstAt = 0;
+            for (size_t i = 0; i < size_t(88200) * 2; ++i) {
+                const int expected = std::clamp(soundtrack[i] + at(own, i / 2), -32768, 32767);
+                if (std::abs(at(pcm, i) - expected) > worst) {
+                    worst = std::abs(at(pcm, i) - expected);
+                    worstAt = i;
+                }
+            }
+            EXPECT_LE(worst, 2) << "sample " << worstAt;
+        }
         EXPECT_TRUE(TemporarySoundtracks().empty());
         EXPECT_TRUE(core.host.handedOver.back().empty());  // the movie is not handed to the host
     }

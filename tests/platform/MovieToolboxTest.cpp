@@ -70,6 +70,9 @@ TEST(MovieRiffSoundTest, OpensSoundFilesInPlaceAndRefusesBrokenOnes)
 {
     const Bytes pcm = Pcm16(1000, Ramp);
     const Bytes fmt = FormatBody(1, 2, 44100, 16);
+    // As a writer that streams leaves it: the RIFF and data sizes never filled in.
+    Bytes streamed = Riff({{"fmt ", fmt}, {"data", pcm, 0}});
+    std::fill_n(streamed.begin() + 4, 4, uint8_t(0));
     const RiffCase cases[] = {
         {"fmt then data", Riff({{"fmt ", fmt}, {"data", pcm}}), 0, 44100, 1000},
         {"data before fmt", Riff({{"data", pcm}, {"fmt ", fmt}}), 0, 44100, 1000},
@@ -79,6 +82,9 @@ TEST(MovieRiffSoundTest, OpensSoundFilesInPlaceAndRefusesBrokenOnes)
         {"96000 Hz does not overflow", Riff({{"fmt ", FormatBody(1, 2, 96000, 16)}, {"data", pcm}}), 0, 96000, 1000},
         {"mono 8-bit", Riff({{"fmt ", FormatBody(1, 1, 8000, 8)}, {"data", Bytes(500, 128)}}), 0, 8000, 500},
         {"data longer than the file is cut", Riff({{"fmt ", fmt}, {"data", pcm, 1 << 30}}), 0, 44100, 1000},
+        {"RIFF and data sizes 0: the data runs to the end", streamed, 0, 44100, 1000},
+        {"1000 Hz, the lowest rate", Riff({{"fmt ", FormatBody(1, 2, 1000, 16)}, {"data", pcm}}), 0, 1000, 1000},
+        {"999 Hz", Riff({{"fmt ", FormatBody(1, 2, 999, 16)}, {"data", pcm}}), kErrMovieSoundFormat, 0, 0},
         {"no data chunk", Riff({{"fmt ", fmt}, {"LIST", Bytes(4, 'x')}}), kMovieBadDataErr, 0, 0},
         {"no fmt chunk", Riff({{"data", pcm}}), kMovieBadDataErr, 0, 0},
         {"a chunk size that would wrap", Riff({{"fmt ", fmt}, {"huge", Bytes(8, 0), 0xFFFFFFF8}, {"data", pcm}}),

@@ -170,4 +170,23 @@ TEST(SoundRenderTest, AResamplerThatCannotBeSetUpGivesSilence)
     EXPECT_EQ(out, std::vector<int16_t>(2 * 100, 0));
 }
 
+TEST(SoundRenderTest, ALowMediaRateReadsOnlyTheFramesAskedFor)
+{
+    // Sound at 2 frames a second: each input frame makes 22050 output frames, so a second of
+    // output needs a few of its 200000 frames, not thousands (gigabytes of output at once). Read
+    // on second by second, the held level comes through once the resampler's filter is past the
+    // silence before the start.
+    CMovie movie(44100);
+    AddMemoryTrack(movie, 200000, 2, 256, [](int64_t, int) { return int16_t(8192); }, 2);
+    CMovieRenderer renderer(movie, 44100);
+    std::vector<float> out(size_t(44100) * 2);
+    for (int second = 0; second < 12; ++second) {
+        renderer.Render(int64_t(second) * 44100, 44100, out.data());
+        if (second >= 10) {
+            EXPECT_NEAR(out[0], 0.25f, 0.01f) << second;
+            EXPECT_NEAR(out[44101], 0.25f, 0.01f) << second;
+        }
+    }
+}
+
 } // namespace

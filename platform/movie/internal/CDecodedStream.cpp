@@ -1,6 +1,9 @@
 #include "platform/movie/internal/CDecodedStream.h"
-#include "platform/movie/internal/CFfmpegLog.h"
-#include "platform/movie/internal/CStereoDownmix.h"
+#include "platform/movie/internal/CFfmpegInput.h"
+#include "platform/movie/internal/CSoundConverter.h"
+
+#include "platform/movie/CMovieErrors.h"
+#include "platform/movie/CSampleDescription.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,16 +11,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 struct CDecodedStream::Impl
 {
-    AVFormatContext* format = nullptr;
+    CFfmpegInput input;
     AVCodecContext* codec = nullptr;
-    SwrContext* swr = nullptr;
+    std::unique_ptr<CSoundConverter> converter;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
@@ -29,9 +29,7 @@ struct CDecodedStream::Impl
     {
         av_frame_free(&frame);
         av_packet_free(&packet);
-        swr_free(&swr);
         avcodec_free_context(&codec);
-        avformat_close_input(&format);
     }
 };
 
@@ -39,21 +37,19 @@ CDecodedStream::~CDecodedStream() = default;
 
 std::unique_ptr<CDecodedStream> CDecodedStream::Open(const std::string& path, int streamIndex)
 {
-    QuietFfmpegLog();
     std::unique_ptr<CDecodedStream> result(new CDecodedStream);
     result->m_impl = std::make_unique<Impl>();
     Impl& d = *result->m_impl;
-    if (avformat_open_input(&d.format, path.c_str(), nullptr, nullptr) < 0)
+    if (d.input.Open(path) != kMovieNoErr)
         return nullptr;
-    if (avformat_find_stream_info(d.format, nullptr) < 0)
+    AVFormatContext* format = d.input.Context();
+    if (streamIndex < 0 || streamIndex >= int(format->nb_streams))
         return nullptr;
-    if (streamIndex < 0 || streamIndex >= int(d.format->nb_streams))
+    AVStream* st = format->streams[streamIndex];
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || st->codecpar->sample_rate < kMinSoundRate)
         return nullptr;
-    AVStream* st = d.format->streams[streamIndex];
-    if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || st->codecpar->sample_rate <= 0)
-        return nullptr;
-    for (unsigned i = 0; i < d.format->nb_streams; ++i)
-        d.format->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
     if (!decoder)
         return nullptr;
@@ -69,6 +65,7 @@ std::unique_ptr<CDecodedStream> CDecodedStream::Open(const std::string& path, in
     d.timeBase = st->time_base;
     d.startTime = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
     result->m_rate = st->codecpar->sample_rate;
+    d.converter = std::make_unique<CSoundConverter>(result->m_rate, 2);
     return result;
 }
 
@@ -80,11 +77,11 @@ bool CDecodedStream::Seek(int64_t position)
     m_bufferStart = 0;
     m_atEnd = false;
     d.drained = false;
-    if (av_seek_frame(d.format, d.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(d.format, d.stream, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+    if (d.input.Seek(d.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        d.input.Seek(d.stream, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
         return false;
     avcodec_flush_buffers(d.codec);
-    swr_free(&d.swr);
+    d.converter->Reset();
     m_bufferPosition = -1;
     return true;
 }
@@ -95,53 +92,30 @@ bool CDecodedStream::DecodeMore()
     for (;;) {
         const int received = avcodec_receive_frame(d.codec, d.frame);
         if (received == 0) {
-            if (!d.swr) {
-                AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-                AVChannelLayout in{};
-                if (d.frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || d.frame->ch_layout.nb_channels == 0)
-                    av_channel_layout_default(&in, std::max(1, d.frame->ch_layout.nb_channels));
-                else
-                    av_channel_layout_copy(&in, &d.frame->ch_layout);
-                const int err = swr_alloc_set_opts2(&d.swr, &out, AV_SAMPLE_FMT_FLT, m_rate, &in,
-                                                    AVSampleFormat(d.frame->format), d.frame->sample_rate, 0, nullptr);
-                // Mono goes to both sides at full level, as sound read in place does; the
-                // resampler's own mix of other layouts is the program's downmix.
-                bool mixed = err >= 0;
-                if (mixed && in.nb_channels == 1) {
-                    std::vector<double> matrix;
-                    mixed = StereoDownmixMatrix(1, 0, matrix) && swr_set_matrix(d.swr, matrix.data(), 1) >= 0;
-                }
-                av_channel_layout_uninit(&in);
-                if (!mixed || swr_init(d.swr) < 0) {
-                    swr_free(&d.swr);
-                    return false;
-                }
-            }
             if (m_bufferPosition < 0) {
                 const int64_t pts = d.frame->best_effort_timestamp;
                 m_bufferPosition = pts == AV_NOPTS_VALUE ? 0
                                                          : av_rescale_q(pts - d.startTime, d.timeBase, AVRational{1, m_rate});
                 m_bufferPosition -= int64_t((m_buffer.size() - m_bufferStart) / 2);
             }
-            const int capacity = swr_get_out_samples(d.swr, d.frame->nb_samples);
-            const size_t before = m_buffer.size();
-            m_buffer.resize(before + size_t(std::max(0, capacity)) * 2);
-            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(m_buffer.data() + before)};
-            const int made = swr_convert(d.swr, outPlanes, capacity, const_cast<const uint8_t**>(d.frame->extended_data),
-                                         d.frame->nb_samples);
-            m_buffer.resize(before + size_t(std::max(0, made)) * 2);
+            // Each frame as it comes: its layout, format and rate may differ from the last one's.
+            d.converter->Convert(*d.frame, m_buffer);
             av_frame_unref(d.frame);
             return true;
         }
-        if (received == AVERROR_EOF)
-            return false;
+        if (received == AVERROR_EOF) {
+            // What the conversion still holds ends the sound.
+            const size_t before = m_buffer.size();
+            d.converter->Flush(m_buffer);
+            return m_buffer.size() > before;
+        }
         if (received != AVERROR(EAGAIN))
             return false;
         if (d.drained)
             return false;
         // The decoder wants input.
         for (;;) {
-            const int read = av_read_frame(d.format, d.packet);
+            const int read = d.input.ReadPacket(d.packet);
             if (read < 0) {
                 avcodec_send_packet(d.codec, nullptr);
                 d.drained = true;

@@ -3,9 +3,10 @@
 #include "platform/movie/CMovieOpen.h"
 
 #include "platform/movie/CSampleDescription.h"
-#include "platform/movie/internal/CFfmpegLog.h"
+#include "platform/movie/internal/CFfmpegInput.h"
 
 #include <algorithm>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,12 +16,6 @@ extern "C" {
 }
 
 namespace {
-
-struct FormatGuard
-{
-    AVFormatContext* context = nullptr;
-    ~FormatGuard() { avformat_close_input(&context); }
-};
 
 COSType TagOf(const AVCodecParameters* p, bool audio)
 {
@@ -53,10 +48,59 @@ int64_t StreamDuration(const AVFormatContext* format, const AVStream* st, AVRati
 // Opus is counted from the packets too: its demuxers state the length before the decoder drops its
 // pre-skip, and trim the last packet's duration in some containers but not in others, so each
 // packet counts what its own table of contents says the decoder makes of it.
+// Vorbis is counted too: an Ogg file of several links one after the other (a stream recording,
+// files joined with cat) states the length of its last link only, while its decoder gives them all.
 bool LengthFromPackets(const AVCodecParameters* p)
 {
     return p->codec_id == AV_CODEC_ID_MP3 || p->codec_id == AV_CODEC_ID_MP2 || p->codec_id == AV_CODEC_ID_MP1 ||
-           p->codec_id == AV_CODEC_ID_AAC || p->codec_id == AV_CODEC_ID_OPUS;
+           p->codec_id == AV_CODEC_ID_AAC || p->codec_id == AV_CODEC_ID_OPUS || p->codec_id == AV_CODEC_ID_VORBIS;
+}
+
+// A stream the count refuses: its sound cannot be timed (a chained Ogg file whose links differ).
+constexpr int64_t kRefusedStream = -2;
+
+// The three Vorbis headers (identification, comments, setup) a stream's parameters hold, laced as
+// Xiph laces them; none when they are not laid out so.
+std::vector<std::vector<uint8_t>> VorbisHeaders(const AVCodecParameters* p)
+{
+    const uint8_t* data = p->extradata;
+    const size_t size = p->extradata && p->extradata_size > 0 ? size_t(p->extradata_size) : 0;
+    if (size < 1 || data[0] != 2)
+        return {};
+    size_t at = 1;
+    size_t lengths[3] = {0, 0, 0};
+    for (int h = 0; h < 2; ++h) {
+        while (at < size && data[at] == 255)
+            lengths[h] += data[at++];
+        if (at >= size)
+            return {};
+        lengths[h] += data[at++];
+    }
+    if (lengths[0] + lengths[1] > size - at)
+        return {};
+    lengths[2] = size - at - lengths[0] - lengths[1];
+    std::vector<std::vector<uint8_t>> headers;
+    for (size_t length : lengths) {
+        headers.emplace_back(data + at, data + at + length);
+        at += length;
+    }
+    return headers;
+}
+
+// The demuxer times the packets of every link by the first link's setup: a later link counts
+// only when its identification (rate, channels, block sizes) and setup headers are the first's.
+bool SameVorbisHeader(const std::vector<std::vector<uint8_t>>& first, const uint8_t* data, int size)
+{
+    const size_t which = data[0] == 1 ? 0 : data[0] == 5 ? 2 : 1;
+    if (which == 1)
+        return true;  // comments time nothing
+    return which < first.size() && first[which].size() == size_t(size) &&
+           std::equal(data, data + size, first[which].begin());
+}
+
+bool IsVorbisHeader(const uint8_t* data, int size)
+{
+    return data && size >= 7 && (data[0] & 1) && std::memcmp(data + 1, "vorbis", 6) == 0;
 }
 
 // The frames (at 48 kHz) an Opus packet decodes to, from its table-of-contents byte; -1 when the
@@ -88,11 +132,33 @@ int64_t OpusPacketFrames(const uint8_t* data, int size)
     return int64_t(perFrame) * frames;
 }
 
+// The frames an MPEG audio packet decodes to, and its rate, from the frame header; 0 when the
+// packet does not start with one. The demuxer times every packet by the rate the stream had when
+// it was looked at, which is wrong for the packets after a change of rate.
+int64_t MpegPacketFrames(const uint8_t* data, int size, int& rate)
+{
+    if (!data || size < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0)
+        return 0;
+    const int version = (data[1] >> 3) & 3;  // 0: MPEG-2.5, 2: MPEG-2, 3: MPEG-1
+    const int layer = (data[1] >> 1) & 3;    // 1: III, 2: II, 3: I
+    const int index = (data[2] >> 2) & 3;
+    if (version == 1 || layer == 0 || index == 3)
+        return 0;
+    static constexpr int kRates[3] = {44100, 48000, 32000};
+    rate = kRates[index] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    if (layer == 3)
+        return 384;
+    return layer == 2 || version == 3 ? 1152 : 576;
+}
+
 // Reads every packet of a file of sound only (a movie's would mean reading all its pictures) and
 // answers the frames the decoders give for the streams LengthFromPackets names, by stream index;
-// -1 where a stream is not counted or a packet has no duration. The context is used up.
-std::vector<int64_t> CountDecodedFrames(AVFormatContext* f)
+// -1 where a stream is not counted or a packet has no duration. Frames are counted at `rates`, the
+// streams' rates when the file was looked at (reading on may change the stream's parameters to
+// those of its last frames). The input is used up.
+std::vector<int64_t> CountDecodedFrames(CFfmpegInput& input, const std::vector<int>& rates)
 {
+    AVFormatContext* f = input.Context();
     std::vector<int64_t> frames(f->nb_streams, -1);
     std::vector<bool> counting(f->nb_streams, false);
     bool any = false;
@@ -100,7 +166,7 @@ std::vector<int64_t> CountDecodedFrames(AVFormatContext* f)
         const AVCodecParameters* p = f->streams[i]->codecpar;
         if (p->codec_type == AVMEDIA_TYPE_VIDEO && !(f->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
             return frames;
-        const bool counted = p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0 && LengthFromPackets(p);
+        const bool counted = p->codec_type == AVMEDIA_TYPE_AUDIO && rates[i] > 0 && LengthFromPackets(p);
         f->streams[i]->discard = counted ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         if (counted)
             frames[i] = 0;
@@ -109,19 +175,42 @@ std::vector<int64_t> CountDecodedFrames(AVFormatContext* f)
     }
     if (!any)
         return frames;
+    std::vector<int64_t> packets(f->nb_streams, 0);
     AVPacket* packet = av_packet_alloc();
-    while (packet && av_read_frame(f, packet) >= 0) {
+    while (packet && input.ReadPacket(packet) >= 0) {
         const auto i = size_t(packet->stream_index);
         if (i < frames.size() && counting[i]) {
             const AVStream* st = f->streams[i];
             const bool opus = st->codecpar->codec_id == AV_CODEC_ID_OPUS;
+            if (st->codecpar->codec_id == AV_CODEC_ID_VORBIS) {
+                if (IsVorbisHeader(packet->data, packet->size)) {
+                    // The headers of a later link: counted on only when they are the first's.
+                    if (!SameVorbisHeader(VorbisHeaders(st->codecpar), packet->data, packet->size)) {
+                        frames[i] = kRefusedStream;
+                        counting[i] = false;
+                    }
+                } else if (packets[i]++ == 0) {
+                    // The decoder makes nothing of its first packet.
+                } else if (packet->duration <= 0) {
+                    frames[i] = -1;  // nothing to count by: keep the demuxer's figure
+                    counting[i] = false;
+                } else {
+                    // Timed with what is dropped at a link's end already taken off.
+                    frames[i] += av_rescale_q(packet->duration, st->time_base, AVRational{1, rates[i]});
+                }
+                av_packet_unref(packet);
+                continue;
+            }
             const int64_t opusFrames = opus ? OpusPacketFrames(packet->data, packet->size) : 0;
             if (opus ? opusFrames < 0 : packet->duration <= 0) {
                 frames[i] = -1;  // nothing to count by: keep the demuxer's figure
                 counting[i] = false;
             } else {
-                int64_t n = opus ? av_rescale(opusFrames, st->codecpar->sample_rate, 48000)
-                                 : av_rescale_q(packet->duration, st->time_base, AVRational{1, st->codecpar->sample_rate});
+                int mpegRate = 0;
+                const int64_t mpegFrames = opus ? 0 : MpegPacketFrames(packet->data, packet->size, mpegRate);
+                int64_t n = opus         ? av_rescale(opusFrames, rates[i], 48000)
+                            : mpegFrames ? av_rescale(mpegFrames, rates[i], mpegRate)
+                                         : av_rescale_q(packet->duration, st->time_base, AVRational{1, rates[i]});
                 size_t size = 0;
                 if (const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
                     skip && size >= 8)
@@ -183,38 +272,50 @@ void AddChapters(const AVFormatContext* format, CMovie& movie)
 
 int ImportMovieWithFfmpeg(const CDataRef& ref, CMovie& movie)
 {
-    QuietFfmpegLog();
     const std::string path = ref.FilePath();
-    FormatGuard format;
-    if (avformat_open_input(&format.context, path.c_str(), nullptr, nullptr) < 0)
-        return kErrMovieNotAMovie;
-    if (avformat_find_stream_info(format.context, nullptr) < 0)
-        return kErrMovieNotAMovie;
-    AVFormatContext* f = format.context;
+    CFfmpegInput input;
+    if (const int err = input.Open(path); err != kMovieNoErr)
+        return err;
+    AVFormatContext* f = input.Context();
+
+    // The sound streams' rates and channels as the look found them: the decoder starts with
+    // these, and reading on may change the stream's parameters.
+    std::vector<int> rates(f->nb_streams, 0), channels(f->nb_streams, 0);
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+        rates[i] = f->streams[i]->codecpar->sample_rate;
+        channels[i] = f->streams[i]->codecpar->ch_layout.nb_channels;
+    }
 
     // A movie counts in its first sound's rate, so that sound edits are exact.
     for (unsigned i = 0; i < f->nb_streams; ++i)
-        if (f->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && f->streams[i]->codecpar->sample_rate > 0) {
-            movie.SetTimeScale(f->streams[i]->codecpar->sample_rate);
+        if (f->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && rates[i] >= kMinSoundRate) {
+            movie.SetTimeScale(rates[i]);
             break;
         }
 
-    const std::vector<int64_t> decoded = CountDecodedFrames(f);
+    const std::vector<int64_t> decoded = CountDecodedFrames(input, rates);
+    if (input.Interrupted())
+        return kErrMovieUnsized;  // the packets hide in more than a bound of bytes no decoder takes
+    if (std::find(decoded.begin(), decoded.end(), kRefusedStream) != decoded.end())
+        return kErrMovieSoundFormat;
     int tracks = 0;
+    bool rateRefused = false;
     for (unsigned i = 0; i < f->nb_streams; ++i) {
         const AVStream* st = f->streams[i];
         const AVCodecParameters* p = st->codecpar;
-        if (p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0) {
+        if (p->codec_type == AVMEDIA_TYPE_AUDIO && rates[i] > 0 && rates[i] < kMinSoundRate) {
+            rateRefused = true;  // a rate no sound file has
+        } else if (p->codec_type == AVMEDIA_TYPE_AUDIO && rates[i] > 0) {
             if (!avcodec_find_decoder(p->codec_id))
                 continue;  // sound no decoder here makes: no track that could only be silent
-            const int64_t duration = decoded[i] >= 0 ? decoded[i] : StreamDuration(f, st, AVRational{1, p->sample_rate});
+            const int64_t duration = decoded[i] >= 0 ? decoded[i] : StreamDuration(f, st, AVRational{1, rates[i]});
             if (duration <= 0)
                 continue;
             CTrack* track = movie.NewTrack(0, 0, 256);
-            CMedia* media = track->NewMedia(kSoundMediaType, p->sample_rate, ref);
+            CMedia* media = track->NewMedia(kSoundMediaType, rates[i], ref);
             const int desc = media->AddSampleDescription(
-                MakeSoundDescriptionOfFormat(TagOf(p, true), std::max(1, p->ch_layout.nb_channels), 16,
-                                             uint32_t(std::min(p->sample_rate, 65535))));
+                MakeSoundDescriptionOfFormat(TagOf(p, true), std::max(1, channels[i]), 16,
+                                             uint32_t(std::min(rates[i], 65535))));
             media->AddDecodedRange(desc, int32_t(i), 0, duration, nullptr);
             track->InsertMedia(0, 0, duration);
             ++tracks;
@@ -232,7 +333,7 @@ int ImportMovieWithFfmpeg(const CDataRef& ref, CMovie& movie)
         }
     }
     if (tracks == 0)
-        return kErrMovieNotAMovie;
+        return rateRefused ? kErrMovieSoundFormat : kErrMovieNotAMovie;
     AddChapters(f, movie);
     return kMovieNoErr;
 }
