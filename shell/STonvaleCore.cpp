@@ -64,6 +64,9 @@ int STonvaleCore::StartStage2()
 {
     SetCore(this);
     m_started = true;
+    // A new run: the shut-down step of an earlier core in this process (a program run again, as
+    // the whole-program tests do) must not keep this run's model objects from queuing changes.
+    MessagesShutDown = false;
     m_locations.SetAllLocations();
     if (!StartQuickTime(true, kMinimumMediaLayerVersion, m_prefs.GetStartupPrefs().SuDs))
         return kErrMediaLayerMissing;

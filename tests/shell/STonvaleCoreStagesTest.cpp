@@ -69,6 +69,24 @@ TEST_F(CoreStagesTest, StagesGiveTheDefaultExportTemplateAndKeepAStoredOne)
     EXPECT_EQ(again.GetPrefs().GetUserPrefs().GetExportNameTemplate(), "#SN");
 }
 
+TEST_F(CoreStagesTest, ACoreStartedAfterAnotherShutDownQueuesChangesAgain)
+{
+    {
+        STonvaleCore first;
+        ASSERT_EQ(first.StartStage2(), 0);
+        first.Shutdown();
+    }
+    STonvaleCore second;
+    ASSERT_EQ(second.StartStage2(), 0);
+    SChanges changed;
+    changed.MarkChanged();
+    EXPECT_TRUE(changed.IsPending());
+    EXPECT_TRUE(second.IsQueued(10019, changed.ChangeParameter()));
+    second.DispatchAll();
+    EXPECT_FALSE(changed.IsPending());
+    second.Shutdown();
+}
+
 TEST_F(CoreStagesTest, ShowMessageOnceHonoursAndSetsItsBit)
 {
     STonvaleCore core;
