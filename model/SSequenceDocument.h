@@ -66,8 +66,9 @@ public:
         o.m_value = value;
         return o;
     }
-    /** What an argument passed by address (or, for 9320, by value) is for the code: an element
-        for 9316 and 9317, a clip for 9313, a source for 9312, a percentage for 9320. */
+    /** What an argument passed by address (or, for kDocMovieAudioVolume, by value) is for the
+        code (model/SDocumentCommandCodes.h): an element for kDocMoveEdit and kDocResizeEdit, a
+        clip for kDocDropClip, a source for kDocDropSource, a percentage for kDocMovieAudioVolume. */
     static SCommandObject ForCode(int32_t code, intptr_t argument);
 
     SElementBasic* Element() const { return m_element; }
@@ -128,7 +129,7 @@ public:
     virtual int32_t GetNudgeAmount(bool forward, bool half);
     /** 0 here: nothing snaps. */
     virtual int32_t GetSnapDistance() const { return 0; }
-    /** The export of the document (command 1100): Export. */
+    /** The export of the document (kDocExport): Export. */
     virtual void RunExport() { Export(); }
 
     // --- playhead and locator --------------------------------------------------------------------

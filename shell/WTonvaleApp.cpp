@@ -10,6 +10,7 @@
 #include "library/SLibraryManager.h"
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"
+#include "model/SDocumentCommandCodes.h"
 #include "shell/SApplication.h"
 #include "shell/SHostWindowSystem.h"
 #include "shell/STonvaleCore.h"
@@ -290,7 +291,7 @@ void WTonvaleApp::RegisterCommands()
             });
     }
     const auto playheadState = [this](SCommandState& s) { s.enabled = PlayheadCommandsEnabled(); };
-    Handle(kCommandGoToTime, [&router] { router.DocumentCommand(1007); }, playheadState);
+    Handle(kCommandGoToTime, [&router] { router.DocumentCommand(kDocGoToTime); }, playheadState);
     Handle(kCommandGotoStart, [project] {
         if (WSequenceDoc* p = project())
             p->GetCurrentDocument().SetPlayhead(0, false, true);
@@ -299,7 +300,7 @@ void WTonvaleApp::RegisterCommands()
         if (m_timeline && m_timeline->GetController())
             m_timeline->Stop();
         else
-            router.DocumentCommand(1000);
+            router.DocumentCommand(kDocStop);
         if (WSequenceDoc* p = project())
             p->GetCurrentDocument().SetPlayhead(0, false, true);
     });

@@ -9,6 +9,7 @@
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 #include "foundation/SInstanceHandOver.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SSequence.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
@@ -122,7 +123,7 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
         SSequence* source = GetCoreAs<SSequenceManagerCore>()->GetSequenceManager().FindSourceByFile(SFileSpec(sound));
         ASSERT_NE(source, nullptr);
         SSequenceDocument& timeline = doc->GetTimelineDocument();
-        ASSERT_TRUE(timeline.DoCommand(9312, SCommandObject(source), 0));
+        ASSERT_TRUE(timeline.DoCommand(kDocDropSource, SCommandObject(source), 0));
         ASSERT_EQ(timeline.GetSequence()->CountElements(), 1);
         // The soundtrack's movie takes the new element on a later tick of the main window.
         ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.GetDocumentMovie().GetDuration() > 0; }, 5000));

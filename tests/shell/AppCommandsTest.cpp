@@ -7,6 +7,7 @@
 #include "fakes/DocumentParts.h"
 #include "fakes/TestCore.h"
 #include "foundation/SBroadcastMessage.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentCommand.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
@@ -322,11 +323,11 @@ TEST_F(RouterTest, DocumentCommandsFollowTheDocumentAndNeedAProject)
 {
     // Repeat Play is the Timeline window's: its check mark comes from the document.
     document.SetRepeat(true);
-    EXPECT_TRUE(router.DocumentState(1254).checked);
-    EXPECT_TRUE(router.DocumentState(1254).enabled);
+    EXPECT_TRUE(router.DocumentState(kDocRepeatPlay).checked);
+    EXPECT_TRUE(router.DocumentState(kDocRepeatPlay).enabled);
     project = false;
-    EXPECT_FALSE(router.DocumentState(1254).enabled);
-    EXPECT_FALSE(router.DocumentState(1254).checked);
+    EXPECT_FALSE(router.DocumentState(kDocRepeatPlay).enabled);
+    EXPECT_FALSE(router.DocumentState(kDocRepeatPlay).checked);
     // Without a project the always-enabled movement commands run and change nothing.
     EXPECT_TRUE(router.Execute(kCommandBackFrame));
     EXPECT_FALSE(router.GetState(kCommandExport).enabled);
