@@ -93,15 +93,24 @@ bool STonvaleCore::StartStage3()
             (void)installation.SetString(kFirstStartValue, "Yes");
     }
     if (!m_library.OpenDatabases()) {
-        ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());
+        ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessageInformation, std::string(), std::string());
         return false;
     }
-    m_updates.CreateManager(m_library.GetLibraryManager(), m_updateWindows);
+    // A start that finds a stored template writes nothing: the records are written when they change.
     SPrefsUser& user = m_prefs.GetUserPrefs();
-    if (user.GetExportNameTemplate().empty())
+    if (user.GetExportNameTemplate().empty()) {
         user.SetExportNameTemplate(kDefaultExportNameTemplate);
-    m_prefs.SaveStartupAndUser();
+        m_prefs.SaveStartupAndUser();
+    }
+    m_updates.CreateManager(m_library.GetLibraryManager(), m_updateWindows);
+    ClearStatus();
     return true;
+}
+
+void STonvaleCore::BringLibrariesOnline()
+{
+    if (SLibraryManager* manager = m_library.GetLibraryManager())
+        manager->AddLibraries(false, nullptr);
 }
 
 void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
@@ -109,7 +118,6 @@ void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
     SLibraryManager* manager = m_library.GetLibraryManager();
     if (!manager)
         return;
-    manager->AddLibraries(false, nullptr);
     CRegistry installation;
     (void)installation.Open(SRegistryRoot::LocalMachine, kInstallationKey);
     if (InstallationText(installation, kFirstStartValue) == "Yes") {

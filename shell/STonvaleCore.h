@@ -86,13 +86,17 @@ public:
     int StartStage2();
     /** Stage 3: the library catalogue (the shipped master catalogue is laid into the libraries
         folder when that has none, which is the installation's first start: the first-start mark
-        kFirstStartValue is then set to "Yes" unless it was ever set), the update manager, the default export name
-        template and the Startup and User records. False when the catalogue cannot be opened (the
-        user is told). */
+        kFirstStartValue is then set to "Yes" unless it was ever set); the default export name
+        template, stored with the Startup and User records only when none was stored; the update
+        manager; the status cleared. False when the catalogue cannot be opened (the user is told
+        with an information box). */
     bool StartStage3();
-    /** The library offers of start-up, once the main window is up: the libraries of the mounted
-        volumes come online (new ones are offered for installation). On the first start after an
-        installation (the machine-wide value kFirstStartValue reads "Yes"), the offer to migrate
+    /** Start-up, before the windows are made and the command line's project opens: the libraries
+        of the mounted volumes come online (new ones are offered for installation, over no window). */
+    void BringLibrariesOnline();
+    /** The library offers of start-up, once the main window is up and the command line is done.
+        On the first start after an installation (the machine-wide value kFirstStartValue reads
+        "Yes"), the offer to migrate
         older installations below the program files folder, rebuilding the catalogue when anything
         was copied or moved; on any other start, the rebuild an installation asked for
         ("RebuildDBOnStartup" reading exactly "Yes" becomes "No"). The first-start mark is then

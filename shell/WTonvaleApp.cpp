@@ -505,9 +505,9 @@ void ShowWindows(WTunaraMainFrame& frame, WTonvaleApp& windows)
     windows.PlaceChildFrames();
 }
 
-/** Steps 16 to 22 (the command line, the update reminder, the libraries of the mounted volumes with
-    the first start's or the installation's requests, the splash asked to go, the project left by an
-    update), then the main loop. The program's exit code. */
+/** Steps 16 to 22 (the command line, the update reminder, the first start's or the installation's
+    requests, the splash asked to go, the project left by an update), then the main loop. The
+    program's exit code. */
 int FinishStartUpAndRun(WTunaraMainFrame& frame, WTonvaleApp& windows, const std::string& commandLineFile,
                         const std::string& projectToOpen, const std::function<void(QMainWindow&)>& onShown)
 {
@@ -549,6 +549,8 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
     ConnectApplication(frame, windows, core);
     const QPointer<WSplashWindow> splash = ShowSplash(core, splashPicture);
     const std::string projectToOpen = InstallLocalUpdates(frame, core);
+    // 14. The libraries of the mounted volumes, before a project of the command line needs them.
+    core.BringLibrariesOnline();
     ShowWindows(frame, windows);
     const WHandOverReceiver handOvers(frame, windows);
     const int result = FinishStartUpAndRun(frame, windows, commandLineFile, projectToOpen, onShown);
