@@ -605,7 +605,7 @@ SCommandObject SCommandObject::ForCode(int32_t code, intptr_t argument)
 SSequenceStats::SSequenceStats(SSequence* sequence)
 {
     if (sequence)
-        SetSequence(sequence, false);
+        SetSequence(sequence);
 }
 
 void SSequenceStats::OnSequenceChanged()

@@ -350,7 +350,7 @@ void SPropTabBlocking::ChooseFile(int32_t index)
         return;
     }
     m_chosen = m_lastChosen = index;
-    project->GetBlockingDocument().SetSequence(source, false);
+    project->GetBlockingDocument().SetSequence(source);
     m_host.ResetPathFromSequence();
     m_host.RepaintTimeline();
     ShowFileInfo(source);

@@ -10,6 +10,7 @@
 #include "foundation/SampleTime.h"
 #include "model/SDocumentCommandCodes.h"
 #include "model/SExport.h"
+#include "model/SExportJob.h"
 #include "model/SExportHost.h"
 #include "model/SSequenceDocument.h"
 #include "media/SVolumeEnvelope.h"
@@ -80,7 +81,7 @@ protected:
     }
     std::vector<std::pair<std::string, SRange>> Plan(int32_t segmenting)
     {
-        SExportJob job(doc);
+        SExportJob job(doc.Exporter());
         job.BuildItems(segmenting);
         std::vector<std::pair<std::string, SRange>> plan;
         for (const SExportItem& item : job.Items())

@@ -149,7 +149,7 @@ protected:
             source->Select(SRange(0, 99999), false, false);
             parts.prefs.GetAppPrefs().ApB5 = true;
             doc.SetBlocking(true);
-            doc.SetSequence(source.get(), false);
+            doc.SetSequence(source.get());
             doc.SetTime(0);
             break;
         case kBlockingGridOff:
@@ -157,7 +157,7 @@ protected:
             break;
         case kNoSequence:
             doc.SetBlocking(false);
-            doc.SetSequence(nullptr, false);
+            doc.SetSequence(nullptr);
             break;
         }
     }
@@ -336,13 +336,13 @@ TEST_F(DocumentTest, TheBlockChangesWarningIsShownOncePerRun)
     TestDocument other{parts.Links()};
     for (TestDocument* d : {&doc, &other}) {
         d->SetBlocking(true);
-        d->SetSequence(source.get(), false);
+        d->SetSequence(source.get());
         d->RecordUndo(kUndoBlocksSettings);
         d->RecordUndo(kUndoRenameBlock);
     }
     EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_CANT_SAVE_FLEXBLOCK_CHANGES"});
-    other.SetSequence(nullptr, false);
-    doc.SetSequence(nullptr, false);
+    other.SetSequence(nullptr);
+    doc.SetSequence(nullptr);
     source->SetFlexLayer(nullptr);
 }
 
@@ -700,10 +700,10 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     TestDocument blocking{parts.Links()};
     blocking.SetBlocking(true);
     undo.Register(blocking.GetUndoOwner(), 5, nullptr);
-    blocking.SetSequence(y, false);
+    blocking.SetSequence(y);
     y->Select(SRange(0, 999), false, false);
     blocking.DoCommand(kDocCut);
-    blocking.SetSequence(nullptr, false);
+    blocking.SetSequence(nullptr);
     parts.Manager().CloseSource(y);
     EXPECT_EQ(blocking.GetClip().GetCopy(), nullptr);
     EXPECT_EQ(blocking.GetClip().GetSource(), nullptr);
@@ -823,7 +823,7 @@ TEST_F(DocumentTest, MovesShiftTheSelectionOrTheBoundary)
     AddBlock(*source, source.get(), 0, 100000);
     AddBlock(*source, source.get(), 100000, 100000, 100000);
     doc.SetBlocking(true);
-    doc.SetSequence(source.get(), false);
+    doc.SetSequence(source.get());
     source->Select(SRange(0, 99999), false, false);
     doc.DoCommand(kDocNudgeForwardFrame);
     core.DispatchAll();
@@ -831,7 +831,7 @@ TEST_F(DocumentTest, MovesShiftTheSelectionOrTheBoundary)
     doc.DoCommand(kDocResizeEdit, source->GetElement(1), -10000);   // a resize acts as a move here
     core.DispatchAll();
     EXPECT_EQ(Ranges(*source), (std::vector<SRange>{{0, 94409}, {94410, 199999}}));
-    doc.SetSequence(nullptr, false);
+    doc.SetSequence(nullptr);
 }
 
 TEST_F(DocumentTest, FlexExtendGoesOnWhenTheNextPointIsTooNear)

@@ -108,7 +108,7 @@ protected:
     WSequenceDoc& Blocking(SSequence* source)
     {
         WSequenceDoc& project = *app->CreateProjectSpace();
-        project.GetBlockingDocument().SetSequence(source, false);
+        project.GetBlockingDocument().SetSequence(source);
         EXPECT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
         return project;
     }
@@ -248,7 +248,7 @@ TEST_F(ProjectTest, SwitchingModesKeepsEachDocumentsModifiedState)
     SSequence* source = Source("Tone.wav");
     WSequenceDoc& project = *app->CreateProjectSpace();
     project.SetModifiedFlag(true);
-    project.GetBlockingDocument().SetSequence(source, false);
+    project.GetBlockingDocument().SetSequence(source);
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
     EXPECT_FALSE(project.IsModified());
     EXPECT_FALSE(project.SetEditMode(SSeqDocPackage::kModeBlocking));  // unchanged
@@ -283,7 +283,7 @@ TEST_F(ProjectTest, SavingABlockingMarksTheSoundtrackChangedSavingTheProjectDoes
     ASSERT_TRUE(project.Save());
     EXPECT_FALSE(soundtrack->IsModified());
 
-    project.GetBlockingDocument().SetSequence(source, false);
+    project.GetBlockingDocument().SetSequence(source);
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
     EXPECT_EQ(project.SuggestedSaveName(), Path("Tone.ovs"));
     project.SetModifiedFlag(true);
@@ -473,7 +473,7 @@ TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
     SCommandRouter router(context);
     rules.RegisterCommands(router);
 
-    project.GetBlockingDocument().SetSequence(source, false);
+    project.GetBlockingDocument().SetSequence(source);
     rules.SetEditMode(SSeqDocPackage::kModeBlocking);
     EXPECT_EQ(project.GetEditMode(), SSeqDocPackage::kModeBlocking);
     EXPECT_FALSE(router.GetState(kCommandVolumeDisplay).enabled);

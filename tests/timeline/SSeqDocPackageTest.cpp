@@ -70,7 +70,7 @@ TEST(SSeqDocPackageTest, EditModesSwitchTheCurrentDocumentAndSaySo)
         AddBlock(*source, source.get(), 0, 44100);
 
         EXPECT_TRUE(package.SetEditMode(SSeqDocPackage::kModeBlocking));
-        blocking.SetSequence(source.get(), false);
+        blocking.SetSequence(source.get());
         EXPECT_EQ(&package.GetCurrentDocument(), &blocking);
         EXPECT_FALSE(package.SetEditMode(SSeqDocPackage::kModeBlocking));  // no change, no message
         blocking.DoCommand(kDocStripRazor, SCommandObject(), 22050);  // an edit with an undo step
