@@ -121,7 +121,7 @@ void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
     CRegistry installation;
     (void)installation.Open(SRegistryRoot::LocalMachine, kInstallationKey);
     if (InstallationText(installation, kFirstStartValue) == "Yes") {
-        if (m_boxes && m_boxes->Show(kMigrationQuestion, kMessageQuestion) &&
+        if (GetMessageBoxes() && GetMessageBoxes()->Show(kMigrationQuestion, kMessageQuestion) &&
             manager->MigrateOldInstallation(m_locations.GetLocation(kLocProgramFiles), mainWindow) != 0)
             manager->RebuildDatabase(nullptr);
         (void)installation.SetString(kFirstStartValue, "No");
@@ -144,27 +144,9 @@ void STonvaleCore::SetStatus(const std::string& text, int percent)
         m_statusSink(m_splashStatus ? nullptr : &text, percent);
 }
 
-bool STonvaleCore::ShowMessage(const std::string& key, int kind, const std::string& text1, const std::string& text2)
+SPrefsApp& STonvaleCore::SwitchedOffMessages()
 {
-    if (!m_boxes)
-        return false;
-    return m_boxes->Show(ComposeMessage(key, text1, text2), kind);
-}
-
-bool STonvaleCore::ShowMessageOnce(const std::string& key, int number, const std::string& text1,
-                                   const std::string& text2)
-{
-    if (number < 1 || number > 32 || !m_boxes)
-        return false;
-    SPrefsApp& app = m_prefs.GetAppPrefs();
-    const uint32_t bit = 1u << (number - 1);
-    if (static_cast<uint32_t>(app.ApL1) & bit)
-        return false;
-    bool dontShowAgain = false;
-    const bool ok = m_boxes->ShowOnce(ComposeMessageOnce(key, text1, text2), dontShowAgain);
-    if (dontShowAgain)
-        app.ApL1 = static_cast<int32_t>(static_cast<uint32_t>(app.ApL1) | bit);
-    return ok;
+    return m_prefs.GetAppPrefs();
 }
 
 bool STonvaleCore::LocateCueFile(const SCueInfo& cue, SFileSpec& file)
