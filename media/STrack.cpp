@@ -323,7 +323,7 @@ void STrack::GetLastSampleDescription(SHandleWrapper<unsigned char>& description
     if (description.GetHandle())
         *description.GetHandle() = last;
     else
-        description.SetHandle(new SHandleBytes(last), true);
+        description.SetHandle(std::make_unique<SHandleBytes>(last));
 }
 
 void STrackSound::GetLevels(int& left, int& right) const

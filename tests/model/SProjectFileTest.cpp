@@ -365,10 +365,10 @@ TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
         before = samples(*source);
         ASSERT_EQ(before.size(), 88200u * 2);
         s.doc.SetBlocking(true);
-        s.doc.SetSequence(source, false);
+        s.doc.SetSequence(source);
         ASSERT_EQ(s.doc.SaveProject(SFileSpec(ovs), false), 0);
         EXPECT_EQ(samples(*source), before);
-        s.doc.SetSequence(nullptr, false);
+        s.doc.SetSequence(nullptr);
     }
     Session again;
     SSequence* reopened = again.Open(ovs);

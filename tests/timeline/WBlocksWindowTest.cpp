@@ -300,7 +300,7 @@ TEST_F(WBlocksWindowTest, AFadeChangedInTheFadeOptionsDialogReachesTheDocument)
             QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         });
     });
-    EXPECT_TRUE(Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1));
+    EXPECT_TRUE(Document().DoCommand(kDocFadeOptions, SCommandObject(), -1));
     EXPECT_TRUE(a->HasBits(SElementBasic::kFadeIn));
     EXPECT_EQ(a->GetLeftFade(), 44100);
     EXPECT_FALSE(BlockEditInProgress);
