@@ -338,7 +338,7 @@ TEST_F(WBlocksWindowTest, TheFadeOptionsDialogClosesFromItsTitleBarAndWithEscape
             });
         });
         const bool hadFadeOut = element->HasBits(SElementBasic::kFadeOut);
-        EXPECT_TRUE(Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1)) << c.way;
+        EXPECT_TRUE(Document().DoCommand(kDocFadeOptions, SCommandObject(), -1)) << c.way;
         EXPECT_FALSE(stillOpen) << c.way;
         EXPECT_NE(Track().GetElement(c.block)->HasBits(SElementBasic::kFadeOut), hadFadeOut) << c.way;
         EXPECT_FALSE(Track().GetElement(c.block)->IsPending()) << c.way;
@@ -358,7 +358,7 @@ TEST_F(WBlocksWindowTest, TheFadeOptionsDialogClosesFromItsTitleBarAndWithEscape
             QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         });
     });
-    Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1);
+    Document().DoCommand(kDocFadeOptions, SCommandObject(), -1);
     EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(shownAfterEscape, "Fade Options: " + QString::fromStdString(Track().GetElement(1)->GetName()));
 }
