@@ -1,24 +1,23 @@
+#include "library/ui/WPRFLibraryPropertiesPage.h"
+
 #include "foundation/ui/WWindowRef.h"
-#include "library/ui/WPRFLibraryPropertiesSheet.h"
 
 #include "library/SCuePreview.h"
 #include "library/SLibraryManager.h"
 #include "library/ui/WCuePreviewWnd.h"
 #include "library/ui/WLibraryPictures.h"
 #include "library/ui/WLibraryText.h"
-#include "ui_WPRFLibraryPropertiesSheet.h"
+#include "ui_WPRFLibraryPropertiesPage.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 
-WPRFLibraryPropertiesSheet::WPRFLibraryPropertiesSheet(SLibraryManager& manager, const SLibraryInfo& library,
-                                                 const QString& title, QWidget* parent)
-    : QDialog(parent), m_form(std::make_unique<Ui::WPRFLibraryPropertiesSheet>())
+WPRFLibraryPropertiesPage::WPRFLibraryPropertiesPage(SLibraryManager& manager, const SLibraryInfo& library, QWidget* parent)
+    : QWidget(parent), m_form(std::make_unique<Ui::WPRFLibraryPropertiesPage>())
 {
     m_form->setupUi(this);
-    setWindowTitle(title);
     m_preview = std::make_unique<SCuePreview>(manager.GetLocations(), manager.GetPrefs(), m_form->previewPlayer, WWindowRef::Of(this));
     m_form->previewPlayer->SetPreview(m_preview.get());
     m_form->previewPlayer->hide();
@@ -51,17 +50,16 @@ WPRFLibraryPropertiesSheet::WPRFLibraryPropertiesSheet(SLibraryManager& manager,
     connect(m_form->cueList, &QTreeWidget::itemDoubleClicked, this, [this] { m_preview->PlayFromCurrent(); });
     connect(m_form->copyButton, &QPushButton::clicked, this, [this] { m_model->Copy(WWindowRef::Of(this)); });
     connect(m_form->removeButton, &QPushButton::clicked, this, [this] { m_model->Remove(WWindowRef::Of(this)); });
-    connect(m_form->buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 
-WPRFLibraryPropertiesSheet::~WPRFLibraryPropertiesSheet()
+WPRFLibraryPropertiesPage::~WPRFLibraryPropertiesPage()
 {
     m_model.reset();
     m_form->previewPlayer->SetPreview(nullptr);
     m_preview.reset();
 }
 
-void WPRFLibraryPropertiesSheet::ShowRows()
+void WPRFLibraryPropertiesPage::ShowRows()
 {
     QTreeWidget* list = m_form->cueList;
     const std::vector<SLibraryPropertiesPage::SRow>& rows = m_model->GetRows();
@@ -87,7 +85,7 @@ void WPRFLibraryPropertiesSheet::ShowRows()
     ShowSelection();
 }
 
-void WPRFLibraryPropertiesSheet::ShowSelection()
+void WPRFLibraryPropertiesPage::ShowSelection()
 {
     m_form->copyButton->setEnabled(m_model->CanCopy());
     m_form->removeButton->setEnabled(m_model->CanRemove());
@@ -95,7 +93,7 @@ void WPRFLibraryPropertiesSheet::ShowSelection()
     m_form->noteLine->setVisible(!m_model->GetNote().empty());
 }
 
-bool WPRFLibraryPropertiesSheet::eventFilter(QObject* watched, QEvent* event)
+bool WPRFLibraryPropertiesPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_form->cueList && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
@@ -110,5 +108,5 @@ bool WPRFLibraryPropertiesSheet::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
