@@ -9,6 +9,7 @@
 
 class SCueInfo;
 class SElementBasic;
+class SGoToDlg;
 class SSequenceDocument;
 
 class SDocumentDialogs
@@ -25,6 +26,13 @@ public:
     {
         (void)prompt;
         (void)time;
+        return false;
+    }
+    /** The go-to dialog as the object describes it (SGoToDlg::DoModal): the same answer, the new
+        time in the object's `time`. */
+    virtual bool RunGoToDlg(SGoToDlg& dialog)
+    {
+        (void)dialog;
         return false;
     }
     /** The fade options of one element of the document; true when closed with changes, which it

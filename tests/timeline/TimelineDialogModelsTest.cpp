@@ -3,6 +3,7 @@
 // writes back.
 #include "TimelineFakes.h"
 
+#include "model/SDocumentDialogs.h"
 #include "timeline/SBlockPropertiesDlg.h"
 #include "timeline/SGoToDlg.h"
 #include "timeline/SMarkersDialogModel.h"
@@ -22,9 +23,20 @@ TEST(GoToDialogTest, OkWithoutAnEditKeepsTheTimeAndAnswersFalse)
     for (const Case& c : {Case{true, 999600, 999600, false, 1000000}, Case{true, 999600, 1323000, true, 1323000},
                           Case{false, 999600, 1323000, false, 1000000}}) {
         int32_t time = 1000000;
-        EXPECT_EQ(SGoToDlg::Decide(c.ok, c.shown, c.entered, time), c.answer);
+        EXPECT_EQ(SGoToDlgBase::Decide(c.ok, c.shown, c.entered, time), c.answer);
         EXPECT_EQ(time, c.time);
     }
+}
+
+TEST(GoToDialogTest, ADocumentWithoutWindowsAnswersFalseAndKeepsTheTime)
+{
+    SDocumentDialogs none;
+    SGoToDlg dialog(none);
+    dialog.SetPrompt("Adjust the length of the selected block:");
+    dialog.time = 1000;
+    EXPECT_EQ(dialog.label, "Length:");
+    EXPECT_FALSE(dialog.DoModal());
+    EXPECT_EQ(dialog.time, 1000);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "fakes/WidgetChecks.h"
 
 #include "foundation/SampleTime.h"
+#include "foundation/ui/WWindowRef.h"
 #include "media/SMovieController.h"
 #include "model/FlexTestLayers.h"
 #include "model/SSeqElementFile.h"
@@ -403,11 +404,23 @@ TEST_F(WBlocksWindowTest, TheGoToDialogClosedUntouchedChangesNothing)
     int32_t time = 1000000;
     EXPECT_FALSE(dialogs.RunGoTo("Go To Time:", time));
     EXPECT_EQ(time, 1000000);
-    SGoToDlg facade;
+    // The full form, run with DoModal over a window of the caller's.
+    QWidget owner;
+    QWidget* shownOver = nullptr;
+    dialogs.SetBeforeRun([&](QDialog& dialog) {
+        shownOver = dialog.parentWidget();
+        QTimer::singleShot(0, &dialog, [&dialog, &seen] {
+            seen.push_back(dialog.windowTitle().toStdString() + " / " +
+                           (static_cast<WGoToDlg&>(dialog).HasCancel() ? "cancel" : "no cancel"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+    });
+    SGoToDlg facade(dialogs);
     facade.time = 3 * 60 * 44100 + 60 * 60 * 44100;  // past an hour
     facade.showCancel = false;
     facade.title = "Go To";
-    EXPECT_FALSE(dialogs.RunGoTo(facade));
+    EXPECT_FALSE(facade.DoModal(WWindowRef::Of(&owner)));
+    EXPECT_EQ(shownOver, &owner);
     EXPECT_EQ(seen, (std::vector<std::string>{"Tunara Pro / cancel", "Go To / no cancel"}));
 
     // Typed minutes are a change.

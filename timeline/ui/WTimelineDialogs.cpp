@@ -1,5 +1,6 @@
 #include "timeline/ui/WTimelineDialogs.h"
 
+#include "foundation/ui/WWindowRef.h"
 #include "model/SElementBasic.h"
 #include "model/SMarkers.h"
 #include "timeline/SSeqDocPackage.h"
@@ -35,7 +36,7 @@ int32_t PlayheadOf(const SMarkers& list)
 
 // --- go to -----------------------------------------------------------------------------------------------
 
-WGoToDlg::WGoToDlg(const SGoToDlg& facade, QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::WGoToDlg>())
+WGoToDlg::WGoToDlg(const SGoToDlgBase& facade, QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::WGoToDlg>())
 {
     m_ui->setupUi(this);
     m_ui->icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
@@ -298,18 +299,21 @@ int WTimelineDialogs::Run(QDialog& dialog)
 
 bool WTimelineDialogs::RunGoTo(const std::string& prompt, int32_t& time)
 {
-    SGoToDlg facade = SGoToDlg::ForPrompt(prompt, time);
-    const bool changed = RunGoTo(facade);
+    SGoToDlg dialog(*this);
+    dialog.SetPrompt(prompt);
+    dialog.time = time;
+    const bool changed = dialog.DoModal();
     if (changed)
-        time = facade.time;
+        time = dialog.time;
     return changed;
 }
 
-bool WTimelineDialogs::RunGoTo(SGoToDlg& facade)
+bool WTimelineDialogs::RunGoToDlg(SGoToDlg& facade)
 {
-    WGoToDlg dialog(facade, m_parent);
+    QWidget* parent = facade.m_parent ? WWindowRef::Widget(facade.m_parent) : m_parent;
+    WGoToDlg dialog(facade, parent);
     const bool ok = Run(dialog) == QDialog::Accepted;
-    return SGoToDlg::Decide(ok, dialog.GetShownTime(), dialog.GetEnteredTime(), facade.time);
+    return SGoToDlgBase::Decide(ok, dialog.GetShownTime(), dialog.GetEnteredTime(), facade.time);
 }
 
 bool WTimelineDialogs::RunBlockProperties(SSequenceDocument&, SElementBasic& element)

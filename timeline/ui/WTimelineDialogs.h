@@ -32,7 +32,7 @@ class WMarkerDlg2;
 class WGoToDlg : public QDialog
 {
 public:
-    WGoToDlg(const SGoToDlg& facade, QWidget* parent = nullptr);
+    WGoToDlg(const SGoToDlgBase& facade, QWidget* parent = nullptr);
     ~WGoToDlg() override;
     /** The time the edit showed on opening (whole frames of the facade's time). */
     int32_t GetShownTime() const { return m_shown; }
@@ -118,9 +118,11 @@ public:
     /** Called with each dialog before it runs. */
     void SetBeforeRun(std::function<void(QDialog&)> hook) { m_beforeRun = std::move(hook); }
 
+    /** An SGoToDlg over the prompt and the time, run with DoModal. */
     bool RunGoTo(const std::string& prompt, int32_t& time) override;
-    /** The facade's full form (title, prompt, Cancel shown or not). */
-    bool RunGoTo(SGoToDlg& facade);
+    /** The dialog's full form (title, prompt, Cancel shown or not), over the dialog's parent when
+        it has one. */
+    bool RunGoToDlg(SGoToDlg& dialog) override;
     bool RunBlockProperties(SSequenceDocument& document, SElementBasic& element) override;
     int AskReplaceMovie() override;
     /** The markers dialog at the playhead of the list's document. */
