@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class SBlockPropertiesDlg;
 class SCueInfo;
 class SElementBasic;
 class SGoToDlg;
@@ -41,6 +42,13 @@ public:
     {
         (void)document;
         (void)element;
+        return false;
+    }
+    /** The fade options dialog as the object describes it (SBlockPropertiesDlg::DoModal): the same
+        answer. */
+    virtual bool RunBlockPropertiesDlg(SBlockPropertiesDlg& dialog)
+    {
+        (void)dialog;
         return false;
     }
     /** The search wizard, starting with the (empty) cue; false when the user cancelled. */

@@ -308,6 +308,18 @@ TEST_F(WBlocksWindowTest, AFadeChangedInTheFadeOptionsDialogReachesTheDocument)
     EXPECT_EQ(Steps(), 1);
     undo.Undo(Document().GetUndoOwner(), 1, false);
     EXPECT_FALSE(Track().GetElement(1)->HasBits(SElementBasic::kFadeIn));
+
+    // Run with DoModal over a window of the caller's: shown over it, Close answers true.
+    QWidget owner;
+    QWidget* shownOver = nullptr;
+    dialogs.SetBeforeRun([&](QDialog& dialog) {
+        shownOver = dialog.parentWidget();
+        QTimer::singleShot(0, &dialog, [&dialog] { QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton); });
+    });
+    SBlockPropertiesDlg facade(dialogs, Track().GetElement(1));
+    EXPECT_TRUE(facade.DoModal(WWindowRef::Of(&owner)));
+    EXPECT_EQ(shownOver, &owner);
+    EXPECT_FALSE(BlockEditInProgress);
 }
 
 TEST_F(WBlocksWindowTest, TheFadeOptionsDialogClosesFromItsTitleBarAndWithEscapeOnTheFirstBlock)
