@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class SAssistantDlg;
 class SBlockPropertiesDlg;
 class SCueInfo;
 class SElementBasic;
@@ -51,11 +52,11 @@ public:
         (void)dialog;
         return false;
     }
-    /** The search wizard, starting with the (empty) cue; false when the user cancelled. */
-    virtual bool RunSearchWizard(SSequenceDocument& document, SCueInfo& cue)
+    /** The search wizard for the dialog's document (SAssistantDlg::DoModal); false when the user
+        cancelled. */
+    virtual bool RunSearchWizard(SAssistantDlg& dialog)
     {
-        (void)document;
-        (void)cue;
+        (void)dialog;
         return false;
     }
     /** The music finder, starting with the (empty) cue; `pickForPlaceholder` when the chosen cue is

@@ -1,6 +1,7 @@
 // The command codes of a sequence document and their states.
 #include "model/SSequenceDocument.h"
 
+#include "model/SAssistantDlg.h"
 #include "model/SDocumentCommand.h"
 #include "model/SDocumentCommandCodes.h"
 
@@ -481,8 +482,7 @@ void SSequenceDocument::SearchWizardCommand(const SCommandCall& call)
     const bool wasModified = sequence.IsModified();
     sequence.ClearModified();
     const bool recorded = RecordUndo(kUndoWizard);
-    SCueInfo cue;
-    const bool done = Dialogs().RunSearchWizard(*this, cue);
+    const bool done = SAssistantDlg(Dialogs(), this).DoModal();
     const bool changed = sequence.IsModified();
     sequence.SetModified(wasModified || changed);
     if (!done && recorded) {

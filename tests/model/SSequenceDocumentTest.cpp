@@ -7,6 +7,7 @@
 #include "fakes/FakeClockService.h"
 #include "foundation/CUndoManager.h"
 #include "library/SLibraryDatabase.h"
+#include "model/SAssistantDlg.h"
 #include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentCommand.h"
 #include "model/SDocumentDialogs.h"
@@ -62,7 +63,11 @@ public:
         propertiesOf.push_back(&element);
         return false;
     }
-    bool RunSearchWizard(SSequenceDocument&, SCueInfo&) override { return wizardAnswer; }
+    bool RunSearchWizard(SAssistantDlg& dialog) override
+    {
+        wizardDocument = dialog.document;
+        return wizardAnswer;
+    }
     bool RunMusicFinder(SSequenceDocument&, SCueInfo& cue, bool pick) override
     {
         picks.push_back(pick);
@@ -75,6 +80,7 @@ public:
 
     int32_t goTo = -1;
     bool wizardAnswer = false;
+    SSequenceDocument* wizardDocument = nullptr;
     const SCueInfo* finderCue = nullptr;
     int replaceAnswer = kCancelReplace;
     std::vector<std::string> prompts;
@@ -958,6 +964,7 @@ TEST_F(DocumentTest, FadeOptionsAndTheSearchWizard)
     core.DispatchAll();
     sequence->ClearModified();
     doc.DoCommand(kDocSearchWizard);
+    EXPECT_EQ(dialogs.wizardDocument, &doc) << "the wizard inserts into the document that ran it";
     EXPECT_EQ(Steps(), 1);
     EXPECT_FALSE(sequence->IsModified());
     EXPECT_FALSE(core.IsQueued(MSG_SEQUENCE_CHANGED, sequence->ChangeParameter()));
