@@ -1,6 +1,6 @@
 // The timeline's small modal dialogs: go to a time, the fade options of a block (stepping through
 // the sequence), the question about replacing or clearing the reference movie, and the markers
-// dialog. Their rules live in SGoToDlg, SBlockPropDlgModel and SMarkersDialogModel; the windows show them
+// dialog. Their rules live in SGoToDlgBase, SBlockPropDlgModel and SMarkersDialogModel; the windows show them
 // and forward the user's clicks and typing.
 //
 // WTimelineDialogs is what a sequence document runs them through (SDocumentDialogs) and the
