@@ -49,7 +49,7 @@ void SAtomBase::AttachTo(const SAtomBase& other)
 
 int SAtomBase::Create()
 {
-    Attach(new SAtomContainer(), true);
+    Attach(std::make_unique<SAtomContainer>());
     return kAtomNoErr;
 }
 

@@ -14,8 +14,8 @@
 
 /** Set by the model around bulk element edits: model objects neither mark nor announce changes. */
 extern bool SuspendChangeNotifications;
-/** Set once by the core's shut-down step, never cleared in the program: from then on no commit
-    message is queued or removed. */
+/** Set by the core's shut-down step, cleared by the next core's start (a process that runs the
+    program again): while it is set no commit message is queued or removed. */
 extern bool MessagesShutDown;
 
 class SChanges

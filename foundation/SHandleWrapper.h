@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,8 +54,10 @@ public:
         m_handle = nullptr;
         m_owns = false;
     }
+    /** Disposes an owned previous handle, then owns the new one. */
+    void SetHandle(std::unique_ptr<SHandleBytes> handle) { SetHandle(handle.release(), true); }
     /** Holds a new owned handle of `count` zeroed values. */
-    void Allocate(size_t count) { SetHandle(new SHandleBytes(count * sizeof(T)), true); }
+    void Allocate(size_t count) { SetHandle(std::make_unique<SHandleBytes>(count * sizeof(T))); }
 
     SHandleBytes* GetHandle() const { return m_handle; }
     bool OwnsHandle() const { return m_owns; }

@@ -1,5 +1,7 @@
 #include "library/SLibraryDialogs.h"
 
+#include "foundation/SCore.h"
+
 namespace {
 
 /** A progress box that shows nothing. */
@@ -42,4 +44,42 @@ SLibraryDialogs& SLibraryDialogs::DoNothing()
 {
     static SNoLibraryDialogs dialogs;
     return dialogs;
+}
+
+namespace {
+
+/** The dialog over the parent given, else over the one it holds. */
+template <class Dialog>
+Dialog& Over(Dialog& dialog, SWindowRef parent)
+{
+    if (parent)
+        dialog.m_parent = parent;
+    return dialog;
+}
+
+} // namespace
+
+bool SRequestMediaDlg::DoModal(SWindowRef parent)
+{
+    return HandOff<SLibraryDialogs>().RunRequestMedia(Over(*this, parent));
+}
+
+bool SLibraryCopyCDDlg::DoModal(SWindowRef parent)
+{
+    return HandOff<SLibraryDialogs>().RunLibraryCopyCD(Over(*this, parent));
+}
+
+bool SLibraryRemoveDlg::DoModal(SWindowRef parent)
+{
+    return HandOff<SLibraryDialogs>().RunLibraryRemove(Over(*this, parent));
+}
+
+bool SLibraryFormatDlg::DoModal(SWindowRef parent)
+{
+    return HandOff<SLibraryDialogs>().RunLibraryFormat(Over(*this, parent));
+}
+
+bool SLicenseAgreementDlg::DoModal(SWindowRef parent)
+{
+    return HandOff<SLibraryDialogs>().RunLicenseAgreement(Over(*this, parent));
 }

@@ -8,6 +8,7 @@
 // User-interface thread only; every dialog is modal.
 #pragma once
 
+#include "foundation/SCrossPlatformDlg.h"
 #include "foundation/SFileSpec.h"
 #include "foundation/SProgressBoxBase.h"
 #include "foundation/SWindowRef.h"
@@ -18,16 +19,8 @@
 #include <string>
 #include <vector>
 
-/** The common part of the library's dialog parameters: the parent window (may be none). */
-class SLibraryDlgBase
-{
-public:
-    virtual ~SLibraryDlgBase() = default;
-    SWindowRef m_parent = nullptr;
-};
-
 /** Insert the library CD: true on Retry, which also sets the copy flag to the check box's state. */
-class SRequestMediaDlgBase : public SLibraryDlgBase
+class SRequestMediaDlgBase : public SCrossPlatformDlg
 {
 public:
     SCueInfo m_cue;            // the cue whose CD is needed
@@ -35,7 +28,7 @@ public:
 };
 
 /** A library was added: true on Copy (copy its sound files to disk). */
-class SLibraryCopyCDDlgBase : public SLibraryDlgBase
+class SLibraryCopyCDDlgBase : public SCrossPlatformDlg
 {
 public:
     std::string m_libraryName;
@@ -43,7 +36,7 @@ public:
 };
 
 /** Remove a library: true on Yes; the remove-files result is set only when offered and ticked. */
-class SLibraryRemoveDlgBase : public SLibraryDlgBase
+class SLibraryRemoveDlgBase : public SCrossPlatformDlg
 {
 public:
     std::string m_libraryName;
@@ -52,7 +45,7 @@ public:
 };
 
 /** Choose the format to install: true on OK with the chosen index into the names. */
-class SLibraryFormatDlgBase : public SLibraryDlgBase
+class SLibraryFormatDlgBase : public SCrossPlatformDlg
 {
 public:
     std::string m_libraryName;
@@ -61,7 +54,7 @@ public:
 };
 
 /** The usage terms: in accept mode true on Accept; in view mode always true. */
-class SLicenseAgreementDlgBase : public SLibraryDlgBase
+class SLicenseAgreementDlgBase : public SCrossPlatformDlg
 {
 public:
     std::string m_libraryName;
@@ -85,4 +78,37 @@ public:
     virtual bool RunLicenseAgreement(SLicenseAgreementDlgBase& dialog) = 0;
     /** A new progress box over the parent (none: the main window), not yet shown. */
     virtual std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef parent, bool cancelAllowed) = 0;
+};
+
+// The dialogs themselves: each runs through the library's dialogs (HandOff<SLibraryDialogs>())
+// over the given parent (none: the stored one) and answers as its parameter object says.
+
+class SRequestMediaDlg final : public SRequestMediaDlgBase
+{
+public:
+    bool DoModal(SWindowRef parent = nullptr) override;
+};
+
+class SLibraryCopyCDDlg final : public SLibraryCopyCDDlgBase
+{
+public:
+    bool DoModal(SWindowRef parent = nullptr) override;
+};
+
+class SLibraryRemoveDlg final : public SLibraryRemoveDlgBase
+{
+public:
+    bool DoModal(SWindowRef parent = nullptr) override;
+};
+
+class SLibraryFormatDlg final : public SLibraryFormatDlgBase
+{
+public:
+    bool DoModal(SWindowRef parent = nullptr) override;
+};
+
+class SLicenseAgreementDlg final : public SLicenseAgreementDlgBase
+{
+public:
+    bool DoModal(SWindowRef parent = nullptr) override;
 };

@@ -226,11 +226,11 @@ bool SLibraryManager::InstallLibrary(const SFileSpec& description, bool& found, 
         return false;
     int32_t format = library->TakePreferredFormat();
     if (format == kFormatUndefined) {
-        SLibraryFormatDlgBase dialog;
+        SLibraryFormatDlg dialog;
         dialog.m_parent = parent;
         dialog.m_libraryName = library->GetName();
         library->GetStringList("Formats", dialog.m_formatNames);
-        if (dialog.m_formatNames.empty() || !HandOff<SLibraryDialogs>().RunLibraryFormat(dialog))
+        if (dialog.m_formatNames.empty() || !dialog.DoModal())
             return false;
         if (dialog.m_chosenIndex < 0 || dialog.m_chosenIndex >= static_cast<int32_t>(dialog.m_formatNames.size()))
             return false;
@@ -240,21 +240,21 @@ bool SLibraryManager::InstallLibrary(const SFileSpec& description, bool& found, 
     }
     const std::string terms = library->GetLicenseAgreement();
     if (!terms.empty()) {
-        SLicenseAgreementDlgBase dialog;
+        SLicenseAgreementDlg dialog;
         dialog.m_parent = parent;
         dialog.m_libraryName = library->GetName();
         dialog.m_agreement = terms;
         dialog.m_acceptRequired = true;
-        if (!HandOff<SLibraryDialogs>().RunLicenseAgreement(dialog))
+        if (!dialog.DoModal())
             return false;
     }
     if (!SetLibraryInstalled(*library, format))
         return false;
-    SLibraryCopyCDDlgBase copy;
+    SLibraryCopyCDDlg copy;
     copy.m_parent = parent;
     copy.m_libraryName = library->GetName();
     copy.m_descriptionFolder = SFileSpec(SFileSpec(library->GetDescriptionPath()).GetFolderPath(), true);
-    if (HandOff<SLibraryDialogs>().RunLibraryCopyCD(copy))
+    if (copy.DoModal())
         CopyLibraryToDisk(*library, parent);
     Save();
     if (m_userData)
@@ -352,11 +352,11 @@ bool SLibraryManager::RemoveLibrary(const SLibraryInfo& library, SWindowRef pare
 {
     if (!library.IsValid())
         return false;
-    SLibraryRemoveDlgBase dialog;
+    SLibraryRemoveDlg dialog;
     dialog.m_parent = parent;
     dialog.m_libraryName = library.GetName();
     dialog.m_hasLocalCopies = library.CountNodes("Cue[Format[@location=\"Local\"]]") > 0;
-    if (!HandOff<SLibraryDialogs>().RunLibraryRemove(dialog))
+    if (!dialog.DoModal())
         return false;
     bool failed = false;
     if (dialog.m_hasLocalCopies && dialog.m_removeLocalCopies)

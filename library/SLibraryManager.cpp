@@ -318,10 +318,10 @@ bool SLibraryManager::RequestLibraryMedia(const SCueInfo& cue, bool copyAllowed)
             found = true;
             break;
         }
-        SRequestMediaDlgBase dialog;
+        SRequestMediaDlg dialog;
         dialog.m_cue = cue;
         dialog.m_copyToDisk = copySwitch;
-        if (!HandOff<SLibraryDialogs>().RunRequestMedia(dialog))
+        if (!dialog.DoModal())
             break;
         copySwitch = dialog.m_copyToDisk;
         m_prefs.GetAppPrefs().HnWn = copySwitch;

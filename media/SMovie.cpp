@@ -124,7 +124,7 @@ int16_t SMovie::OpenFromFile(const SFileSpec& spec, bool active)
     }
     if (err != 0)
         return ToShortCode(err);
-    TakeMovie(movie.release(), true);
+    TakeMovie(std::move(movie));
     m_name = spec.GetName();
     return 0;
 }
@@ -136,8 +136,7 @@ int SMovie::CreateFile(const SFileSpec* record, uint32_t /*creator*/, uint32_t /
         return 0;
     // The file is written (through a temporary file) when the movie is; an existing file stays
     // whole until then.
-    auto* movie = new CMovie(44100);
-    TakeMovie(movie, true);
+    TakeMovie(std::make_unique<CMovie>(44100));
     m_fileReference = NewFileReference(record->GetDiskPath());
     return 0;
 }
@@ -161,10 +160,10 @@ int SMovie::SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportCo
         ask = true;
     }
     SetMovieFileExtension(*spec, fileType);
-    uint32_t flags = 0x8000000C;
+    uint32_t flags = kMovieExportReplaceFile | kMovieExportPathValid | kMovieExportOnly;
     if (ask) {
         if (UseQTExportBoxFlag())
-            flags = 0x8000000E;  // the exporter's own settings and file dialog ask
+            flags |= kMovieExportShowDialog;  // the exporter's own settings and file dialog ask
         else if (!AskSaveFile(*spec, fileType))
             return -128;
     }
@@ -176,7 +175,7 @@ int SMovie::SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportCo
     if (!UseQTExportBoxFlag() && fileType == FourCC("MooV")) {
         result = FlattenMovieFile(*m_movie, path);
     } else {
-        if (flags & 2)
+        if (flags & kMovieExportShowDialog)
             SetProgressText("Saving File...");
         result = ConvertMovieToFile(*m_movie, nullptr, path, fileType, flags & 0xFFFF, exporter ? exporter->GetInstance() : nullptr);
     }

@@ -38,6 +38,7 @@ public:
     virtual void SetPlayRange(int32_t from, int32_t to);
     void OnMovieTaken() override;
     /** Stops, takes the movie (owned or borrowed) and shows it. */
+    using SMovieWrapper::TakeMovie;
     void TakeMovie(CMovie* movie, bool owned) override;
     bool Stop() override;
     /** to != 0 plays the selection from..to starting at from; else from "from" (-1: from the

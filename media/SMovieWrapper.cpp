@@ -82,9 +82,9 @@ CUserData* SMovieWrapper::GetUserData() const
 
 void SMovieWrapper::CreateEmptyMovie()
 {
-    auto* movie = new CMovie(44100);
+    auto movie = std::make_unique<CMovie>(44100);
     movie->SetDefaultDataRef(CDataRef::InMemory());
-    TakeMovie(movie, true);
+    TakeMovie(std::move(movie));
 }
 
 void SMovieWrapper::AdoptMovie(SMovieWrapper& other, bool takeOwnership)

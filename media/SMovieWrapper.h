@@ -42,6 +42,8 @@ public:
     /** Disposes the current movie, holds the new one, reads its box and gives it the time scale
         44100; then OnMovieTaken. */
     virtual void TakeMovie(CMovie* movie, bool owned);
+    /** TakeMovie, owning the movie. */
+    void TakeMovie(std::unique_ptr<CMovie> movie) { TakeMovie(movie.release(), true); }
     CUserData* GetUserData() const override;
 
     CMovie* GetMovie() const { return m_movie; }

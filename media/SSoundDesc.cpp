@@ -37,7 +37,7 @@ void SSoundDesc::SetField16(size_t at, uint16_t v)
 
 void SSoundDesc::MakeDefault()
 {
-    SetHandle(new SHandleBytes(36, 0), true);
+    SetHandle(std::make_unique<SHandleBytes>(36, 0));
     SetField32(0, 36);
     SetDataFormat(0x736F7774);  // 'sowt'
     SetField16(14, 1);          // data reference index
@@ -54,9 +54,9 @@ bool SSoundDesc::IsSameFormat(const SSoundDesc& other) const
 
 void SSampleDesc::MakeDefault()
 {
-    auto* h = new SHandleBytes(16, 0);
+    auto h = std::make_unique<SHandleBytes>(16, 0);
     (*h)[3] = 16;
-    SetHandle(h, true);
+    SetHandle(std::move(h));
 }
 
 uint32_t SSampleDesc::GetDataFormat() const

@@ -6,7 +6,7 @@
 SSoundPackage::SSoundPackage()
 {
     MakeDefault();
-    m_buffer.SetHandle(new SHandleBytes(size_t(kInitialBufferBytes)), true);
+    m_buffer.SetHandle(std::make_unique<SHandleBytes>(size_t(kInitialBufferBytes)));
 }
 
 const int16_t* SSoundPackage::GetFrames() const

@@ -6,6 +6,7 @@
 #include "foundation/SFourCharCode.h"
 #include "media/SMediaLayer.h"
 #include "media/SScratchMediaCore.h"
+#include "media/STextDesc.h"
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CMovieRenderer.h"
 #include "platform/movie/CSampleDescription.h"
@@ -323,7 +324,7 @@ void STrack::GetLastSampleDescription(SHandleWrapper<unsigned char>& description
     if (description.GetHandle())
         *description.GetHandle() = last;
     else
-        description.SetHandle(new SHandleBytes(last), true);
+        description.SetHandle(std::make_unique<SHandleBytes>(last));
 }
 
 void STrackSound::GetLevels(int& left, int& right) const
@@ -357,7 +358,9 @@ int STrackText::AddTextSample(const std::string& text, const SRange& range)
     sample[0] = uint8_t(count >> 8);
     sample[1] = uint8_t(count);
     std::copy_n(text.data(), count, sample.data() + 2);
-    const int desc = media->AddSampleDescription(MakeTextDescription(SampleDescriptionDataRefIndex(media->SampleDescription(1))));
+    STextDesc description;
+    description.MakeDefault(SampleDescriptionDataRefIndex(media->SampleDescription(1)));
+    const int desc = media->AddSampleDescription(description.Bytes());
     const int64_t duration = MovieScaleTime(range.GetLength(), media->TimeScale(), m_track->Movie().TimeScale());
     int64_t sampleTime = 0;
     if (const int err = media->AddSample(sample, int32_t(std::max<int64_t>(1, duration)), desc, 1, 0, &sampleTime); err != 0)

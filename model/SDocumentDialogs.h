@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <string>
 
+class SAssistantDlg;
+class SBlockPropertiesDlg;
 class SCueInfo;
 class SElementBasic;
+class SGoToDlg;
 class SSequenceDocument;
 
 class SDocumentDialogs
@@ -27,6 +30,13 @@ public:
         (void)time;
         return false;
     }
+    /** The go-to dialog as the object describes it (SGoToDlg::DoModal): the same answer, the new
+        time in the object's `time`. */
+    virtual bool RunGoToDlg(SGoToDlg& dialog)
+    {
+        (void)dialog;
+        return false;
+    }
     /** The fade options of one element of the document; true when closed with changes, which it
         has applied to the element. */
     virtual bool RunBlockProperties(SSequenceDocument& document, SElementBasic& element)
@@ -35,11 +45,18 @@ public:
         (void)element;
         return false;
     }
-    /** The search wizard, starting with the (empty) cue; false when the user cancelled. */
-    virtual bool RunSearchWizard(SSequenceDocument& document, SCueInfo& cue)
+    /** The fade options dialog as the object describes it (SBlockPropertiesDlg::DoModal): the same
+        answer. */
+    virtual bool RunBlockPropertiesDlg(SBlockPropertiesDlg& dialog)
     {
-        (void)document;
-        (void)cue;
+        (void)dialog;
+        return false;
+    }
+    /** The search wizard for the dialog's document (SAssistantDlg::DoModal); false when the user
+        cancelled. */
+    virtual bool RunSearchWizard(SAssistantDlg& dialog)
+    {
+        (void)dialog;
         return false;
     }
     /** The music finder, starting with the (empty) cue; `pickForPlaceholder` when the chosen cue is

@@ -12,6 +12,7 @@
 
 class SExportSettings;
 class SQTExportComponent;
+class SSequence;
 class SSequenceDocument;
 class SRange;
 
@@ -22,12 +23,20 @@ public:
     SDocumentExport(const SDocumentExport&) = delete;
     SDocumentExport& operator=(const SDocumentExport&) = delete;
 
+    /** The soundtrack exported: the document's sequence (none without one) and its display length. */
+    SSequence* GetSequence() const;
+    int32_t GetDisplayLength() const;
+
     // As the document's methods of the same names (model/SSequenceDocument.h).
     std::string FullExportName();
     std::string SegmentExportName(int32_t first, int32_t length);
     std::string DescribeExport(const SExportSettings& settings);
-    void Export();
-    /** SSequenceDocument::SaveExportItem once the document stopped playing. */
+    /** The export with the settings the export dialog starts from and leaves its choices in. */
+    void Export(SExportSettings& settings);
+    /** Stops the document playing, then writes the soundtrack's range as a WAV file named after
+        `file` (none: the temporary folder with the name), never over an existing file (kAskForFile
+        or kAdvanced in the flags: through the save dialog); `file` becomes the file written, which
+        joins Files(). 0, or the code of building or saving (-128: cancelled). */
     int SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
                        SQTExportComponent* component);
     int ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced);

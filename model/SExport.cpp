@@ -1,18 +1,13 @@
-// Export planning: settings, naming templates and the items of a job.
+// Export planning: settings and naming templates.
 #include "model/SExport.h"
 
 #include "foundation/SStringDatabase.h"
 #include "foundation/STextFormat.h"
-#include "foundation/SampleTime.h"
-#include "model/SSequence.h"
-#include "model/SSequenceDocument.h"
 
 #include <cctype>
 #include <cstdio>
 
 namespace {
-
-constexpr int32_t kMinSelectionLength = 4410;  // a tenth of a second: a shorter selection gives no file
 
 std::string Lower(std::string text)
 {
@@ -103,74 +98,4 @@ std::string CleanExportFileName(const std::string& name)
         if (c == '.' || IsRefusedInFileName(c))
             c = '_';
     return clean;
-}
-
-// --- the job --------------------------------------------------------------------------------------
-
-SExportItem& SExportJob::AddFullItem()
-{
-    SExportItem item;
-    item.name = m_document.FullExportName();
-    // The content exactly: its last sample is the display length's last.
-    item.range = SRange(0, m_document.GetDisplayLength() - 1);
-    m_items.push_back(std::move(item));
-    return m_items.back();
-}
-
-SExportItem& SExportJob::AddSegmentItem(const SRange& range, bool unique)
-{
-    (void)unique;  // names are made unique when the file is written
-    SExportItem item;
-    item.name = m_document.SegmentExportName(range.first, range.GetLength());
-    item.range = SRange(range.first, range.last);
-    m_items.push_back(std::move(item));
-    return m_items.back();
-}
-
-int32_t SExportJob::BuildItems(int32_t segmenting)
-{
-    SSequence* sequence = m_document.GetSequence();
-    switch (segmenting) {
-    case SExportSettings::kFull:
-        AddFullItem();
-        break;
-    case SExportSettings::kSelection:
-        if (sequence && sequence->GetSelection().GetLength() > kMinSelectionLength)
-            AddSegmentItem(sequence->GetSelection());
-        break;
-    case SExportSettings::kAtBlocks:
-        for (int32_t i = 1; sequence && i <= sequence->CountElements(); ++i)
-            AddSegmentItem(*sequence->GetElement(i));
-        break;
-    case SExportSettings::kAtSilence: {
-        const int32_t count = sequence ? sequence->CountElements() : 0;
-        SRange run;
-        for (int32_t i = 1; i <= count; ++i) {
-            const SElementBasic& e = *sequence->GetElement(i);
-            if (i == 1)
-                run = SRange(e.first, e.last);
-            else if (e.first - run.last - 1 < 1)  // touches or overlaps the run
-                run.last = std::max(run.last, e.last);
-            else {
-                AddSegmentItem(run);
-                run = SRange(e.first, e.last);
-            }
-        }
-        if (count > 0)
-            AddSegmentItem(run);
-        break;
-    }
-    default:
-        break;
-    }
-    return int32_t(m_items.size());
-}
-
-std::string SExportJob::DescribeItems() const
-{
-    const std::string format = GetMessageText("EXPORT_DESCRIPTION_STRING_MESSAGE");
-    std::string text;
-    for (const SExportItem& item : m_items)
-        text += FormatText(format, {item.name, FormatSampleTime(item.range.GetLength())});
-    return text;
 }

@@ -1,7 +1,7 @@
 // Planning an export: the user's choices (what to export, the sound quality, how to cut it), the
 // list of files to write with the time range of each, and the names of those files, which for
-// segments come from the user's naming template (preference item 'ExTS'). The export itself
-// (SExportJob::ExportItems and the document's export, SExportDocument.cpp) runs the plan.
+// segments come from the user's naming template (preference item 'ExTS'). The items of one export
+// are an SExportJob (model/SExportJob.h); the document's export (SDocumentExport) runs it.
 //
 // File names built here never leave their folder: every character a file system refuses
 // (\ / : * ? " < > |, control characters) and every "." become "_", whatever the template or the
@@ -15,9 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class SQTExportComponent;
-class SSequenceDocument;
 
 /** What the export dialog chose; one instance for the whole run (TheExportSettings), not saved. */
 class SExportSettings
@@ -112,54 +109,3 @@ std::string BuildExportName(const SExportNaming& naming, const std::string& temp
 /** The name as a plain file name: characters a file system refuses, control characters and "."
     become "_". */
 std::string CleanExportFileName(const std::string& name);
-
-/** One file to write. */
-struct SExportItem
-{
-    bool done = false;
-    std::string name;   // the file name without extension
-    SRange range;       // sample positions of the soundtrack
-    SFileSpec file;     // the file written (filled by the export)
-};
-
-/** The export of one document: its items and how they are written. */
-class SExportJob
-{
-public:
-    /** Save flags of one item. */
-    enum : uint32_t { kAskForFile = 16, kAdvanced = 32 };
-    /** Modes of ExportItems. */
-    enum : int { kSilent = 0, kAsk = 1, kAskAdvanced = 2 };
-
-    explicit SExportJob(SSequenceDocument& document, SQTExportComponent* component = nullptr)
-        : m_document(document), m_component(component) {}
-
-    /** The whole soundtrack: from 0 to the last sample of the document's display length, named
-        FullExportName. */
-    SExportItem& AddFullItem();
-    /** A segment named SegmentExportName (range first, range length). */
-    SExportItem& AddSegmentItem(const SRange& range, bool unique = false);
-    /** Appends the items of the segmenting mode over the current sequence; the number of items in
-        the job. */
-    int32_t BuildItems(int32_t segmenting);
-    /** One line per item: "EXPORT_DESCRIPTION_STRING_MESSAGE" with its name and length. */
-    std::string DescribeItems() const;
-    /** Writes every item in order (mode kSilent, kAsk or kAskAdvanced); 0, or the first failure's
-        code (which stops the loop; -128 when the user cancelled a dialog). */
-    int ExportItems(int mode);
-
-    std::vector<SExportItem>& Items() { return m_items; }
-    const std::vector<SExportItem>& Items() const { return m_items; }
-    SFileSpec& Folder() { return m_folder; }
-    void SetSegments(bool on) { m_segments = on; }
-    void SetUniqueNames(bool on) { m_uniqueNames = on; }
-    SQTExportComponent* GetComponent() const { return m_component; }
-
-private:
-    SSequenceDocument& m_document;
-    SFileSpec m_folder;                         // empty unless one was chosen
-    SQTExportComponent* m_component = nullptr;  // not owned; none: the media layer's dialog decides
-    bool m_segments = false;
-    bool m_uniqueNames = false;
-    std::vector<SExportItem> m_items;
-};

@@ -9,33 +9,41 @@ SSeqWrapper::~SSeqWrapper()
 
 SSequence* SSeqWrapper::CreateSequence()
 {
-    auto* s = new SSequence;
-    s->SetComposed(true);
-    if (!SetSequence(s, true)) {
-        delete s;
+    auto made = std::make_unique<SSequence>();
+    made->SetComposed(true);
+    SSequence* s = made.get();
+    if (!TakeSequence(std::move(made)))
         return nullptr;
-    }
     auto movie = std::make_unique<SSequenceMovie>();
     movie->GetMovieEdit().CreateEmptyMovie();
     s->SetMovie(std::move(movie));
     return s;
 }
 
-bool SSeqWrapper::SetSequence(SSequence* s, bool owned)
+bool SSeqWrapper::SetSequence(SSequence* s)
+{
+    return Replace(s, nullptr);
+}
+
+bool SSeqWrapper::TakeSequence(std::unique_ptr<SSequence> s)
+{
+    SSequence* held = s.get();
+    return Replace(held, std::move(s));
+}
+
+bool SSeqWrapper::Replace(SSequence* s, std::unique_ptr<SSequence> owned)
 {
     if (s == m_sequence || !CanChangeSequence())
         return false;
     ReleaseSequence();
     m_sequence = s;
-    m_owned = owned;
+    m_owned = std::move(owned);
     OnSequenceChanged();
     return true;
 }
 
 void SSeqWrapper::ReleaseSequence()
 {
-    if (m_owned)
-        delete m_sequence;
     m_sequence = nullptr;
-    m_owned = false;
+    m_owned.reset();
 }

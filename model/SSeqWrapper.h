@@ -5,6 +5,8 @@
 
 #include "model/SSequence.h"
 
+#include <memory>
+
 class SSeqWrapper
 {
 public:
@@ -23,13 +25,18 @@ public:
 
     SSequence* GetSequence() const { return m_sequence; }
     bool IsSequence(const SSequence* s) const { return s == m_sequence; }
-    /** False when s is held already or the replacement is refused; otherwise releases the present
-        sequence, takes s and the owned flag, calls OnSequenceChanged and answers true. */
-    bool SetSequence(SSequence* s, bool owned);
+    /** Borrows s (none: holds nothing): false when s is held already or the replacement is
+        refused; otherwise releases the present sequence, holds s, calls OnSequenceChanged and
+        answers true. */
+    bool SetSequence(SSequence* s);
+    /** As SetSequence, owning s; a refused one is deleted. */
+    bool TakeSequence(std::unique_ptr<SSequence> s);
     /** Deletes the held sequence when owned; then holds nothing. */
     void ReleaseSequence();
 
 private:
+    bool Replace(SSequence* s, std::unique_ptr<SSequence> owned);
+
     SSequence* m_sequence = nullptr;
-    bool m_owned = false;
+    std::unique_ptr<SSequence> m_owned;  // the sequence when it is owned
 };

@@ -6,6 +6,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "media/SMovieController.h"
 #include "media/STrack.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentDialogs.h"
 #include "model/SSeqElementFile.h"
 #include "model/SSeqElementFlex.h"
@@ -160,7 +161,7 @@ int32_t SSequenceDocument::SetPlayhead(int32_t t, bool restart, bool snap)
         movie->Task();
     UpdateViews(kViewPlayhead);
     if (restart)
-        DoCommand(1003);
+        DoCommand(kDocPlay);
     if (SCore* core = GetCore())
         core->Post(MSG_PLAYHEAD_MOVED, MessageParam(movie), false);
     return t;
@@ -363,7 +364,7 @@ SElementBasic* SSequenceDocument::InsertSourceElement(SSequence* source, SRange&
         element = SSeqElementFile::Create(range.GetLength(), source);
     if (!element)
         return nullptr;
-    RecordUndo(8);
+    RecordUndo(kUndoAddBlocks);
     SElementBasic* raw = sequence->InsertElement(std::move(element), range.first);
     raw->MarkChanged();
     raw->CommitNow();
@@ -585,14 +586,14 @@ uint32_t SSequenceDocument::GetItem(int32_t index, SContainerField& field)
 SCommandObject SCommandObject::ForCode(int32_t code, intptr_t argument)
 {
     switch (code) {
-    case 9316:
-    case 9317:
+    case kDocMoveEdit:
+    case kDocResizeEdit:
         return SCommandObject(reinterpret_cast<SElementBasic*>(argument));
-    case 9313:
+    case kDocDropClip:
         return SCommandObject(reinterpret_cast<SSequenceClip*>(argument));
-    case 9312:
+    case kDocDropSource:
         return SCommandObject(reinterpret_cast<SSequence*>(argument));
-    case 9320:
+    case kDocMovieAudioVolume:
         return Value(int32_t(argument));
     default:
         return SCommandObject();
@@ -604,7 +605,7 @@ SCommandObject SCommandObject::ForCode(int32_t code, intptr_t argument)
 SSequenceStats::SSequenceStats(SSequence* sequence)
 {
     if (sequence)
-        SetSequence(sequence, false);
+        SetSequence(sequence);
 }
 
 void SSequenceStats::OnSequenceChanged()

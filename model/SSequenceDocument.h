@@ -66,8 +66,9 @@ public:
         o.m_value = value;
         return o;
     }
-    /** What an argument passed by address (or, for 9320, by value) is for the code: an element
-        for 9316 and 9317, a clip for 9313, a source for 9312, a percentage for 9320. */
+    /** What an argument passed by address (or, for kDocMovieAudioVolume, by value) is for the
+        code (model/SDocumentCommandCodes.h): an element for kDocMoveEdit and kDocResizeEdit, a
+        clip for kDocDropClip, a source for kDocDropSource, a percentage for kDocMovieAudioVolume. */
     static SCommandObject ForCode(int32_t code, intptr_t argument);
 
     SElementBasic* Element() const { return m_element; }
@@ -128,7 +129,7 @@ public:
     virtual int32_t GetNudgeAmount(bool forward, bool half);
     /** 0 here: nothing snaps. */
     virtual int32_t GetSnapDistance() const { return 0; }
-    /** The export of the document (command 1100): Export. */
+    /** The export of the document (kDocExport): Export. */
     virtual void RunExport() { Export(); }
 
     // --- playhead and locator --------------------------------------------------------------------
@@ -147,6 +148,8 @@ public:
     void SetTime(int32_t t);
     /** True while the play movie (or the controller) plays. */
     bool IsPlaying();
+    /** Stops a playing target; looping off first on a controller. */
+    void StopPlaying();
     void UpdateViewsPlayhead() { UpdateViews(kViewPlayhead); }
     void UpdateViewsSelection() { UpdateViews(kViewSelection); }
     /** 10002 at once, with the document. */
@@ -287,7 +290,7 @@ public:
         the movie when the media layer opened the video. */
     void AddReferenceVideo(SMovieWrapper& movie);
 
-    // --- export (SDocumentExport, model/SExportDocument.cpp) -----------------------------------------
+    // --- export (SDocumentExport, model/SDocumentExport.cpp) -----------------------------------------
     /** The name of a whole-soundtrack file: the sequence's name, else the reference video's title,
         else the first element's name; cleaned to a plain file name. */
     std::string FullExportName();
@@ -298,11 +301,6 @@ public:
     std::string DescribeExport(const SExportSettings& settings);
     /** The whole export: the dialog, the plan, every file, the movie, the hand-off to the host. */
     void Export();
-    /** Writes the soundtrack's range as a WAV file named after `file` (none: the temporary
-        folder with the name), never over an existing file; `file` becomes the file written, which
-        joins the exported-file list. 0, or the code of building or saving (-128: cancelled). */
-    int SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
-                       SQTExportComponent* component);
     /** Joins the reference video (opened by the media layer) and the soundtrack file into a new
         movie the user names; failures are reported with 'exMS'. 0, -128 or the failure's code. */
     int ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced);
@@ -364,8 +362,6 @@ public:
 private:
     /** The controller when one is set, else the play movie. */
     SMovie* PlayTarget();
-    /** Stops a playing target; looping off first on a controller. */
-    void StopPlaying();
     /** The target plays from..to (to 0: to the end), looping as the repeat flag says. */
     void StartPlaying(int32_t from, int32_t to, bool loop);
     /** The elements of the sequence's selection moved by d (timeline), or the boundary after

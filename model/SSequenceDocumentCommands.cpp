@@ -1,7 +1,9 @@
 // The command codes of a sequence document and their states.
 #include "model/SSequenceDocument.h"
 
+#include "model/SAssistantDlg.h"
 #include "model/SDocumentCommand.h"
+#include "model/SDocumentCommandCodes.h"
 
 #include "foundation/CUndoManager.h"
 #include "foundation/SClockService.h"
@@ -19,31 +21,6 @@
 #include <memory>
 
 namespace {
-
-enum : int32_t {
-    kCut = 12, kCopy = 13, kPaste = 14, kDelete = 15, kSelectAll = 16,
-    kStop = 1000, kPlayFromStart = 1001, kPlayStop = 1002, kPlay = 1003, kSkipBack = 1004,
-    kSkipForward = 1005, kGoToTime = 1007, kStopToStart = 1008,
-    kExport = 1100, kCommand1103 = 1103, kCommand1104 = 1104,
-    kSelectToEnd = 1220, kDuplicate = 1221, kRippleDelete = 1222, kFadeOptions = 1230,
-    kFlexExtend = 1231, kFlexRazor = 1233, kNudgeBackHalf = 1234, kNudgeBackFrame = 1235,
-    kNudgeForwardFrame = 1236, kRazor = 1237, kCommand1238 = 1238, kNudgeForwardHalf = 1239,
-    kAddMarker = 1240, kMarkerSettings = 1241, kGridRazorOne = 1242, kGridRazorAll = 1243,
-    kSetGrid = 1244, kAlignGrid = 1245, kJoinBlocks = 1246, kTrimStart = 1247, kTrimEnd = 1248,
-    kCloseGaps = 1249, kRepeatPlay = 1254, kAddPlaceholder = 1260, kSearchWizard = 1800,
-    kMusicFinder = 1802,
-    kStripRazor = 9300, kAddMarkerAt = 9304, kShortenTarget = 9305, kLengthenTarget = 9306,
-    kPlaySelection = 9307, kPlayheadBackFrame = 9308, kPlayheadForwardFrame = 9309,
-    kPlayheadBackHalf = 9310, kPlayheadForwardHalf = 9311, kDropSource = 9312, kDropClip = 9313,
-    kMoveEdit = 9316, kResizeEdit = 9317, kRebuildElement = 9318, kMovieAudioVolume = 9320,
-};
-
-// Undo kinds (their names are strings 51375 + kind).
-enum : int32_t {
-    kUndoAddBlocks = 8, kUndoCut = 9, kUndoPaste = 10, kUndoClear = 11, kUndoMoveEdit = 12,
-    kUndoMoveBlock = 13, kUndoRazor = 14, kUndoExtend = 15, kUndoJoin = 16, kUndoWizard = 17,
-    kUndoDuplicate = 18, kUndoFlexRazor = 21, kUndoFadeOptions = 24,
-};
 
 constexpr int32_t kSkipBackPlaying = 30870;
 constexpr int32_t kSkipStep = 441;
@@ -150,8 +127,8 @@ bool SSequenceDocument::DoCommand(int32_t code, SCommandObject object, int32_t t
     SSequence* sequence = GetSequence();
     if (!sequence)
         return false;
-    if (m_blocking && code == kResizeEdit)
-        code = kMoveEdit;
+    if (m_blocking && code == kDocResizeEdit)
+        code = kDocMoveEdit;
     const SCommandCall call(*this, *sequence, object, time);
     const SDocumentCommand* command = FindCommand(code);
     if (!command || !command->run)
@@ -174,7 +151,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
     using Call = SCommandCall;
     static const std::vector<SDocumentCommand> table = {
         // --- editing -----------------------------------------------------------------------------
-        {kCut, Q::kCommandIfEnabled, TimelineSelection,
+        {kDocCut, Q::kCommandIfEnabled, TimelineSelection,
          [](Doc& doc, const Call& c) {
              doc.m_clip.SetSource(&c.sequence);
              doc.m_clip.MakeCopy();
@@ -182,12 +159,12 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
              c.sequence.RemoveRange(c.selection);
              c.sequence.SSelectionRange::Clear();
          }},
-        {kCopy, Q::kCommandIfEnabled, TimelineSelection,
+        {kDocCopy, Q::kCommandIfEnabled, TimelineSelection,
          [](Doc& doc, const Call& c) {
              doc.m_clip.SetSource(&c.sequence);
              doc.m_clip.MakeCopy();
          }},
-        {kPaste, Q::kCommandIfEnabled,
+        {kDocPaste, Q::kCommandIfEnabled,
          [](Doc& doc, const Situation& s) { return s.timeline && doc.m_clip.GetRange().IsValid(); },
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoPaste);
@@ -196,15 +173,15 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
              if (SSequenceBasic* copy = doc.m_clip.GetCopy())
                  c.sequence.PasteSequence(*copy, c.t, nullptr, false);
          }},
-        {kDelete, Q::kCommandIfEnabled, TimelineSelection,
+        {kDocDelete, Q::kCommandIfEnabled, TimelineSelection,
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoClear);
              c.sequence.RemoveRange(c.selection);
              c.sequence.SSelectionRange::Clear();
          }},
-        {kSelectAll, Q::kCommandIfEnabled, HasSequence, [](Doc&, const Call& c) { c.sequence.SelectAll(); }},
-        {kSelectToEnd, Q::kEdit, SequenceSelection, [](Doc&, const Call& c) { c.sequence.SelectToEnd(); }},
-        {kDuplicate, Q::kEdit, TimelineSelection,
+        {kDocSelectAll, Q::kCommandIfEnabled, HasSequence, [](Doc&, const Call& c) { c.sequence.SelectAll(); }},
+        {kDocSelectToEnd, Q::kEdit, SequenceSelection, [](Doc&, const Call& c) { c.sequence.SelectToEnd(); }},
+        {kDocDuplicate, Q::kEdit, TimelineSelection,
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoDuplicate);
              SSequenceClip copy;
@@ -213,7 +190,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
              if (copy.GetCopy())
                  c.sequence.PasteSequence(*copy.GetCopy(), c.selection.GetEnd(), nullptr, false);
          }},
-        {kRippleDelete, Q::kEdit, TimelineSelection,
+        {kDocRippleDelete, Q::kEdit, TimelineSelection,
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoClear);
              c.sequence.DeleteRange(c.selection);
@@ -221,9 +198,9 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
          }},
 
         // --- playback and navigation -------------------------------------------------------------
-        {kStop, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StopPlaying(); }},
-        {kPlayFromStart, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StartPlaying(0, 0, doc.m_repeat); }},
-        {kPlayStop, Q::kCommandIfEnabled, HasSequence,
+        {kDocStop, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StopPlaying(); }},
+        {kDocPlayFromStart, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StartPlaying(0, 0, doc.m_repeat); }},
+        {kDocPlayStop, Q::kCommandIfEnabled, HasSequence,
          [](Doc& doc, const Call&) {
              SMovie* movie = doc.PlayTarget();
              if ((Engine(doc) && Engine(doc)->IsAnyPlaying()) || (movie && movie->IsPlaying())) {
@@ -237,41 +214,41 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
              }
              doc.StartPlaying(-1, 0, doc.m_repeat);
          }},
-        {kPlay, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StartPlaying(-1, 0, doc.m_repeat); }},
-        {kSkipBack, Q::kNone, nullptr,
+        {kDocPlay, Q::kNone, nullptr, [](Doc& doc, const Call&) { doc.StartPlaying(-1, 0, doc.m_repeat); }},
+        {kDocSkipBack, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) {
              SMovie* movie = doc.PlayTarget();
              const bool playing = movie && movie->IsPlaying();
              doc.SetPlayhead(doc.GetPreviousSnapPoint(c.playhead - (playing ? kSkipBackPlaying : kSkipStep)), false, true);
          }},
-        {kSkipForward, Q::kNone, nullptr,
+        {kDocSkipForward, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) { doc.SetPlayhead(doc.GetNextSnapPoint(c.playhead + kSkipStep), false, true); }},
-        {kGoToTime, Q::kCommandIfEnabled, HasSequence,
+        {kDocGoToTime, Q::kCommandIfEnabled, HasSequence,
          [](Doc& doc, const Call& c) {
              doc.BringMovieUpToDate();
              int32_t wanted = c.t;
              if (doc.Dialogs().RunGoTo("Go To Time:", wanted))
                  doc.SetPlayhead(wanted, false, true);
          }},
-        {kStopToStart, Q::kNone, nullptr,
+        {kDocStopToStart, Q::kNone, nullptr,
          [](Doc& doc, const Call&) {
              doc.StopPlaying();
              doc.SetPlayhead(0, false, true);
          }},
-        {kExport, Q::kCommand,
+        {kDocExport, Q::kCommand,
          [](Doc&, const Situation& s) { return s.timeline && s.sequence && s.sequence->GetDuration() != 0; },
          [](Doc& doc, const Call&) {
              doc.BringMovieUpToDate();
              doc.RunExport();
          }},
-        {kRepeatPlay, Q::kCommand, OnTimeline,
+        {kDocRepeatPlay, Q::kCommand, OnTimeline,
          [](Doc& doc, const Call&) {
              doc.m_repeat = !doc.m_repeat;
              if (doc.m_controller)
                  doc.m_controller->SetLooping(doc.m_repeat);
          },
          [](const Doc& doc) { return doc.m_repeat ? kRepeatCheck : 0; }},
-        {kPlaySelection, Q::kNone, nullptr,
+        {kDocPlaySelection, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) {
              SMovie* movie = doc.PlayTarget();
              if (doc.m_controller)
@@ -282,20 +259,20 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  movie->Play(c.selection.first, c.selection.last);
              }
          }},
-        {kPlayheadBackFrame, Q::kEdit, Always,
+        {kDocPlayheadBackFrame, Q::kEdit, Always,
          [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead - doc.GetNudgeAmount(true, false), false, false); }},
-        {kPlayheadForwardFrame, Q::kEdit, Always,
+        {kDocPlayheadForwardFrame, Q::kEdit, Always,
          [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead + doc.GetNudgeAmount(true, false), false, false); }},
-        {kPlayheadBackHalf, Q::kEdit, Always,
+        {kDocPlayheadBackHalf, Q::kEdit, Always,
          [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead - doc.GetNudgeAmount(true, true), false, false); }},
-        {kPlayheadForwardHalf, Q::kEdit, Always,
+        {kDocPlayheadForwardHalf, Q::kEdit, Always,
          [](Doc& doc, const Call& c) { doc.SetPlayhead(c.playhead + doc.GetNudgeAmount(true, true), false, false); }},
         // Answered as enabled, run elsewhere.
-        {kCommand1103, Q::kEdit, Always, nullptr},
-        {kCommand1104, Q::kEdit, Always, nullptr},
+        {kDocCommand1103, Q::kEdit, Always, nullptr},
+        {kDocCommand1104, Q::kEdit, Always, nullptr},
 
         // --- elements ----------------------------------------------------------------------------
-        {kFadeOptions, Q::kEdit,
+        {kDocFadeOptions, Q::kEdit,
          [](Doc&, const Situation& s) { return s.sequence && s.timeline && s.sequence->CountElements() > 0; },
          [](Doc& doc, const Call& c) {
              SElementBasic* element = c.start ? c.start : c.sequence.GetFirstElement();
@@ -304,7 +281,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  doc.Dialogs().RunBlockProperties(doc, *element);
              }
          }},
-        {kFlexExtend, Q::kEdit,
+        {kDocFlexExtend, Q::kEdit,
          [](Doc&, const Situation& s) {
              return s.timeline && s.stats.GetTargetElement() && s.stats.GetTargetElement()->CanExtendEnd();
          },
@@ -317,7 +294,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  end = doc.GetNextSnapPoint(end + 1);
              doc.ExtendElementTo(target, end, kUndoExtend);
          }},
-        {kFlexRazor, Q::kEdit,
+        {kDocFlexRazor, Q::kEdit,
          [](Doc&, const Situation& s) {
              return s.sequence && s.stats.GetCount() == 1 && CanRazor(s.stats.GetStartElement());
          },
@@ -332,16 +309,16 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  c.sequence.PasteSequence(*parts, at, nullptr, false);
              }
          }},
-        {kNudgeBackHalf, Q::kEdit, SequenceSelection,
+        {kDocNudgeBackHalf, Q::kEdit, SequenceSelection,
          [](Doc& doc, const Call& c) { doc.Move(-doc.GetNudgeAmount(true, true), c.target, true); }},
-        {kNudgeBackFrame, Q::kEdit, SequenceSelection,
+        {kDocNudgeBackFrame, Q::kEdit, SequenceSelection,
          [](Doc& doc, const Call& c) { doc.Move(-doc.GetNudgeAmount(true, false), c.target, true); }},
-        {kNudgeForwardFrame, Q::kEdit, SequenceSelection,
+        {kDocNudgeForwardFrame, Q::kEdit, SequenceSelection,
          [](Doc& doc, const Call& c) { doc.Move(doc.GetNudgeAmount(true, false), c.target, true); }},
-        {kNudgeForwardHalf, Q::kEdit, SequenceSelection,
+        {kDocNudgeForwardHalf, Q::kEdit, SequenceSelection,
          [](Doc& doc, const Call& c) { doc.Move(doc.GetNudgeAmount(true, true), c.target, true); }},
         // A drag from the strips: the object moves by the time given (a delta, never the playhead).
-        {kMoveEdit, Q::kNone, nullptr,
+        {kDocMoveEdit, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) {
              if (SElementBasic* element = c.object.Element()) {
                  if (!doc.m_blocking && !c.selection.Contains(element->first))
@@ -349,7 +326,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  doc.Move(c.time, element, false);
              }
          }},
-        {kResizeEdit, Q::kNone, nullptr,
+        {kDocResizeEdit, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) {
              SElementBasic* element = c.object.Element();
              if (!element)
@@ -363,31 +340,31 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  doc.SelectElement(element);
              }
          }},
-        {kRazor, Q::kEdit, ElementAtPlayhead, [](Doc& doc, const Call& c) { doc.RazorAt(c); }},
-        {kStripRazor, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.RazorAt(c); }},
+        {kDocRazor, Q::kEdit, ElementAtPlayhead, [](Doc& doc, const Call& c) { doc.RazorAt(c); }},
+        {kDocStripRazor, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.RazorAt(c); }},
         // Answered (in the blocking document), run elsewhere.
-        {kCommand1238, Q::kEdit, BlockingSelection, nullptr},
-        {kGridRazorOne, Q::kCommandIfEnabled, GridCommands,
+        {kDocCommand1238, Q::kEdit, BlockingSelection, nullptr},
+        {kDocGridRazorOne, Q::kCommandIfEnabled, GridCommands,
          [](Doc& doc, const Call&) {
              doc.RecordUndo(kUndoRazor);
              doc.GridRazor(false);
          }},
-        {kGridRazorAll, Q::kCommandIfEnabled, GridCommands,
+        {kDocGridRazorAll, Q::kCommandIfEnabled, GridCommands,
          [](Doc& doc, const Call&) {
              doc.RecordUndo(kUndoRazor);
              doc.GridRazor(true);
          }},
-        {kSetGrid, Q::kCommandIfEnabled, GridCommands,
+        {kDocSetGrid, Q::kCommandIfEnabled, GridCommands,
          [](Doc& doc, const Call& c) {
              doc.m_grid.Assign(c.selection);
              doc.UpdateViews(kViewGrid);
          }},
-        {kAlignGrid, Q::kCommandIfEnabled, GridCommands,
+        {kDocAlignGrid, Q::kCommandIfEnabled, GridCommands,
          [](Doc& doc, const Call& c) {
              doc.m_grid.MoveTo(c.selection.first);
              doc.UpdateViews(kViewGrid);
          }},
-        {kJoinBlocks, Q::kCommandIfEnabled, BlockingSelection,
+        {kDocJoinBlocks, Q::kCommandIfEnabled, BlockingSelection,
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoJoin);
              SRange range = c.selection;
@@ -395,7 +372,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  range.last += 1;
              c.sequence.JoinRange(range);
          }},
-        {kTrimStart, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
+        {kDocTrimStart, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
          [](Doc& doc, const Call& c) {
              SElementBasic* element = TrimTarget(doc, c);
              if (!element)
@@ -408,7 +385,7 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
              c.sequence.InsertElement(element, c.t);
              doc.SelectElement(element);
          }},
-        {kTrimEnd, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
+        {kDocTrimEnd, Q::kCommandIfEnabled, TimelineElementAtPlayhead,
          [](Doc& doc, const Call& c) {
              SElementBasic* element = TrimTarget(doc, c);
              if (!element)
@@ -420,34 +397,34 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
              element->CommitNow();
              doc.SelectElement(element);
          }},
-        {kCloseGaps, Q::kCommandIfEnabled,
+        {kDocCloseGaps, Q::kCommandIfEnabled,
          [](Doc&, const Situation& s) { return s.sequence && s.timeline && s.stats.GetCount() >= 2; },
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoMoveBlock);
              c.sequence.CloseGaps(c.selection);
              c.sequence.Select(c.selection, false, false);
          }},
-        {kShortenTarget, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.ResizeTarget(c.target, -kResizeSteps); }},
-        {kLengthenTarget, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.ResizeTarget(c.target, kResizeSteps); }},
-        {kRebuildElement, Q::kNone, nullptr,
+        {kDocShortenTarget, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.ResizeTarget(c.target, -kResizeSteps); }},
+        {kDocLengthenTarget, Q::kNone, nullptr, [](Doc& doc, const Call& c) { doc.ResizeTarget(c.target, kResizeSteps); }},
+        {kDocRebuildElement, Q::kNone, nullptr,
          [](Doc&, const Call& c) {
              if (c.start)
                  c.start->RequestRebuild();
          }},
 
         // --- inserting ---------------------------------------------------------------------------
-        {kAddPlaceholder, Q::kCommand, TimelineGapAtPlayhead,
+        {kDocAddPlaceholder, Q::kCommand, TimelineGapAtPlayhead,
          [](Doc& doc, const Call& c) {
              doc.RecordUndo(kUndoAddBlocks);
              const int32_t next = doc.GetNextSnapPoint(c.t + 1) / 4 * 4;
              c.sequence.InsertElement(SSeqElementFlex::Create(next - c.t, nullptr), c.t);
          }},
-        {kDropSource, Q::kNone, nullptr,
+        {kDocDropSource, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) {
              SRange range = doc.GetDropRange(c.t);
              doc.InsertSourceElement(c.object.Source(), range);
          }},
-        {kDropClip, Q::kNone, nullptr,
+        {kDocDropClip, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) {
              SSequenceClip* clip = c.object.Clip();
              if (!clip)
@@ -463,17 +440,17 @@ const std::vector<SDocumentCommand>& SSequenceDocument::CommandTable()
                  c.sequence.Select(SRange(c.t, c.t + length - 1), false, false);
              }
          }},
-        {kSearchWizard, Q::kCommand, TimelineSequence, [](Doc& doc, const Call& c) { doc.SearchWizardCommand(c); }},
-        {kMusicFinder, Q::kCommand, TimelineSequence, [](Doc& doc, const Call& c) { doc.MusicFinderCommand(c); }},
+        {kDocSearchWizard, Q::kCommand, TimelineSequence, [](Doc& doc, const Call& c) { doc.SearchWizardCommand(c); }},
+        {kDocMusicFinder, Q::kCommand, TimelineSequence, [](Doc& doc, const Call& c) { doc.MusicFinderCommand(c); }},
 
         // --- markers and volume ------------------------------------------------------------------
-        {kAddMarker, Q::kCommand, [](Doc& doc, const Situation& s) { return s.timeline && doc.GetPlayhead() != 0; },
+        {kDocAddMarker, Q::kCommand, [](Doc& doc, const Situation& s) { return s.timeline && doc.GetPlayhead() != 0; },
          [](Doc& doc, const Call& c) { doc.m_markers.AddMarkerUndoable(SMarkerType::kUserMarker, c.playhead, 0); }},
-        {kAddMarkerAt, Q::kNone, nullptr,
+        {kDocAddMarkerAt, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) { doc.m_markers.AddMarkerUndoable(SMarkerType::kUserMarker, c.t, 0); }},
-        {kMarkerSettings, Q::kCommandIfEnabled, OnTimeline,
+        {kDocMarkerSettings, Q::kCommandIfEnabled, OnTimeline,
          [](Doc& doc, const Call&) { doc.m_markers.EditMarkerUndoable(0); }},
-        {kMovieAudioVolume, Q::kNone, nullptr,
+        {kDocMovieAudioVolume, Q::kNone, nullptr,
          [](Doc& doc, const Call& c) { doc.SetMovieAudioVolume(c.object.GetValue()); }},
     };
     return table;
@@ -505,8 +482,7 @@ void SSequenceDocument::SearchWizardCommand(const SCommandCall& call)
     const bool wasModified = sequence.IsModified();
     sequence.ClearModified();
     const bool recorded = RecordUndo(kUndoWizard);
-    SCueInfo cue;
-    const bool done = Dialogs().RunSearchWizard(*this, cue);
+    const bool done = SAssistantDlg(Dialogs(), this).DoModal();
     const bool changed = sequence.IsModified();
     sequence.SetModified(wasModified || changed);
     if (!done && recorded) {

@@ -27,8 +27,8 @@ public:
     virtual bool AskOkCancel(const std::string& text) = 0;
     /** The recent-file list changed. */
     virtual void RecentFilesChanged() {}
-    /** The library offers of start-up: the libraries of the mounted volumes, then the first
-        start's migration question or the installation's rebuild request. */
+    /** The library offers of start-up: the first start's migration question or the installation's
+        rebuild request (the libraries of the mounted volumes came online before the windows). */
     virtual void RunStartupOffers() {}
     /** The splash window is asked to go (its minimum time over). */
     virtual void HideSplash() {}

@@ -3,6 +3,7 @@
 #include "foundation/SBroadcastMessage.h"
 #include "foundation/SCore.h"
 #include "foundation/SPrefsCore.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SMarkers.h"
 #include "model/SSequence.h"
 #include "shell/SApplication.h"
@@ -179,8 +180,8 @@ void STimelineFrame::RegisterCommands(SCommandRouter& router)
         s.checked = AppPrefs().ApB5;
     });
     SCommandRouter* owner = &router;
-    router.Handle(kCommandRepeatPlay, [owner] { owner->DocumentCommand(1254); }, [owner](SCommandState& s) {
-        s = owner->DocumentState(1254);
+    router.Handle(kCommandRepeatPlay, [owner] { owner->DocumentCommand(kDocRepeatPlay); }, [owner](SCommandState& s) {
+        s = owner->DocumentState(kDocRepeatPlay);
         s.checkable = true;
     });
     router.Handle(kCommandScrollDuringPlayback, [this] { AppPrefs().AtSr = !AppPrefs().AtSr; }, [this](SCommandState& s) {

@@ -64,6 +64,9 @@ int STonvaleCore::StartStage2()
 {
     SetCore(this);
     m_started = true;
+    // A new run: the shut-down step of an earlier core in this process (a program run again, as
+    // the whole-program tests do) must not keep this run's model objects from queuing changes.
+    MessagesShutDown = false;
     m_locations.SetAllLocations();
     if (!StartQuickTime(true, kMinimumMediaLayerVersion, m_prefs.GetStartupPrefs().SuDs))
         return kErrMediaLayerMissing;
@@ -90,15 +93,24 @@ bool STonvaleCore::StartStage3()
             (void)installation.SetString(kFirstStartValue, "Yes");
     }
     if (!m_library.OpenDatabases()) {
-        ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessagePlain, std::string(), std::string());
+        ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessageInformation, std::string(), std::string());
         return false;
     }
-    m_updates.CreateManager(m_library.GetLibraryManager(), m_updateWindows);
+    // A start that finds a stored template writes nothing: the records are written when they change.
     SPrefsUser& user = m_prefs.GetUserPrefs();
-    if (user.GetExportNameTemplate().empty())
+    if (user.GetExportNameTemplate().empty()) {
         user.SetExportNameTemplate(kDefaultExportNameTemplate);
-    m_prefs.SaveStartupAndUser();
+        m_prefs.SaveStartupAndUser();
+    }
+    m_updates.CreateManager(m_library.GetLibraryManager(), m_updateWindows);
+    ClearStatus();
     return true;
+}
+
+void STonvaleCore::BringLibrariesOnline()
+{
+    if (SLibraryManager* manager = m_library.GetLibraryManager())
+        manager->AddLibraries(false, nullptr);
 }
 
 void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
@@ -106,11 +118,10 @@ void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
     SLibraryManager* manager = m_library.GetLibraryManager();
     if (!manager)
         return;
-    manager->AddLibraries(false, nullptr);
     CRegistry installation;
     (void)installation.Open(SRegistryRoot::LocalMachine, kInstallationKey);
     if (InstallationText(installation, kFirstStartValue) == "Yes") {
-        if (m_boxes && m_boxes->Show(kMigrationQuestion, kMessageQuestion) &&
+        if (GetMessageBoxes() && GetMessageBoxes()->Show(kMigrationQuestion, kMessageQuestion) &&
             manager->MigrateOldInstallation(m_locations.GetLocation(kLocProgramFiles), mainWindow) != 0)
             manager->RebuildDatabase(nullptr);
         (void)installation.SetString(kFirstStartValue, "No");
@@ -133,27 +144,9 @@ void STonvaleCore::SetStatus(const std::string& text, int percent)
         m_statusSink(m_splashStatus ? nullptr : &text, percent);
 }
 
-bool STonvaleCore::ShowMessage(const std::string& key, int kind, const std::string& text1, const std::string& text2)
+SPrefsApp& STonvaleCore::SwitchedOffMessages()
 {
-    if (!m_boxes)
-        return false;
-    return m_boxes->Show(ComposeMessage(key, text1, text2), kind);
-}
-
-bool STonvaleCore::ShowMessageOnce(const std::string& key, int number, const std::string& text1,
-                                   const std::string& text2)
-{
-    if (number < 1 || number > 32 || !m_boxes)
-        return false;
-    SPrefsApp& app = m_prefs.GetAppPrefs();
-    const uint32_t bit = 1u << (number - 1);
-    if (static_cast<uint32_t>(app.ApL1) & bit)
-        return false;
-    bool dontShowAgain = false;
-    const bool ok = m_boxes->ShowOnce(ComposeMessageOnce(key, text1, text2), dontShowAgain);
-    if (dontShowAgain)
-        app.ApL1 = static_cast<int32_t>(static_cast<uint32_t>(app.ApL1) | bit);
-    return ok;
+    return m_prefs.GetAppPrefs();
 }
 
 bool STonvaleCore::LocateCueFile(const SCueInfo& cue, SFileSpec& file)

@@ -6,15 +6,14 @@
 // message centre and implements the hand-offs of STonvaleOwnHandOffs; the sources' part implements
 // the rest of STonvaleHandOffs; all are provided at construction. The application object makes it
 // at start-up, installs it as the process-wide core, runs its three start-up stages and deletes it
-// at exit after its shut-down step. Message boxes are shown through an SMessageBoxes the shell
-// installs (Qt boxes in the program, a scripted one in tests); the library's dialogs, the export
-// windows and the update manager's windows are the shell's too, installed the same way (none:
-// nothing is shown).
+// at exit after its shut-down step. Its message dialog (SMessageDialog) shows boxes through an
+// SMessageBoxes the shell installs (Qt boxes in the program, a scripted one in tests); the
+// library's dialogs, the export windows and the update manager's windows are the shell's too,
+// installed the same way (none: nothing is shown).
 #pragma once
 
 #include "foundation/SCore.h"
 #include "foundation/SLocationCore.h"
-#include "foundation/SMessageDialogBase.h"
 #include "foundation/SPrefsCore.h"
 #include "foundation/SStringDatabase.h"
 #include "foundation/SWindowRef.h"
@@ -26,22 +25,11 @@
 #include "model/SFlexsManagerCore.h"
 #include "model/SMarkersDialogHost.h"
 #include "model/SSequenceManagerCore.h"
+#include "shell/SMessageDialog.h"
 #include "updates/SUpdateManager.h"
 
 #include <functional>
 #include <string>
-
-/** What shows the core's message boxes. */
-class SMessageBoxes
-{
-public:
-    virtual ~SMessageBoxes() = default;
-    /** A modal box of the kind (kMessageQuestion, kMessageInformation, other: plain); true on OK. */
-    virtual bool Show(const std::string& text, int kind) = 0;
-    /** A modal box with the check box "Do not show this message again"; true on OK, and
-        `dontShowAgain` tells whether the box was ticked as it closed. */
-    virtual bool ShowOnce(const std::string& text, bool& dontShowAgain) = 0;
-};
 
 /** The hand-offs the core implements itself: the interfaces other layers declare for the core to
     answer. SCueFilesHost and SUpdatePackageHost are only handed to the sequence manager's part;
@@ -54,7 +42,7 @@ using STonvaleOwnHandOffs = SHandOffList<SMessageDialogBase, SSourceMovieList, S
 using STonvaleHandOffs = SHandOffJoin<STonvaleOwnHandOffs, SSequenceManagerCore::HandOffs>::type;
 
 class STonvaleCore : public SCore,
-                     public SMessageDialogBase,
+                     public SMessageDialog,
                      public SSourceMovieList,
                      public SMarkersDialogHost,
                      public SDragValueHost,
@@ -86,13 +74,17 @@ public:
     int StartStage2();
     /** Stage 3: the library catalogue (the shipped master catalogue is laid into the libraries
         folder when that has none, which is the installation's first start: the first-start mark
-        kFirstStartValue is then set to "Yes" unless it was ever set), the update manager, the default export name
-        template and the Startup and User records. False when the catalogue cannot be opened (the
-        user is told). */
+        kFirstStartValue is then set to "Yes" unless it was ever set); the default export name
+        template, stored with the Startup and User records only when none was stored; the update
+        manager; the status cleared. False when the catalogue cannot be opened (the user is told
+        with an information box). */
     bool StartStage3();
-    /** The library offers of start-up, once the main window is up: the libraries of the mounted
-        volumes come online (new ones are offered for installation). On the first start after an
-        installation (the machine-wide value kFirstStartValue reads "Yes"), the offer to migrate
+    /** Start-up, before the windows are made and the command line's project opens: the libraries
+        of the mounted volumes come online (new ones are offered for installation, over no window). */
+    void BringLibrariesOnline();
+    /** The library offers of start-up, once the main window is up and the command line is done.
+        On the first start after an installation (the machine-wide value kFirstStartValue reads
+        "Yes"), the offer to migrate
         older installations below the program files folder, rebuilding the catalogue when anything
         was copied or moved; on any other start, the rebuild an installation asked for
         ("RebuildDBOnStartup" reading exactly "Yes" becomes "No"). The first-start mark is then
@@ -111,10 +103,6 @@ public:
     /** The splash window's status line while the window exists; an empty function when it is gone. */
     void SetSplashStatus(std::function<void(const std::string&)> splash) { m_splashStatus = std::move(splash); }
 
-    bool ShowMessage(const std::string& key, int kind, const std::string& text1, const std::string& text2) override;
-    bool ShowMessageOnce(const std::string& key, int number, const std::string& text1, const std::string& text2) override;
-    /** Installs what shows the boxes (not owned); without one nothing is shown and OK is false. */
-    void SetMessageBoxes(SMessageBoxes* boxes) { m_boxes = boxes; }
 
     // --- the sources --------------------------------------------------------------------------
     /** The source of the sound file, opened as a listed source when it is not open; 0 or the
@@ -186,6 +174,9 @@ public:
     static constexpr const char* kInstallationKey = "Software\\Tonvale Software\\Tunara\\";
     static constexpr const char* kFirstStartValue = "FirstStart";
 
+protected:
+    SPrefsApp& SwitchedOffMessages() override;
+
 private:
     SLibraryDialogs& LibraryDialogs() { return m_libraryDialogs ? *m_libraryDialogs : SLibraryDialogs::DoNothing(); }
     SExportHost& ExportWindows() { return m_exportWindows ? *m_exportWindows : SExportHost::DoNothing(); }
@@ -193,7 +184,6 @@ private:
     std::function<void(const std::string*, int)> m_statusSink;
     std::function<void(const std::string&)> m_splashStatus;
     SLibraryDialogs* m_libraryDialogs = nullptr;
-    SMessageBoxes* m_boxes = nullptr;
     SMarkersDialogHost* m_markersDialog = nullptr;
     SUpdateWindows* m_updateWindows = nullptr;
     SExportHost* m_exportWindows = nullptr;

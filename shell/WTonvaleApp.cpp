@@ -10,6 +10,7 @@
 #include "library/SLibraryManager.h"
 #include "media/SMediaLayer.h"
 #include "media/SMovie.h"
+#include "model/SDocumentCommandCodes.h"
 #include "shell/SApplication.h"
 #include "shell/SHostWindowSystem.h"
 #include "shell/STonvaleCore.h"
@@ -55,178 +56,177 @@ QRect ToQRect(const SRect& r)
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
-/** The program's windows around the application's rules. */
-class WTonvaleApp final : public SAppWindows
+} // namespace
+
+WTonvaleApp::WTonvaleApp(WTunaraMainFrame& frame, WDocumentDialogs& dialogs, STonvaleCore& core)
+    : m_frame(frame), m_dialogs(dialogs), m_core(core)
 {
-public:
-    WTonvaleApp(WTunaraMainFrame& frame, WDocumentDialogs& dialogs, STonvaleCore& core)
-        : m_frame(frame), m_dialogs(dialogs), m_core(core)
-    {
-        QObject::connect(frame.Client(), &QMdiArea::subWindowActivated, &m_guard, [this] { UpdateMainTitle(); });
-    }
+    QObject::connect(frame.Client(), &QMdiArea::subWindowActivated, &m_guard, [this] { UpdateMainTitle(); });
+}
 
-    ~WTonvaleApp() override
-    {
-        // The commands that reach this object go with it.
-        for (AppCommandId id : m_handled)
-            m_frame.Router().Forget(id);
-    }
+WTonvaleApp::~WTonvaleApp()
+{
+    for (AppCommandId id : m_handled)
+        m_frame.Router().Forget(id);
+}
 
-    SApplication& App() { return *m_app; }
-    void MakeApplication() { m_app = std::make_unique<SApplication>(*this); }
-    WTunaraTimelineFrm* Timeline() const { return m_timeline; }
+void WTonvaleApp::MakeApplication()
+{
+    m_app = std::make_unique<SApplication>(*this);
+}
 
-    /** Start-up step 15: the Movie window, then the Blocks window. */
-    void CreateChildFrames()
-    {
-        m_movie = new WTunaraMovieFrm(*m_frame.Client(), m_core.GetPrefs());
-        m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core.GetSequenceManagerCore(), m_core.GetPrefs());
-        QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
-        QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
-    }
-    /** Places the child windows once the main window has its size. */
-    void PlaceChildFrames()
-    {
-        for (WTunaraMDIChildFrm* child : {static_cast<WTunaraMDIChildFrm*>(m_movie), static_cast<WTunaraMDIChildFrm*>(m_blocks),
-                                   static_cast<WTunaraMDIChildFrm*>(m_timeline)})
-            if (child) {
-                child->Place();
-                child->show();
-            }
-    }
+void WTonvaleApp::CreateChildFrames()
+{
+    m_movie = new WTunaraMovieFrm(*m_frame.Client(), m_core.GetPrefs());
+    m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core.GetSequenceManagerCore(), m_core.GetPrefs());
+    QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
+    QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
+}
 
-    void RegisterCommands();
-    void UpdateMainTitle();
-    /** Registers the program's handler of the id, forgotten again with this object. */
-    void Handle(AppCommandId id, SCommandRouter::Run run, SCommandRouter::State state = {})
-    {
-        m_frame.Router().Handle(id, std::move(run), std::move(state));
-        m_handled.push_back(id);
-    }
-
-    // --- SAppWindows ----------------------------------------------------------------------------------
-    bool CreateTimelineWindow(WSequenceDoc& project) override
-    {
-        m_timeline = new WTunaraTimelineFrm(*m_frame.Client(), m_frame.Router(), m_frame.Actions(), m_core.GetSequenceManagerCore(),
-                                            m_core.GetPrefs());
-        QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this, made = m_timeline] {
-            if (m_timeline == made)
-                m_timeline = nullptr;
-        });
-        m_timeline->SetVideoWindow(m_movie ? m_movie->GetVideoWindow() : nullptr);
-        project.GetTimelineDocument().SetDialogs(&m_dialogs);
-        project.GetBlockingDocument().SetDialogs(&m_dialogs);
-        if (m_frame.isVisible()) {
-            m_timeline->Place();
-            m_timeline->show();
+void WTonvaleApp::PlaceChildFrames()
+{
+    for (WTunaraMDIChildFrm* child : {static_cast<WTunaraMDIChildFrm*>(m_movie), static_cast<WTunaraMDIChildFrm*>(m_blocks),
+                               static_cast<WTunaraMDIChildFrm*>(m_timeline)})
+        if (child) {
+            child->Place();
+            child->show();
         }
-        return true;
-    }
-    void DestroyTimelineWindow() override
-    {
-        if (m_timeline)
-            m_timeline->Retire();
-        m_timeline = nullptr;
-        UpdateMainTitle();
-    }
-    void SetTimelineEditMode(int32_t mode) override
-    {
-        if (m_timeline)
-            m_timeline->SetEditMode(mode);
-    }
-    int AskYesNoCancel(const std::string& text) override
-    {
-        QWidget* owner = m_timeline ? static_cast<QWidget*>(m_timeline) : &m_frame;
-        switch (QMessageBox::question(owner, WSequenceDoc::kQuestionCaption, QString::fromStdString(text),
-                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes:
-            return kYes;
-        case QMessageBox::No:
-            return kNo;
-        default:
-            return kCancel;
-        }
-    }
-    bool AskOkCancel(const std::string& text) override
-    {
-        return QMessageBox::question(&m_frame, kAppTitle, QString::fromStdString(text),
-                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    }
-    void ShowFailure(const std::string& text) override
-    {
-        QMessageBox::warning(&m_frame, kAppTitle, QString::fromStdString(text));
-    }
-    SWindowRef DialogOwner() override { return WWindowRef::Of(&m_frame); }
-    void HideBlocksWindow() override
-    {
-        if (m_blocks)
-            m_blocks->hide();
-    }
-    void ActivateMovieWindow() override
-    {
-        if (m_movie && m_movie->isVisible())
-            m_frame.Client()->setActiveSubWindow(m_movie);
-    }
-    void RestoreMovieWindow() override
-    {
-        if (m_movie)
-            m_movie->RestoreAndActivate();
-    }
-    void RestoreBlocksWindow() override
-    {
-        if (m_blocks)
-            m_blocks->RestoreAndActivate();
-    }
-    void ActivateTimelineWindow() override
-    {
-        if (m_timeline)
-            m_timeline->RestoreAndActivate();
-    }
-    void TitleChanged(const std::string& title) override
-    {
-        if (m_timeline)
-            m_timeline->setWindowTitle(QString::fromStdString(title));
-        UpdateMainTitle();
-    }
-    void RecentFilesChanged() override { m_frame.Actions().SetRecentFiles(m_app->RecentFiles().GetFiles()); }
-    void RunStartupOffers() override
-    {
-        m_core.RunStartupOffers(WWindowRef::Of(&m_frame));
-    }
-    void HideSplash() override
-    {
-        if (WSplashWindow* splash = WSplashWindow::Current())
-            splash->Hide();
-    }
+}
 
-private:
-    /** The current document with the Timeline window, Goto Start's and Go To Time's state. */
-    bool PlayheadCommandsEnabled();
+void WTonvaleApp::Handle(AppCommandId id, SCommandRouter::Run run, SCommandRouter::State state)
+{
+    m_frame.Router().Handle(id, std::move(run), std::move(state));
+    m_handled.push_back(id);
+}
 
-    QObject m_guard;  // the context of its connections: they end with it
-    WTunaraMainFrame& m_frame;
-    WDocumentDialogs& m_dialogs;
-    STonvaleCore& m_core;
-    std::unique_ptr<SApplication> m_app;
-    std::vector<AppCommandId> m_handled;
-    WTunaraTimelineFrm* m_timeline = nullptr;
-    WTunaraBlockFrm* m_blocks = nullptr;
-    WTunaraMovieFrm* m_movie = nullptr;
-};
+bool WTonvaleApp::CreateTimelineWindow(WSequenceDoc& project)
+{
+    m_timeline = new WTunaraTimelineFrm(*m_frame.Client(), m_frame.Router(), m_frame.Actions(), m_core.GetSequenceManagerCore(),
+                                        m_core.GetPrefs());
+    QObject::connect(m_timeline, &QObject::destroyed, &m_guard, [this, made = m_timeline] {
+        if (m_timeline == made)
+            m_timeline = nullptr;
+    });
+    m_timeline->SetVideoWindow(m_movie ? m_movie->GetVideoWindow() : nullptr);
+    project.GetTimelineDocument().SetDialogs(&m_dialogs);
+    project.GetBlockingDocument().SetDialogs(&m_dialogs);
+    if (m_frame.isVisible()) {
+        m_timeline->Place();
+        m_timeline->show();
+    }
+    return true;
+}
+
+void WTonvaleApp::DestroyTimelineWindow()
+{
+    if (m_timeline)
+        m_timeline->Retire();
+    m_timeline = nullptr;
+    UpdateMainTitle();
+}
+
+void WTonvaleApp::SetTimelineEditMode(int32_t mode)
+{
+    if (m_timeline)
+        m_timeline->SetEditMode(mode);
+}
+
+int WTonvaleApp::AskYesNoCancel(const std::string& text)
+{
+    QWidget* owner = m_timeline ? static_cast<QWidget*>(m_timeline) : &m_frame;
+    switch (QMessageBox::question(owner, WSequenceDoc::kQuestionCaption, QString::fromStdString(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return kYes;
+    case QMessageBox::No:
+        return kNo;
+    default:
+        return kCancel;
+    }
+}
+
+bool WTonvaleApp::AskOkCancel(const std::string& text)
+{
+    return QMessageBox::question(&m_frame, kAppTitle, QString::fromStdString(text),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void WTonvaleApp::ShowFailure(const std::string& text)
+{
+    QMessageBox::warning(&m_frame, kAppTitle, QString::fromStdString(text));
+}
+
+SWindowRef WTonvaleApp::DialogOwner()
+{
+    return WWindowRef::Of(&m_frame);
+}
+
+void WTonvaleApp::HideBlocksWindow()
+{
+    if (m_blocks)
+        m_blocks->hide();
+}
+
+void WTonvaleApp::ActivateMovieWindow()
+{
+    if (m_movie && m_movie->isVisible())
+        m_frame.Client()->setActiveSubWindow(m_movie);
+}
+
+void WTonvaleApp::RestoreMovieWindow()
+{
+    if (m_movie)
+        m_movie->RestoreAndActivate();
+}
+
+void WTonvaleApp::RestoreBlocksWindow()
+{
+    if (m_blocks)
+        m_blocks->RestoreAndActivate();
+}
+
+void WTonvaleApp::ActivateTimelineWindow()
+{
+    if (m_timeline)
+        m_timeline->RestoreAndActivate();
+}
+
+void WTonvaleApp::TitleChanged(const std::string& title)
+{
+    if (m_timeline)
+        m_timeline->setWindowTitle(QString::fromStdString(title));
+    UpdateMainTitle();
+}
+
+void WTonvaleApp::RecentFilesChanged()
+{
+    m_frame.Actions().SetRecentFiles(m_app->RecentFiles().GetFiles());
+}
+
+void WTonvaleApp::RunStartupOffers()
+{
+    m_core.RunStartupOffers(WWindowRef::Of(&m_frame));
+}
+
+void WTonvaleApp::HideSplash()
+{
+    if (WSplashWindow* splash = WSplashWindow::Current())
+        splash->Hide();
+}
 
 void WTonvaleApp::UpdateMainTitle()
 {
     // The open project names the main window whichever child is active: the user always sees
     // which project the commands work on.
     QString document;
-    if (WSequenceDoc* project = GetCurrentProject())
+    if (WSequenceDoc* project = Project())
         document = QString::fromStdString(project->GetTitle());
     m_frame.setWindowTitle(document.isEmpty() ? QString(kAppTitle) : QString(kAppTitle) + " - " + document);
 }
 
 bool WTonvaleApp::PlayheadCommandsEnabled()
 {
-    WSequenceDoc* project = GetCurrentProject();
+    WSequenceDoc* project = Project();
     if (!project)
         return false;
     SSequence* sequence = project->GetCurrentDocument().GetSequence();
@@ -237,7 +237,7 @@ bool WTonvaleApp::PlayheadCommandsEnabled()
 void WTonvaleApp::RegisterCommands()
 {
     SCommandRouter& router = m_frame.Router();
-    const auto project = [] { return GetCurrentProject(); };
+    const auto project = [this] { return Project(); };
     Handle(kCommandNewProject, [this] { m_app->NewProject(); });
     Handle(kCommandCloseProject, [this] { m_app->NewProject(); });
     Handle(kCommandOpenProject, [this] { m_app->OpenProject(); });
@@ -290,7 +290,7 @@ void WTonvaleApp::RegisterCommands()
             });
     }
     const auto playheadState = [this](SCommandState& s) { s.enabled = PlayheadCommandsEnabled(); };
-    Handle(kCommandGoToTime, [&router] { router.DocumentCommand(1007); }, playheadState);
+    Handle(kCommandGoToTime, [&router] { router.DocumentCommand(kDocGoToTime); }, playheadState);
     Handle(kCommandGotoStart, [project] {
         if (WSequenceDoc* p = project())
             p->GetCurrentDocument().SetPlayhead(0, false, true);
@@ -299,7 +299,7 @@ void WTonvaleApp::RegisterCommands()
         if (m_timeline && m_timeline->GetController())
             m_timeline->Stop();
         else
-            router.DocumentCommand(1000);
+            router.DocumentCommand(kDocStop);
         if (WSequenceDoc* p = project())
             p->GetCurrentDocument().SetPlayhead(0, false, true);
     });
@@ -318,6 +318,8 @@ void WTonvaleApp::RegisterCommands()
                 child->Arrange();
     });
 }
+
+namespace {
 
 /** The services the process reaches through globals, installed for the run and restored after. */
 struct StProcessServices
@@ -449,8 +451,8 @@ void ConnectApplication(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleC
     windows.MakeApplication();
     windows.RegisterCommands();
     windows.RecentFilesChanged();
-    frame.SetCurrentDocumentHook([]() -> SSequenceDocument* {
-        WSequenceDoc* project = GetCurrentProject();
+    frame.SetCurrentDocumentHook([&windows]() -> SSequenceDocument* {
+        WSequenceDoc* project = windows.Project();
         return project ? &project->GetCurrentDocument() : nullptr;
     });
     frame.SetTickHook([&windows] {
@@ -459,7 +461,7 @@ void ConnectApplication(WTunaraMainFrame& frame, WTonvaleApp& windows, STonvaleC
     });
     frame.SetCloseQuestion([&windows] {
         windows.App().CloseProject();
-        return GetCurrentProject() == nullptr;
+        return windows.Project() == nullptr;
     });
     core.SetStatusSink([&windows](const std::string* text, int percent) {
         if (WTunaraTimelineFrm* timeline = windows.Timeline()) {
@@ -504,9 +506,9 @@ void ShowWindows(WTunaraMainFrame& frame, WTonvaleApp& windows)
     windows.PlaceChildFrames();
 }
 
-/** Steps 16 to 22 (the command line, the update reminder, the libraries of the mounted volumes with
-    the first start's or the installation's requests, the splash asked to go, the project left by an
-    update), then the main loop. The program's exit code. */
+/** Steps 16 to 22 (the command line, the update reminder, the first start's or the installation's
+    requests, the splash asked to go, the project left by an update), then the main loop. The
+    program's exit code. */
 int FinishStartUpAndRun(WTunaraMainFrame& frame, WTonvaleApp& windows, const std::string& commandLineFile,
                         const std::string& projectToOpen, const std::function<void(QMainWindow&)>& onShown)
 {
@@ -548,6 +550,8 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
     ConnectApplication(frame, windows, core);
     const QPointer<WSplashWindow> splash = ShowSplash(core, splashPicture);
     const std::string projectToOpen = InstallLocalUpdates(frame, core);
+    // 14. The libraries of the mounted volumes, before a project of the command line needs them.
+    core.BringLibrariesOnline();
     ShowWindows(frame, windows);
     const WHandOverReceiver handOvers(frame, windows);
     const int result = FinishStartUpAndRun(frame, windows, commandLineFile, projectToOpen, onShown);

@@ -1,75 +1,34 @@
-// The fade options dialog without its window: the fades and the smoothing of one element at a time,
-// stepping to the previous and next element of its sequence. The check boxes and sliders go
-// straight into the element; an element is taken up for editing (its range selected, the
-// element-edit flag set, so a commit does not refit it in its sequence) and its change is committed
-// when the dialog moves on or closes. The flag never outlives the dialog.
+// The fade options dialog as the caller runs it: SBlockPropertiesDlgBase names the element whose
+// fades are edited; SBlockPropertiesDlg adds the window to show it over and DoModal, which runs it
+// through the document's dialogs (SDocumentDialogs::RunBlockPropertiesDlg). The window is
+// timeline/ui/WBlockPropDlg, its rules SBlockPropDlgModel.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "foundation/SCrossPlatformDlg.h"
 
+class SDocumentDialogs;
 class SElementBasic;
 
-class SBlockPropertiesDlg
+class SBlockPropertiesDlgBase
 {
 public:
-    static constexpr int32_t kSliderMaximum = 441000;  // ten seconds
-    static constexpr int32_t kSliderTick = 44100;
+    SElementBasic* element = nullptr;  // the element whose fades are edited (not owned)
+};
 
-    /** Takes the element up for editing. */
-    explicit SBlockPropertiesDlg(SElementBasic* element);
-    /** Commits a pending change and clears the element-edit flag. */
-    ~SBlockPropertiesDlg();
-    SBlockPropertiesDlg(const SBlockPropertiesDlg&) = delete;
-    SBlockPropertiesDlg& operator=(const SBlockPropertiesDlg&) = delete;
-
-    // --- what the window shows -------------------------------------------------------------------------
-    bool GetFadeIn() const { return m_fadeIn; }
-    bool GetFadeOut() const { return m_fadeOut; }
-    bool GetSmooth() const { return m_smooth; }
-    int32_t GetFadeInLength() const;
-    int32_t GetFadeOutLength() const;
-    /** "Fade Options: <name>". */
-    std::string GetCaption() const;
-    /** Why smoothing into the next block may not work, or empty. */
-    std::string GetSmoothingNote() const;
-    /** "%0.1f Seconds" of a sample count. */
-    static std::string FormatSeconds(int32_t samples);
-    bool CanSmooth() const;
-    bool HasPrevious() const;
-    bool HasNext() const;
-    SElementBasic* GetElement() const { return m_element; }
-    bool IsChanged() const { return m_changed; }
-
-    // --- what the user does ------------------------------------------------------------------------------
-    void ClickFadeIn(bool on);
-    /** Off also turns smoothing off. */
-    void ClickFadeOut(bool on);
-    /** On also turns the fade-out on; only with a source. */
-    void ClickSmooth(bool on);
-    void MoveFadeIn(int32_t samples);
-    void MoveFadeOut(int32_t samples);
-    /** Steps to the previous or next element (nothing at either end). */
-    void Previous();
-    void Next();
-    /** Close: commits the element's pending change. */
-    void Close();
-    /** Escape: steps to the previous element while there is one; on the first element it closes
-        (as Close). True when the dialog is to end. */
-    bool Escape();
+class SBlockPropertiesDlg final : public SBlockPropertiesDlgBase, public SCrossPlatformDlg
+{
+public:
+    /** A dialog over `element` that runs through `dialogs` over `parent` (none: the dialogs' own
+        window). */
+    SBlockPropertiesDlg(SDocumentDialogs& dialogs, SElementBasic* target, SWindowRef parent = nullptr) : m_dialogs(dialogs)
+    {
+        element = target;
+        m_parent = parent;
+    }
+    /** Shows the dialog over the parent given (none: the stored one); true when it was closed with
+        Close (the edits are already in the element). Without an element, or without windows, false. */
+    bool DoModal(SWindowRef parent = nullptr) override;
 
 private:
-    /** The check states from the element's flags. */
-    void Load();
-    /** The element's flags from the check states. */
-    void Save();
-    /** Commits the element taken up before when it changed; takes the current one up. */
-    void TakeUp();
-
-    SElementBasic* m_element;            // the element shown (not owned)
-    SElementBasic* m_takenUp = nullptr;  // the element whose change is pending (not owned)
-    bool m_fadeIn = false;
-    bool m_fadeOut = false;
-    bool m_smooth = false;
-    bool m_changed = false;
+    SDocumentDialogs& m_dialogs;
 };

@@ -30,7 +30,7 @@ void SBlocksPanes::ShowSource(SSequence* source)
 void SBlocksPanes::ShowFileInfo(int32_t n)
 {
     SSequence* source = m_files.GetItem(n);
-    if (!m_blocks.SetSequence(source, false))
+    if (!m_blocks.SetSequence(source))
         return;
     m_view.RelayoutBlocks();
     m_view.BlocksTable().ClearSelection();

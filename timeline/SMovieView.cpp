@@ -2,6 +2,7 @@
 
 #include "foundation/SampleTime.h"
 #include "media/SMovieController.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SSequenceDocument.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ int32_t SMovieView::ReleaseVolume(SSequenceDocument* document, int32_t position)
 {
     const int32_t percent = PercentOfPosition(position);
     if (document)
-        document->DoCommand(kCmdMovieVolume, SCommandObject::Value(percent), -1);
+        document->DoCommand(kDocMovieAudioVolume, SCommandObject::Value(percent), -1);
     return percent;
 }
 

@@ -20,8 +20,6 @@ public:
     static constexpr int32_t kBottomHeight = 24;
     static constexpr int32_t kMeterWidth = 14;
     static constexpr int32_t kCaptionHeight = 25;
-    static constexpr int32_t kCmdMovieVolume = 9320;
-    static constexpr int32_t kCmdGoToTime = 1007;
     static constexpr int kErrHybridWindow = 204;     // 'AcMo'
     static constexpr int kErrCannotOpenVideo = 205;  // 'NoVi'
 
@@ -49,7 +47,7 @@ public:
     bool UpdateTime(int32_t t);
     const std::string& GetTimeText() const { return m_timeText; }
 
-    /** The thumb was released at the position: the document gets the movie volume percent (9320);
+    /** The thumb was released at the position: the document gets the movie volume percent (kDocMovieAudioVolume);
         the percent. */
     static int32_t ReleaseVolume(SSequenceDocument* document, int32_t position);
     /** The two level meters (0..255): the levels the media layer reports for the first sound track

@@ -1,6 +1,7 @@
 #include "timeline/SPropertyTabs.h"
 
 #include "foundation/SampleTime.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SQueryStruct.h"
 #include "model/SSeqElementFile.h"
 #include "model/SSeqElementFlex.h"
@@ -173,7 +174,7 @@ void SPropTabFlexblock::SelectMusic()
     SSequenceDocument* document = m_host.GetCurrentDocument();
     if (!document || !m_element)
         return;
-    document->DoCommand(kCmdMusicFinder, SCommandObject::Value(0), -1);
+    document->DoCommand(kDocMusicFinder, SCommandObject::Value(0), -1);
     FillVariations();
 }
 
@@ -359,7 +360,7 @@ void SPropTabBlocking::ChooseFile(int32_t index)
         return;
     }
     m_chosen = m_lastChosen = index;
-    project->GetBlockingDocument().SetSequence(source, false);
+    project->GetBlockingDocument().SetSequence(source);
     m_host.ResetPathFromSequence();
     m_host.RepaintTimeline();
     ShowFileInfo(source);

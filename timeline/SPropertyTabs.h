@@ -18,9 +18,6 @@ class SSeqElementFlex;
 class SSequence;
 class SSequenceBasic;
 
-/** Undoable action kinds of the tabs. */
-enum : int32_t { kUndoBlocksSettings = 19, kUndoRenameBlock = 22, kUndoChangeCrossfade = 23 };
-
 /** The element at the selection's start, when exactly one element lies in the selection; none
     otherwise (also when the selection starts in a gap). */
 SElementBasic* SingleSelectedElement(const SSequenceBasic* sequence);

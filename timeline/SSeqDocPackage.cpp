@@ -62,7 +62,7 @@ bool SSeqDocPackage::SetEditMode(int32_t mode)
         ResetUndoHistory(m_blocking);
     m_mode = mode;
     if (mode == kModeTimeline) {
-        m_blocking.SetSequence(nullptr, false);
+        m_blocking.SetSequence(nullptr);
         m_current = &m_timeline;
     } else if (mode == kModeBlocking) {
         m_current = &m_blocking;

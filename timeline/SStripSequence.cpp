@@ -249,12 +249,12 @@ void SStripSequence::ClickElement(SElementBasic& element, SPoint point, int32_t 
         if (modifiers & kModCtrl)
             ;
         else if (modifiers & kModAlt)
-            document->DoCommand(kCmdFadeOptions, {}, 0);
+            document->DoCommand(kDocFadeOptions, {}, 0);
         else
-            document->DoCommand(kCmdPlaySelection, {}, 0);
+            document->DoCommand(kDocPlaySelection, {}, 0);
     } else if (code == kClickSingle) {
         if (modifiers & kModCtrl)
-            document->DoCommand(kCmdSplit, {}, t);
+            document->DoCommand(kDocStripRazor, {}, t);
         else if (modifiers & kModShift)
             changed = sequence->SelectPosition(t, true, true);
         else if (modifiers & kModAlt)
@@ -280,10 +280,10 @@ void SStripSequence::ClickGap(SPoint point, int32_t code)
         RedrawSelf();
     const int32_t modifiers = GetDispatch() ? GetDispatch()->GetModifiers() : 0;
     if (code == kClickTriple) {
-        document->DoCommand(kCmdSelectAll, {}, -1);
+        document->DoCommand(kDocSelectAll, {}, -1);
     } else if (code == kClickDouble && (modifiers & kModCtrl)) {
         document->SetPlayheadFromPoint(document->GetPreviousSnapPoint(XToTime(point.x)));
-        document->DoCommand(kCmdMusicFinder, {}, -1);
+        document->DoCommand(kDocMusicFinder, {}, -1);
     }
 }
 
@@ -325,17 +325,17 @@ bool SStripSequence::Drag(SPoint point, int32_t code)
             ClearStatus();
             const SCommandObject argument(element);
             if (!left) {
-                document->DoCommand(kCmdMoveEnd, argument, placed - element->GetEnd());
+                document->DoCommand(kDocResizeEdit, argument, placed - element->GetEnd());
                 break;
             }
             const int32_t s = element->first;
             StTimelineUndoGroup group(*document);
             if (s > placed) {
-                document->DoCommand(kCmdMoveStart, argument, placed - s);
-                document->DoCommand(kCmdMoveEnd, argument, s - placed);
+                document->DoCommand(kDocMoveEdit, argument, placed - s);
+                document->DoCommand(kDocResizeEdit, argument, s - placed);
             } else if (s < placed) {
-                document->DoCommand(kCmdMoveEnd, argument, s - placed);
-                document->DoCommand(kCmdMoveStart, argument, placed - s);
+                document->DoCommand(kDocResizeEdit, argument, s - placed);
+                document->DoCommand(kDocMoveEdit, argument, placed - s);
             }
             break;
         }
@@ -394,7 +394,7 @@ void SStripSequence::Drop(SPoint point, uint32_t kind, uint32_t data)
         DropClip(data, t);
     } else if (kind == kDropSource) {
         if (SSequence* source = SourceFromDragValue(data))
-            document->DoCommand(kCmdDropSource, SCommandObject(source), t);
+            document->DoCommand(kDocDropSource, SCommandObject(source), t);
     }
     RedrawSelf();
 }
@@ -406,7 +406,7 @@ void SStripSequence::DropClip(uint32_t data, int32_t t)
     if (!clip || !clip->GetSource())
         return;
     if (clip->GetSource() == GetSequence()) {
-        document->DoCommand(kCmdDropClip, SCommandObject(clip), t);
+        document->DoCommand(kDocDropClip, SCommandObject(clip), t);
         return;
     }
     // Blocks dragged from a source (the Blocks window) are copied, whatever the keys: the drop
@@ -418,7 +418,7 @@ void SStripSequence::DropClip(uint32_t data, int32_t t)
     copy->Select(SRange(copy->GetElement(1)->first, copy->GetLastTime()), false, false);
     SSequenceClip local;
     local.SetSource(copy.get());
-    document->DoCommand(kCmdDropClip, SCommandObject(&local), t);
+    document->DoCommand(kDocDropClip, SCommandObject(&local), t);
 }
 
 // --- SStripWave --------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // the playhead.
 #pragma once
 
+#include "model/SDocumentCommandCodes.h"
 #include "timeline/SStripIndi.h"
 
 #include <cstdint>
@@ -19,20 +20,6 @@ class SSequence;
 constexpr uint32_t kWaveStrip = 16;
 /** Strip flag of the first waveform strip: it draws the first channel. */
 constexpr uint32_t kWaveFirstChannel = 32;
-
-/** Command codes the strip sends. */
-enum : int32_t
-{
-    kCmdSelectAll = 16,
-    kCmdFadeOptions = 1230,
-    kCmdMusicFinder = 1802,
-    kCmdSplit = 9300,
-    kCmdPlaySelection = 9307,
-    kCmdDropSource = 9312,
-    kCmdDropClip = 9313,
-    kCmdMoveStart = 9316,
-    kCmdMoveEnd = 9317,
-};
 
 /** The parts of an element a press can hit. */
 enum : int32_t

@@ -1,6 +1,7 @@
 #include "timeline/STimelineBars.h"
 
 #include "foundation/SBroadcastMessage.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentDialogs.h"
 #include "model/SSequenceDocument.h"
 #include "timeline/SSeqDocPackage.h"
@@ -112,7 +113,7 @@ void SPropertiesBar::ClickStart()
     int32_t t = element->first;
     if (!document->Dialogs().RunGoTo("Adjust the start time of the selected block:", t))
         return;
-    document->DoCommand(kCmdMoveElement, SCommandObject(element), t - element->first);
+    document->DoCommand(kDocMoveEdit, SCommandObject(element), t - element->first);
     ShowSelection(document);
 }
 
@@ -129,7 +130,7 @@ void SPropertiesBar::ClickLength()
         return;
     // The element was refitted at once (an adaptive one may play another variation now): the tab
     // shows it now rather than when the sequence's change message comes round.
-    document->DoCommand(kCmdResizeElement, SCommandObject(element), n - element->GetLength());
+    document->DoCommand(kDocResizeEdit, SCommandObject(element), n - element->GetLength());
     ShowSelection(document);
 }
 

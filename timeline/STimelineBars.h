@@ -19,8 +19,6 @@ class SPropertiesBar : public SMessageListener
 {
 public:
     enum : int32_t { kPageNone = 0, kPageGeneric = 1, kPageFlexblock = 2, kPageFileblock = 3, kPageBlocking = 4 };
-    static constexpr int32_t kCmdMoveElement = 9316;    // a block's start moves by the argument
-    static constexpr int32_t kCmdResizeElement = 9317;  // a block's length changes by the argument
 
     /** `sources`: the sequence manager's sources, for the blocking tab (not owned; may be none). */
     SPropertiesBar(STimelineHost& host, const SArray<SSequence>* sources);
@@ -40,10 +38,10 @@ public:
     int32_t GetLength() const { return m_length; }
     bool IsStartClickable() const { return m_startClickable; }
     bool IsLengthClickable() const { return m_lengthClickable; }
-    /** A click on the start field: the go-to dialog; OK with a new time moves the block (9316).
+    /** A click on the start field: the go-to dialog; OK with a new time moves the block (kDocMoveEdit).
         The page and the fields then show the selection again. */
     void ClickStart();
-    /** A click on the length field: the go-to dialog; OK with a new length resizes it (9317), and
+    /** A click on the length field: the go-to dialog; OK with a new length resizes it (kDocResizeEdit), and
         the page (an adaptive block's variations among them) and the fields show it at once. */
     void ClickLength();
 

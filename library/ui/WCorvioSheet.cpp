@@ -85,10 +85,10 @@ protected:
         connect(list, &QListWidget::itemSelectionChanged, m_missing, &QLabel::hide);
     }
     /** Next's answer: when refused, the page says what is missing. */
-    bool NextAnswer(bool taken, SAssistantDlg::Page page, const QListWidget* list)
+    bool NextAnswer(bool taken, SCorvioSheetModel::Page page, const QListWidget* list)
     {
         if (m_missing) {
-            m_missing->setText(ToQText(SAssistantDlg::MissingChoiceText(page, list->count() == 0)));
+            m_missing->setText(ToQText(SCorvioSheetModel::MissingChoiceText(page, list->count() == 0)));
             m_missing->setVisible(!taken);
         }
         return taken;
@@ -170,7 +170,7 @@ public:
     }
     bool validatePage() override
     {
-        return NextAnswer(m_wizard.Model().StyleNext(SelectedRow(m_form.styleList)), SAssistantDlg::kStyle,
+        return NextAnswer(m_wizard.Model().StyleNext(SelectedRow(m_form.styleList)), SCorvioSheetModel::kStyle,
                           m_form.styleList);
     }
     void Show()
@@ -202,7 +202,7 @@ public:
     }
     bool validatePage() override
     {
-        return NextAnswer(m_wizard.Model().KeywordNext(SelectedRow(m_form.keywordList)), SAssistantDlg::kKeyword,
+        return NextAnswer(m_wizard.Model().KeywordNext(SelectedRow(m_form.keywordList)), SCorvioSheetModel::kKeyword,
                           m_form.keywordList);
     }
     void Show() { FillList(m_form.keywordList, m_wizard.Model().GetKeywordRows(), m_wizard.Model().GetKeywordSelection()); }
@@ -241,7 +241,7 @@ public:
     void cleanupPage() override { m_wizard.Preview().Hide(); }  // Back
     bool validatePage() override
     {
-        if (!NextAnswer(m_wizard.Model().CueNext(SelectedRow(m_form.cueList)), SAssistantDlg::kCue, m_form.cueList))
+        if (!NextAnswer(m_wizard.Model().CueNext(SelectedRow(m_form.cueList)), SCorvioSheetModel::kCue, m_form.cueList))
             return false;
         m_wizard.Preview().Stop();
         return true;
@@ -282,7 +282,7 @@ private:
             m_wizard.Preview().Hide();
             return;
         }
-        const SAssistantDlg::SCueDetails details = m_wizard.Model().ShowCue(row);
+        const SCorvioSheetModel::SCueDetails details = m_wizard.Model().ShowCue(row);
         m_form.libraryName->setText(ToQText(details.libraryName));
         QString html = ToQText(details.description).toHtmlEscaped();
         if (!details.notes.empty())
@@ -336,7 +336,7 @@ public:
     }
     void Update()
     {
-        SAssistantDlg& model = m_wizard.Model();
+        SCorvioSheetModel& model = m_wizard.Model();
         m_form.nameText->setText(ToQText(model.GetCueName()));
         m_form.styleText->setText(ToQText(model.GetStyleLabel()));
         m_form.keywordText->setText(ToQText(model.GetKeywordLabel()));
@@ -360,20 +360,20 @@ private:
 WCorvioSheet::WCorvioSheet(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicFinderTarget* target, QWidget* parent)
     : QWizard(parent)
 {
-    m_model = std::make_unique<SAssistantDlg>(catalogue, prefs,
+    m_model = std::make_unique<SCorvioSheetModel>(catalogue, prefs,
                                               [&catalogue](const SLibraryInfo& library) { return catalogue.IsLibraryOnline(library); });
     m_model->SetTarget(target);
     setWindowTitle(tr("Assistant"));
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnStartPage);
     setOption(QWizard::HaveHelpButton, false);
-    setPage(SAssistantDlg::kWelcome, new WCorvioWelcomePage(*this, this));
-    setPage(SAssistantDlg::kScope, new WCorvioScopePage(*this, this));
-    setPage(SAssistantDlg::kStyle, new WCorvioStylePage(*this, this));
-    setPage(SAssistantDlg::kKeyword, new WCorvioKeywordPage(*this, this));
+    setPage(SCorvioSheetModel::kWelcome, new WCorvioWelcomePage(*this, this));
+    setPage(SCorvioSheetModel::kScope, new WCorvioScopePage(*this, this));
+    setPage(SCorvioSheetModel::kStyle, new WCorvioStylePage(*this, this));
+    setPage(SCorvioSheetModel::kKeyword, new WCorvioKeywordPage(*this, this));
     auto* cuePage = new WCorvioCuePage(*this, this);
-    setPage(SAssistantDlg::kCue, cuePage);
-    setPage(SAssistantDlg::kSummary, new WCorvioSummaryPage(*this, this));
+    setPage(SCorvioSheetModel::kCue, cuePage);
+    setPage(SCorvioSheetModel::kSummary, new WCorvioSummaryPage(*this, this));
     m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), cuePage->Player(), WWindowRef::Of(this));
     cuePage->Player()->SetPreview(m_preview.get());
     resize(620, 460);
@@ -381,7 +381,7 @@ WCorvioSheet::WCorvioSheet(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicF
 
 WCorvioSheet::~WCorvioSheet()
 {
-    if (auto* cuePage = dynamic_cast<WCorvioCuePage*>(page(SAssistantDlg::kCue)))
+    if (auto* cuePage = dynamic_cast<WCorvioCuePage*>(page(SCorvioSheetModel::kCue)))
         cuePage->Player()->SetPreview(nullptr);
     m_preview.reset();
 }
@@ -389,12 +389,12 @@ WCorvioSheet::~WCorvioSheet()
 bool WCorvioSheet::HandleLibrariesChanged()
 {
     m_model->OnLibrariesChanged();
-    if (auto* style = dynamic_cast<WCorvioStylePage*>(page(SAssistantDlg::kStyle)))
+    if (auto* style = dynamic_cast<WCorvioStylePage*>(page(SCorvioSheetModel::kStyle)))
         style->Show();
-    if (auto* keyword = dynamic_cast<WCorvioKeywordPage*>(page(SAssistantDlg::kKeyword)))
+    if (auto* keyword = dynamic_cast<WCorvioKeywordPage*>(page(SCorvioSheetModel::kKeyword)))
         keyword->Show();
-    auto* cues = dynamic_cast<WCorvioCuePage*>(page(SAssistantDlg::kCue));
-    if (cues && currentId() == SAssistantDlg::kCue)
+    auto* cues = dynamic_cast<WCorvioCuePage*>(page(SCorvioSheetModel::kCue));
+    if (cues && currentId() == SCorvioSheetModel::kCue)
         cues->Show();  // shows (and previews) the selected cue again
     return true;
 }

@@ -1,12 +1,12 @@
 // The search wizard's window: a QWizard of six pages from forms (welcome, type, style, keyword,
-// selection with its preview, summary) over the rules of library/SAssistantDlg. Each page paints
+// selection with its preview, summary) over the rules of library/SCorvioSheetModel. Each page paints
 // the rounded side panel with the side picture; the lists' double click presses Next; on the
 // selection page Space, Left and Right start and stop the preview; the summary's start and length
 // are time edits. While it is open the wizard hears 10012 and fills its lists again.
 #pragma once
 
 #include "foundation/SMessageListener.h"
-#include "library/SAssistantDlg.h"
+#include "library/SCorvioSheetModel.h"
 
 #include <QWizard>
 
@@ -26,13 +26,13 @@ public:
     WCorvioSheet(SLibraryManager& catalogue, SPrefsApp& prefs, SMusicFinderTarget* target, QWidget* parent = nullptr);
     ~WCorvioSheet() override;
 
-    SAssistantDlg& Model() { return *m_model; }
+    SCorvioSheetModel& Model() { return *m_model; }
     SCuePreview& Preview() { return *m_preview; }
 
     bool HandleLibrariesChanged() override;
 
 private:
-    std::unique_ptr<SAssistantDlg> m_model;
+    std::unique_ptr<SCorvioSheetModel> m_model;
     std::unique_ptr<SCuePreview> m_preview;
 };
 

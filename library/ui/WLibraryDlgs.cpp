@@ -30,7 +30,7 @@ QString AppTitle()
     return title.isEmpty() ? QStringLiteral("Tunara Pro") : title;
 }
 
-QWidget* ParentOf(QWidget* parent, const SLibraryDlgBase& params)
+QWidget* ParentOf(QWidget* parent, const SCrossPlatformDlg& params)
 {
     return parent ? parent : WWindowRef::Widget(params.m_parent);
 }

@@ -1,18 +1,14 @@
-// The library properties sheet: one "General" page with the library's name, description, counts and
-// cues, the buttons that copy the selected cues to disk or remove their copies, and the preview of
-// the clicked cue (Space plays and stops it, a double click plays it, Left and Right copy or remove).
-// One OK button closes it. Its rules are library/SLibraryProperties.
-// The page, WPRFLibraryPropertiesPage, is the form's tab generalPage.
+// The library properties sheet: one page, WPRFLibraryPropertiesPage, titled "General", and one OK
+// button that closes it.
 #pragma once
-
-#include "library/SLibraryProperties.h"
 
 #include <QDialog>
 
 #include <memory>
 
-class SCuePreview;
+class SLibraryInfo;
 class SLibraryManager;
+class WPRFLibraryPropertiesPage;
 namespace Ui {
 class WPRFLibraryPropertiesSheet;
 }
@@ -23,22 +19,12 @@ class WPRFLibraryPropertiesSheet : public QDialog
 public:
     /** The sheet of the library (a copy), titled `title`. */
     WPRFLibraryPropertiesSheet(SLibraryManager& manager, const SLibraryInfo& library, const QString& title,
-                            QWidget* parent = nullptr);
+                               QWidget* parent = nullptr);
     ~WPRFLibraryPropertiesSheet() override;
 
-    SLibraryPropertiesPage& Model() { return *m_model; }
-    SCuePreview& Preview() { return *m_preview; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    WPRFLibraryPropertiesPage& Page() { return *m_page; }
 
 private:
-    /** The rows and lines again from the model (the rows anew when their number changed). */
-    void ShowRows();
-    void ShowSelection();
-
     std::unique_ptr<Ui::WPRFLibraryPropertiesSheet> m_form;
-    std::unique_ptr<SCuePreview> m_preview;
-    std::unique_ptr<SLibraryPropertiesPage> m_model;
-    bool m_showing = false;
+    WPRFLibraryPropertiesPage* m_page = nullptr;  // owned by the tabs
 };

@@ -11,6 +11,9 @@
 #include <string>
 
 constexpr uint32_t kMovieExportShowDialog = 2;       // the exporter's own settings and file dialog
+constexpr uint32_t kMovieExportOnly = 4;             // the exporter writes the file (no movie file)
+constexpr uint32_t kMovieExportPathValid = 8;        // the path given names the file to write
+constexpr uint32_t kMovieExportReplaceFile = 0x80000000;  // a file of that name is replaced
 constexpr int kMovieProgressOpExport = 7;            // progress operation code of an export
 constexpr int kMovieExportCancelledErr = -2019;      // the user cancelled the exporter's dialog
 constexpr size_t kSoundHandleHeaderSize = 84;

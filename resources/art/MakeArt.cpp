@@ -2,6 +2,7 @@
 // ("223.png"). Run by hand after changing a drawing (target tunara_make_art, argument: the folder
 // to write); the files it wrote are kept in resources/art and built into the program.
 #include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -185,6 +186,39 @@ QImage AppIcon()
     return image;
 }
 
+/** A file type's icon: a page with a folded corner, a band of the type's colour and its mark. */
+QImage FileTypeIcon(QColor band, const char* mark, bool emblem)
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath page;
+    page.moveTo(10, 3);
+    page.lineTo(42, 3);
+    page.lineTo(54, 15);
+    page.lineTo(54, 61);
+    page.lineTo(10, 61);
+    page.closeSubpath();
+    p.setPen(QPen(QColor(90, 90, 96), 1.5));
+    p.setBrush(QColor(250, 250, 246));
+    p.drawPath(page);
+    p.setBrush(QColor(214, 214, 208));
+    p.drawPolygon(QPolygonF({QPointF(42, 3), QPointF(42, 15), QPointF(54, 15)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(band);
+    p.drawRect(QRectF(11, 42, 42, 15));
+    if (emblem)
+        DrawEmblem(p, QRectF(17, 12, 30, 30));
+    QFont font;
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(11, 42, 42, 15), Qt::AlignCenter, QString::fromLatin1(mark));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,6 +229,14 @@ int main(int argc, char** argv)
         {223, Splash()},          {442, About()},          {445, ToolBarBackground()}, {195, ToolBarEnd()},
         {301, ToolStrip(0)},      {354, ToolStrip(1)},     {429, ToolStrip(2)},        {394, Arrow(false)},
         {395, Arrow(true)},       {1136, AppIcon()},
+        // The file types' icons: projects, sound files, library enablers, encodings, catalogues
+        // and update packages.
+        {438, FileTypeIcon(QColor(214, 96, 24), "SEQ", true)},
+        {358, FileTypeIcon(QColor(40, 110, 60), "OVS", true)},
+        {356, FileTypeIcon(QColor(40, 78, 140), "OVI", false)},
+        {201, FileTypeIcon(QColor(110, 60, 130), "BLX", false)},
+        {360, FileTypeIcon(QColor(90, 90, 96), "TXL", false)},
+        {470, FileTypeIcon(QColor(16, 32, 72), "TVUP", false)},
     };
     for (const auto& picture : pictures) {
         const QString path = folder + "/" + QString::number(picture.id) + ".png";

@@ -39,8 +39,10 @@ void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLi
         SFinderDocumentTarget target(sources, &document);
         return RunMusicFinderDialog(library.GetLibraryManager(), &target, cue, pick, !pick, parent);
     };
-    dialogs.searchWizard = [parent, &library, &sources](SSequenceDocument& document, SCueInfo& cue) {
-        SFinderDocumentTarget target(sources, &document);
-        return RunSearchWizardDialog(library.GetLibraryManager(), &target, cue, parent);
+    dialogs.searchWizard = [parent, &library, &sources](SAssistantDlg& dialog) {
+        SFinderDocumentTarget target(sources, dialog.document);
+        SCueInfo cue;
+        return RunSearchWizardDialog(library.GetLibraryManager(), &target, cue,
+                                     dialog.m_parent ? WWindowRef::Widget(dialog.m_parent) : parent);
     };
 }

@@ -3,6 +3,7 @@
 // while it executes a command (one line each in RegisterDocumentDialogs).
 #pragma once
 
+#include "model/SAssistantDlg.h"
 #include "model/SDocumentDialogs.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ class WDocumentDialogs : public SDocumentDialogs
 public:
     std::function<bool(const std::string&, int32_t&)> goTo;
     std::function<bool(SSequenceDocument&, SElementBasic&)> blockProperties;
-    std::function<bool(SSequenceDocument&, SCueInfo&)> searchWizard;
+    std::function<bool(SAssistantDlg&)> searchWizard;
     std::function<bool(SSequenceDocument&, SCueInfo&, bool)> musicFinder;
     std::function<int()> askReplaceMovie;
 
@@ -29,10 +30,7 @@ public:
     {
         return blockProperties && blockProperties(document, element);
     }
-    bool RunSearchWizard(SSequenceDocument& document, SCueInfo& cue) override
-    {
-        return searchWizard && searchWizard(document, cue);
-    }
+    bool RunSearchWizard(SAssistantDlg& dialog) override { return searchWizard && searchWizard(dialog); }
     bool RunMusicFinder(SSequenceDocument& document, SCueInfo& cue, bool pickForPlaceholder) override
     {
         return musicFinder && musicFinder(document, cue, pickForPlaceholder);

@@ -7,7 +7,7 @@
 // dialog, the project saved, the program quit and started again, and the project reopened from the
 // recent-file list with the same elements. The main window is grabbed after every step into the
 // build folder (the pictures are kept to look at, never compared).
-#include "shell/WTonvaleApp.h"
+#include "DrivenRun.h"
 
 #include "FileDialogAnswer.h"
 #include "fakes/PictureChecks.h"
@@ -287,10 +287,8 @@ std::string ReadText(const std::string& path)
     movie and its elements written to the report. */
 void RunSecondStart(const std::string& report, Grabs& grabs)
 {
-    char arg0[] = "tunara-pro";
-    char* argv[] = {arg0, nullptr};
     std::string found;
-    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+    const int code = RunTunaraAppDriven([&](QMainWindow& frame) {
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
         ChooseFromMenu(frame, "File", kCommandRecentFile);
@@ -324,15 +322,13 @@ TEST(DemoSoundtrackSessionTest, FindFitAttachPlayExportSaveQuitAndReopen)
     const std::string wave = (fs::path(files.Path()) / "Soundtrack.wav").string();
     const std::string movie = (fs::path(files.Path()) / "With Music.mov").string();
     const std::string project = (fs::path(files.Path()) / "First Soundtrack.seq").string();
-    char arg0[] = "tunara-pro";
-    char* argv[] = {arg0, nullptr};
     Grabs grabs;
 
     int foundRows = -1;
     std::vector<ElementSeen> saved;
     bool played = false;
     bool stopped = false;
-    const int firstRun = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+    const int firstRun = RunTunaraAppDriven([&](QMainWindow& frame) {
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
         grabs.Take(frame, "started");

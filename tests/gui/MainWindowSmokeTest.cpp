@@ -1,5 +1,5 @@
 // The whole program starts offscreen, shows its main window, and closes cleanly with exit code 0.
-#include "shell/WTonvaleApp.h"
+#include "DrivenRun.h"
 
 #include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
@@ -31,9 +31,7 @@ int RunOnTemporaryRoot(const std::function<void(QMainWindow&)>& drive)
 {
     TempRoot root;
     MarkInstallationStarted();
-    char arg0[] = "tunara-pro";
-    char* argv[] = {arg0, nullptr};
-    return RunTunaraApp(1, argv, drive);
+    return RunTunaraAppDriven(drive);
 }
 
 } // namespace

@@ -2,13 +2,14 @@
 // program places them, a new project, a sound file imported through the open dialog and laid into
 // the soundtrack, playing and stopping with the space key, Save As through the save dialog, closing,
 // and reopening the project from the recent-file list.
-#include "shell/WTonvaleApp.h"
+#include "DrivenRun.h"
 
 #include "FileDialogAnswer.h"
 #include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
 #include "foundation/SInstanceHandOver.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SSequence.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
@@ -77,8 +78,6 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
     })));
     const std::string project = (std::filesystem::path(files.Path()) / "Session.seq").string();
     const std::string picture = (std::filesystem::path(files.Path()) / "main-window.png").string();
-    char arg0[] = "tunara-pro";
-    char* argv[] = {arg0, nullptr};
     bool played = false;
     bool stopped = false;
     bool toolBarPlayed = false;
@@ -88,7 +87,7 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
     bool reopened = false;
     int32_t elementsAfterReopen = -1;
 
-    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+    const int code = RunTunaraAppDriven([&](QMainWindow& frame) {
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
         auto* client = frame.findChild<QMdiArea*>("MdiClient");
@@ -124,7 +123,7 @@ TEST(ProgramSessionTest, NewImportPlaySaveCloseAndReopenFromTheRecentList)
         SSequence* source = GetCoreAs<SSequenceManagerCore>()->GetSequenceManager().FindSourceByFile(SFileSpec(sound));
         ASSERT_NE(source, nullptr);
         SSequenceDocument& timeline = doc->GetTimelineDocument();
-        ASSERT_TRUE(timeline.DoCommand(9312, SCommandObject(source), 0));
+        ASSERT_TRUE(timeline.DoCommand(kDocDropSource, SCommandObject(source), 0));
         ASSERT_EQ(timeline.GetSequence()->CountElements(), 1);
         // The soundtrack's movie takes the new element on a later tick of the main window.
         ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.GetDocumentMovie().GetDuration() > 0; }, 5000));
@@ -217,14 +216,12 @@ TEST(ProgramSessionTest, ASecondStartsFileOpensHereAndClosingAsksTheSaveQuestion
     const std::string sound = files.Write("Handed.wav", movietest::Wave(44100, 2, movietest::Pcm16(44100, [](int64_t f, int) {
         return int16_t(f % 300);
     })));
-    char arg0[] = "tunara-pro";
-    char* argv[] = {arg0, nullptr};
     std::thread second;
     int handOver = 1;
     bool opened = false;
     bool keptAfterCancel = false;
     bool timelineClosedTheProject = false;
-    const int code = RunTunaraApp(1, argv, [&](QMainWindow& frame) {
+    const int code = RunTunaraAppDriven([&](QMainWindow& frame) {
         second = std::thread([&] { handOver = HandOverToRunningInstance(sound); });
         opened = QTest::qWaitFor([&] {
             return GetCoreAs<SSequenceManagerCore>()->GetSequenceManager().FindSourceByFile(SFileSpec(sound)) != nullptr;

@@ -3,11 +3,14 @@
 // fill, apply and refusals.
 #include "LibraryManagerFixture.h"
 
+#include "fakes/FakeWindow.h"
+#include "fakes/TestCore.h"
 #include "foundation/SStringDatabase.h"
 #include "library/SCuePreviewBase.h"
 #include "library/SFoldersPage.h"
 #include "library/SLibrariesPage.h"
 #include "library/SLibraryDialogRules.h"
+#include "library/SLibraryDialogs.h"
 #include "library/SLibraryProperties.h"
 
 using namespace library_test;
@@ -104,6 +107,49 @@ TEST_F(LibraryPagesTest, DialogResultsFollowWhatTheUserLeft)
     EXPECT_TRUE(FinishLicenseAgreement(terms, false));
     EXPECT_FALSE(ShowsAccept(terms));
     EXPECT_EQ(LicenseCloseButtonText(terms), "Close");
+}
+
+TEST(LibraryDialogsTest, EachDialogRunsThroughTheProgramsDialogsOverTheGivenOrItsOwnParent)
+{
+    // Records which dialog ran over which window, and answers OK to all.
+    struct RecordingDialogs final : TestCore, SLibraryDialogs
+    {
+        RecordingDialogs() { Provide<SLibraryDialogs>(*this); }
+        std::vector<std::pair<std::string, SWindowRef>> ran;
+        bool Record(const char* name, const SCrossPlatformDlg& dialog)
+        {
+            ran.emplace_back(name, dialog.m_parent);
+            return true;
+        }
+        bool RunRequestMedia(SRequestMediaDlgBase& d) override { return Record("media", d); }
+        bool RunLibraryCopyCD(SLibraryCopyCDDlgBase& d) override { return Record("copy", d); }
+        bool RunLibraryRemove(SLibraryRemoveDlgBase& d) override { return Record("remove", d); }
+        bool RunLibraryFormat(SLibraryFormatDlgBase& d) override { return Record("format", d); }
+        bool RunLicenseAgreement(SLicenseAgreementDlgBase& d) override { return Record("terms", d); }
+        std::unique_ptr<SProgressBoxBase> MakeProgressBox(SWindowRef, bool) override { return nullptr; }
+    };
+    FakeWindow own;
+    FakeWindow given;
+    SRequestMediaDlg media;
+    SLibraryCopyCDDlg copy;
+    SLibraryRemoveDlg remove;
+    SLibraryFormatDlg format;
+    SLicenseAgreementDlg terms;
+    SCrossPlatformDlg* const dialogs[] = {&media, &copy, &remove, &format, &terms};
+    // Without the program's windows every dialog is cancelled.
+    for (SCrossPlatformDlg* dialog : dialogs)
+        EXPECT_FALSE(dialog->DoModal());
+    RecordingDialogs program;
+    for (SCrossPlatformDlg* dialog : dialogs) {
+        dialog->m_parent = own.Ref();
+        EXPECT_TRUE(dialog->DoModal());
+        EXPECT_TRUE(dialog->DoModal(given.Ref()));
+    }
+    const std::vector<std::pair<std::string, SWindowRef>> expected = {
+        {"media", own.Ref()},  {"media", given.Ref()},  {"copy", own.Ref()},   {"copy", given.Ref()},
+        {"remove", own.Ref()}, {"remove", given.Ref()}, {"format", own.Ref()}, {"format", given.Ref()},
+        {"terms", own.Ref()},  {"terms", given.Ref()}};
+    EXPECT_EQ(program.ran, expected);
 }
 
 // --- the Libraries page ----------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 
 #include "foundation/SPrefsCore.h"
 #include "library/SLibraryFormats.h"
-#include "library/SAssistantDlg.h"
+#include "library/SCorvioSheetModel.h"
 #include "WizardTarget.h"
 
 #include <functional>
@@ -36,7 +36,7 @@ class SearchWizardTest : public CatalogueTest
 {
 protected:
     /** Walks to the selection page: music in scope 4, the style and keyword of those labels. */
-    void WalkToCues(SAssistantDlg& wizard, const std::string& style, const std::string& keyword)
+    void WalkToCues(SCorvioSheetModel& wizard, const std::string& style, const std::string& keyword)
     {
         wizard.ScopeNext(false, false);
         wizard.ActivateStylePage();
@@ -64,7 +64,7 @@ TEST_F(SearchWizardTest, TheCatalogueSearchSettingsAreTheWizardsOnlyForItsRun)
     db->SetQueryType(3);
     db->SetBrowseMode(12);
     {
-        SAssistantDlg wizard(*db, prefs);
+        SCorvioSheetModel wizard(*db, prefs);
         EXPECT_EQ(db->GetQueryScope(), 4);
         EXPECT_EQ(db->GetQueryType(), 1);
         EXPECT_EQ(db->GetBrowseMode(), 4);
@@ -79,14 +79,14 @@ TEST_F(SearchWizardTest, TheCatalogueSearchSettingsAreTheWizardsOnlyForItsRun)
     // The type page's choices stay in the preferences for the next run.
     EXPECT_TRUE(prefs.ApB1);
     EXPECT_TRUE(prefs.ApB2);
-    SAssistantDlg next(*db, prefs);
+    SCorvioSheetModel next(*db, prefs);
     EXPECT_TRUE(next.GetEffectsChosen());
     EXPECT_TRUE(next.GetSearchAllChosen());
 }
 
 TEST_F(SearchWizardTest, StylesAreFilledAgainOnlyWhenTheTypeOrScopeChanged)
 {
-    SAssistantDlg wizard(*db, prefs);
+    SCorvioSheetModel wizard(*db, prefs);
     wizard.ScopeNext(false, false);
     EXPECT_TRUE(wizard.ActivateStylePage());
     EXPECT_EQ(Join(Labels(wizard.GetStyles())), "Action, Ambient");
@@ -106,7 +106,7 @@ TEST_F(SearchWizardTest, StylesAreFilledAgainOnlyWhenTheTypeOrScopeChanged)
 
 TEST_F(SearchWizardTest, KeywordPreselection)
 {
-    SAssistantDlg wizard(*db, prefs);
+    SCorvioSheetModel wizard(*db, prefs);
     // A style with exactly one keyword: the "All" row with the count 1.
     wizard.ScopeNext(true, false);
     wizard.ActivateStylePage();
@@ -144,7 +144,7 @@ TEST_F(SearchWizardTest, CuesSortedWithoutCaseAndTheEarlierCueSelectedAgain)
       <Cue UID="2" name="Alpha" type="Music"><Format name="44k" location="CD"/><Style>S</Style><Keywords><Keyword>K</Keyword><Keyword>J</Keyword></Keywords></Cue>
       <Cue UID="3" name="Gamma" type="Music"><Format name="44k" location="CD"/><Style>S</Style><Keywords><Keyword>J</Keyword></Keywords></Cue>
     </Library></Libraries>)");
-    SAssistantDlg wizard(*db, prefs);
+    SCorvioSheetModel wizard(*db, prefs);
     WalkToCues(wizard, "S", "All - 2 Keyword(s)");
     EXPECT_EQ(Join(Names(wizard.GetCues())), "Alpha, beta, Gamma");
     EXPECT_EQ(wizard.GetCueSelection(), 0);
@@ -167,10 +167,10 @@ TEST_F(SearchWizardTest, CuesSortedWithoutCaseAndTheEarlierCueSelectedAgain)
 TEST_F(SearchWizardTest, ShownCueDetailsAndAMissingLocalFileLocatedOnItsDisc)
 {
     bool online = true;
-    SAssistantDlg wizard(*db, prefs, [&](const SLibraryInfo&) { return online; });
+    SCorvioSheetModel wizard(*db, prefs, [&](const SLibraryInfo&) { return online; });
     WalkToCues(wizard, "Ambient", "Calm");
     ASSERT_EQ(Join(Names(wizard.GetCues())), "Dawn, Drift");
-    const SAssistantDlg::SCueDetails dawn = wizard.ShowCue(0);
+    const SCorvioSheetModel::SCueDetails dawn = wizard.ShowCue(0);
     EXPECT_EQ(dawn.libraryName, "Alpha");
     EXPECT_EQ(dawn.notes, "use for the intro");
     EXPECT_EQ(dawn.description, "Soft piano at first light");
@@ -204,7 +204,7 @@ TEST_F(SearchWizardTest, FinishWithAndWithoutDocument)
         target = RecordingWizardTarget();
         target.document = c.document;
         target.opens = c.opens;
-        SAssistantDlg wizard(*db, prefs);
+        SCorvioSheetModel wizard(*db, prefs);
         wizard.SetTarget(&target);
         WalkToCues(wizard, "Action", "Fast");
         ASSERT_TRUE(wizard.CueNext(0));
@@ -221,7 +221,7 @@ TEST_F(SearchWizardTest, FinishWithAndWithoutDocument)
 
 TEST_F(SearchWizardTest, FinishWithACueThatIsNotPlayableStays)
 {
-    SAssistantDlg wizard(*db, prefs);
+    SCorvioSheetModel wizard(*db, prefs);
     wizard.SetTarget(&target);
     WalkToCues(wizard, "Action", "Fast");
     ASSERT_TRUE(wizard.CueNext(0));
@@ -235,7 +235,7 @@ TEST_F(SearchWizardTest, FinishWithACueThatIsNotPlayableStays)
 
 TEST_F(SearchWizardTest, LibrariesChangedFillsTheListsAgain)
 {
-    SAssistantDlg wizard(*db, prefs);
+    SCorvioSheetModel wizard(*db, prefs);
     WalkToCues(wizard, "Ambient", "Dark");
     EXPECT_EQ(Join(Names(wizard.GetCues())), "Echo");
     Cue("Alpha", "Dawn").SetKeywords({"Calm", "Dark"});

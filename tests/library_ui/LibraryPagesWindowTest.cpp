@@ -11,12 +11,14 @@
 #include "library/SLibraryFormats.h"
 #include "library/ui/WPRFFoldersPage.h"
 #include "library/ui/WPRFLibrariesPage.h"
+#include "library/ui/WPRFLibraryPropertiesPage.h"
 #include "library/ui/WPRFLibraryPropertiesSheet.h"
 
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace finder_test;
@@ -96,6 +98,10 @@ TEST_F(LibraryPagesWindowTest, PropertiesSheetCopiesRemovesAndFollowsADiscArrivi
     WPRFLibraryPropertiesSheet sheet(*manager, *Library("B1"), "Beta Properties");
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTabWidget* tabs = Child<QTabWidget>(sheet, "tabs");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->widget(0), &sheet.Page());
+    EXPECT_EQ(tabs->tabText(0), "General");
     QTreeWidget* list = Child<QTreeWidget>(sheet, "cueList");
     QLabel* count = Child<QLabel>(sheet, "countLine");
     EXPECT_EQ(Rows(list), (QStringList{"Drift", "Echo"}));
@@ -130,7 +136,7 @@ TEST_F(LibraryPagesWindowTest, PropertiesSheetCopiesRemovesAndFollowsADiscArrivi
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_FALSE(Child<QPushButton>(sheet, "copyButton")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(sheet, "removeButton")->isEnabled());
-    EXPECT_EQ(sheet.Preview().GetState(), SCuePreview::State::Hidden);
+    EXPECT_EQ(sheet.Page().Preview().GetState(), SCuePreview::State::Hidden);
 }
 
 TEST_F(LibraryPagesWindowTest, FoldersPageAddsRemovesAndAppliesWhenLeft)

@@ -57,17 +57,17 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     WCorvioSheet wizard(*manager, prefs, &target);
     wizard.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
-    EXPECT_EQ(wizard.currentId(), SAssistantDlg::kWelcome);
+    EXPECT_EQ(wizard.currentId(), SCorvioSheetModel::kWelcome);
     EXPECT_FALSE(wizard.button(QWizard::BackButton)->isVisible());
     Grab(wizard, "wizard-1-welcome");
     Next(wizard);
 
-    ASSERT_EQ(wizard.currentId(), SAssistantDlg::kScope);
+    ASSERT_EQ(wizard.currentId(), SCorvioSheetModel::kScope);
     EXPECT_TRUE(Child<QRadioButton>(wizard, "musicRadio")->isChecked());
     Grab(wizard, "wizard-2-type");
     Next(wizard);
 
-    ASSERT_EQ(wizard.currentId(), SAssistantDlg::kStyle);
+    ASSERT_EQ(wizard.currentId(), SCorvioSheetModel::kStyle);
     QListWidget* styles = Child<QListWidget>(wizard, "styleList");
     EXPECT_EQ(Rows(styles), (QStringList{"Action", "Ambient", "Rock"}));
     EXPECT_EQ(styles->selectedItems().size(), 1) << "the first style is offered: Next goes on at once";
@@ -76,13 +76,13 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     Grab(wizard, "wizard-3-style");
     Next(wizard);
 
-    ASSERT_EQ(wizard.currentId(), SAssistantDlg::kKeyword);
+    ASSERT_EQ(wizard.currentId(), SCorvioSheetModel::kKeyword);
     QListWidget* keywords = Child<QListWidget>(wizard, "keywordList");
     EXPECT_EQ(Rows(keywords), (QStringList{"All - 3 Keyword(s)", "Calm", "Morning", "Rain"}));
     EXPECT_TRUE(keywords->selectedItems().isEmpty());
     Next(wizard);  // nothing chosen: the page stays and says what is missing
-    EXPECT_EQ(wizard.currentId(), SAssistantDlg::kKeyword);
-    auto* missing = wizard.page(SAssistantDlg::kKeyword)->findChild<QLabel*>("missingText");
+    EXPECT_EQ(wizard.currentId(), SCorvioSheetModel::kKeyword);
+    auto* missing = wizard.page(SCorvioSheetModel::kKeyword)->findChild<QLabel*>("missingText");
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->isVisible());
     EXPECT_EQ(missing->text(), "Choose a keyword in the list (or All), then press Next.");
@@ -93,7 +93,7 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     const QList<QListWidgetItem*> calm = keywords->findItems("Calm", Qt::MatchExactly);
     QTest::mouseDClick(keywords->viewport(), Qt::LeftButton, {}, keywords->visualItemRect(calm.front()).center());
 
-    ASSERT_EQ(wizard.currentId(), SAssistantDlg::kCue);
+    ASSERT_EQ(wizard.currentId(), SCorvioSheetModel::kCue);
     QListWidget* cues = Child<QListWidget>(wizard, "cueList");
     EXPECT_EQ(Rows(cues), (QStringList{"Dawn", "Drift"}));
     EXPECT_EQ(cues->currentRow(), 0);
@@ -111,11 +111,11 @@ TEST_F(SearchWizardWindowTest, WalkThroughAllSixPagesAndFinishIntoTheSoundtrack)
     QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton);
     EXPECT_EQ(wizard.Preview().GetState(), SCuePreview::State::Hidden);
     Next(wizard);
-    ASSERT_EQ(wizard.currentId(), SAssistantDlg::kCue);
+    ASSERT_EQ(wizard.currentId(), SCorvioSheetModel::kCue);
     ClickRow(cues, "Drift");
     Next(wizard);
 
-    ASSERT_EQ(wizard.currentId(), SAssistantDlg::kSummary);
+    ASSERT_EQ(wizard.currentId(), SCorvioSheetModel::kSummary);
     EXPECT_EQ(Child<QLabel>(wizard, "nameText")->text(), "Drift");
     EXPECT_EQ(Child<QLabel>(wizard, "styleText")->text(), "Ambient");
     EXPECT_EQ(Child<QLabel>(wizard, "keywordText")->text(), "Calm");
@@ -154,12 +154,12 @@ TEST_F(SearchWizardWindowTest, AFailedOpeningStaysAndCancelLeavesTheSearchSettin
         EXPECT_EQ(Child<QListWidget>(wizard, "keywordList")->currentRow(), 0);
         Next(wizard);
         Next(wizard);
-        ASSERT_EQ(wizard.currentId(), SAssistantDlg::kSummary);
+        ASSERT_EQ(wizard.currentId(), SCorvioSheetModel::kSummary);
         EXPECT_EQ(Child<QLabel>(wizard, "styleText")->text(), "Explosion");
         EXPECT_EQ(Child<QLabel>(wizard, "keywordText")->text(), "All") << "All was chosen, not the style";
         QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
         EXPECT_EQ(target.opened.size(), 1u);
-        EXPECT_EQ(wizard.currentId(), SAssistantDlg::kSummary);  // not opened: stays
+        EXPECT_EQ(wizard.currentId(), SCorvioSheetModel::kSummary);  // not opened: stays
         EXPECT_TRUE(wizard.isVisible());
         wizard.reject();
     }

@@ -8,6 +8,7 @@
 #include "media/SMediaGuards.h"
 #include "media/SMovie.h"
 #include "media/SScratchMediaCore.h"
+#include "media/STextDesc.h"
 #include "media/STrack.h"
 #include "platform/movie/CSampleDescription.h"
 
@@ -86,6 +87,11 @@ TEST(TrackTest, TextSamplesAndTheirRanges)
     EXPECT_FALSE(chapters->IsEnabled());
     ASSERT_EQ(chapters->AddTextSample("Intro", SRange(0, 999)), 0);
     ASSERT_EQ(chapters->AddTextSample("Chorus", SRange(2000, 2999)), 0);
+    STextDesc description;
+    chapters->GetLastSampleDescription(description);
+    EXPECT_EQ(description.GetCount(), 60u);
+    EXPECT_EQ(description.GetSize(), 60u);
+    EXPECT_EQ(description.GetDataFormat(), FourCC("text"));
     struct Case { int32_t time; bool found; const char* text; int32_t first, last; int32_t start; };
     const Case cases[] = {
         {500, true, "Intro", 0, 999, 0},

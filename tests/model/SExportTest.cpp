@@ -8,7 +8,9 @@
 #include "foundation/SFileChooser.h"
 #include "foundation/SFourCharCode.h"
 #include "foundation/SampleTime.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SExport.h"
+#include "model/SExportJob.h"
 #include "model/SExportHost.h"
 #include "model/SSequenceDocument.h"
 #include "media/SVolumeEnvelope.h"
@@ -80,7 +82,7 @@ protected:
     }
     std::vector<std::pair<std::string, SRange>> Plan(int32_t segmenting)
     {
-        SExportJob job(doc);
+        SExportJob job(doc.Exporter());
         job.BuildItems(segmenting);
         std::vector<std::pair<std::string, SRange>> plan;
         for (const SExportItem& item : job.Items())
@@ -301,7 +303,7 @@ TEST_F(ExportTest, BlocksGoIntoOneChosenFolderAndASecondExportGetsNumberedNames)
     core.host.chosen.segmenting = SExportSettings::kAtBlocks;
     core.host.chosen.quality = SExportSettings::kQuality48k;
 
-    doc.DoCommand(1100);
+    doc.DoCommand(kDocExport);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].kind, SFileDialogRequest::kFolder);
     EXPECT_EQ(dialogs.requests[0].title, "Select a folder to save the sound file(s):");
@@ -323,7 +325,7 @@ TEST_F(ExportTest, BlocksGoIntoOneChosenFolderAndASecondExportGetsNumberedNames)
         EXPECT_EQ(w.frames, Rendered(*e, 48000));
     }
 
-    doc.DoCommand(1100);
+    doc.DoCommand(kDocExport);
     EXPECT_EQ(dialogs.requests.size(), 2u);
     std::vector<std::string> both = first;
     for (const std::string& name : first)

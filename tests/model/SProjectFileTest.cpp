@@ -365,10 +365,10 @@ TEST_F(ProjectFileTest, ABlockingSavedOverItsOwnSoundFileSoundsTheSame)
         before = samples(*source);
         ASSERT_EQ(before.size(), 88200u * 2);
         s.doc.SetBlocking(true);
-        s.doc.SetSequence(source, false);
+        s.doc.SetSequence(source);
         ASSERT_EQ(s.doc.SaveProject(SFileSpec(ovs), false), 0);
         EXPECT_EQ(samples(*source), before);
-        s.doc.SetSequence(nullptr, false);
+        s.doc.SetSequence(nullptr);
     }
     Session again;
     SSequence* reopened = again.Open(ovs);
@@ -467,7 +467,7 @@ TEST_F(ProjectFileTest, SavingOverASourceKeepsEverySampleOrRefusesWithoutWriting
                 ASSERT_EQ(before.size(), size_t(kToneFrames) * 2);
                 if (blocking) {
                     s.doc.SetBlocking(true);
-                    s.doc.SetSequence(source, false);
+                    s.doc.SetSequence(source);
                 } else {
                     auto element = SSeqElementFile::Create(int32_t(kToneFrames), source);
                     element->RebuildContent();
@@ -487,7 +487,7 @@ TEST_F(ProjectFileTest, SavingOverASourceKeepsEverySampleOrRefusesWithoutWriting
                 }
                 EXPECT_EQ(SourceSamples(*source, kToneFrames), before) << "the open source";
                 if (blocking)
-                    s.doc.SetSequence(nullptr, false);
+                    s.doc.SetSequence(nullptr);
             }
             Session again;
             SSequence* reopened = again.Open(path);

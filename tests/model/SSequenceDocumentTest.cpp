@@ -7,6 +7,8 @@
 #include "fakes/FakeClockService.h"
 #include "foundation/CUndoManager.h"
 #include "library/SLibraryDatabase.h"
+#include "model/SAssistantDlg.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentCommand.h"
 #include "model/SDocumentDialogs.h"
 #include "model/SSeqElementFile.h"
@@ -61,7 +63,11 @@ public:
         propertiesOf.push_back(&element);
         return false;
     }
-    bool RunSearchWizard(SSequenceDocument&, SCueInfo&) override { return wizardAnswer; }
+    bool RunSearchWizard(SAssistantDlg& dialog) override
+    {
+        wizardDocument = dialog.document;
+        return wizardAnswer;
+    }
     bool RunMusicFinder(SSequenceDocument&, SCueInfo& cue, bool pick) override
     {
         picks.push_back(pick);
@@ -74,6 +80,7 @@ public:
 
     int32_t goTo = -1;
     bool wizardAnswer = false;
+    SSequenceDocument* wizardDocument = nullptr;
     const SCueInfo* finderCue = nullptr;
     int replaceAnswer = kCancelReplace;
     std::vector<std::string> prompts;
@@ -139,7 +146,7 @@ protected:
             break;
         case kSelectedTimeline:
             Select(44100, 299999);
-            doc.DoCommand(13);
+            doc.DoCommand(kDocCopy);
             doc.SetTime(50000);
             break;
         case kBlockingGridOn:
@@ -148,7 +155,7 @@ protected:
             source->Select(SRange(0, 99999), false, false);
             parts.prefs.GetAppPrefs().ApB5 = true;
             doc.SetBlocking(true);
-            doc.SetSequence(source.get(), false);
+            doc.SetSequence(source.get());
             doc.SetTime(0);
             break;
         case kBlockingGridOff:
@@ -156,7 +163,7 @@ protected:
             break;
         case kNoSequence:
             doc.SetBlocking(false);
-            doc.SetSequence(nullptr, false);
+            doc.SetSequence(nullptr);
             break;
         }
     }
@@ -312,19 +319,19 @@ TEST_F(DocumentTest, AGuardMakesOneStepAndANestedGuardLeavesTheGroupOpen)
         EXPECT_EQ(doc.GetUndoGroupState(), SSequenceDocument::kGroupOpen);
         {
             SSeqDocOneUndoGuard inner(doc);
-            doc.DoCommand(1237, {}, 30000);
+            doc.DoCommand(kDocRazor, {}, 30000);
         }
         EXPECT_EQ(doc.GetUndoGroupState(), SSequenceDocument::kGroupRecorded);
-        doc.DoCommand(1237, {}, 60000);
-        doc.DoCommand(16);
-        doc.DoCommand(15);
+        doc.DoCommand(kDocRazor, {}, 60000);
+        doc.DoCommand(kDocSelectAll);
+        doc.DoCommand(kDocDelete);
     }
     EXPECT_EQ(doc.GetUndoGroupState(), SSequenceDocument::kNoGroup);
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(sequence->CountElements(), 0);
     ASSERT_TRUE(undo.Undo(doc.GetUndoOwner(), 1, true));
     EXPECT_EQ(Ranges(), std::vector<SRange>{SRange(0, 99999)});
-    doc.DoCommand(1237, {}, 30000);
+    doc.DoCommand(kDocRazor, {}, 30000);
     EXPECT_EQ(Steps(), 1);
 }
 
@@ -335,13 +342,13 @@ TEST_F(DocumentTest, TheBlockChangesWarningIsShownOncePerRun)
     TestDocument other{parts.Links()};
     for (TestDocument* d : {&doc, &other}) {
         d->SetBlocking(true);
-        d->SetSequence(source.get(), false);
-        d->RecordUndo(19);
-        d->RecordUndo(22);
+        d->SetSequence(source.get());
+        d->RecordUndo(kUndoBlocksSettings);
+        d->RecordUndo(kUndoRenameBlock);
     }
     EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_CANT_SAVE_FLEXBLOCK_CHANGES"});
-    other.SetSequence(nullptr, false);
-    doc.SetSequence(nullptr, false);
+    other.SetSequence(nullptr);
+    doc.SetSequence(nullptr);
     source->SetFlexLayer(nullptr);
 }
 
@@ -420,7 +427,7 @@ TEST_F(DocumentTest, DroppedSourcesBecomeFileOrAdaptiveBlocks)
     cue->SetFlexLayer(layer.get());
     FakeClockService clock;
     StFakeClock installed{clock};
-    ASSERT_TRUE(doc.DoCommand(9312, cue.get(), 200000));
+    ASSERT_TRUE(doc.DoCommand(kDocDropSource, cue.get(), 200000));
     ASSERT_EQ(sequence->CountElements(), 2);
     SElementBasic* flex = sequence->GetElement(2);
     EXPECT_EQ(flex->GetTypeCode(), SElementBasic::kTypeFlex);
@@ -445,22 +452,36 @@ TEST_F(DocumentTest, CommandStatesFollowTheDocumentsState)
         bool enabled[4];
     };
     const Row rows[] = {
-        {12, {false, true, false, false}},   {13, {false, true, false, false}},
-        {14, {false, true, false, true}},  // (the clip of the soundtrack that was)
-        {15, {false, true, false, false}},
-        {16, {true, true, true, false}},     {1002, {true, true, true, false}},
-        {1007, {true, true, true, false}},   {1100, {true, true, false, false}},
-        {1103, {true, true, true, true}},    {1220, {false, true, true, false}},
-        {1221, {false, true, false, false}}, {1222, {false, true, false, false}},
-        {1230, {true, true, false, false}},  {1231, {false, true, false, false}},
-        {1233, {false, false, false, false}}, {1234, {false, true, true, false}},
-        {1237, {false, true, true, false}},  {1238, {false, false, true, false}},
-        {1240, {false, true, false, false}}, {1241, {true, true, false, true}},
-        {1242, {false, false, true, false}}, {1245, {false, false, true, false}},
-        {1246, {false, false, true, false}}, {1247, {false, true, false, false}},
-        {1249, {false, true, false, false}}, {1254, {true, true, false, true}},
-        {1260, {true, false, false, false}}, {1800, {true, true, false, false}},
-        {1802, {true, true, false, false}},  {9311, {true, true, true, true}},
+        {kDocCut, {false, true, false, false}},
+        {kDocCopy, {false, true, false, false}},
+        {kDocPaste, {false, true, false, true}},  // (the clip of the soundtrack that was)
+        {kDocDelete, {false, true, false, false}},
+        {kDocSelectAll, {true, true, true, false}},
+        {kDocPlayStop, {true, true, true, false}},
+        {kDocGoToTime, {true, true, true, false}},
+        {kDocExport, {true, true, false, false}},
+        {kDocCommand1103, {true, true, true, true}},
+        {kDocSelectToEnd, {false, true, true, false}},
+        {kDocDuplicate, {false, true, false, false}},
+        {kDocRippleDelete, {false, true, false, false}},
+        {kDocFadeOptions, {true, true, false, false}},
+        {kDocFlexExtend, {false, true, false, false}},
+        {kDocFlexRazor, {false, false, false, false}},
+        {kDocNudgeBackHalf, {false, true, true, false}},
+        {kDocRazor, {false, true, true, false}},
+        {kDocCommand1238, {false, false, true, false}},
+        {kDocAddMarker, {false, true, false, false}},
+        {kDocMarkerSettings, {true, true, false, true}},
+        {kDocGridRazorOne, {false, false, true, false}},
+        {kDocAlignGrid, {false, false, true, false}},
+        {kDocJoinBlocks, {false, false, true, false}},
+        {kDocTrimStart, {false, true, false, false}},
+        {kDocCloseGaps, {false, true, false, false}},
+        {kDocRepeatPlay, {true, true, false, true}},
+        {kDocAddPlaceholder, {true, false, false, false}},
+        {kDocSearchWizard, {true, true, false, false}},
+        {kDocMusicFinder, {true, true, false, false}},
+        {kDocPlayheadForwardHalf, {true, true, true, true}},
         {1006, {false, false, false, false}},
     };
     const CommandSituation situations[] = {kPlainTimeline, kSelectedTimeline, kBlockingGridOn, kNoSequence};
@@ -472,20 +493,20 @@ TEST_F(DocumentTest, CommandStatesFollowTheDocumentsState)
             EXPECT_EQ(doc.IsCommandEnabled(row.code), row.enabled[state]);
         }
     }
-    // Some codes are the document's also when disabled; 1254 carries its check value.
+    // Some codes are the document's also when disabled; Repeat Play carries its check value.
     bool enabled = true;
     bool checkable = false;
     int32_t check = 0;
-    EXPECT_TRUE(doc.GetCommandState(1260, enabled, checkable, check));
+    EXPECT_TRUE(doc.GetCommandState(kDocAddPlaceholder, enabled, checkable, check));
     EXPECT_FALSE(enabled);
-    EXPECT_FALSE(doc.GetCommandState(12, enabled, checkable, check));
-    EXPECT_FALSE(doc.GetCommandState(1234, enabled, checkable, check));
-    EXPECT_TRUE(doc.GetEditCommandState(1234, enabled));
+    EXPECT_FALSE(doc.GetCommandState(kDocCut, enabled, checkable, check));
+    EXPECT_FALSE(doc.GetCommandState(kDocNudgeBackHalf, enabled, checkable, check));
+    EXPECT_TRUE(doc.GetEditCommandState(kDocNudgeBackHalf, enabled));
     doc.SetRepeat(true);
-    EXPECT_TRUE(doc.GetCommandState(1254, enabled, checkable, check));
+    EXPECT_TRUE(doc.GetCommandState(kDocRepeatPlay, enabled, checkable, check));
     EXPECT_TRUE(checkable);
     EXPECT_EQ(check, 18);
-    EXPECT_FALSE(doc.DoCommand(16));   // no sequence
+    EXPECT_FALSE(doc.DoCommand(kDocSelectAll));   // no sequence
 }
 
 TEST_F(DocumentTest, EveryRowOfTheCommandTableAnswersItsRuleInEachSituation)
@@ -500,40 +521,67 @@ TEST_F(DocumentTest, EveryRowOfTheCommandTableAnswersItsRuleInEachSituation)
     };
     const Row rows[] = {
         // editing
-        {12, Q::kCommandIfEnabled, "-x---"}, {13, Q::kCommandIfEnabled, "-x---"},
-        {14, Q::kCommandIfEnabled, "-x--x"}, {15, Q::kCommandIfEnabled, "-x---"},
-        {16, Q::kCommandIfEnabled, "xxxx-"}, {1220, Q::kEdit, "-xxx-"},
-        {1221, Q::kEdit, "-x---"},           {1222, Q::kEdit, "-x---"},
+        {kDocCut, Q::kCommandIfEnabled, "-x---"},
+        {kDocCopy, Q::kCommandIfEnabled, "-x---"},
+        {kDocPaste, Q::kCommandIfEnabled, "-x--x"},
+        {kDocDelete, Q::kCommandIfEnabled, "-x---"},
+        {kDocSelectAll, Q::kCommandIfEnabled, "xxxx-"},
+        {kDocSelectToEnd, Q::kEdit, "-xxx-"},
+        {kDocDuplicate, Q::kEdit, "-x---"},
+        {kDocRippleDelete, Q::kEdit, "-x---"},
         // playback and navigation
-        {1000, Q::kNone, "-----"},           {1001, Q::kNone, "-----"},
-        {1002, Q::kCommandIfEnabled, "xxxx-"}, {1003, Q::kNone, "-----"},
-        {1004, Q::kNone, "-----"},           {1005, Q::kNone, "-----"},
-        {1007, Q::kCommandIfEnabled, "xxxx-"}, {1008, Q::kNone, "-----"},
-        {1100, Q::kCommand, "xx---"},        {1254, Q::kCommand, "xx--x"},
-        {9307, Q::kNone, "-----"},           {9308, Q::kEdit, "xxxxx"},
-        {9309, Q::kEdit, "xxxxx"},           {9310, Q::kEdit, "xxxxx"},
-        {9311, Q::kEdit, "xxxxx"},           {1103, Q::kEdit, "xxxxx"},
-        {1104, Q::kEdit, "xxxxx"},
+        {kDocStop, Q::kNone, "-----"},
+        {kDocPlayFromStart, Q::kNone, "-----"},
+        {kDocPlayStop, Q::kCommandIfEnabled, "xxxx-"},
+        {kDocPlay, Q::kNone, "-----"},
+        {kDocSkipBack, Q::kNone, "-----"},
+        {kDocSkipForward, Q::kNone, "-----"},
+        {kDocGoToTime, Q::kCommandIfEnabled, "xxxx-"},
+        {kDocStopToStart, Q::kNone, "-----"},
+        {kDocExport, Q::kCommand, "xx---"},
+        {kDocRepeatPlay, Q::kCommand, "xx--x"},
+        {kDocPlaySelection, Q::kNone, "-----"},
+        {kDocPlayheadBackFrame, Q::kEdit, "xxxxx"},
+        {kDocPlayheadForwardFrame, Q::kEdit, "xxxxx"},
+        {kDocPlayheadBackHalf, Q::kEdit, "xxxxx"},
+        {kDocPlayheadForwardHalf, Q::kEdit, "xxxxx"},
+        {kDocCommand1103, Q::kEdit, "xxxxx"},
+        {kDocCommand1104, Q::kEdit, "xxxxx"},
         // elements
-        {1230, Q::kEdit, "xx---"},           {1231, Q::kEdit, "-x---"},
-        {1233, Q::kEdit, "-----"},           {1234, Q::kEdit, "-xxx-"},
-        {1235, Q::kEdit, "-xxx-"},           {1236, Q::kEdit, "-xxx-"},
-        {1239, Q::kEdit, "-xxx-"},           {9316, Q::kNone, "-----"},
-        {9317, Q::kNone, "-----"},           {1237, Q::kEdit, "-xxx-"},
-        {9300, Q::kNone, "-----"},           {1238, Q::kEdit, "--xx-"},
-        {1242, Q::kCommandIfEnabled, "--x--"}, {1243, Q::kCommandIfEnabled, "--x--"},
-        {1244, Q::kCommandIfEnabled, "--x--"}, {1245, Q::kCommandIfEnabled, "--x--"},
-        {1246, Q::kCommandIfEnabled, "--xx-"}, {1247, Q::kCommandIfEnabled, "-x---"},
-        {1248, Q::kCommandIfEnabled, "-x---"}, {1249, Q::kCommandIfEnabled, "-x---"},
-        {9305, Q::kNone, "-----"},           {9306, Q::kNone, "-----"},
-        {9318, Q::kNone, "-----"},
+        {kDocFadeOptions, Q::kEdit, "xx---"},
+        {kDocFlexExtend, Q::kEdit, "-x---"},
+        {kDocFlexRazor, Q::kEdit, "-----"},
+        {kDocNudgeBackHalf, Q::kEdit, "-xxx-"},
+        {kDocNudgeBackFrame, Q::kEdit, "-xxx-"},
+        {kDocNudgeForwardFrame, Q::kEdit, "-xxx-"},
+        {kDocNudgeForwardHalf, Q::kEdit, "-xxx-"},
+        {kDocMoveEdit, Q::kNone, "-----"},
+        {kDocResizeEdit, Q::kNone, "-----"},
+        {kDocRazor, Q::kEdit, "-xxx-"},
+        {kDocStripRazor, Q::kNone, "-----"},
+        {kDocCommand1238, Q::kEdit, "--xx-"},
+        {kDocGridRazorOne, Q::kCommandIfEnabled, "--x--"},
+        {kDocGridRazorAll, Q::kCommandIfEnabled, "--x--"},
+        {kDocSetGrid, Q::kCommandIfEnabled, "--x--"},
+        {kDocAlignGrid, Q::kCommandIfEnabled, "--x--"},
+        {kDocJoinBlocks, Q::kCommandIfEnabled, "--xx-"},
+        {kDocTrimStart, Q::kCommandIfEnabled, "-x---"},
+        {kDocTrimEnd, Q::kCommandIfEnabled, "-x---"},
+        {kDocCloseGaps, Q::kCommandIfEnabled, "-x---"},
+        {kDocShortenTarget, Q::kNone, "-----"},
+        {kDocLengthenTarget, Q::kNone, "-----"},
+        {kDocRebuildElement, Q::kNone, "-----"},
         // inserting
-        {1260, Q::kCommand, "x----"},        {9312, Q::kNone, "-----"},
-        {9313, Q::kNone, "-----"},           {1800, Q::kCommand, "xx---"},
-        {1802, Q::kCommand, "xx---"},
+        {kDocAddPlaceholder, Q::kCommand, "x----"},
+        {kDocDropSource, Q::kNone, "-----"},
+        {kDocDropClip, Q::kNone, "-----"},
+        {kDocSearchWizard, Q::kCommand, "xx---"},
+        {kDocMusicFinder, Q::kCommand, "xx---"},
         // markers and volume
-        {1240, Q::kCommand, "-x---"},        {9304, Q::kNone, "-----"},
-        {1241, Q::kCommandIfEnabled, "xx--x"}, {9320, Q::kNone, "-----"},
+        {kDocAddMarker, Q::kCommand, "-x---"},
+        {kDocAddMarkerAt, Q::kNone, "-----"},
+        {kDocMarkerSettings, Q::kCommandIfEnabled, "xx--x"},
+        {kDocMovieAudioVolume, Q::kNone, "-----"},
     };
     // The expectations name every row of the table, and only those.
     std::set<int32_t> expected;
@@ -546,7 +594,7 @@ TEST_F(DocumentTest, EveryRowOfTheCommandTableAnswersItsRuleInEachSituation)
 
     EnterSituation(kPlainTimeline);
     // Codes whose state the document answers but that it leaves to others to run.
-    for (const int32_t code : {1103, 1104, 1238, 1006})
+    for (const int32_t code : {int32_t(kDocCommand1103), int32_t(kDocCommand1104), int32_t(kDocCommand1238), 1006})
         EXPECT_FALSE(doc.DoCommand(code)) << code;
     for (int situation = kPlainTimeline; situation <= kNoSequence; ++situation) {
         SCOPED_TRACE(situation);
@@ -565,7 +613,7 @@ TEST_F(DocumentTest, EveryRowOfTheCommandTableAnswersItsRuleInEachSituation)
             if (command) {
                 EXPECT_EQ(enabled, on);
             }
-            EXPECT_EQ(checkable, row.code == 1254);
+            EXPECT_EQ(checkable, row.code == kDocRepeatPlay);
             enabled = !on;
             EXPECT_EQ(doc.GetEditCommandState(row.code, enabled), row.query == Q::kEdit);
             if (row.query == Q::kEdit) {
@@ -584,28 +632,28 @@ TEST_F(DocumentTest, CutCopyPasteDeleteDuplicateAndRippleDelete)
     Block(250000, 50000, "c");
 
     Select(0, 99999);
-    ASSERT_TRUE(doc.DoCommand(12));      // cut: a gap stays
+    ASSERT_TRUE(doc.DoCommand(kDocCut));      // cut: a gap stays
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}, {250000, 299999}}));
     EXPECT_FALSE(sequence->GetSelection().IsValid());
-    ASSERT_TRUE(doc.DoCommand(14, {}, 400000));  // paste with nothing selected: nothing removed
+    ASSERT_TRUE(doc.DoCommand(kDocPaste, {}, 400000));  // paste with nothing selected: nothing removed
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}, {250000, 299999}, {400000, 499999}}));
     EXPECT_EQ(sequence->GetElement(3)->GetName(), "a");
 
     Select(250000, 299999);
-    doc.DoCommand(14, {}, 250000);        // paste over a selection replaces it
+    doc.DoCommand(kDocPaste, {}, 250000);        // paste over a selection replaces it
     EXPECT_EQ(sequence->GetElement(2)->GetName(), "a");
     EXPECT_EQ(sequence->GetElement(3)->first, 400000);
 
     Select(100000, 199999);
-    doc.DoCommand(1221);                  // duplicate after the selection
+    doc.DoCommand(kDocDuplicate);                  // duplicate after the selection
     EXPECT_EQ(sequence->GetElement(2)->GetName(), "b");
     EXPECT_EQ(*sequence->GetElement(2), SRange(200000, 299999));
 
     Select(200000, 299999);
-    doc.DoCommand(1222);                  // ripple delete closes up the run
+    doc.DoCommand(kDocRippleDelete);                  // ripple delete closes up the run
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}, {200000, 299999}, {300000, 399999}}));
     Select(300000, 399999);
-    doc.DoCommand(15);
+    doc.DoCommand(kDocDelete);
     EXPECT_EQ(sequence->CountElements(), 2);
     EXPECT_EQ(Steps(), 5);                // copy and select take no step; the oldest fell off
     EXPECT_EQ(doc.GetLocator(), -1);
@@ -625,7 +673,7 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     other.CreateSequence();
     AddBlock(*other.GetSequence(), y, 0, 50000, 0, "y2");
     other.GetSequence()->Select(SRange(0, 49999), false, false);
-    other.DoCommand(15);
+    other.DoCommand(kDocDelete);
     ASSERT_EQ(undo.Find(other.GetUndoOwner())->GetUndoCount(), 1);
     // A clip copied from y in a third document stays too.
     SSequenceClip kept;
@@ -634,9 +682,9 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     kept.MakeCopy();
 
     Select(0, 99999);
-    doc.DoCommand(12);                    // cut x1: the clip holds it
+    doc.DoCommand(kDocCut);                    // cut x1: the clip holds it
     Select(200000, 299999);
-    doc.DoCommand(15);                    // delete x2: the step's copy holds it
+    doc.DoCommand(kDocDelete);                    // delete x2: the step's copy holds it
     ASSERT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}}));
     ASSERT_EQ(Steps(), 2);
 
@@ -648,7 +696,7 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     ASSERT_NE(kept.GetCopy(), nullptr);
     EXPECT_EQ(kept.GetCopy()->CountElements(), 1);
 
-    doc.DoCommand(14, {}, 400000);        // paste: nothing of x comes back
+    doc.DoCommand(kDocPaste, {}, 400000);        // paste: nothing of x comes back
     doc.UndoLastStep();
     doc.UndoLastStep();                   // undo: neither
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 199999}}));
@@ -658,10 +706,10 @@ TEST_F(DocumentTest, ClosingASourceLeavesNoClipOrUndoStepThatUsesIt)
     TestDocument blocking{parts.Links()};
     blocking.SetBlocking(true);
     undo.Register(blocking.GetUndoOwner(), 5, nullptr);
-    blocking.SetSequence(y, false);
+    blocking.SetSequence(y);
     y->Select(SRange(0, 999), false, false);
-    blocking.DoCommand(12);
-    blocking.SetSequence(nullptr, false);
+    blocking.DoCommand(kDocCut);
+    blocking.SetSequence(nullptr);
     parts.Manager().CloseSource(y);
     EXPECT_EQ(blocking.GetClip().GetCopy(), nullptr);
     EXPECT_EQ(blocking.GetClip().GetSource(), nullptr);
@@ -684,13 +732,13 @@ TEST_F(DocumentTest, NavigationSkipsBetweenSnapPointsAndNudgesThePlayhead)
         int32_t to;
     };
     const Case cases[] = {
-        {1004, 100000, 95000},   // skip back: the point before playhead - 441
-        {1004, 95200, 60000},    // the point just passed is within 441
-        {1005, 59700, 95000},    // skip forward: the point after playhead + 441
-        {9308, 50000, 50000 - 4410},  // one step, not snapped
-        {9309, 50000, 50000 + 4410},
-        {9311, 50000, 50000 + 4410},
-        {1008, 50000, 0},
+        {kDocSkipBack, 100000, 95000},   // skip back: the point before playhead - 441
+        {kDocSkipBack, 95200, 60000},    // the point just passed is within 441
+        {kDocSkipForward, 59700, 95000},    // skip forward: the point after playhead + 441
+        {kDocPlayheadBackFrame, 50000, 50000 - 4410},  // one step, not snapped
+        {kDocPlayheadForwardFrame, 50000, 50000 + 4410},
+        {kDocPlayheadForwardHalf, 50000, 50000 + 4410},
+        {kDocStopToStart, 50000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -700,14 +748,14 @@ TEST_F(DocumentTest, NavigationSkipsBetweenSnapPointsAndNudgesThePlayhead)
     }
     doc.SetTime(1000);
     dialogs.goTo = 77000;
-    doc.DoCommand(1007);
+    doc.DoCommand(kDocGoToTime);
     EXPECT_EQ(dialogs.prompts, std::vector<std::string>{"Go To Time:1000"});
     EXPECT_EQ(doc.GetPlayhead(), 77000);
     dialogs.goTo = -1;
-    doc.DoCommand(1007, {}, 5);
+    doc.DoCommand(kDocGoToTime, {}, 5);
     EXPECT_EQ(doc.GetPlayhead(), 77000);
     EXPECT_FALSE(doc.DoCommand(1006));
-    doc.DoCommand(1254);
+    doc.DoCommand(kDocRepeatPlay);
     EXPECT_TRUE(doc.GetRepeat());
 }
 
@@ -721,15 +769,15 @@ TEST_F(DocumentTest, SkipBackWhilePlayingPassesOverThePointJustPassed)
     ASSERT_EQ(doc.RebuildDocumentMovie(), 0);
 
     doc.SetPlayhead(100000, false, false);
-    ASSERT_TRUE(doc.DoCommand(1003));
+    ASSERT_TRUE(doc.DoCommand(kDocPlay));
     ASSERT_TRUE(doc.GetPlayMovie()->IsPlaying());
-    doc.DoCommand(1004);
+    doc.DoCommand(kDocSkipBack);
     EXPECT_EQ(doc.GetPlayhead(), 60000);
-    doc.DoCommand(1002);                   // plays: stops
+    doc.DoCommand(kDocPlayStop);                   // plays: stops
     EXPECT_FALSE(doc.GetPlayMovie()->IsPlaying());
-    doc.DoCommand(1002);                   // stopped: plays
+    doc.DoCommand(kDocPlayStop);                   // stopped: plays
     EXPECT_TRUE(doc.GetPlayMovie()->IsPlaying());
-    doc.DoCommand(1000);
+    doc.DoCommand(kDocStop);
     EXPECT_FALSE(doc.GetPlayMovie()->IsPlaying());
 }
 
@@ -737,23 +785,23 @@ TEST_F(DocumentTest, RazorJoinTrimsAndCloseGaps)
 {
     Block(0, 100000, "a");
     Block(150000, 100000, "b");
-    doc.DoCommand(1237, {}, 40000);
+    doc.DoCommand(kDocRazor, {}, 40000);
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 39999}, {40000, 99999}, {150000, 249999}}));
 
     Select(0, 39999);                    // one element: the range reaches into the next
-    doc.DoCommand(1246);
+    doc.DoCommand(kDocJoinBlocks);
     core.DispatchAll();
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 99999}, {150000, 249999}}));
 
-    doc.DoCommand(1247, {}, 170000);     // trim start to the time
+    doc.DoCommand(kDocTrimStart, {}, 170000);     // trim start to the time
     EXPECT_EQ(*sequence->GetElement(2), SRange(170000, 249999));
     EXPECT_EQ(sequence->GetSelection(), SRange(170000, 249999));
-    doc.DoCommand(1248, {}, 230000);     // trim end to the time
+    doc.DoCommand(kDocTrimEnd, {}, 230000);     // trim end to the time
     EXPECT_EQ(*sequence->GetElement(2), SRange(170000, 229999));
-    EXPECT_EQ(doc.DoCommand(1248, {}, 120000), true);  // in a gap: nothing
+    EXPECT_EQ(doc.DoCommand(kDocTrimEnd, {}, 120000), true);  // in a gap: nothing
 
     Select(0, 229999);
-    doc.DoCommand(1249);
+    doc.DoCommand(kDocCloseGaps);
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 99999}, {100000, 159999}}));
     EXPECT_EQ(Steps(), 5);
 }
@@ -763,17 +811,17 @@ TEST_F(DocumentTest, MovesShiftTheSelectionOrTheBoundary)
     Block(100000, 100000);
     Block(200000, 100000);
     Select(100000, 199999);
-    doc.DoCommand(1236);                   // one frame forward (4410 here)
+    doc.DoCommand(kDocNudgeForwardFrame);                   // one frame forward (4410 here)
     EXPECT_EQ(*sequence->GetElement(1), SRange(104410, 204409));
     EXPECT_EQ(sequence->GetElement(2)->first, 204410);   // pushed on
     EXPECT_EQ(sequence->GetSelection().first, 104410);
     EXPECT_EQ(doc.GetPlayhead(), 104410);
-    doc.DoCommand(1234);                   // back by the gap before at most
+    doc.DoCommand(kDocNudgeBackHalf);                   // back by the gap before at most
     EXPECT_EQ(sequence->GetElement(1)->first, 100000);
 
     SElementBasic* second = sequence->GetElement(2);
     doc.SetTime(0);
-    doc.DoCommand(9316, second, 20000);    // a drag moves the object by the time, not the playhead
+    doc.DoCommand(kDocMoveEdit, second, 20000);    // a drag moves the object by the time, not the playhead
     EXPECT_EQ(second->first, 224410);
     EXPECT_EQ(doc.GetPlayhead(), 0);
 
@@ -781,15 +829,15 @@ TEST_F(DocumentTest, MovesShiftTheSelectionOrTheBoundary)
     AddBlock(*source, source.get(), 0, 100000);
     AddBlock(*source, source.get(), 100000, 100000, 100000);
     doc.SetBlocking(true);
-    doc.SetSequence(source.get(), false);
+    doc.SetSequence(source.get());
     source->Select(SRange(0, 99999), false, false);
-    doc.DoCommand(1236);
+    doc.DoCommand(kDocNudgeForwardFrame);
     core.DispatchAll();
     EXPECT_EQ(Ranges(*source), (std::vector<SRange>{{0, 104409}, {104410, 199999}}));
-    doc.DoCommand(9317, source->GetElement(1), -10000);   // a resize acts as a move here
+    doc.DoCommand(kDocResizeEdit, source->GetElement(1), -10000);   // a resize acts as a move here
     core.DispatchAll();
     EXPECT_EQ(Ranges(*source), (std::vector<SRange>{{0, 94409}, {94410, 199999}}));
-    doc.SetSequence(nullptr, false);
+    doc.SetSequence(nullptr);
 }
 
 TEST_F(DocumentTest, FlexExtendGoesOnWhenTheNextPointIsTooNear)
@@ -813,12 +861,12 @@ TEST_F(DocumentTest, FlexExtendGoesOnWhenTheNextPointIsTooNear)
         doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 400000, nullptr);
         sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr), 0);
         Select(0, 99999);
-        ASSERT_TRUE(doc.IsCommandEnabled(1231));
-        doc.DoCommand(1231);
+        ASSERT_TRUE(doc.IsCommandEnabled(kDocFlexExtend));
+        doc.DoCommand(kDocFlexExtend);
         EXPECT_EQ(sequence->GetElement(1)->GetEnd(), c.end);
     }
     // A resize of an adaptive block extends it by the time given.
-    doc.DoCommand(9317, sequence->GetElement(1), 50000);
+    doc.DoCommand(kDocResizeEdit, sequence->GetElement(1), 50000);
     EXPECT_EQ(sequence->GetElement(1)->GetEnd(), 200000);
 }
 
@@ -846,7 +894,7 @@ TEST_F(DocumentTest, ExtendingARunOfLayerBlocksSearchesAContinuation)
 TEST_F(DocumentTest, PlaceholdersDropsAndClips)
 {
     doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 300003, nullptr);
-    doc.DoCommand(1260, {}, 100000);       // up to the next point, cut to a multiple of 4
+    doc.DoCommand(kDocAddPlaceholder, {}, 100000);       // up to the next point, cut to a multiple of 4
     ASSERT_EQ(sequence->CountElements(), 1);
     EXPECT_EQ(sequence->GetElement(1)->GetTypeCode(), SElementBasic::kTypeFlex);
     EXPECT_EQ(*sequence->GetElement(1), SRange(100000, 299999));
@@ -856,7 +904,7 @@ TEST_F(DocumentTest, PlaceholdersDropsAndClips)
     SSequenceClip clip;
     Select(400000, 499999);
     clip.SetSource(sequence);
-    doc.DoCommand(9313, &clip, 600000);    // moved
+    doc.DoCommand(kDocDropClip, &clip, 600000);    // moved
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{100000, 299999}, {600000, 649999}, {650000, 699999}}));
     EXPECT_EQ(sequence->GetSelection(), SRange(600000, 699999));
 
@@ -865,7 +913,7 @@ TEST_F(DocumentTest, PlaceholdersDropsAndClips)
     clock.down.insert(SClockService::Key::Ctrl);
     SSequenceClip copy;
     copy.SetSource(sequence);
-    doc.DoCommand(9313, SCommandObject::ForCode(9313, MessageParam(&copy)), 800000);  // copied while Ctrl is held
+    doc.DoCommand(kDocDropClip, SCommandObject::ForCode(kDocDropClip, MessageParam(&copy)), 800000);  // copied while Ctrl is held
     EXPECT_EQ(sequence->CountElements(), 5);
     EXPECT_EQ(sequence->GetElement(2)->GetName(), "x");
     EXPECT_EQ(sequence->GetElement(4)->GetName(), "x");
@@ -876,8 +924,8 @@ TEST_F(DocumentTest, MarkersGridAndVolume)
 {
     Block(0, 500000);
     doc.SetTime(123000);
-    doc.DoCommand(1240, {}, 999);          // at the playhead, whatever the time
-    doc.DoCommand(9304, {}, 200000);
+    doc.DoCommand(kDocAddMarker, {}, 999);          // at the playhead, whatever the time
+    doc.DoCommand(kDocAddMarkerAt, {}, 200000);
     ASSERT_EQ(doc.GetMarkers().GetCount(), 2);
     EXPECT_EQ(doc.GetMarkers().StartOf(1), 123000);
     EXPECT_EQ(doc.GetMarkers().StartOf(2), 200000);
@@ -885,43 +933,44 @@ TEST_F(DocumentTest, MarkersGridAndVolume)
 
     Select(100000, 399999);
     doc.views.clear();
-    doc.DoCommand(1244);                   // the grid becomes the selection
+    doc.DoCommand(kDocSetGrid);                   // the grid becomes the selection
     EXPECT_EQ(doc.GetGrid().GetOrigin(), 100000);
     EXPECT_EQ(doc.GetGrid().GetSpacing(), 300000);
     EXPECT_EQ(doc.views.front(), SSequenceDocument::kViewGrid);
     Select(50000, 99999);
-    doc.DoCommand(1245);                   // origin moved, spacing kept
+    doc.DoCommand(kDocAlignGrid);                   // origin moved, spacing kept
     EXPECT_EQ(doc.GetGrid().GetOrigin(), 50000);
     EXPECT_EQ(doc.GetGrid().GetSpacing(), 300000);
 
     doc.GetGrid() = SGrid(0, 100000);
     Select(0, 499999);
-    doc.DoCommand(1242);                   // the first line inside the selection
+    doc.DoCommand(kDocGridRazorOne);                   // the first line inside the selection
     EXPECT_EQ(sequence->CountElements(), 2);
-    doc.DoCommand(1243);                   // every line inside the selection
+    doc.DoCommand(kDocGridRazorAll);                   // every line inside the selection
     EXPECT_EQ(Ranges(), (std::vector<SRange>{{0, 99999}, {100000, 199999}, {200000, 299999}, {300000, 399999}, {400000, 499999}}));
 
-    doc.DoCommand(9320, SCommandObject::ForCode(9320, 40));
+    doc.DoCommand(kDocMovieAudioVolume, SCommandObject::ForCode(kDocMovieAudioVolume, 40));
     EXPECT_EQ(doc.GetMovieAudioVolume(), 40);
 }
 
 TEST_F(DocumentTest, FadeOptionsAndTheSearchWizard)
 {
     SElementBasic* first = Block(0, 100000);
-    doc.DoCommand(1230);                   // nothing selected: the first element
+    doc.DoCommand(kDocFadeOptions);                   // nothing selected: the first element
     EXPECT_EQ(dialogs.propertiesOf, std::vector<SElementBasic*>{first});
     EXPECT_EQ(Steps(), 1);
 
     // Cancelled without laying anything in: its step goes, and the soundtrack reads unchanged.
     core.DispatchAll();
     sequence->ClearModified();
-    doc.DoCommand(1800);
+    doc.DoCommand(kDocSearchWizard);
+    EXPECT_EQ(dialogs.wizardDocument, &doc) << "the wizard inserts into the document that ran it";
     EXPECT_EQ(Steps(), 1);
     EXPECT_FALSE(sequence->IsModified());
     EXPECT_FALSE(core.IsQueued(MSG_SEQUENCE_CHANGED, sequence->ChangeParameter()));
     EXPECT_FALSE(sequence->IsPending());
     dialogs.wizardAnswer = true;
-    doc.DoCommand(1800);
+    doc.DoCommand(kDocSearchWizard);
     EXPECT_EQ(Steps(), 2);
 }
 
@@ -939,10 +988,10 @@ TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
     dialogs.finderCue = cue.get();
 
     Block(0, 10000);
-    doc.DoCommand(1802);                   // not a placeholder: nothing is added
+    doc.DoCommand(kDocMusicFinder);                   // not a placeholder: nothing is added
     SElementBasic* placeholder = sequence->InsertElement(SSeqElementFlex::Create(100000, nullptr), 200000);
     Select(200000, 299999);
-    doc.DoCommand(1802);
+    doc.DoCommand(kDocMusicFinder);
     EXPECT_EQ(dialogs.picks, (std::vector<bool>{false, true}));
     ASSERT_EQ(parts.Manager().GetCount(), 1);
     SSequence* added = parts.Manager().GetAt(1);

@@ -353,15 +353,15 @@ TEST(SeqWrapperTest, ReplacementsAreAskedForAndTold)
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsComposed());
     EXPECT_TRUE(wrapper.IsSequence(made));
-    EXPECT_FALSE(wrapper.SetSequence(made, true));  // held already
+    EXPECT_FALSE(wrapper.SetSequence(made));  // held already
     EXPECT_EQ(wrapper.changes, 1);
 
     SSequence borrowed;
     wrapper.allow = false;
-    EXPECT_FALSE(wrapper.SetSequence(&borrowed, false));
+    EXPECT_FALSE(wrapper.SetSequence(&borrowed));
     EXPECT_EQ(wrapper.CreateSequence(), nullptr);
     wrapper.allow = true;
-    EXPECT_TRUE(wrapper.SetSequence(&borrowed, false));  // the made one is deleted
+    EXPECT_TRUE(wrapper.SetSequence(&borrowed));  // the made one is deleted
     EXPECT_EQ(wrapper.changes, 2);
 }
 

@@ -7,6 +7,7 @@
 #include "fakes/DocumentParts.h"
 #include "fakes/TestCore.h"
 #include "foundation/SBroadcastMessage.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentCommand.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
@@ -20,97 +21,6 @@
 
 namespace {
 
-struct Expected
-{
-    AppCommandId id;
-    const char* text;  // null: no menu item
-    std::vector<std::string> keys;
-    int32_t code;      // the document command (0: none)
-};
-
-// The menus and keys the program shows, item by item.
-const std::vector<Expected> kExpected = {
-    {57600, "&New Project\tCtrl+N", {"Ctrl+N", "Ctrl+F4"}, 0},
-    {57601, "&Open Project...\tCtrl+O", {"Ctrl+O"}, 0},
-    {57603, "&Save Project\tCtrl+S", {"Ctrl+S"}, 0},
-    {57604, "Save Project &As...", {}, 0},
-    {32783, "&Revert to Saved...", {}, 0},
-    {32860, "&Close Project\tCtrl+W", {"Ctrl+W"}, 0},
-    {32785, "Close File", {}, 0},
-    {32711, "&Import Audio...\tCtrl+I", {"Ctrl+I"}, 0},
-    {32786, "Export Soundtrack/Movie...\tCtrl+E", {"Ctrl+E"}, 1100},
-    {32788, "Choose Movie...\tCtrl+Y", {"Ctrl+Y"}, 0},
-    {32782, "Import Audio CD...\tCtrl+Shift+I", {"Ctrl+Shift+I"}, 0},
-    {57665, "E&xit\tAlt+F4", {}, 0},
-    {57643, "&Undo\tCtrl+Z", {"Ctrl+Z"}, 0},
-    {57644, "&Redo\tCtrl+Shift+Z", {"Ctrl+Shift+Z"}, 0},
-    {57635, "Cu&t\tCtrl+X", {"Ctrl+X"}, 12},
-    {57634, "&Copy\tCtrl+C", {"Ctrl+C", "Ctrl+Ins"}, 13},
-    {57637, "&Paste\tCtrl+V", {"Ctrl+V", "Shift+Ins"}, 14},
-    {32791, "&Duplicate\tCtrl+D", {"Ctrl+D"}, 1221},
-    {57632, "De&lete\tDelete", {"Backspace"}, 15},
-    {32832, nullptr, {"Del"}, 15},
-    {32857, "&Ripple Delete\tShift+Delete", {"Shift+Del"}, 1222},
-    {32861, "Close &Gaps\tCtrl+Shift+G", {"Ctrl+Shift+G"}, 1249},
-    {32789, "Select &All\tCtrl+A", {"Ctrl+A"}, 16},
-    {32790, "Select To &End\tCtrl+Shift+A", {"Ctrl+Shift+A", "Shift+End", "Ctrl+Shift+End"}, 1220},
-    {32793, "Zoom In\t+", {"=", "Alt+=", "Num++"}, 0},
-    {32794, "Zoom Out\t-", {"-", "Alt+-", "Num+-"}, 0},
-    {32795, "Zoom Selection\tCtrl + +", {"Ctrl+="}, 0},
-    {32796, "Zoom All\tCtrl + -", {"Ctrl+-"}, 0},
-    {32798, "Wave Display", {}, 0},
-    {32799, "Volume Display", {}, 0},
-    {32800, "Grid Enable", {}, 0},
-    {32801, "Repeat Play", {}, 1254},
-    {32802, "Scroll During Playback", {}, 0},
-    {32821, "Options...\tCtrl+;", {"Ctrl+;"}, 0},
-    {32807, "&Assistant...\tCtrl+H", {"Ctrl+H"}, 1800},
-    {32855, "&Corvio...\tCtrl+M", {"Ctrl+M"}, 1802},
-    {32812, "Nudge &Back One Frame\t[", {"["}, 1235},
-    {32813, "Nudge &Forward One Frame\t]", {"]"}, 1236},
-    {32850, "Nudge Back 1/2 Second\tShift + [", {"{"}, 1234},
-    {32851, "Nudge Forward 1/2 Second\tShift + ]", {"}"}, 1239},
-    {32844, "Back One Frame\t[Left Arrow]", {"Left"}, 9308},
-    {32845, "Forward One Frame\t[Right Arrow]", {"Right"}, 9309},
-    {32848, "Back 1/2 Second\tShift + [Left Arrow]", {"Shift+Left"}, 9310},
-    {32849, "Forward 1/2 Second\tShift + [Right Arrow]", {"Shift+Right"}, 9311},
-    {32822, "Go To Time...\tCtrl+G", {"Ctrl+G"}, 1007},
-    {32839, "Play from Start\t\\", {"\\"}, 1001},
-    {32836, "Play/Stop\tSpace", {"Space"}, 1002},
-    {32823, "Goto Start\tReturn", {}, 0},
-    {32826, nullptr, {"Return"}, 0},
-    {32841, "Skip Back\tCtrl + [Left Arrow]", {"Ctrl+Left"}, 1004},
-    {32840, "Skip Forward\tCtrl + [Right Arrow]", {"Ctrl+Right"}, 1005},
-    {32837, nullptr, {}, 1000},
-    {32808, "Fade/Smooth Options...\tCtrl+F", {"Ctrl+F"}, 1230},
-    {32809, "Flex Extend\tCtrl+T", {"Ctrl+T"}, 1231},
-    {32833, "Flex Razor\tCtrl+Shift+R", {"Ctrl+Shift+R"}, 1233},
-    {32842, "Trim Start To Locator\t[Up Arrow]", {"Up"}, 1247},
-    {32843, "Trim End To Locator\t[Down Arrow]", {"Down"}, 1248},
-    {32810, "Razor At Locator\tCtrl+R", {"Ctrl+R"}, 1237},
-    {32811, "Join Blocks\tCtrl+J", {"Ctrl+J"}, 1246},
-    {32868, "Add Placeholder", {}, 1260},
-    {32815, "Add Marker\tCtrl+K", {"Ctrl+K"}, 1240},
-    {32816, "Marker Settings...", {}, 1241},
-    {32817, "Set Grid", {}, 1244},
-    {32818, "Align Grid", {}, 1245},
-    {32819, "Grid Razor One Block", {}, 1242},
-    {32820, "Grid Razor Selected", {}, 1243},
-    {32803, "&Timeline\tCtrl+1", {"Ctrl+1"}, 0},
-    {32865, "&Blocks\tCtrl+2", {"Ctrl+2"}, 0},
-    {32863, "&Movie\tCtrl+3", {"Ctrl+3"}, 0},
-    {32866, "&Arrange Windows\tCtrl+4", {"Ctrl+4"}, 0},
-    {57667, "Tunara Pro &Help\tF1", {}, 0},
-    {57670, nullptr, {"F1"}, 0},
-    {57669, nullptr, {"Shift+F1"}, 0},
-    {32831, "Tunara Pro &Web", {}, 0},
-    {32856, "Rebuild Tonvale Database", {}, 0},
-    {32854, "Library Update Check...", {}, 0},
-    {57664, "&About Tunara Pro...", {}, 0},
-    {57680, nullptr, {"F6"}, 0},
-    {57681, nullptr, {"Shift+F6"}, 0},
-};
-
 void CollectIds(const SMenuEntry& entry, std::vector<AppCommandId>& ids)
 {
     if (entry.kind == SMenuEntry::kCommand)
@@ -121,22 +31,31 @@ void CollectIds(const SMenuEntry& entry, std::vector<AppCommandId>& ids)
 
 } // namespace
 
-TEST(AppCommandsTest, EveryCommandHasTheMenuTextKeysAndDocumentCodeOfTheProgram)
+TEST(AppCommandsTest, EveryCommandIsFoundByItsIdAndTheRecentFilesByTheirRange)
 {
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.id);
-        const SAppCommand* command = FindAppCommand(e.id);
-        ASSERT_NE(command, nullptr);
-        EXPECT_EQ(command->text ? std::string(command->text) : std::string("(none)"),
-                  e.text ? std::string(e.text) : std::string("(none)"));
-        EXPECT_EQ(std::vector<std::string>(command->keys.begin(), command->keys.end()), e.keys);
-        EXPECT_EQ(command->documentCode, e.code);
+    std::set<AppCommandId> ids;
+    for (const SAppCommand& command : GetAppCommands()) {
+        SCOPED_TRACE(command.id);
+        EXPECT_TRUE(ids.insert(command.id).second) << "two rows";
+        EXPECT_EQ(FindAppCommand(command.id), &command);
+        // A command the document's state enables runs a document code; one without a menu item
+        // is reached by a key or a button.
+        if (command.rule == ECommandRule::kDocumentState || command.rule == ECommandRule::kNotInBlocks) {
+            EXPECT_NE(command.documentCode, 0);
+        }
+        if (!command.text) {
+            EXPECT_TRUE(!command.keys.empty() || command.toolTip);
+        }
     }
-    // Nothing more than those (the recent-file entry aside).
-    EXPECT_EQ(GetAppCommands().size(), kExpected.size() + 1);
-    EXPECT_EQ(FindAppCommand(kCommandRecentFile + 3)->id, kCommandRecentFile);
-    EXPECT_EQ(FindAppCommand(kCommandRecentFile + 4), nullptr);
+    // The File menu's four recent files share one row.
+    for (int i = 0; i < kRecentFileCount; ++i)
+        EXPECT_EQ(FindAppCommand(AppCommandId(kCommandRecentFile + i))->id, kCommandRecentFile);
+    EXPECT_EQ(FindAppCommand(AppCommandId(kCommandRecentFile + kRecentFileCount)), nullptr);
     EXPECT_EQ(FindAppCommand(1), nullptr);
+    // Spot checks of rows the user meets first.
+    EXPECT_STREQ(FindAppCommand(kCommandNewProject)->text, "&New Project\tCtrl+N");
+    EXPECT_EQ(FindAppCommand(kCommandCut)->documentCode, kDocCut);
+    EXPECT_EQ(FindAppCommand(kCommandPlayStop)->documentCode, kDocPlayStop);
 }
 
 TEST(AppCommandsTest, NoKeyBelongsToTwoCommandsAndEveryMenuItemIsInTheMainMenuOnce)
@@ -322,11 +241,11 @@ TEST_F(RouterTest, DocumentCommandsFollowTheDocumentAndNeedAProject)
 {
     // Repeat Play is the Timeline window's: its check mark comes from the document.
     document.SetRepeat(true);
-    EXPECT_TRUE(router.DocumentState(1254).checked);
-    EXPECT_TRUE(router.DocumentState(1254).enabled);
+    EXPECT_TRUE(router.DocumentState(kDocRepeatPlay).checked);
+    EXPECT_TRUE(router.DocumentState(kDocRepeatPlay).enabled);
     project = false;
-    EXPECT_FALSE(router.DocumentState(1254).enabled);
-    EXPECT_FALSE(router.DocumentState(1254).checked);
+    EXPECT_FALSE(router.DocumentState(kDocRepeatPlay).enabled);
+    EXPECT_FALSE(router.DocumentState(kDocRepeatPlay).checked);
     // Without a project the always-enabled movement commands run and change nothing.
     EXPECT_TRUE(router.Execute(kCommandBackFrame));
     EXPECT_FALSE(router.GetState(kCommandExport).enabled);

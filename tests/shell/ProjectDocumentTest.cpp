@@ -11,6 +11,7 @@
 #include "fakes/TempFolder.h"
 #include "foundation/CUndoManager.h"
 #include "foundation/SChanges.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SSequenceManager.h"
 #include "fakes/MovieTestSupport.h"
 #include "timeline/SStripViewport.h"
@@ -107,7 +108,7 @@ protected:
     WSequenceDoc& Blocking(SSequence* source)
     {
         WSequenceDoc& project = *app->CreateProjectSpace();
-        project.GetBlockingDocument().SetSequence(source, false);
+        project.GetBlockingDocument().SetSequence(source);
         EXPECT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
         return project;
     }
@@ -247,7 +248,7 @@ TEST_F(ProjectTest, SwitchingModesKeepsEachDocumentsModifiedState)
     SSequence* source = Source("Tone.wav");
     WSequenceDoc& project = *app->CreateProjectSpace();
     project.SetModifiedFlag(true);
-    project.GetBlockingDocument().SetSequence(source, false);
+    project.GetBlockingDocument().SetSequence(source);
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
     EXPECT_FALSE(project.IsModified());
     EXPECT_FALSE(project.SetEditMode(SSeqDocPackage::kModeBlocking));  // unchanged
@@ -282,7 +283,7 @@ TEST_F(ProjectTest, SavingABlockingMarksTheSoundtrackChangedSavingTheProjectDoes
     ASSERT_TRUE(project.Save());
     EXPECT_FALSE(soundtrack->IsModified());
 
-    project.GetBlockingDocument().SetSequence(source, false);
+    project.GetBlockingDocument().SetSequence(source);
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeBlocking));
     EXPECT_EQ(project.SuggestedSaveName(), Path("Tone.ovs"));
     project.SetModifiedFlag(true);
@@ -472,7 +473,7 @@ TEST_F(TimelineRulesTest, BlockingModeStopsLoopingAndSwapsVolumeForGrid)
     SCommandRouter router(context);
     rules.RegisterCommands(router);
 
-    project.GetBlockingDocument().SetSequence(source, false);
+    project.GetBlockingDocument().SetSequence(source);
     rules.SetEditMode(SSeqDocPackage::kModeBlocking);
     EXPECT_EQ(project.GetEditMode(), SSeqDocPackage::kModeBlocking);
     EXPECT_FALSE(router.GetState(kCommandVolumeDisplay).enabled);
@@ -574,9 +575,9 @@ TEST_F(TimelineRulesTest, AClosedSourceComesBackNeitherByPasteNorByUndo)
     ASSERT_NE(timeline.InsertSourceElement(deleted, second), nullptr);
     SSequence& soundtrack = *timeline.GetSequence();
     soundtrack.Select(SRange(0, 44099), false, false);
-    timeline.DoCommand(12);  // Ctrl+X
+    timeline.DoCommand(kDocCut);  // Ctrl+X
     soundtrack.Select(SRange(44100, 88199), false, false);
-    timeline.DoCommand(15);  // Delete
+    timeline.DoCommand(kDocDelete);  // Delete
     ASSERT_EQ(soundtrack.CountElements(), 0);
     ASSERT_TRUE(undo.CanUndo(timeline.GetUndoOwner(), 2));
 
@@ -586,7 +587,7 @@ TEST_F(TimelineRulesTest, AClosedSourceComesBackNeitherByPasteNorByUndo)
     EXPECT_TRUE(blocks.CloseFile(cut));
     EXPECT_TRUE(blocks.CloseFile(deleted));
     ASSERT_TRUE(project.SetEditMode(SSeqDocPackage::kModeTimeline));
-    timeline.DoCommand(14, {}, 0);  // Ctrl+V
+    timeline.DoCommand(kDocPaste, {}, 0);  // Ctrl+V
     timeline.UndoLastStep();
     timeline.UndoLastStep();
     timeline.UndoLastStep();

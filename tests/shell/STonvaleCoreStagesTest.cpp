@@ -21,11 +21,13 @@ namespace {
 struct ScriptedBoxes final : SMessageBoxes
 {
     std::vector<std::string> shown;
+    std::vector<int> kinds;
     bool answer = true;
     bool tick = false;
-    bool Show(const std::string& text, int) override
+    bool Show(const std::string& text, int kind) override
     {
         shown.push_back(text);
+        kinds.push_back(kind);
         return answer;
     }
     bool ShowOnce(const std::string& text, bool& dontShowAgain) override
@@ -67,6 +69,73 @@ TEST_F(CoreStagesTest, StagesGiveTheDefaultExportTemplateAndKeepAStoredOne)
     EXPECT_EQ(again.StartStage2(), 0);
     EXPECT_TRUE(again.StartStage3());
     EXPECT_EQ(again.GetPrefs().GetUserPrefs().GetExportNameTemplate(), "#SN");
+}
+
+TEST_F(CoreStagesTest, AStartWithAStoredTemplateWritesNoRecordAndEndsWithTheStatusCleared)
+{
+    {
+        STonvaleCore first;
+        ASSERT_EQ(first.StartStage2(), 0);
+        ASSERT_TRUE(first.StartStage3());  // stores the default template and writes the records
+        first.Shutdown();
+    }
+    {
+        STonvaleCore second;
+        std::vector<std::pair<std::string, int>> statuses;
+        second.SetStatusSink([&statuses](const std::string* text, int percent) {
+            statuses.emplace_back(text ? *text : "(splash)", percent);
+        });
+        ASSERT_EQ(second.StartStage2(), 0);
+        // Changed but not saved: a stage that wrote the User record would keep it.
+        ASSERT_EQ(second.GetPrefs().GetUserPrefs().DsFR, 30);  // the default
+        second.GetPrefs().GetUserPrefs().SetFrameRate(25);
+        ASSERT_FALSE(second.GetPrefs().GetStartupPrefs().SuDs);
+        second.GetPrefs().GetStartupPrefs().SuDs = true;
+        ASSERT_TRUE(second.StartStage3());
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.front(), (std::pair<std::string, int>{"Initializing...", 0}));
+        EXPECT_EQ(statuses.back(), (std::pair<std::string, int>{"", 0}));
+        second.Shutdown();
+    }
+    STonvaleCore third;
+    ASSERT_EQ(third.StartStage2(), 0);
+    EXPECT_EQ(third.GetPrefs().GetUserPrefs().DsFR, 30);
+    EXPECT_FALSE(third.GetPrefs().GetStartupPrefs().SuDs);
+}
+
+TEST_F(CoreStagesTest, ACatalogueThatCannotBeOpenedEndsStage3WithAnInformationBox)
+{
+    STonvaleCore core;
+    ScriptedBoxes boxes;
+    core.SetMessageBoxes(&boxes);
+    ASSERT_EQ(core.StartStage2(), 0);
+    // No master catalogue in the libraries folder, and none shipped in the program folder.
+    TempFolder emptyProgram;
+    core.GetLocations().SetLocation(kLocProgramFolder, SFileSpec(emptyProgram.Path(), true));
+    std::filesystem::remove(core.GetLocations().GetLocation(kLocLibraries).GetFolderPath() + "Master Libraries.TXL");
+    EXPECT_FALSE(core.StartStage3());
+    ASSERT_EQ(boxes.kinds.size(), 1u);
+    EXPECT_EQ(boxes.kinds[0], kMessageInformation);
+    EXPECT_EQ(core.GetUpdateCore().GetUpdateManager(), nullptr);
+    core.Shutdown();
+}
+
+TEST_F(CoreStagesTest, ACoreStartedAfterAnotherShutDownQueuesChangesAgain)
+{
+    {
+        STonvaleCore first;
+        ASSERT_EQ(first.StartStage2(), 0);
+        first.Shutdown();
+    }
+    STonvaleCore second;
+    ASSERT_EQ(second.StartStage2(), 0);
+    SChanges changed;
+    changed.MarkChanged();
+    EXPECT_TRUE(changed.IsPending());
+    EXPECT_TRUE(second.IsQueued(10019, changed.ChangeParameter()));
+    second.DispatchAll();
+    EXPECT_FALSE(changed.IsPending());
+    second.Shutdown();
 }
 
 TEST_F(CoreStagesTest, ShowMessageOnceHonoursAndSetsItsBit)

@@ -212,7 +212,7 @@ struct FollowFixture
         SSeqElementBlock* onTrack = AddBlock(track, source.get(), 0, 44100, 44100, "B2");
         onTrack->SetBlockIndex(2);
         track.Select(SRange(0, 44099), false, false);
-        data.SetSequence(source.get(), false);
+        data.SetSequence(source.get());
     }
     ~FollowFixture()
     {
@@ -245,13 +245,13 @@ TEST(SBlocksTableTest, TheTimelinesSelectedBlockMarksTheBlocksThatMayFollowIt)
     EXPECT_EQ(f.Marked(), (std::vector<int32_t>{3, 5}));
 
     // Another source shown: no marker, though the block to mark stays.
-    f.data.SetSequence(f.other.get(), false);
+    f.data.SetSequence(f.other.get());
     EXPECT_TRUE(f.Marked().empty());
     EXPECT_FALSE(f.data.TrackCurrentBlock(&f.track));
     EXPECT_EQ(STableDataSequence::GetMarkedBlock(), 2);
 
     // Block numbers the layer does not have, even when their follow bit is set, are never marked.
-    f.data.SetSequence(f.source.get(), false);
+    f.data.SetSequence(f.source.get());
     for (int32_t i = 0; i < 300; ++i)
         AddBlock(*f.source, f.source.get(), 5 * 44100 + i * 100, 100, 0, "part");
     f.layer->GetBlock(2)->SetFollowWord(6, 0xFFFFFFFF);  // blocks 193..224

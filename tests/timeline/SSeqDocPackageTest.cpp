@@ -8,6 +8,7 @@
 #include "foundation/SFourCharCode.h"
 #include "foundation/SMessageListener.h"
 #include "timeline/SSeqDocPackage.h"
+#include "model/SDocumentCommandCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,10 @@ TEST(SSeqDocPackageTest, EditModesSwitchTheCurrentDocumentAndSaySo)
         AddBlock(*source, source.get(), 0, 44100);
 
         EXPECT_TRUE(package.SetEditMode(SSeqDocPackage::kModeBlocking));
-        blocking.SetSequence(source.get(), false);
+        blocking.SetSequence(source.get());
         EXPECT_EQ(&package.GetCurrentDocument(), &blocking);
         EXPECT_FALSE(package.SetEditMode(SSeqDocPackage::kModeBlocking));  // no change, no message
-        blocking.DoCommand(9300, SCommandObject(), 22050);                // an edit with an undo step
+        blocking.DoCommand(kDocStripRazor, SCommandObject(), 22050);  // an edit with an undo step
         EXPECT_TRUE(undo.CanUndo(blocking.GetUndoOwner(), 1));
 
         EXPECT_TRUE(package.SetEditMode(SSeqDocPackage::kModeTimeline));

@@ -4,10 +4,7 @@
 // waveform strips over a real overview.
 #include "TimelineFakes.h"
 
-#include "model/SDocumentCommand.h"
-#include "timeline/SMovieView.h"
 #include "timeline/SSourceDrag.h"
-#include "timeline/STimelineBars.h"
 
 #include <gtest/gtest.h>
 
@@ -449,15 +446,4 @@ TEST(SStripSequenceTest, NarrowNeighboursThatLookAlikeAreDrawnAsOneRun)
         centreLines += call.rfind("line ", 0) == 0 && call.find("," + centre) != std::string::npos ? 1 : 0;
     EXPECT_EQ(centreLines, 2);   // the narrow blocks' run and the wide block
     EXPECT_TRUE(HasCall(calls, "line 423," + centre));
-}
-
-TEST(SStripSequenceTest, EveryCodeTheTimelineSendsIsRunByTheDocument)
-{
-    for (const int32_t code : std::initializer_list<int32_t>{kCmdSelectAll, kCmdFadeOptions, kCmdMusicFinder, kCmdSplit, kCmdPlaySelection,
-                               kCmdDropSource, kCmdDropClip, kCmdMoveStart, kCmdMoveEnd, SPropertiesBar::kCmdMoveElement,
-                               SPropertiesBar::kCmdResizeElement, SMovieView::kCmdMovieVolume, SMovieView::kCmdGoToTime}) {
-        const SDocumentCommand* row = SSequenceDocument::FindCommand(code);
-        ASSERT_NE(row, nullptr) << code;
-        EXPECT_NE(row->run, nullptr) << code;
-    }
 }

@@ -3,6 +3,8 @@
 // writes back.
 #include "TimelineFakes.h"
 
+#include "model/SDocumentDialogs.h"
+#include "timeline/SBlockPropDlgModel.h"
 #include "timeline/SBlockPropertiesDlg.h"
 #include "timeline/SGoToDlg.h"
 #include "timeline/SMarkersDialogModel.h"
@@ -22,9 +24,20 @@ TEST(GoToDialogTest, OkWithoutAnEditKeepsTheTimeAndAnswersFalse)
     for (const Case& c : {Case{true, 999600, 999600, false, 1000000}, Case{true, 999600, 1323000, true, 1323000},
                           Case{false, 999600, 1323000, false, 1000000}}) {
         int32_t time = 1000000;
-        EXPECT_EQ(SGoToDlg::Decide(c.ok, c.shown, c.entered, time), c.answer);
+        EXPECT_EQ(SGoToDlgBase::Decide(c.ok, c.shown, c.entered, time), c.answer);
         EXPECT_EQ(time, c.time);
     }
+}
+
+TEST(GoToDialogTest, ADocumentWithoutWindowsAnswersFalseAndKeepsTheTime)
+{
+    SDocumentDialogs none;
+    SGoToDlg dialog(none);
+    dialog.SetPrompt("Adjust the length of the selected block:");
+    dialog.time = 1000;
+    EXPECT_EQ(dialog.label, "Length:");
+    EXPECT_FALSE(dialog.DoModal());
+    EXPECT_EQ(dialog.time, 1000);
 }
 
 namespace {
@@ -49,10 +62,21 @@ struct FadeFixture
 
 } // namespace
 
+TEST(FadeOptionsTest, WithoutWindowsOrAnElementTheDialogAnswersFalseAndLeavesTheElement)
+{
+    FadeFixture f;
+    SDocumentDialogs none;
+    const uint32_t flags = f.b->GetFlags();
+    EXPECT_FALSE(SBlockPropertiesDlg(none, f.b).DoModal());
+    EXPECT_FALSE(SBlockPropertiesDlg(none, nullptr).DoModal());
+    EXPECT_EQ(f.b->GetFlags(), flags);
+    EXPECT_FALSE(BlockEditInProgress);
+}
+
 TEST(FadeOptionsTest, FadeOutAndSmoothFollowEachOther)
 {
     FadeFixture f;
-    SBlockPropertiesDlg fades(f.b);
+    SBlockPropDlgModel fades(f.b);
     EXPECT_TRUE(BlockEditInProgress);
     EXPECT_EQ(fades.GetCaption(), "Fade Options: B");
     fades.ClickSmooth(true);
@@ -64,10 +88,10 @@ TEST(FadeOptionsTest, FadeOutAndSmoothFollowEachOther)
     EXPECT_FALSE(f.b->HasBits(SElementBasic::kFadeOut));
     fades.ClickFadeIn(true);
     EXPECT_TRUE(f.b->HasBits(SElementBasic::kFadeIn));
-    fades.MoveFadeIn(SBlockPropertiesDlg::kSliderMaximum);
+    fades.MoveFadeIn(SBlockPropDlgModel::kSliderMaximum);
     EXPECT_EQ(f.b->GetLeftFade(), 441000);
-    EXPECT_EQ(SBlockPropertiesDlg::FormatSeconds(fades.GetFadeInLength()), "10.0 Seconds");
-    EXPECT_EQ(SBlockPropertiesDlg::FormatSeconds(66150), "1.5 Seconds");
+    EXPECT_EQ(SBlockPropDlgModel::FormatSeconds(fades.GetFadeInLength()), "10.0 Seconds");
+    EXPECT_EQ(SBlockPropDlgModel::FormatSeconds(66150), "1.5 Seconds");
 
     // Without a source there is no smoothing.
     fades.Next();
@@ -82,7 +106,7 @@ TEST(FadeOptionsTest, SteppingTakesEachElementUpAndTheFlagEndsWithTheDialog)
 {
     FadeFixture f;
     {
-        SBlockPropertiesDlg fades(f.a);
+        SBlockPropDlgModel fades(f.a);
         EXPECT_FALSE(fades.HasPrevious());
         EXPECT_TRUE(fades.HasNext());
         EXPECT_EQ(f.track.GetSelection(), SRange(0, 44099));
@@ -103,7 +127,7 @@ TEST(FadeOptionsTest, SteppingTakesEachElementUpAndTheFlagEndsWithTheDialog)
         EXPECT_FALSE(BlockEditInProgress);
     }
     {
-        SBlockPropertiesDlg fades(f.b);
+        SBlockPropDlgModel fades(f.b);
         fades.ClickFadeIn(true);
     }  // the window closed another way: the change is still committed and the flag cleared
     EXPECT_FALSE(f.b->IsPending());

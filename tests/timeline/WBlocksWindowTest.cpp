@@ -8,6 +8,7 @@
 #include "fakes/WidgetChecks.h"
 
 #include "foundation/SampleTime.h"
+#include "foundation/ui/WWindowRef.h"
 #include "media/SMovieController.h"
 #include "model/FlexTestLayers.h"
 #include "model/SSeqElementFile.h"
@@ -300,13 +301,25 @@ TEST_F(WBlocksWindowTest, AFadeChangedInTheFadeOptionsDialogReachesTheDocument)
             QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         });
     });
-    EXPECT_TRUE(Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1));
+    EXPECT_TRUE(Document().DoCommand(kDocFadeOptions, SCommandObject(), -1));
     EXPECT_TRUE(a->HasBits(SElementBasic::kFadeIn));
     EXPECT_EQ(a->GetLeftFade(), 44100);
     EXPECT_FALSE(BlockEditInProgress);
     EXPECT_EQ(Steps(), 1);
     undo.Undo(Document().GetUndoOwner(), 1, false);
     EXPECT_FALSE(Track().GetElement(1)->HasBits(SElementBasic::kFadeIn));
+
+    // Run with DoModal over a window of the caller's: shown over it, Close answers true.
+    QWidget owner;
+    QWidget* shownOver = nullptr;
+    dialogs.SetBeforeRun([&](QDialog& dialog) {
+        shownOver = dialog.parentWidget();
+        QTimer::singleShot(0, &dialog, [&dialog] { QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton); });
+    });
+    SBlockPropertiesDlg facade(dialogs, Track().GetElement(1));
+    EXPECT_TRUE(facade.DoModal(WWindowRef::Of(&owner)));
+    EXPECT_EQ(shownOver, &owner);
+    EXPECT_FALSE(BlockEditInProgress);
 }
 
 TEST_F(WBlocksWindowTest, TheFadeOptionsDialogClosesFromItsTitleBarAndWithEscapeOnTheFirstBlock)
@@ -338,7 +351,7 @@ TEST_F(WBlocksWindowTest, TheFadeOptionsDialogClosesFromItsTitleBarAndWithEscape
             });
         });
         const bool hadFadeOut = element->HasBits(SElementBasic::kFadeOut);
-        EXPECT_TRUE(Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1)) << c.way;
+        EXPECT_TRUE(Document().DoCommand(kDocFadeOptions, SCommandObject(), -1)) << c.way;
         EXPECT_FALSE(stillOpen) << c.way;
         EXPECT_NE(Track().GetElement(c.block)->HasBits(SElementBasic::kFadeOut), hadFadeOut) << c.way;
         EXPECT_FALSE(Track().GetElement(c.block)->IsPending()) << c.way;
@@ -358,7 +371,7 @@ TEST_F(WBlocksWindowTest, TheFadeOptionsDialogClosesFromItsTitleBarAndWithEscape
             QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         });
     });
-    Document().DoCommand(kCmdFadeOptions, SCommandObject(), -1);
+    Document().DoCommand(kDocFadeOptions, SCommandObject(), -1);
     EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(shownAfterEscape, "Fade Options: " + QString::fromStdString(Track().GetElement(1)->GetName()));
 }
@@ -403,11 +416,23 @@ TEST_F(WBlocksWindowTest, TheGoToDialogClosedUntouchedChangesNothing)
     int32_t time = 1000000;
     EXPECT_FALSE(dialogs.RunGoTo("Go To Time:", time));
     EXPECT_EQ(time, 1000000);
-    SGoToDlg facade;
+    // The full form, run with DoModal over a window of the caller's.
+    QWidget owner;
+    QWidget* shownOver = nullptr;
+    dialogs.SetBeforeRun([&](QDialog& dialog) {
+        shownOver = dialog.parentWidget();
+        QTimer::singleShot(0, &dialog, [&dialog, &seen] {
+            seen.push_back(dialog.windowTitle().toStdString() + " / " +
+                           (static_cast<WGoToDlg&>(dialog).HasCancel() ? "cancel" : "no cancel"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+    });
+    SGoToDlg facade(dialogs);
     facade.time = 3 * 60 * 44100 + 60 * 60 * 44100;  // past an hour
     facade.showCancel = false;
     facade.title = "Go To";
-    EXPECT_FALSE(dialogs.RunGoTo(facade));
+    EXPECT_FALSE(facade.DoModal(WWindowRef::Of(&owner)));
+    EXPECT_EQ(shownOver, &owner);
     EXPECT_EQ(seen, (std::vector<std::string>{"Tunara Pro / cancel", "Go To / no cancel"}));
 
     // Typed minutes are a change.

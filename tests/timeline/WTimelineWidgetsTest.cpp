@@ -9,6 +9,7 @@
 #include "fakes/PictureChecks.h"
 #include "fakes/Waits.h"
 #include "media/ui/WVideoWnd.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SMarkers.h"
 #include "timeline/SSeqDocPackage.h"
 #include "timeline/ui/WTimelineDialogs.h"
@@ -158,7 +159,7 @@ TEST(WTimelineWidgetsTest, TheMovieViewShowsTheAttachedMovieAtOnceAndFollowsTheP
     EXPECT_GT(LitShare(attached), 0.3) << "the attached movie's picture is shown";
 
     // Played: the controller's time, the time field and the picture follow the document's play.
-    document.DoCommand(1002);  // play/stop
+    document.DoCommand(kDocPlayStop);  // play/stop
     ASSERT_TRUE(document.IsPlaying());
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.Controller().GetTime() > 44100 / 2; }, 5000))
         << "the view's time follows the play position";
@@ -176,7 +177,7 @@ TEST(WTimelineWidgetsTest, TheMovieViewShowsTheAttachedMovieAtOnceAndFollowsTheP
         return firstMeter->value() > 0 && secondMeter->value() > 0;
     }, 3000)) << "the meters follow the playing sound";
     EXPECT_LT(firstMeter->value(), 64);
-    document.DoCommand(1002);
+    document.DoCommand(kDocPlayStop);
     EXPECT_FALSE(document.IsPlaying());
     view.OnIdleUpdate();
     EXPECT_EQ(firstMeter->value(), 0) << "stopped: the meters rest";

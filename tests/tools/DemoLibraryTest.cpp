@@ -1,6 +1,7 @@
 // The demo library the build makes beside the program: installed as on a first start, it must come
 // out of the catalogue rebuild with every cue's words and file, and every cue's blocking must fit
-// short and long lengths through the variation search. The demo movie must hold picture and sound.
+// short and long lengths through the variation search. The demo movie must hold picture and sound;
+// the start-up sound made with it must play when the user asked for it.
 
 #include "fakes/FakeMessageDialog.h"
 #include "fakes/TempFolder.h"
@@ -9,8 +10,10 @@
 #include "library/SLibraryCore.h"
 #include "library/SLibraryFormats.h"
 #include "library/SLibraryManager.h"
+#include "media/SMovie.h"
 #include "model/IgorVersions.h"
 #include "model/SFlexLayer.h"
+#include "shell/SStartupSound.h"
 #include "shell/STonvaleCore.h"
 #include "tools/demo/DemoCues.h"
 
@@ -172,6 +175,25 @@ TEST(DemoMovieTest, HoldsOneVideoAndOneSoundStreamOfTheSameLength)
     ASSERT_EQ(durations.count("audio"), 1u);
     EXPECT_GE(durations["video"], 3.0);
     EXPECT_NEAR(durations["audio"], durations["video"], 0.1);
+}
+
+TEST(StartupSoundTest, TheProgramFoldersStartupSoundPlaysWhenTheUserAskedForIt)
+{
+    TempRoot root;
+    STonvaleCore core;
+    ASSERT_EQ(core.StartStage2(), 0);
+    const SFileSpec file = core.GetLibraryCore().GetStartupMovieFile();
+    ASSERT_TRUE(std::filesystem::is_regular_file(file.GetFullPath())) << file.GetFullPath();
+    {
+        SMovie sound;
+        ASSERT_TRUE(StartStartupSound(sound, true, file));
+        EXPECT_TRUE(sound.IsPlaying());
+        // About two seconds of sound (the movie's time scale is its sound's rate).
+        EXPECT_GT(sound.GetDuration(), 44100);
+        EXPECT_LT(sound.GetDuration(), 4 * 44100);
+        sound.Stop();
+    }
+    core.Shutdown();
 }
 
 } // namespace

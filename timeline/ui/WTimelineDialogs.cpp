@@ -1,5 +1,6 @@
 #include "timeline/ui/WTimelineDialogs.h"
 
+#include "foundation/ui/WWindowRef.h"
 #include "model/SElementBasic.h"
 #include "model/SMarkers.h"
 #include "timeline/SSeqDocPackage.h"
@@ -35,7 +36,7 @@ int32_t PlayheadOf(const SMarkers& list)
 
 // --- go to -----------------------------------------------------------------------------------------------
 
-WGoToDlg::WGoToDlg(const SGoToDlg& facade, QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::WGoToDlg>())
+WGoToDlg::WGoToDlg(const SGoToDlgBase& facade, QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::WGoToDlg>())
 {
     m_ui->setupUi(this);
     m_ui->icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
@@ -72,10 +73,10 @@ WBlockPropDlg::WBlockPropDlg(SElementBasic* element, QWidget* parent)
 {
     m_ui->setupUi(this);
     for (QSlider* slider : {m_ui->fadeInSlider, m_ui->fadeOutSlider}) {
-        slider->setRange(0, SBlockPropertiesDlg::kSliderMaximum);
-        slider->setTickInterval(SBlockPropertiesDlg::kSliderTick);
-        slider->setSingleStep(SBlockPropertiesDlg::kSliderTick / 10);
-        slider->setPageStep(SBlockPropertiesDlg::kSliderTick);
+        slider->setRange(0, SBlockPropDlgModel::kSliderMaximum);
+        slider->setTickInterval(SBlockPropDlgModel::kSliderTick);
+        slider->setSingleStep(SBlockPropDlgModel::kSliderTick / 10);
+        slider->setPageStep(SBlockPropDlgModel::kSliderTick);
     }
     connect(m_ui->fadeIn, &QCheckBox::clicked, this, [this](bool on) {
         m_options.ClickFadeIn(on);
@@ -92,12 +93,12 @@ WBlockPropDlg::WBlockPropDlg(SElementBasic* element, QWidget* parent)
     connect(m_ui->fadeInSlider, &QSlider::valueChanged, this, [this](int value) {
         if (value != m_options.GetFadeInLength())
             m_options.MoveFadeIn(value);
-        m_ui->fadeInValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(value)));
+        m_ui->fadeInValue->setText(Text(SBlockPropDlgModel::FormatSeconds(value)));
     });
     connect(m_ui->fadeOutSlider, &QSlider::valueChanged, this, [this](int value) {
         if (value != m_options.GetFadeOutLength())
             m_options.MoveFadeOut(value);
-        m_ui->fadeOutValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(value)));
+        m_ui->fadeOutValue->setText(Text(SBlockPropDlgModel::FormatSeconds(value)));
     });
     connect(m_ui->previousButton, &QPushButton::clicked, this, [this] {
         m_options.Previous();
@@ -136,8 +137,8 @@ void WBlockPropDlg::Refresh()
     m_ui->smooth->setEnabled(m_options.CanSmooth());
     m_ui->previousButton->setEnabled(m_options.HasPrevious());
     m_ui->nextButton->setEnabled(m_options.HasNext());
-    m_ui->fadeInValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(m_options.GetFadeInLength())));
-    m_ui->fadeOutValue->setText(Text(SBlockPropertiesDlg::FormatSeconds(m_options.GetFadeOutLength())));
+    m_ui->fadeInValue->setText(Text(SBlockPropDlgModel::FormatSeconds(m_options.GetFadeInLength())));
+    m_ui->fadeOutValue->setText(Text(SBlockPropDlgModel::FormatSeconds(m_options.GetFadeOutLength())));
 }
 
 void WBlockPropDlg::accept()
@@ -289,6 +290,11 @@ void WMarkerDlg2::accept()
 
 // --- running them ----------------------------------------------------------------------------------------
 
+QWidget* WTimelineDialogs::ParentOf(const SCrossPlatformDlg& facade) const
+{
+    return facade.m_parent ? WWindowRef::Widget(facade.m_parent) : m_parent;
+}
+
 int WTimelineDialogs::Run(QDialog& dialog)
 {
     if (m_beforeRun)
@@ -298,23 +304,30 @@ int WTimelineDialogs::Run(QDialog& dialog)
 
 bool WTimelineDialogs::RunGoTo(const std::string& prompt, int32_t& time)
 {
-    SGoToDlg facade = SGoToDlg::ForPrompt(prompt, time);
-    const bool changed = RunGoTo(facade);
+    SGoToDlg dialog(*this);
+    dialog.SetPrompt(prompt);
+    dialog.time = time;
+    const bool changed = dialog.DoModal();
     if (changed)
-        time = facade.time;
+        time = dialog.time;
     return changed;
 }
 
-bool WTimelineDialogs::RunGoTo(SGoToDlg& facade)
+bool WTimelineDialogs::RunGoToDlg(SGoToDlg& facade)
 {
-    WGoToDlg dialog(facade, m_parent);
+    WGoToDlg dialog(facade, ParentOf(facade));
     const bool ok = Run(dialog) == QDialog::Accepted;
-    return SGoToDlg::Decide(ok, dialog.GetShownTime(), dialog.GetEnteredTime(), facade.time);
+    return SGoToDlgBase::Decide(ok, dialog.GetShownTime(), dialog.GetEnteredTime(), facade.time);
 }
 
 bool WTimelineDialogs::RunBlockProperties(SSequenceDocument&, SElementBasic& element)
 {
-    WBlockPropDlg dialog(&element, m_parent);
+    return SBlockPropertiesDlg(*this, &element).DoModal();
+}
+
+bool WTimelineDialogs::RunBlockPropertiesDlg(SBlockPropertiesDlg& facade)
+{
+    WBlockPropDlg dialog(facade.element, ParentOf(facade));
     return Run(dialog) == QDialog::Accepted;
 }
 

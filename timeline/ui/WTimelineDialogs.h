@@ -1,6 +1,6 @@
 // The timeline's small modal dialogs: go to a time, the fade options of a block (stepping through
 // the sequence), the question about replacing or clearing the reference movie, and the markers
-// dialog. Their rules live in SGoToDlg, SBlockPropertiesDlg and SMarkersDialogModel; the windows show them
+// dialog. Their rules live in SGoToDlgBase, SBlockPropDlgModel and SMarkersDialogModel; the windows show them
 // and forward the user's clicks and typing.
 //
 // WTimelineDialogs is what a sequence document runs them through (SDocumentDialogs) and the
@@ -11,6 +11,7 @@
 
 #include "model/SDocumentDialogs.h"
 #include "model/SMarkersDialogHost.h"
+#include "timeline/SBlockPropDlgModel.h"
 #include "timeline/SBlockPropertiesDlg.h"
 #include "timeline/SGoToDlg.h"
 #include "timeline/SMarkersDialogModel.h"
@@ -32,7 +33,7 @@ class WMarkerDlg2;
 class WGoToDlg : public QDialog
 {
 public:
-    WGoToDlg(const SGoToDlg& facade, QWidget* parent = nullptr);
+    WGoToDlg(const SGoToDlgBase& facade, QWidget* parent = nullptr);
     ~WGoToDlg() override;
     /** The time the edit showed on opening (whole frames of the facade's time). */
     int32_t GetShownTime() const { return m_shown; }
@@ -51,7 +52,7 @@ public:
     /** Takes the element up for editing. */
     explicit WBlockPropDlg(SElementBasic* element, QWidget* parent = nullptr);
     ~WBlockPropDlg() override;
-    SBlockPropertiesDlg& Options() { return m_options; }
+    SBlockPropDlgModel& Options() { return m_options; }
     /** Shows the element's values and what can be used. */
     void Refresh();
 
@@ -69,7 +70,7 @@ private:
     void ShowChecks();
 
     std::unique_ptr<Ui::WBlockPropDlg> m_ui;
-    SBlockPropertiesDlg m_options;
+    SBlockPropDlgModel m_options;
 };
 
 class WClearVideoDlg : public QDialog
@@ -118,15 +119,22 @@ public:
     /** Called with each dialog before it runs. */
     void SetBeforeRun(std::function<void(QDialog&)> hook) { m_beforeRun = std::move(hook); }
 
+    /** An SGoToDlg over the prompt and the time, run with DoModal. */
     bool RunGoTo(const std::string& prompt, int32_t& time) override;
-    /** The facade's full form (title, prompt, Cancel shown or not). */
-    bool RunGoTo(SGoToDlg& facade);
+    /** The dialog's full form (title, prompt, Cancel shown or not), over the dialog's parent when
+        it has one. */
+    bool RunGoToDlg(SGoToDlg& dialog) override;
+    /** An SBlockPropertiesDlg over the element, run with DoModal. */
     bool RunBlockProperties(SSequenceDocument& document, SElementBasic& element) override;
+    /** The fade options window over the dialog's parent when it has one. */
+    bool RunBlockPropertiesDlg(SBlockPropertiesDlg& dialog) override;
     int AskReplaceMovie() override;
     /** The markers dialog at the playhead of the list's document. */
     bool RunMarkersDialog(SMarkers& list) override;
 
 private:
+    /** The window a dialog object names, else the dialogs' own. */
+    QWidget* ParentOf(const SCrossPlatformDlg& facade) const;
     int Run(QDialog& dialog);
 
     QWidget* m_parent;

@@ -6,6 +6,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/ui/WSliderInput.h"
 #include "media/ui/WVideoWnd.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SSequenceDocument.h"
 #include "timeline/SSeqDocPackage.h"
 #include "ui_WTunaraMovieView.h"
@@ -224,7 +225,7 @@ void WTunaraMovieView::VolumeReleased()
 void WTunaraMovieView::TimeClicked()
 {
     if (SSequenceDocument* document = m_host ? m_host->GetCurrentDocument() : nullptr)
-        document->DoCommand(SMovieView::kCmdGoToTime, SCommandObject::Value(0), -1);
+        document->DoCommand(kDocGoToTime, SCommandObject::Value(0), -1);
 }
 
 void WTunaraMovieView::DropFiles(const std::vector<std::string>& paths)

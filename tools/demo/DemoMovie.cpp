@@ -82,10 +82,10 @@ void Paint(AVFrame* frame, int n)
         std::memset(frame->data[0] + y * frame->linesize[0] + left, 235, side);
 }
 
-} // namespace
-
-std::string WriteDemoMovie(const std::string& path, double seconds)
+/** Writes `frames` pictures (none: no video stream) and the sound track into a QuickTime file. */
+std::string WriteMovie(const std::string& path, const std::vector<float>& track, int frames)
 {
+    const bool withPicture = frames > 0;
     AVFormatContext* made = nullptr;
     int error = avformat_alloc_output_context2(&made, nullptr, "mov", path.c_str());
     if (error < 0 || !made)
@@ -97,9 +97,9 @@ std::string WriteDemoMovie(const std::string& path, double seconds)
     const AVCodec* soundCodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     if (!videoCodec || !soundCodec)
         return "no MPEG-4 or PCM encoder";
-    AVStream* videoStream = avformat_new_stream(output.get(), nullptr);
+    AVStream* videoStream = withPicture ? avformat_new_stream(output.get(), nullptr) : nullptr;
     AVStream* soundStream = avformat_new_stream(output.get(), nullptr);
-    if (!videoStream || !soundStream)
+    if ((withPicture && !videoStream) || !soundStream)
         return "no streams";
     const Codec video(avcodec_alloc_context3(videoCodec));
     const Codec sound(avcodec_alloc_context3(soundCodec));
@@ -120,13 +120,15 @@ std::string WriteDemoMovie(const std::string& path, double seconds)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    if ((error = avcodec_open2(video.get(), videoCodec, nullptr)) < 0)
+    if (withPicture && (error = avcodec_open2(video.get(), videoCodec, nullptr)) < 0)
         return Failed("video encoder", error);
     if ((error = avcodec_open2(sound.get(), soundCodec, nullptr)) < 0)
         return Failed("sound encoder", error);
-    avcodec_parameters_from_context(videoStream->codecpar, video.get());
+    if (withPicture) {
+        avcodec_parameters_from_context(videoStream->codecpar, video.get());
+        videoStream->time_base = video->time_base;
+    }
     avcodec_parameters_from_context(soundStream->codecpar, sound.get());
-    videoStream->time_base = video->time_base;
     soundStream->time_base = sound->time_base;
     if ((error = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
         return Failed("cannot write the movie", error);
@@ -145,12 +147,10 @@ std::string WriteDemoMovie(const std::string& path, double seconds)
     samples->sample_rate = kRate;
     av_channel_layout_default(&samples->ch_layout, 1);
     samples->nb_samples = kSoundFrame;
-    if (av_frame_get_buffer(picture.get(), 0) < 0 || av_frame_get_buffer(samples.get(), 0) < 0)
+    if ((withPicture && av_frame_get_buffer(picture.get(), 0) < 0) || av_frame_get_buffer(samples.get(), 0) < 0)
         return "out of memory";
 
-    const std::vector<float> chime = RenderChime(seconds);
-    const int frames = static_cast<int>(seconds * kFps);
-    const int64_t soundLength = static_cast<int64_t>(chime.size());
+    const int64_t soundLength = static_cast<int64_t>(track.size());
     int frame = 0;
     int64_t soundAt = 0;
     // Picture and sound in step, so the file interleaves them.
@@ -169,7 +169,7 @@ std::string WriteDemoMovie(const std::string& path, double seconds)
             samples->nb_samples = count;
             auto* out = reinterpret_cast<int16_t*>(samples->data[0]);
             for (int i = 0; i < count; ++i)
-                out[i] = static_cast<int16_t>(std::lround(chime[size_t(soundAt + i)] * 32767.0f));
+                out[i] = static_cast<int16_t>(std::lround(track[size_t(soundAt + i)] * 32767.0f));
             samples->pts = soundAt;
             soundAt += count;
             error = Encode(sound.get(), samples.get(), soundStream, output.get(), packet.get());
@@ -177,12 +177,24 @@ std::string WriteDemoMovie(const std::string& path, double seconds)
         if (error < 0)
             return Failed("encoding", error);
     }
-    if ((error = Encode(video.get(), nullptr, videoStream, output.get(), packet.get())) < 0 ||
+    if ((withPicture && (error = Encode(video.get(), nullptr, videoStream, output.get(), packet.get())) < 0) ||
         (error = Encode(sound.get(), nullptr, soundStream, output.get(), packet.get())) < 0)
         return Failed("flushing", error);
     if ((error = av_write_trailer(output.get())) < 0)
         return Failed("movie trailer", error);
     return std::string();
+}
+
+} // namespace
+
+std::string WriteDemoMovie(const std::string& path, double seconds)
+{
+    return WriteMovie(path, RenderChime(seconds), static_cast<int>(seconds * kFps));
+}
+
+std::string WriteSoundMovie(const std::string& path, const std::vector<float>& sound)
+{
+    return WriteMovie(path, sound, 0);
 }
 
 } // namespace demo

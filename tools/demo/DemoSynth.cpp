@@ -463,4 +463,19 @@ std::vector<float> RenderChime(double seconds)
     return out;
 }
 
+std::vector<float> RenderStartupSound()
+{
+    // About two seconds: a rising arpeggio of bells over a soft chord that fades in.
+    const int32_t length = kRate * 2;
+    std::vector<float> out(static_cast<size_t>(length), 0.0f);
+    const Bar b(out.data(), length);
+    for (const int n : {55, 62, 67})
+        b.Add(0, length, 0.12, Pad(NoteHz(n)));
+    const int notes[] = {67, 71, 74, 79};
+    for (int i = 0; i < 4; ++i)
+        b.Add(i * kRate / 4, length - i * kRate / 4, 0.25, Bell(NoteHz(notes[i])));
+    Normalize(out, 0.6f);
+    return out;
+}
+
 } // namespace demo

@@ -15,4 +15,7 @@ std::vector<float> RenderCue(const Cue& cue, uint32_t seed);
 /** A few seconds of a soft major chord with a bell on top (the demo movie's sound). */
 std::vector<float> RenderChime(double seconds);
 
+/** The program's start-up sound: about two seconds of bells rising over a chord. */
+std::vector<float> RenderStartupSound();
+
 } // namespace demo

@@ -1,8 +1,9 @@
 // Makes the demo library in the given folder: every cue's sound file ("<file>.OVS", 16-bit mono
 // RIFF sound at 44100 Hz), the library's blocking file ("TunaraDemo.BLX") and description file
 // ("TunaraDemo.OVX", which installs the library in 44k when the catalogue is rebuilt), and the demo
-// movie. Every file is written beside its final name and renamed into place.
-//   tunara_make_demo <folder>
+// movie; and, when named, the program's start-up sound (a QuickTime file with sound only). Every
+// file is written beside its final name and renamed into place.
+//   tunara_make_demo <folder> [<start-up sound file>]
 
 #include "tools/demo/DemoCues.h"
 #include "tools/demo/DemoMovie.h"
@@ -134,12 +135,24 @@ std::string Blocking()
     return xml + "  </Library>\n</Libraries>\n";
 }
 
+/** The start-up sound, written beside the path with the same extension and renamed into place. */
+bool WriteStartupSound(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string temporary = (target.parent_path() / ("part-" + target.filename().string())).string();
+    if (const std::string failure = WriteSoundMovie(temporary, RenderStartupSound()); !failure.empty()) {
+        std::fprintf(stderr, "tunara_make_demo: %s\n", failure.c_str());
+        return false;
+    }
+    return Replace(temporary, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tunara_make_demo <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tunara_make_demo <folder> [<start-up sound file>]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -163,6 +176,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!Replace(movieTemporary, movie))
+        return 1;
+    if (argc == 3 && !WriteStartupSound(argv[2]))
         return 1;
     // The description last: it stands for the whole library in the build.
     return WriteText(folder + "/" + kFileBase + ".OVX", Description()) ? 0 : 1;

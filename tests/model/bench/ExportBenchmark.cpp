@@ -12,6 +12,7 @@
 #include "media/SVolumeEnvelope.h"
 #include "media/SQTExportComponent.h"
 #include "model/SExport.h"
+#include "model/SExportJob.h"
 #include "model/SSeqElementBlock.h"
 #include "model/SSequenceDocument.h"
 
@@ -89,7 +90,7 @@ int main()
     const auto exportOurs = [&] {
         SQTExportComponent component(FourCC("WAVE"));
         component.SetSoundSettings(2);
-        SExportJob job(doc, &component);
+        SExportJob job(doc.Exporter(), &component);
         job.Folder() = SFileSpec(folder.Path(), true);
         job.BuildItems(SExportSettings::kFull);
         job.Items().front().name = "ours";  // the job never writes over a file: RunRounds removes the last one

@@ -49,7 +49,7 @@ struct Tables
         SSeqElementBlock* onTrack = AddBlock(track, source.get(), 0, 44100, 44100, "Block 2");
         onTrack->SetBlockIndex(2);
         track.Select(SRange(0, 44099), false, false);
-        blocksData.SetSequence(source.get(), false);
+        blocksData.SetSequence(source.get());
         blocksData.TrackCurrentBlock(&track);
         blocks.AttachTableData(&blocksData);
         blocks.SetClientSize(kWidth, kHeight);

@@ -24,7 +24,7 @@ class SLibraryDatabase;
 class SLibraryInfo;
 class SPrefsApp;
 
-class SAssistantDlg
+class SCorvioSheetModel
 {
 public:
     /** The six pages in order. */
@@ -35,12 +35,12 @@ public:
     /** Keeps the catalogue's scope, type and browse mode and sets 4, 1 and 4. `prefs` holds the two
         choices of the type page ("ApB1" effects, "ApB2" search all); `isOnline` tells whether a
         library's disc is mounted (none: never). */
-    SAssistantDlg(SLibraryDatabase& catalogue, SPrefsApp& prefs,
+    SCorvioSheetModel(SLibraryDatabase& catalogue, SPrefsApp& prefs,
                   std::function<bool(const SLibraryInfo&)> isOnline = {});
     /** Puts the catalogue's three search settings back. */
-    ~SAssistantDlg();
-    SAssistantDlg(const SAssistantDlg&) = delete;
-    SAssistantDlg& operator=(const SAssistantDlg&) = delete;
+    ~SCorvioSheetModel();
+    SCorvioSheetModel(const SCorvioSheetModel&) = delete;
+    SCorvioSheetModel& operator=(const SCorvioSheetModel&) = delete;
 
     // --- type page ---------------------------------------------------------------------------
     /** The page's two choices as the preferences keep them. */

@@ -1,5 +1,6 @@
-// The document's export (SDocumentExport, a part of the document): names of whole and segment files, the description the export dialog
-// shows, writing each planned item as a WAV file, and the export as a whole.
+// The document's export (SDocumentExport, a part of the document): names of whole and segment files,
+// the description the export dialog shows, writing each planned item as a WAV file, and the export
+// as a whole.
 #include "model/SSequenceDocument.h"
 
 #include "model/SDocumentExport.h"
@@ -17,6 +18,7 @@
 #include "media/STrack.h"
 #include "model/SElementBasic.h"
 #include "model/SExport.h"
+#include "model/SExportJob.h"
 #include "model/SExportHost.h"
 #include "model/SSequence.h"
 
@@ -51,6 +53,16 @@ SFileSpec PrivateTempSpec(const std::string& name)
 }
 
 } // namespace
+
+SSequence* SDocumentExport::GetSequence() const
+{
+    return m_document.GetSequence();
+}
+
+int32_t SDocumentExport::GetDisplayLength() const
+{
+    return m_document.GetDisplayLength();
+}
 
 // --- names ----------------------------------------------------------------------------------------
 
@@ -131,7 +143,7 @@ std::string SDocumentExport::DescribeExport(const SExportSettings& settings)
                       cut, reference.mediaLayer ? hint : std::string()});
     }
     case SExportSettings::kSegments: {
-        SExportJob job(m_document);
+        SExportJob job(*this);
         const int32_t count = job.BuildItems(settings.segmenting);
         if (count == 0)
             return "No files will be created with the current settings";
@@ -147,27 +159,10 @@ std::string SDocumentExport::DescribeExport(const SExportSettings& settings)
 
 // --- writing --------------------------------------------------------------------------------------
 
-int SExportJob::ExportItems(int mode)
-{
-    const uint32_t flags = mode == kAsk ? uint32_t(kAskForFile) : mode == kAskAdvanced ? uint32_t(kAdvanced) : 0u;
-    for (SExportItem& item : m_items) {
-        // A name that cleaning left empty would make a hidden ".wav".
-        const std::string name = item.name.empty() ? std::string("Soundtrack") : item.name;
-        item.file = m_folder;
-        if (item.file.IsSet())
-            item.file.SetFolderAndName(m_folder.GetFolderPath(), name);
-        if (m_uniqueNames)
-            item.file.MakeUniqueName();
-        if (const int code = m_document.SaveExportItem(flags, item.range, name, item.file, m_component))
-            return code;
-        item.done = true;
-    }
-    return 0;
-}
-
 int SDocumentExport::SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
                                       SQTExportComponent* component)
 {
+    m_document.StopPlaying();
     SFileSpec target = file;
     if (!target.IsSet() || !target.IsFile())
         target = PrivateTempSpec(name);
@@ -197,9 +192,8 @@ int SDocumentExport::SaveExportItem(uint32_t flags, const SRange& range, const s
     return code;
 }
 
-void SDocumentExport::Export()
+void SDocumentExport::Export(SExportSettings& settings)
 {
-    SExportSettings& settings = TheExportSettings();
     SExportHost& host = HandOff<SExportHost>();
     const int answer = host.RunExportDialog(m_document, settings);
     if (answer != SExportHost::kExport && answer != SExportHost::kAdvancedExport)
@@ -208,7 +202,7 @@ void SDocumentExport::Export()
 
     SQTExportComponent component(FourCC("WAVE"));
     component.SetSoundSettings(settings.quality + 1);
-    SExportJob job(m_document, advanced ? nullptr : &component);
+    SExportJob job(*this, advanced ? nullptr : &component);
     m_files.clear();
 
     int code = 0;
@@ -280,14 +274,7 @@ std::string SSequenceDocument::DescribeExport(const SExportSettings& settings)
 
 void SSequenceDocument::Export()
 {
-    m_export.Export();
-}
-
-int SSequenceDocument::SaveExportItem(uint32_t flags, const SRange& range, const std::string& name, SFileSpec& file,
-                                      SQTExportComponent* component)
-{
-    StopPlaying();
-    return m_export.SaveExportItem(flags, range, name, file, component);
+    m_export.Export(TheExportSettings());
 }
 
 int SSequenceDocument::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool advanced)

@@ -1,4 +1,4 @@
-#include "library/SAssistantDlg.h"
+#include "library/SCorvioSheetModel.h"
 
 #include "foundation/SPrefsCore.h"
 #include "foundation/STextFormat.h"
@@ -21,7 +21,7 @@ bool LessNoCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-SAssistantDlg::SAssistantDlg(SLibraryDatabase& catalogue, SPrefsApp& prefs,
+SCorvioSheetModel::SCorvioSheetModel(SLibraryDatabase& catalogue, SPrefsApp& prefs,
                              std::function<bool(const SLibraryInfo&)> isOnline)
     : m_catalogue(catalogue),
       m_prefs(prefs),
@@ -35,7 +35,7 @@ SAssistantDlg::SAssistantDlg(SLibraryDatabase& catalogue, SPrefsApp& prefs,
     m_catalogue.SetBrowseMode(kWizardBrowseMode);
 }
 
-SAssistantDlg::~SAssistantDlg()
+SCorvioSheetModel::~SCorvioSheetModel()
 {
     m_catalogue.SetQueryScope(m_savedScope);
     m_catalogue.SetQueryType(m_savedType);
@@ -44,17 +44,17 @@ SAssistantDlg::~SAssistantDlg()
 
 // --- type page ---------------------------------------------------------------------------------
 
-bool SAssistantDlg::GetEffectsChosen() const
+bool SCorvioSheetModel::GetEffectsChosen() const
 {
     return m_prefs.ApB1;
 }
 
-bool SAssistantDlg::GetSearchAllChosen() const
+bool SCorvioSheetModel::GetSearchAllChosen() const
 {
     return m_prefs.ApB2;
 }
 
-void SAssistantDlg::ScopeNext(bool effects, bool searchAll)
+void SCorvioSheetModel::ScopeNext(bool effects, bool searchAll)
 {
     m_catalogue.SetQueryType(effects ? 2 : 1);
     m_catalogue.SetQueryScope(searchAll ? 5 : 4);
@@ -64,7 +64,7 @@ void SAssistantDlg::ScopeNext(bool effects, bool searchAll)
 
 // --- style page --------------------------------------------------------------------------------
 
-bool SAssistantDlg::ActivateStylePage()
+bool SCorvioSheetModel::ActivateStylePage()
 {
     if (m_catalogue.GetQueryScope() == m_styleScope && m_catalogue.GetQueryType() == m_styleType)
         return false;
@@ -72,14 +72,14 @@ bool SAssistantDlg::ActivateStylePage()
     return true;
 }
 
-void SAssistantDlg::FillStyles()
+void SCorvioSheetModel::FillStyles()
 {
     m_styleScope = m_catalogue.GetQueryScope();
     m_styleType = m_catalogue.GetQueryType();
     m_catalogue.GetChildNodes(nullptr, m_styles, false);
 }
 
-int SAssistantDlg::GetStyleSelection() const
+int SCorvioSheetModel::GetStyleSelection() const
 {
     if (m_styles.empty())
         return -1;
@@ -88,7 +88,7 @@ int SAssistantDlg::GetStyleSelection() const
     return found == m_styles.end() || m_styleNode.kind == kNodeNone ? 0 : static_cast<int>(found - m_styles.begin());
 }
 
-bool SAssistantDlg::StyleNext(int row)
+bool SCorvioSheetModel::StyleNext(int row)
 {
     if (row < 0 || row >= static_cast<int>(m_styles.size()))
         return false;
@@ -98,12 +98,12 @@ bool SAssistantDlg::StyleNext(int row)
 
 // --- keyword page ------------------------------------------------------------------------------
 
-void SAssistantDlg::ActivateKeywordPage()
+void SCorvioSheetModel::ActivateKeywordPage()
 {
     FillKeywords();
 }
 
-void SAssistantDlg::FillKeywords()
+void SCorvioSheetModel::FillKeywords()
 {
     m_keywordsFilled = true;
     m_catalogue.GetChildNodes(&m_styleNode, m_keywords, false);
@@ -122,7 +122,7 @@ void SAssistantDlg::FillKeywords()
         m_keywordSelection = 0;
 }
 
-std::vector<std::string> SAssistantDlg::GetKeywordRows() const
+std::vector<std::string> SCorvioSheetModel::GetKeywordRows() const
 {
     std::vector<std::string> rows;
     rows.push_back(FormatText("All - %d Keyword(s)", {static_cast<int>(m_keywords.size())}));
@@ -131,7 +131,7 @@ std::vector<std::string> SAssistantDlg::GetKeywordRows() const
     return rows;
 }
 
-bool SAssistantDlg::KeywordNext(int row)
+bool SCorvioSheetModel::KeywordNext(int row)
 {
     if (row < 0 || row > static_cast<int>(m_keywords.size()))
         return false;
@@ -139,7 +139,7 @@ bool SAssistantDlg::KeywordNext(int row)
     return true;
 }
 
-std::string SAssistantDlg::GetKeywordLabel() const
+std::string SCorvioSheetModel::GetKeywordLabel() const
 {
     // "All" keeps a copy of the style node: its label is the style's, not a keyword's.
     if (m_keywordNode.kind != kNodeNone && m_keywordNode == m_styleNode)
@@ -147,7 +147,7 @@ std::string SAssistantDlg::GetKeywordLabel() const
     return m_keywordNode.label;
 }
 
-std::string SAssistantDlg::MissingChoiceText(Page page, bool listEmpty)
+std::string SCorvioSheetModel::MissingChoiceText(Page page, bool listEmpty)
 {
     switch (page) {
     case kStyle:
@@ -165,12 +165,12 @@ std::string SAssistantDlg::MissingChoiceText(Page page, bool listEmpty)
 
 // --- selection page ----------------------------------------------------------------------------
 
-void SAssistantDlg::ActivateCuePage()
+void SCorvioSheetModel::ActivateCuePage()
 {
     FillCues();
 }
 
-void SAssistantDlg::FillCues()
+void SCorvioSheetModel::FillCues()
 {
     m_cuesFilled = true;
     std::vector<SNodeData> nodes;
@@ -194,7 +194,7 @@ void SAssistantDlg::FillCues()
     }
 }
 
-SAssistantDlg::SCueDetails SAssistantDlg::ShowCue(int row)
+SCorvioSheetModel::SCueDetails SCorvioSheetModel::ShowCue(int row)
 {
     SCueDetails details;
     if (row < 0 || row >= static_cast<int>(m_cues.size())) {
@@ -215,7 +215,7 @@ SAssistantDlg::SCueDetails SAssistantDlg::ShowCue(int row)
     return details;
 }
 
-bool SAssistantDlg::CueNext(int row)
+bool SCorvioSheetModel::CueNext(int row)
 {
     if (row < 0 || row >= static_cast<int>(m_cues.size()))
         return false;
@@ -225,14 +225,14 @@ bool SAssistantDlg::CueNext(int row)
 
 // --- summary page ------------------------------------------------------------------------------
 
-bool SAssistantDlg::ShowsInsertControls() const
+bool SCorvioSheetModel::ShowsInsertControls() const
 {
     SCueInfo cue(m_cue);
     cue.OnNodeChanged();  // its location may have changed since it was chosen
     return m_target && m_target->HasDocument() && cue.IsValid() && cue.IsPlayable();
 }
 
-void SAssistantDlg::GetInsertRange(int32_t& start, int32_t& length) const
+void SCorvioSheetModel::GetInsertRange(int32_t& start, int32_t& length) const
 {
     start = 0;
     length = 0;
@@ -240,7 +240,7 @@ void SAssistantDlg::GetInsertRange(int32_t& start, int32_t& length) const
         m_target->GetInsertRange(-1, start, length);
 }
 
-bool SAssistantDlg::Finish(bool insert, int32_t start, int32_t length)
+bool SCorvioSheetModel::Finish(bool insert, int32_t start, int32_t length)
 {
     if (!m_cue.IsValid())
         return false;
@@ -257,7 +257,7 @@ bool SAssistantDlg::Finish(bool insert, int32_t start, int32_t length)
     return m_target->OpenCue(m_cue, inserting, start, length);
 }
 
-void SAssistantDlg::OnLibrariesChanged()
+void SCorvioSheetModel::OnLibrariesChanged()
 {
     FillStyles();
     if (m_keywordsFilled)
