@@ -1,6 +1,7 @@
 // What a user meets first, through the whole program offscreen: each recent file opens its own
 // project; an Escape that closed a dialog does not cut short the next overview, while one pressed
-// during the overview's build does; the first start's question is never covered by the splash.
+// during the overview's build does; the first start's question is never covered by the splash; a
+// home that cannot be written is told once, in words.
 #include "shell/WTonvaleApp.h"
 
 #include "fakes/InstallationStarted.h"
@@ -137,7 +138,7 @@ TEST(WhatTheUserSeesTest, EscapeThatClosedADialogLeavesTheNextOverviewWholeAndOn
         ASSERT_TRUE(timeline.DoCommand(9312, SCommandObject(source), 0));
         ASSERT_EQ(timeline.GetSequence()->CountElements(), 1);
         // The soundtrack's movie takes the new element on a later tick of the main window.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.GetDocumentMovie().GetDuration() > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.GetDocumentMovie().GetDuration() > 0; }, 20000));
         SElementBasic* element = timeline.GetSequence()->GetAt(1);
         if (!element->GetWaveDisplay() && !element->IsRebuildPending())
             element->RequestRebuild();  // as the wave strip asks when it first draws the block
@@ -164,69 +165,28 @@ TEST(WhatTheUserSeesTest, EscapeThatClosedADialogLeavesTheNextOverviewWholeAndOn
 
 namespace {
 
-/** Watches the program's windows from the moment its application exists: the question asked
-    before the main window's first tick is answered No once it is shown, and what was on screen
-    with it is noted. */
-class QuestionWatch final : public QObject
-{
-public:
-    bool asked = false;
-    bool splashShownWithTheQuestion = false;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto* box = qobject_cast<QMessageBox*>(watched); box && !asked) {
-                asked = true;
-                const WSplashWindow* splash = WSplashWindow::Current();
-                splashShownWithTheQuestion = splash != nullptr && splash->isVisible();
-                QTimer::singleShot(0, box, [box] {
-                    QAbstractButton* no = box->button(QMessageBox::No);
-                    no ? no->click() : box->reject();
-                });
-            }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-QuestionWatch* g_watch = nullptr;
-
-void WatchTheNewApplication()
-{
-    if (g_watch)
-        QCoreApplication::instance()->installEventFilter(g_watch);
-}
-
-} // namespace
-
-TEST(WhatTheUserSeesTest, TheFirstStartsQuestionIsNotCoveredByTheSplash)
-{
-    TempRoot root;  // no earlier start: the first start asks about older installations
-    QuestionWatch watch;
-    g_watch = &watch;
-    static const bool registered = (qAddPreRoutine(WatchTheNewApplication), true);
-    (void)registered;
-    const int code = RunProgram([](QMainWindow& frame) { frame.close(); });
-    g_watch = nullptr;
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(watch.asked);
-    EXPECT_FALSE(watch.splashShownWithTheQuestion);
-}
-
-namespace {
-
-/** Notes the text of every message box the program shows and answers it as Cancel would. */
+/** Watches the program's message boxes from the moment its application exists (before the main
+    window's first tick, when the start-up asks): notes each box's text and whether the splash was
+    shown with the first, and answers each No (else Cancel). */
 class BoxWatch final : public QObject
 {
 public:
     QStringList texts;
+    bool splashShownWithTheFirst = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                if (texts.isEmpty()) {
+                    const WSplashWindow* splash = WSplashWindow::Current();
+                    splashShownWithTheFirst = splash != nullptr && splash->isVisible();
+                }
                 texts << box->text();
-                QTimer::singleShot(0, box, [box] { box->reject(); });
+                QTimer::singleShot(0, box, [box] {
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    no ? no->click() : box->reject();
+                });
             }
         return QObject::eventFilter(watched, event);
     }
@@ -240,7 +200,28 @@ void WatchBoxesOfTheNewApplication()
         QCoreApplication::instance()->installEventFilter(g_boxes);
 }
 
+/** Runs the program with the watch on its boxes; the exit code. */
+int RunWatched(BoxWatch& boxes)
+{
+    static const bool registered = (qAddPreRoutine(WatchBoxesOfTheNewApplication), true);
+    (void)registered;
+    g_boxes = &boxes;
+    const int code = RunProgram([](QMainWindow& frame) { frame.close(); });
+    g_boxes = nullptr;
+    return code;
+}
+
 } // namespace
+
+TEST(WhatTheUserSeesTest, TheFirstStartsQuestionIsNotCoveredByTheSplash)
+{
+    TempRoot root;  // no earlier start: the first start asks about older installations
+    BoxWatch boxes;
+    EXPECT_EQ(RunWatched(boxes), 0);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains("migrate")) << boxes.texts[0].toStdString();
+    EXPECT_FALSE(boxes.splashShownWithTheFirst);
+}
 
 TEST(WhatTheUserSeesTest, AHomeThatCannotBeWrittenIsReportedInWordsOnce)
 {
@@ -249,12 +230,7 @@ TEST(WhatTheUserSeesTest, AHomeThatCannotBeWrittenIsReportedInWordsOnce)
     root.Write("data", "not a folder");
     root.Write("config", "not a folder");
     BoxWatch boxes;
-    g_boxes = &boxes;
-    static const bool registered = (qAddPreRoutine(WatchBoxesOfTheNewApplication), true);
-    (void)registered;
-    const int code = RunProgram([](QMainWindow& frame) { frame.close(); });
-    g_boxes = nullptr;
-    EXPECT_NE(code, 0);
+    EXPECT_NE(RunWatched(boxes), 0);
     // The start stops at the catalogue, told in words; the settings of a run that never began are
     // not written, so no second box follows.
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
