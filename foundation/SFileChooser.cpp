@@ -1,5 +1,6 @@
 #include "foundation/SFileChooser.h"
 
+#include "foundation/SFileSpecFilter.h"
 #include "platform/fs/SSpecialFolders.h"
 
 #include <algorithm>
@@ -23,6 +24,23 @@ SFileSpec g_lastSequence;
 std::string g_savedMovieFolder;  // with a trailing "/"
 
 const SFileFilterEntry kAllFiles{"All Files", "*.*"};
+
+/** A dialog's type entry for the files an extension filter keeps: "*.MP4;*.MOV...". */
+SFileFilterEntry EntryOf(const std::string& description, const SFileSpecExtensionFilter& filter)
+{
+    std::string patterns;
+    for (const std::string& extension : filter.m_extensions)
+        patterns += (patterns.empty() ? "*." : ";*.") + extension;
+    return {description, patterns};
+}
+
+/** The first entry of the movie and audio choosers: every file the program opens there. */
+SFileFilterEntry EveryMediaFile(const std::vector<std::string>& more = {})
+{
+    SFileSpecExtensionFilter media = MediaFileFilter();
+    media.m_extensions.insert(media.m_extensions.end(), more.begin(), more.end());
+    return EntryOf("Movie and Sound Files", media);
+}
 
 std::string Upper(std::string text)
 {
@@ -123,15 +141,18 @@ SFileSpec SFileChooser::ChooseFile(SWindowRef owner, const std::string& title)
 SFileSpec SFileChooser::ChooseMovie(SWindowRef owner)
 {
     return OpenRemembered(owner, g_lastMovie,
-                          {{"Movie Files", "*.AVI;*.MOV;*.DV;*.MPEG;*.MPG;*.WMV;*.ASF;*.VFW"},
-                           {"Audio Files", "*.OVS;*.WAV;*.AIF;*.MP3;*.AU"},
-                           kAllFiles},
+                          {EveryMediaFile(), EntryOf("Movie Files", MovieFileFilter()),
+                           EntryOf("Audio Files", SoundFileFilter()), kAllFiles},
                           "", fsys::MoviesFolder());
 }
 
 SFileSpec SFileChooser::ChooseAudio(SWindowRef owner)
 {
-    return OpenRemembered(owner, g_lastAudio, {{"Audio Files", "*.OVS;*.WAV;*.AIF;*.MP3;*.AU;*.TVUP"}, kAllFiles}, "");
+    // An update package opens through Import Audio too.
+    SFileSpecExtensionFilter sound = SoundFileFilter();
+    sound.m_extensions.push_back("TVUP");
+    return OpenRemembered(owner, g_lastAudio, {EveryMediaFile({"TVUP"}), EntryOf("Audio Files", sound), kAllFiles},
+                          "");
 }
 
 SFileSpec SFileChooser::ChooseSequence(SWindowRef owner)

@@ -76,9 +76,12 @@ public:
     SFileSpec ChooseFolder(SWindowRef owner, const std::string& title) override;
     /** An open dialog for any file. */
     SFileSpec ChooseFile(SWindowRef owner, const std::string& title) override;
-    /** A reference video; remembered; the first opens in the movies folder. */
+    /** A reference video; remembered; the first opens in the movies folder. Its first type entry
+        lists every movie and sound file the program opens, then the movies, the sound files and
+        all files. */
     SFileSpec ChooseMovie(SWindowRef owner) override;
-    /** A sound file to add as a source; remembered. */
+    /** A sound file to add as a source; remembered. Its first type entry lists every file the
+        program opens there (movies give their sound), then the sound files and all files. */
     SFileSpec ChooseAudio(SWindowRef owner) override;
     /** A project; remembered; default extension "SEQ". */
     SFileSpec ChooseSequence(SWindowRef owner) override;

@@ -30,6 +30,8 @@ public:
     /** Applies the given extensions in place of the filter's own. */
     virtual void MatchesName(const std::vector<std::string>& extensions, SFileSpecList& list);
     void Filter(SFileSpecList& list) override { Matches(list); }
+    /** Whether the filter keeps the one spec. */
+    bool Passes(const SFileSpec& spec) const;
 
     /** The extensions, without dots; users fill them in place. */
     std::vector<std::string> m_extensions;
@@ -48,3 +50,11 @@ public:
 private:
     std::vector<uint32_t> m_types;
 };
+
+/** The files the program opens, by extension (in capitals): movies (files with a picture, whose
+    sound plays too) and sound files. The file choosers offer them and the library takes them as
+    the user's own cues. */
+SFileSpecExtensionFilter MovieFileFilter();
+SFileSpecExtensionFilter SoundFileFilter();
+/** Both kinds. */
+SFileSpecExtensionFilter MediaFileFilter();

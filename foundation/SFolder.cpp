@@ -79,6 +79,11 @@ void SFolder::Reset()
     m_folderList = m_fileList = nullptr;
 }
 
+void SFolder::SetFilter(const std::string& extension)
+{
+    m_filter = extension.empty() ? SFileSpecExtensionFilter() : SFileSpecExtensionFilter(true, {extension});
+}
+
 void SFolder::Scan(const std::string& path)
 {
     const std::string folder = AddTrailingSeparator(path);
@@ -97,7 +102,7 @@ void SFolder::Scan(const std::string& path)
         } else if (m_fileList != nullptr) {
             SFileSpec file;
             file.SetFolderAndName(folder, entry.name);
-            if (m_filter.empty() || fsys::EqualNoCase(file.GetExtension(), m_filter)) {
+            if (m_filter.m_extensions.empty() || m_filter.Passes(file)) {
                 m_fileList->push_back(file);
                 ++m_fileCount;
             }

@@ -5,10 +5,9 @@
 #pragma once
 
 #include "foundation/SFileSpec.h"
+#include "foundation/SFileSpecFilter.h"
 
 #include <string>
-
-class SFileSpecFilter;
 
 class SFolderBase
 {
@@ -51,7 +50,7 @@ public:
     explicit SFolder(const SFileSpec& folder);
 
     /** Only files of this extension (without regard to case) are listed; empty lists all. */
-    void SetFilter(const std::string& extension) override { m_filter = extension; }
+    void SetFilter(const std::string& extension) override;
     int CountEntries(bool recursive) override;
     int CountFolders(bool recursive) override;
     int CountListedFiles(bool recursive) override;
@@ -68,7 +67,7 @@ private:
     void Scan(const std::string& path);
 
     SFileSpec m_folder;
-    std::string m_filter;
+    SFileSpecExtensionFilter m_filter;  // no extension: every file
     bool m_recursive = false;
     int m_entryCount = 0;
     int m_fileCount = 0;

@@ -25,7 +25,13 @@ int SPrefsBase::Save()
 
 void SPrefsBase::ReportKeyFailure(const std::string& keyPath) const
 {
-    (void)HandOff<SMessageDialogBase>().ShowMessage(std::string(), kMessagePlain, FormatText("%s %s", {keyPath, m_name}), std::string());
+    if (m_reported) {
+        if (*m_reported)
+            return;
+        *m_reported = true;
+    }
+    (void)HandOff<SMessageDialogBase>().ShowMessage(kSettingsNotKeptKey, kMessagePlain, FormatText("%s %s", {keyPath, m_name}),
+                                                    std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

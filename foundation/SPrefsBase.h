@@ -16,6 +16,8 @@
 /** The key that holds the records: under the current user, or under the machine for a record kept
     machine-wide. */
 inline constexpr const char* kPrefsMainKey = "Software\\Tonvale Software\\Tunara\\";
+/** The message that the settings cannot be kept; its text is filled with the key and the record. */
+inline constexpr const char* kSettingsNotKeptKey = "PREFS_SETTINGS_NOT_KEPT";
 
 class SPrefsBase
 {
@@ -41,13 +43,20 @@ public:
     bool IsMachineWide() const { return m_machineWide; }
     SRegistryRoot GetRoot() const { return m_machineWide ? SRegistryRoot::LocalMachine : SRegistryRoot::CurrentUser; }
 
+    /** Records that report their failures together: the first failure of any of them is shown,
+        later ones are not (the user was told). None: each failure is shown. */
+    void ShareFailureReport(bool* reported) { m_reported = reported; }
+
 protected:
-    /** Shows "<key path> <record name>" through the core's message dialog (when there is one). */
+    /** Tells the user in words that the settings cannot be kept, with "<key path> <record name>"
+        after, through the core's message dialog (when there is one); once among the records that
+        share their report. */
     void ReportKeyFailure(const std::string& keyPath) const;
 
 private:
     std::string m_name;
     bool m_machineWide;
+    bool* m_reported = nullptr;
 };
 
 /** A record stored as one binary value (its name) in the main key. */

@@ -134,6 +134,10 @@ SPrefsCore::SPrefsCore(const SLocationCore& locations)
     : m_startup(std::make_unique<SPrefsStartup>()), m_user(std::make_unique<SPrefsUser>(locations)),
       m_app(std::make_unique<SPrefsApp>())
 {
+    // One store holds the three records: when it cannot be written the user hears it once.
+    m_startup->ShareFailureReport(&m_failureReported);
+    m_user->ShareFailureReport(&m_failureReported);
+    m_app->ShareFailureReport(&m_failureReported);
 }
 
 SPrefsCore::~SPrefsCore() = default;

@@ -166,4 +166,5 @@ private:
     std::unique_ptr<SPrefsStartup> m_startup;
     std::unique_ptr<SPrefsUser> m_user;
     std::unique_ptr<SPrefsApp> m_app;
+    bool m_failureReported = false;  // a record could not be kept, and the user was told
 };

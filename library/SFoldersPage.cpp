@@ -5,6 +5,17 @@
 #include "foundation/SVolume.h"
 #include "library/SLibraryUserData.h"
 
+namespace {
+
+/** Whether the two specs name the same folder. Names differing only in case are two folders on
+    this system's file systems, so the paths are compared as they are written. */
+bool SameFolder(const SFileSpec& a, const SFileSpec& b)
+{
+    return a.IsSet() == b.IsSet() && a.GetFolderPath() == b.GetFolderPath();
+}
+
+} // namespace
+
 SFoldersPage::SFoldersPage(SLibraryUserData& userData, SLocationCore& locations, SLibraryDatabase& catalogue)
     : m_userData(userData), m_locations(locations), m_catalogue(catalogue)
 {
@@ -22,16 +33,16 @@ void SFoldersPage::Fill()
     std::vector<SFileSpec> folders;
     m_userData.GetSoundFolders(folders);
     m_rows.clear();
-    const bool commonIsDestination = !defaultFolder.IsSet() || defaultFolder == common;
+    const bool commonIsDestination = !defaultFolder.IsSet() || SameFolder(defaultFolder, common);
     m_rows.push_back({common, commonIsDestination, true});
     bool destinationFound = commonIsDestination;
     for (const SFileSpec& folder : folders) {
         bool listed = false;
         for (const SRow& row : m_rows)
-            listed = listed || row.folder == folder;
+            listed = listed || SameFolder(row.folder, folder);
         if (listed)
             continue;  // the same folder twice is one row
-        const bool destination = !destinationFound && folder == defaultFolder;
+        const bool destination = !destinationFound && SameFolder(folder, defaultFolder);
         destinationFound = destinationFound || destination;
         m_rows.push_back({folder, destination, false});
     }
@@ -66,7 +77,7 @@ SFoldersPage::SResult SFoldersPage::Add(const SFileSpec& picked)
 {
     const SFileSpec folder(picked.GetFolderPath(), true);
     for (const SRow& row : m_rows) {
-        if (row.folder == folder)
+        if (SameFolder(row.folder, folder))
             return {false, "QM_FOLDER_ALREADY_EXISTS", {}};
     }
     // An unlabelled volume is never a library disc, even when a library names no disc.

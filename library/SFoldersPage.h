@@ -5,7 +5,7 @@
 //
 // The rows are filled from the user data when the page is activated and applied to it (and to the
 // user's sound folder, numbered folder 3) when the page is left. Sound folders that name the same
-// folder (case ignored) give one row, so exactly one row is the destination. `changed` tells the
+// folder give one row (names that differ in case are two folders), so exactly one row is the destination. `changed` tells the
 // Options window that folders were added or removed, so the catalogue is rebuilt.
 // User-interface thread only.
 #pragma once
@@ -55,7 +55,8 @@ public:
     static std::string RowText(const SRow& row);
     static int RowImage(const SRow& row) { return row.destination ? kImageDestination : kImageFolder; }
 
-    /** "Add Folder...": refused when a row holds the folder (case ignored) or the folder lies on a
+    /** "Add Folder...": refused when a row holds the folder (the same name in
+        another case is another folder) or the folder lies on a
         library disc; else appended and `changed` set. */
     SResult Add(const SFileSpec& folder);
     /** "Remove Folder": the common and the destination row are refused; else removed and `changed`

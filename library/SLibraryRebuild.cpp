@@ -668,11 +668,13 @@ int SLibraryManager::FindDescriptionFiles(const SFileSpec& folder, std::vector<S
     }
     SFileSpecList entries;
     SFolder(SFileSpec(path, true)).GetFiles(entries, false);
-    for (const SFileSpec& entry : entries) {
-        const std::string extension = Upper(entry.GetExtension());
-        if ((extension == "OVX" && kind != kDescriptionOVI) || (extension == "OVI" && kind != kDescriptionOVX))
-            files.push_back(entry);
-    }
+    SFileSpecExtensionFilter wanted;
+    if (kind != kDescriptionOVI)
+        wanted.m_extensions.push_back("OVX");
+    if (kind != kDescriptionOVX)
+        wanted.m_extensions.push_back("OVI");
+    wanted.Filter(entries);
+    files.assign(entries.begin(), entries.end());
     return static_cast<int>(files.size());
 }
 
@@ -684,12 +686,9 @@ bool SLibraryManager::IsLibrarySoundFile(const SFileSpec& file) const
 
 bool SLibraryManager::CanImportAsUserFile(const SFileSpec& file)
 {
-    // The kinds of file the media layer opens as movies, judged by the name alone.
-    static const std::set<std::string> kOpened = {
-        "3GP", "AAC", "AC3", "AIF", "AIFC", "AIFF", "AMR", "AU", "AVI", "CAF", "DV", "FLAC", "M4A", "M4V", "MID",
-        "MIDI", "MKA", "MKV", "MOV", "MP2", "MP3", "MP4", "MPEG", "MPG", "OGA", "OGG", "OPUS", "OVS", "QT", "SND",
-        "WAV", "WEBM", "WMA", "WMV"};
-    return file.IsSet() && !file.IsURL() && kOpened.count(Upper(file.GetExtension())) != 0;
+    // The kinds of file the media layer opens, judged by the name alone.
+    static const SFileSpecExtensionFilter opened = MediaFileFilter();
+    return file.IsSet() && !file.IsURL() && opened.Passes(file);
 }
 
 bool SLibraryManager::RebuildDatabase(SWindowRef parent) { return Rebuild(parent, true); }

@@ -11,6 +11,7 @@
 #include "model/SSequenceMovie.h"
 #include "model/internal/UpperExtension.h"
 #include "platform/fs/SSameFile.h"
+#include "platform/fs/SFileSystem.h"
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieErrors.h"
 
@@ -44,6 +45,21 @@ void ShowSourceInTheWay(const SFileSpec& file)
 {
     HandOff<SMessageDialogBase>().ShowMessage("ERR_SAVE_OVER_SOUND_IN_USE", kMessageInformation, file.GetFullPath(),
                                               std::to_string(kErrMovieSoundInTarget));
+}
+
+/** A project that did not open, told by what lies at its path: a missing file by its code's text,
+    a folder or a file that is no project in words of their own, each with the code after. */
+void ShowOpenFailure(const SFileSpec& file, int code)
+{
+    constexpr uint32_t kContext = FourCC("OpSq");
+    const fsys::SKind kind = fsys::KindOf(file.GetFullPath());
+    if (kind != fsys::SKind::kFolder && kind != fsys::SKind::kFile) {
+        ShowFailure(code, kContext);
+        return;
+    }
+    const std::string detail = std::to_string(code) + " " + FourCCText(kContext);
+    HandOff<SMessageDialogBase>().ShowMessage(kind == fsys::SKind::kFolder ? "ERR_PROJECT_IS_A_FOLDER" : "ERR_NOT_A_PROJECT",
+                                              kMessageInformation, file.GetFullPath(), detail);
 }
 
 CBytes BigEndian(int32_t value)
@@ -231,7 +247,7 @@ int SSequenceDocument::OpenProject(const SFileSpec& file)
         sequence->GetFile() = file;
     SMovie project;
     if (const int code = project.OpenFromFile(file, false); code != 0) {
-        ShowFailure(code, FourCC("OpSq"));
+        ShowOpenFailure(file, code);
         return code;
     }
     const int code = ReadProjectUserData(project, file);

@@ -17,6 +17,8 @@
     <Message name="ERR_FILE_BUSY">The file is in use. Close it in the other program and try again. (Error %s)</Message>
     <Message name="ERR_VOLUME_LOCKED">The disk is locked or read-only. (Error %s)</Message>
     <Message name="ERR_FILE_LOCKED">The file is locked or read-only. (Error %s)</Message>
+    <Message name="ERR_PROJECT_IS_A_FOLDER">"%s" is a folder, not a #PRODUCT# project, so it cannot be opened as one. (Error %s)</Message>
+    <Message name="ERR_NOT_A_PROJECT">"%s" is not a #PRODUCT# project, or it is damaged, so it cannot be opened. (Error %s)</Message>
     <Message name="ERR_FILE_NOT_FOUND">The file could not be found. It may have been moved, renamed or deleted. (Error %s)</Message>
     <Message name="ERR_END_OF_FILE_UNEXPECTED">The file ends too early; it may be incomplete or damaged. (Error %s)</Message>
     <Message name="ERR_IO_ERROR">The disk could not be read or written. (Error %s)</Message>
@@ -118,6 +120,7 @@
     <Message name="QM_CANT_BE_CDROM_PATH">This folder is on a library CD. Please choose a folder on your hard disk.</Message>
     <Message name="QM_CANT_CLOSE_FILE">This sound file is used in the soundtrack and cannot be closed. Remove it from the soundtrack first.</Message>
     <Message name="QM_CANT_OPEN_PROJECT">The project "%s" was not opened, because these sound files it uses could not be found:\r\n\r\n%s</Message>
+    <Message name="PREFS_SETTINGS_NOT_KEPT">#PRODUCT# cannot store its settings, so changes to them will be lost when it quits. Check that your home folder can be written to and that the disk is not full.\r\n\r\n(Settings store: %s)</Message>
     <Message name="QM_CANT_SAVE_FILE">The file is read-only and cannot be saved. Use Save As to save a copy.</Message>
     <Message name="QM_CANT_SAVE_FLEXBLOCK_CHANGES">Changes to the blocks of a library cue are not kept when the cue is closed.</Message>
     <Message name="QM_FOLDER_ALREADY_EXISTS">This folder is already in the list.</Message>

@@ -178,8 +178,17 @@ const std::vector<SAppCommand>& GetAppCommands()
 
 const SAppCommand* FindAppCommand(AppCommandId id)
 {
-    if (id > kCommandRecentFile && id < kCommandRecentFile + kRecentFileCount)
-        id = kCommandRecentFile;
+    // Each recent file is a command of its own, as the table's first: the router finds the
+    // handler and the state of the entry asked for, not those of the first.
+    if (id > kCommandRecentFile && id < kCommandRecentFile + kRecentFileCount) {
+        static const std::vector<SAppCommand> recent = [] {
+            std::vector<SAppCommand> entries(size_t(kRecentFileCount), *FindAppCommand(kCommandRecentFile));
+            for (size_t n = 0; n < entries.size(); ++n)
+                entries[n].id = AppCommandId(kCommandRecentFile + n);
+            return entries;
+        }();
+        return &recent[size_t(id - kCommandRecentFile)];
+    }
     const auto& commands = GetAppCommands();
     const auto found = std::find_if(commands.begin(), commands.end(), [id](const SAppCommand& c) { return c.id == id; });
     return found == commands.end() ? nullptr : &*found;

@@ -145,7 +145,8 @@ struct SAppCommand
 
 /** The whole vocabulary, in the order of the main menu (items without a menu entry last). */
 const std::vector<SAppCommand>& GetAppCommands();
-/** The command with the id; null for an unknown id (a recent-file id is answered by 57616). */
+/** The command with the id; null for an unknown id. A recent-file id (57616 + n) is answered by
+    an entry of its own with that id, alike the first's. */
 const SAppCommand* FindAppCommand(AppCommandId id);
 
 /** One entry of a menu layout: a command, a separator, a submenu, or the recent-file list. */

@@ -59,3 +59,12 @@ void SSplashTimer::OnInput()
     if (m_hideRequested)
         GoUnlessShift();
 }
+
+void SSplashTimer::GiveWay()
+{
+    if (m_gone)
+        return;
+    StopTimer();
+    m_gone = true;
+    m_window.Destroy();
+}

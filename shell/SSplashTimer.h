@@ -1,8 +1,9 @@
 // When the splash window goes: it stays at least three seconds after it was created; a hide that
 // comes earlier waits for that time, one that comes later ends it at once; while Shift is held the
 // window stays, looking again every 100 ms; a key or mouse button on the window ends the minimum
-// time early. The window (shell/ui/WSplashWindow.h) owns one machine and carries out its requests;
-// Shift is read through the clock service. No Qt here.
+// time early; a question the program asks ends the window at once. The window
+// (shell/ui/WSplashWindow.h) owns one machine and carries out its requests; Shift is read through
+// the clock service. No Qt here.
 #pragma once
 
 class SSplashTimer
@@ -37,6 +38,9 @@ public:
     void OnTimer();
     /** A key or mouse button was pressed or released on the window. */
     void OnInput();
+    /** A question is about to be asked: the window goes at once, whatever its time or Shift, so
+        that it never covers the question. */
+    void GiveWay();
 
     bool IsTimerRunning() const { return m_timerRunning; }
     bool IsHideRequested() const { return m_hideRequested; }

@@ -94,6 +94,7 @@ bool STonvaleCore::StartStage3()
     }
     if (!m_library.OpenDatabases()) {
         ShowMessage("LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE", kMessageInformation, std::string(), std::string());
+        m_startFailed = true;
         return false;
     }
     // A start that finds a stored template writes nothing: the records are written when they change.
@@ -203,8 +204,9 @@ void STonvaleCore::Shutdown()
     m_shutDown = true;
     // The update manager writes the installed update version into the App record saved next.
     m_updates.DeleteManager();
-    // A record that was never loaded is not written over the stored one.
-    if (m_prefsLoaded)
+    // A record that was never loaded is not written over the stored one; a start that stopped
+    // before the program ran changed nothing in it (and its failure was told already).
+    if (m_prefsLoaded && !m_startFailed)
         m_prefs.SaveApp();
     m_movieEngine.DeleteControllers();
     if (SSequenceManager* sources = m_sequences.PeekSequenceManager())

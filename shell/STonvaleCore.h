@@ -189,6 +189,7 @@ private:
     SExportHost* m_exportWindows = nullptr;
     bool m_started = false;      // stage 2 began: the shut-down step runs at destruction
     bool m_prefsLoaded = false;  // the preference records were loaded: the App record may be saved
+    bool m_startFailed = false;  // stage 3 failed: the program never ran, the user was told
     bool m_shutDown = false;
 
     // The parts, made in this order and destroyed in the reverse, after the fields above and before

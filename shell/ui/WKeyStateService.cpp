@@ -108,7 +108,9 @@ bool WKeyStateService::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
             m_escapeDown = event->type() == QEvent::KeyPress;
-            m_escapePressed = m_escapePressed || m_escapeDown;
+            // Only a press the work's own poll let in is kept for its answer: one that closed a
+            // dialog or reached a window while nothing ran is no request to stop later work.
+            m_escapePressed = m_escapePressed || (m_escapeDown && m_taking);
         }
     } else if (event->type() == QEvent::ApplicationDeactivate) {
         m_escapeDown = false;

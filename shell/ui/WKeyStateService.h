@@ -4,7 +4,8 @@
 // asking for Escape lets the window system's pending events in (at most every few milliseconds),
 // with timers and sockets left waiting and every input event but Escape's swallowed: the keys,
 // clicks and window closes that arrive meanwhile run no command underneath the work. A press of
-// Escape counts even when its release came in the same batch.
+// Escape that such a poll lets in counts even when its release came in the same batch; a press the
+// windows took while no work ran (the one that closed a dialog) counts only while the key is held.
 #pragma once
 
 #include "foundation/SClockService.h"
@@ -29,7 +30,7 @@ private:
     void TakeWindowSystemEvents();
 
     bool m_escapeDown = false;
-    bool m_escapePressed = false;  // a press not yet answered
+    bool m_escapePressed = false;  // a press let in by a poll of the work, not yet answered
     bool m_taking = false;          // inside TakeWindowSystemEvents
     uint32_t m_lastTaken = 0;
 };

@@ -8,6 +8,7 @@
 #include "shell/ui/WAppWindows.h"
 #include "shell/ui/WPictures.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -82,7 +83,18 @@ bool WSplashWindow::Show()
                       m_core.GetLibraryCore().GetStartupMovieFile());
     m_core.SetSplashStatus([this](const std::string& text) { SetStatusText(QString::fromStdString(text)); });
     g_current = this;
+    QCoreApplication::instance()->installEventFilter(this);
     return true;
+}
+
+bool WSplashWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* shown = static_cast<QWidget*>(watched);
+        if (shown->isWindow() && shown->isModal())
+            m_timer.GiveWay();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WSplashWindow::SetStatusText(const QString& text)
@@ -169,6 +181,8 @@ void WSplashWindow::Destroy()
     if (m_destroying)
         return;
     m_destroying = true;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     releaseMouse();
     hide();
     StopBeingCurrent();

@@ -41,7 +41,8 @@ public:
     ~WSplashWindow() override;
 
     /** Shows the window centred over the main window (the screen while that is hidden), paints it at
-        once, starts the start-up sound and makes it the current splash window. */
+        once, starts the start-up sound and makes it the current splash window. From then until it
+        goes, the first modal window the program shows ends it at once. */
     bool Show();
     /** Keeps the text and repaints the status line at once. */
     void SetStatusText(const QString& text);
@@ -61,6 +62,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /** A modal window (a question, a message, a file dialog) about to show ends the splash first,
+        so that the splash never covers it. */
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void StartTimer(int milliseconds) override;

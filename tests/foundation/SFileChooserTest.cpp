@@ -37,7 +37,23 @@ TEST_F(SFileChooserTest, KindsRememberTheirOwnFolders)
     EXPECT_EQ(dialogs.requests[4].startFolder, "");
     EXPECT_EQ(dialogs.requests[4].defaultExtension, "SEQ");
     EXPECT_EQ(dialogs.requests[4].filters.size(), 3u);
-    EXPECT_EQ(dialogs.requests[0].filters[0], (SFileFilterEntry{"Movie Files", "*.AVI;*.MOV;*.DV;*.MPEG;*.MPG;*.WMV;*.ASF;*.VFW"}));
+}
+
+TEST_F(SFileChooserTest, MovieAndAudioChoosersListEveryFileTheProgramOpensFirstAndAllFilesLast)
+{
+    chooser.ChooseMovie(nullptr);
+    chooser.ChooseAudio(nullptr);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    for (const SFileDialogRequest& request : dialogs.requests) {
+        ASSERT_GE(request.filters.size(), 2u);
+        const std::string first = request.filters.front().patterns + ";";
+        for (const char* extension : {"MP4", "M4V", "MKV", "WEBM", "MOV", "AVI", "FLAC", "OGG", "OPUS", "M4A", "AAC",
+                                      "AIF", "WAV", "MP3", "OVS"})
+            EXPECT_NE(first.find(std::string("*.") + extension + ";"), std::string::npos) << extension;
+        EXPECT_EQ(request.filters.back(), (SFileFilterEntry{"All Files", "*.*"}));
+    }
+    EXPECT_EQ(dialogs.requests[0].filters.front().patterns.find("TVUP"), std::string::npos) << "no update package is a movie";
+    EXPECT_NE(dialogs.requests[1].filters.front().patterns.find("*.TVUP"), std::string::npos);
 }
 
 TEST_F(SFileChooserTest, SaveDialogsAddTheirDefaultExtension)

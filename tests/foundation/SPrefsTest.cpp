@@ -183,11 +183,17 @@ TEST_F(PrefsTest, SaveThatCannotOpenItsKeyReportsFailure)
 
     EXPECT_NE(prefs.SaveApp(), 0);
     EXPECT_NE(prefs.SaveStartupAndUser(), 0);
-    ASSERT_EQ(core.shown.size(), 3u);   // App, Startup, User
+    // Told once, in words, with the first record that failed; the Startup and User records fail too.
+    ASSERT_EQ(core.shown.size(), 1u);
+    EXPECT_EQ(core.shown[0].key, kSettingsNotKeptKey);
     EXPECT_EQ(core.shown[0].text1, mainKey + " App Prefs");
-    EXPECT_EQ(core.shown[1].text1, mainKey + "Startup Prefs\\ Startup Prefs");
-    EXPECT_EQ(core.shown[2].text1, mainKey + " User Prefs");
     EXPECT_EQ(prefs.GetAppPrefs().ApL1, 5);   // memory unchanged
+
+    // A record on its own reports each failure.
+    SPrefsApp alone;
+    EXPECT_NE(alone.Save(), 0);
+    EXPECT_NE(alone.Save(), 0);
+    EXPECT_EQ(core.shown.size(), 3u);
 }
 
 TEST_F(PrefsTest, ValuePerItemRecordStoresEveryKindUnderReversedNames)

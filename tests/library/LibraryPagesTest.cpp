@@ -331,11 +331,12 @@ TEST_F(FoldersPageTest, FillGivesOneRowPerFolderAndExactlyOneDestination)
         SFileSpec defaultFolder;
         const char* rows;
     };
-    const SFileSpec upperB(temp.Path() + "/B/", true);
+    const SFileSpec upperB = Folder("B");
     const Case cases[] = {
         {"no default: common", {a, b}, SFileSpec(), "common*, a/, b/"},
         {"the default's row", {a, b}, b, "common, a/, b/*"},
-        {"duplicates (case ignored) are one row", {b, a, upperB}, b, "common, b/*, a/"},
+        {"duplicates are one row", {b, a, b}, b, "common, b/*, a/"},
+        {"a name in another case is another folder", {b, a, upperB}, upperB, "common, b/, a/, B/*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +367,7 @@ TEST_F(FoldersPageTest, AddRemoveAndDestinationAppliedWhenThePageIsLeft)
     EXPECT_EQ(page.GetDataRootPath(), Location(kLocDataRoot));
 
     // Refusals, each with its message and no change.
-    EXPECT_EQ(page.Add(SFileSpec(temp.Path() + "/A/", true)).messageKey, "QM_FOLDER_ALREADY_EXISTS");
+    EXPECT_EQ(page.Add(SFileSpec(temp.Path() + "/a", true)).messageKey, "QM_FOLDER_ALREADY_EXISTS");
     const std::string disc = Disc("alpha", "ALPHA_CD");
     EXPECT_EQ(page.Add(SFileSpec(disc + "Cues/", true)).messageKey, "QM_CANT_BE_CDROM_PATH");
     EXPECT_EQ(page.Remove(0).messageKey, "LIBMGR_CANNOT_REMOVE_COMMON_SOUND_FOLDER");
@@ -377,6 +378,12 @@ TEST_F(FoldersPageTest, AddRemoveAndDestinationAppliedWhenThePageIsLeft)
     volumes.Add(blank, "", SVolumeKind::kCD);
     EXPECT_TRUE(page.Add(SFileSpec(blank, true)).done);
     EXPECT_TRUE(page.IsChanged());
+    EXPECT_TRUE(page.Remove(2).done);
+
+    // Folders whose names differ only in case are two folders here.
+    const SFileSpec upperA = Folder("A");
+    EXPECT_TRUE(page.Add(upperA).done);
+    EXPECT_EQ(Rows(page), "common, a/*, A/");
     EXPECT_TRUE(page.Remove(2).done);
 
     const SFileSpec b = Folder("b");

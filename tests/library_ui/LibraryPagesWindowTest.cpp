@@ -156,7 +156,7 @@ TEST_F(LibraryPagesWindowTest, FoldersPageAddsRemovesAndAppliesWhenLeft)
         EXPECT_EQ(Rows(list), (QStringList{QString::fromStdString(Location(kLocSoundFiles)), QString::fromStdString(a)}));
         EXPECT_TRUE(Child<QLabel>(page, "browseLink")->text().contains("Click here to browse this folder"));
 
-        fileDialogs.Answer(temp.Path() + "/A");  // the same folder in other letters
+        fileDialogs.Answer(temp.Path() + "/a");  // the folder listed already
         Click(page, "addButton");
         EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_FOLDER_ALREADY_EXISTS"});
         fileDialogs.Answer(b);

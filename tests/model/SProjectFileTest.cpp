@@ -731,13 +731,27 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithoutReadingAnything)
     fs::resize_file(folder / "Cut.SEQ", size / 2);
     std::ofstream(folder / "Text.SEQ") << "not a movie";
 
-    for (const char* name : {"Cut.SEQ", "Text.SEQ"}) {
-        SCOPED_TRACE(name);
+    fs::create_directory(folder / "Folder.SEQ");
+    // Each told once, by what lies at the path, with the code after.
+    const struct
+    {
+        const char* name;
+        const char* key;
+    } cases[] = {{"Cut.SEQ", "ERR_NOT_A_PROJECT"},
+                 {"Text.SEQ", "ERR_NOT_A_PROJECT"},
+                 {"Folder.SEQ", "ERR_PROJECT_IS_A_FOLDER"},
+                 {"Gone.SEQ", "ERR_FILE_NOT_FOUND"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Session s;
-        EXPECT_NE(s.doc.OpenProject(SFileSpec(folder / name)), 0);
+        EXPECT_NE(s.doc.OpenProject(SFileSpec(folder / c.name)), 0);
         EXPECT_EQ(s.doc.GetSequence()->CountElements(), 0);
         ASSERT_EQ(s.core.shown.size(), 1u);
+        EXPECT_EQ(s.core.shown[0].key, c.key);
         EXPECT_NE(s.core.shown[0].message.find("OpSq"), std::string::npos) << s.core.shown[0].message;
+        if (std::string(c.key) != "ERR_FILE_NOT_FOUND") {
+            EXPECT_NE(s.core.shown[0].message.find(c.name), std::string::npos) << "the message names the file";
+        }
     }
 
     // User data that are not the layout: items of garbage bytes are ignored.

@@ -47,9 +47,9 @@ TEST(AppCommandsTest, EveryCommandIsFoundByItsIdAndTheRecentFilesByTheirRange)
             EXPECT_TRUE(!command.keys.empty() || command.toolTip);
         }
     }
-    // The File menu's four recent files share one row.
+    // Each of the File menu's recent files is a command of its own, like the table's first.
     for (int i = 0; i < kRecentFileCount; ++i)
-        EXPECT_EQ(FindAppCommand(AppCommandId(kCommandRecentFile + i))->id, kCommandRecentFile);
+        EXPECT_EQ(FindAppCommand(AppCommandId(kCommandRecentFile + i))->id, kCommandRecentFile + i);
     EXPECT_EQ(FindAppCommand(AppCommandId(kCommandRecentFile + kRecentFileCount)), nullptr);
     EXPECT_EQ(FindAppCommand(1), nullptr);
     // Spot checks of rows the user meets first.
@@ -235,6 +235,22 @@ TEST_F(RouterTest, ADisabledCommandNeverRunsAndUnknownIdsAreDisabled)
     EXPECT_FALSE(router.Execute(12345));
     // A command that needs a handler is disabled without one.
     EXPECT_FALSE(router.GetState(kCommandSaveProject).enabled);
+}
+
+TEST_F(RouterTest, EachRecentFileEntryRunsAndAnswersItsOwnHandler)
+{
+    std::vector<int> opened;
+    const size_t listed = 3;
+    for (int n = 0; n < kRecentFileCount; ++n)
+        router.Handle(AppCommandId(kCommandRecentFile + n), [&opened, n] { opened.push_back(n); },
+                      [listed, n](SCommandState& s) { s.enabled = size_t(n) < listed; });
+    for (int n = 0; n < kRecentFileCount; ++n)
+        EXPECT_EQ(router.GetState(AppCommandId(kCommandRecentFile + n)).enabled, size_t(n) < listed) << n;
+    EXPECT_TRUE(router.Execute(kCommandRecentFile + 1));
+    EXPECT_TRUE(router.Execute(kCommandRecentFile + 2));
+    EXPECT_TRUE(router.Execute(kCommandRecentFile));
+    EXPECT_FALSE(router.Execute(kCommandRecentFile + 3)) << "only three files are listed";
+    EXPECT_EQ(opened, (std::vector<int>{1, 2, 0}));
 }
 
 TEST_F(RouterTest, DocumentCommandsFollowTheDocumentAndNeedAProject)

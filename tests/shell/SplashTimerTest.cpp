@@ -112,6 +112,21 @@ TEST_F(SplashTimerTest, ClickBeforeHideStopsTheWaitAndClickAfterHideEndsIt)
     second.timer.Hide();
 }
 
+TEST_F(SplashTimerTest, AQuestionEndsTheWindowAtOnceWithinItsTimeAndWithShiftHeld)
+{
+    splash.RunTo(200);
+    clock.down.insert(SClockService::Key::Shift);
+    splash.timer.GiveWay();
+    EXPECT_TRUE(splash.timer.IsGone());
+    EXPECT_EQ(splash.destroyedAt, 200u);
+    EXPECT_FALSE(splash.timer.IsTimerRunning());
+    splash.destroyedAt = UINT32_MAX;
+    splash.timer.Hide();  // the start-up's own request later: nothing more
+    splash.timer.GiveWay();
+    splash.RunTo(5000);
+    EXPECT_EQ(splash.destroyedAt, UINT32_MAX);
+}
+
 TEST(StartupSoundTest, OpensNothingUnlessWantedAndStaysSilentWithoutAFile)
 {
     TempFolder folder;

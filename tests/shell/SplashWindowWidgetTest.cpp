@@ -11,9 +11,11 @@
 #include "shell/ui/WTunaraAboutDlg.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using SplashWindowWidgetTest = QtWidgetTest;
 
@@ -52,6 +54,31 @@ TEST_F(SplashWindowWidgetTest, ShowsStatusFromTheCoreAndGoesAfterClickAndHide)
     EXPECT_TRUE(splash.isNull());
     EXPECT_EQ(WSplashWindow::Current(), nullptr);
     core.SetStatus("Ready", 100);  // no splash any more: nothing reaches a deleted window
+}
+
+TEST_F(SplashWindowWidgetTest, GoesBeforeAQuestionShowsAndStaysForAPlainWindow)
+{
+    TempRoot root;
+    MessagesShutDown = false;
+    STonvaleCore core;
+    QPointer<WSplashWindow> splash = new WSplashWindow(core);
+    ASSERT_TRUE(splash->Show());
+    QWidget plain;
+    plain.show();
+    EXPECT_TRUE(splash->isVisible()) << "only a modal window makes it go";
+    bool splashWithQuestion = true;
+    QMessageBox question(QMessageBox::Question, "Tunara Pro", "Migrate?", QMessageBox::Yes | QMessageBox::No);
+    QTimer::singleShot(0, &question, [&] {
+        splashWithQuestion = !splash.isNull() && splash->isVisible();
+        question.reject();
+    });
+    question.exec();
+    EXPECT_FALSE(splashWithQuestion);
+    EXPECT_EQ(WSplashWindow::Current(), nullptr);
+    if (splash)
+        splash->Hide();  // the start-up's own request afterwards changes nothing
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
 }
 
 TEST_F(SplashWindowWidgetTest, DeletedWhileShowingItHandsTheStatusBackToTheBar)

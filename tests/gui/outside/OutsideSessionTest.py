@@ -18,6 +18,7 @@ import subprocess
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, SessionError  # noqa: E402
+import shell_steps  # noqa: E402
 
 SKIPPED = 77
 failures = []
@@ -232,6 +233,10 @@ def main():
         session.click(finder, 847, 577)           # Done
         check(session.wait_gone(finder), "the finder closes")
 
+        # Choose Movie lists an .mp4; Escape closes the dialog, choosing nothing (no movie yet, so
+        # no question about replacing one).
+        shell_steps.choose_movie_lists_an_mp4_and_escape_closes_it(session, main_window, check)
+
         # The demo movie through File > Choose Movie.
         session.activate(main_window)
         before = set(session.windows())
@@ -319,6 +324,9 @@ def main():
         session.key("1", delay=1.5)
         check(session.window_name(main_window) == "Tunara Pro - Timeline: First Soundtrack.seq",
               "the recent file reopens the project")
+        # Each recent entry opens its own file: the second entry, by its key.
+        shell_steps.second_recent_entry_opens_its_project(session, main_window, check, project,
+                                                          os.path.join(home, "Second Soundtrack.seq"))
         session.activate(main_window)
         session.key("alt+F4")
         check(session.program_exited(10), "the reopened project closes without a question")
