@@ -9,6 +9,7 @@
 #include "fakes/TempFolder.h"
 #include "foundation/SClockService.h"
 #include "media/SWaveDisplayPackage.h"
+#include "model/SDocumentCommandCodes.h"
 #include "model/SElementBasic.h"
 #include "model/SSequence.h"
 #include "model/SSequenceDocument.h"
@@ -135,7 +136,7 @@ TEST(WhatTheUserSeesTest, EscapeThatClosedADialogLeavesTheNextOverviewWholeAndOn
         SSequence* source = sources.FindSourceByFile(SFileSpec(tone));
         ASSERT_NE(source, nullptr);
         SSequenceDocument& timeline = GetCurrentProject()->GetTimelineDocument();
-        ASSERT_TRUE(timeline.DoCommand(9312, SCommandObject(source), 0));
+        ASSERT_TRUE(timeline.DoCommand(kDocDropSource, SCommandObject(source), 0));
         ASSERT_EQ(timeline.GetSequence()->CountElements(), 1);
         // The soundtrack's movie takes the new element on a later tick of the main window.
         ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.GetDocumentMovie().GetDuration() > 0; }, 20000));
