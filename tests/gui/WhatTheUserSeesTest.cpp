@@ -31,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <functional>
 
@@ -154,6 +157,10 @@ TEST(WhatTheUserSeesTest, EscapeThatClosedADialogLeavesTheNextOverviewWholeAndOn
         ASSERT_EQ(second->GetOverview(), nullptr);
         QCoreApplication::postEvent(&frame, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         QCoreApplication::postEvent(&frame, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        // The work lets events in at most every 5 ms; the opening above may have let them in just
+        // now, and a fast build of two segments asks twice within that time. Past it, the build's
+        // first question lets the Escape in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         second->BuildOverview();
         ASSERT_NE(second->GetOverview(), nullptr);
         levelStopped = LoudShare(*second->GetOverview());
