@@ -9,6 +9,7 @@ ffprobe; what it shows, with the window titles and screen grabs.
 Clicks land at places measured in the dialogs of the program's own layout (the finder's fields and
 buttons), relative to each dialog's window."""
 
+import math
 import os
 import stat
 import sys
@@ -185,6 +186,60 @@ def blocks_window_step(session, program, env):
     session.quit_program(force=True)  # the imported file left the project changed: no save wanted
 
 
+def escape_then_a_new_sound_shows_its_waveform(session, program, env):
+    """An Escape that closed a dialog earlier does not stop the next long work: in a run of its own,
+    Escape closes Choose Movie's dialog, then a tone imported and dragged from the Blocks window into
+    the soundtrack shows its waveform (the wave display's blue), not a flat line."""
+    tone = os.path.join(session.home, "Loud Tone.wav")
+    with wave.open(tone, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(b"".join(int(12000 * math.sin(2 * math.pi * 440 * i / 44100)).to_bytes(2, "little", signed=True)
+                               for i in range(10 * 44100)))
+    session.run_program(program, env)
+    main_window = session.wait_window("^Tunara Pro - ", 30)
+    session.activate(main_window)
+    before = set(session.windows())
+    session.key("ctrl+y")
+    chooser = session.wait_new_window(before)
+    if not check(chooser is not None, "Choose Movie opens its file dialog"):
+        return
+    session.key("Escape")
+    check(session.wait_gone(chooser), "Escape closes Choose Movie's dialog")
+    session.activate(main_window)
+    empty = blocks_area(session, main_window)
+    before = set(session.windows())
+    session.key("ctrl+i")
+    chooser = session.wait_new_window(before)
+    if not check(chooser is not None, "Import Audio opens its file dialog"):
+        return
+    session.type(tone)
+    session.key("Return")
+    check(session.wait_gone(chooser), "the tone is chosen")
+    check(wait_until(lambda: blocks_area(session, main_window) != empty), "the tone shows in the Blocks window")
+    # Dragged from its block in the Blocks window onto the soundtrack's strip.
+    x, y, _, _ = session.geometry(main_window)
+    start, end = (x + 442, y + 372), (x + 19, y + 159)
+    session.xdotool("mousemove", "--sync", *start)
+    session.xdotool("mousedown", 1)
+    for step in range(1, 11):
+        session.xdotool("mousemove", "--sync", start[0] + (end[0] - start[0]) * step // 10,
+                        start[1] + (end[1] - start[1]) * step // 10)
+    session.xdotool("mouseup", 1)
+    session.activate(main_window)
+    session.key("ctrl+1")                       # the Timeline window
+    session.key("ctrl+equal")                   # Zoom Selection: the new block fills the strip
+    session.click(main_window, 19, 300)         # the wave display's toggle
+
+    def blue(pixels):
+        return sum(1 for i in range(0, len(pixels) - 2, 3)
+                   if pixels[i + 2] > 200 and pixels[i] < 60 and pixels[i + 1] < 60)
+    shown = wait_screen(session, main_window, (10, 190, 660, 72), lambda pixels: blue(pixels) > 5000, timeout=30)
+    check(shown is not None, "the new sound's waveform is drawn, not flat")
+    session.quit_program(force=True)  # the dropped block left the project changed: no save wanted
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     if "--skip" in sys.argv:
@@ -333,6 +388,7 @@ def main():
 
         finder_inserts_the_highlighted_cue(session, program, env)
         blocks_window_step(session, program, env)
+        escape_then_a_new_sound_shows_its_waveform(session, program, env)
     except SessionError as error:
         check(False, str(error))
         session.screenshot(os.path.join(os.environ.get("TUNARA_OUTSIDE_SHOTS", "/tmp"), "outside-failure.png"))
