@@ -141,32 +141,43 @@ def blocks_area(session, main):
     return session.grab(x + left, y + top, w - left - 20, h - top - 20)
 
 
+def write_mono(path, seconds, sample):
+    """A mono 16-bit WAV at 44.1 kHz whose frame i is sample(i)."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(b"".join(sample(i).to_bytes(2, "little", signed=True) for i in range(seconds * 44100)))
+
+
+def import_into_blocks(session, main_window, path):
+    """File > Import Audio (Ctrl+I) with the file's path typed: whether it then shows in the Blocks
+    window."""
+    empty = blocks_area(session, main_window)
+    before = set(session.windows())
+    session.key("ctrl+i")
+    chooser = session.wait_new_window(before)
+    if not check(chooser is not None, "Import Audio opens its file dialog"):
+        return False
+    session.type(path)
+    session.key("Return")
+    check(session.wait_gone(chooser), "the sound file is chosen")
+    return check(wait_until(lambda: blocks_area(session, main_window) != empty),
+                 "the imported file shows in the Blocks window")
+
+
 def blocks_window_step(session, program, env):
     """The Blocks window's own keys, in a run of its own: a sound file imported shows in the Blocks
     window; Ctrl+A selects its blocks (the window's picture changes); Space plays the file's preview
     (the picture keeps changing) while the soundtrack stands (the Movie window's time does not
     run), and Space stops it again."""
     tone = os.path.join(session.home, "Blocks Tone.wav")
-    with wave.open(tone, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(44100)
-        w.writeframes(b"".join(int(8000 * ((i // 50) % 2 * 2 - 1)).to_bytes(2, "little", signed=True)
-                               for i in range(20 * 44100)))
+    write_mono(tone, 20, lambda i: int(8000 * ((i // 50) % 2 * 2 - 1)))
     session.run_program(program, env)
     main_window = session.wait_window("^Tunara Pro - ", 30)
     session.activate(main_window)
-    empty = blocks_area(session, main_window)
-    before = set(session.windows())
-    session.key("ctrl+i")
-    chooser = session.wait_new_window(before)
-    if not check(chooser is not None, "Import Audio opens its file dialog"):
+    if not import_into_blocks(session, main_window, tone):
         return
-    session.type(tone)
-    session.key("Return")
-    check(session.wait_gone(chooser), "the sound file is chosen")
-    shown = wait_until(lambda: blocks_area(session, main_window) != empty)
-    check(shown, "the imported file shows in the Blocks window")
     # The import made the Blocks window the active window; its tables are drawn when two looks agree.
     check(wait_until(lambda: blocks_area(session, main_window) == blocks_area(session, main_window)),
           "the Blocks window comes to rest")
@@ -191,12 +202,7 @@ def escape_then_a_new_sound_shows_its_waveform(session, program, env):
     Escape closes Choose Movie's dialog, then a tone imported and dragged from the Blocks window into
     the soundtrack shows its waveform (the wave display's blue), not a flat line."""
     tone = os.path.join(session.home, "Loud Tone.wav")
-    with wave.open(tone, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(44100)
-        w.writeframes(b"".join(int(12000 * math.sin(2 * math.pi * 440 * i / 44100)).to_bytes(2, "little", signed=True)
-                               for i in range(10 * 44100)))
+    write_mono(tone, 10, lambda i: int(12000 * math.sin(2 * math.pi * 440 * i / 44100)))
     session.run_program(program, env)
     main_window = session.wait_window("^Tunara Pro - ", 30)
     session.activate(main_window)
@@ -208,16 +214,8 @@ def escape_then_a_new_sound_shows_its_waveform(session, program, env):
     session.key("Escape")
     check(session.wait_gone(chooser), "Escape closes Choose Movie's dialog")
     session.activate(main_window)
-    empty = blocks_area(session, main_window)
-    before = set(session.windows())
-    session.key("ctrl+i")
-    chooser = session.wait_new_window(before)
-    if not check(chooser is not None, "Import Audio opens its file dialog"):
+    if not import_into_blocks(session, main_window, tone):
         return
-    session.type(tone)
-    session.key("Return")
-    check(session.wait_gone(chooser), "the tone is chosen")
-    check(wait_until(lambda: blocks_area(session, main_window) != empty), "the tone shows in the Blocks window")
     # Dragged from its block in the Blocks window onto the soundtrack's strip.
     x, y, _, _ = session.geometry(main_window)
     start, end = (x + 442, y + 372), (x + 19, y + 159)
