@@ -18,7 +18,7 @@ import wave
 import subprocess
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, SessionError  # noqa: E402
+from xsession import XSession, SessionError, wait_until  # noqa: E402
 import shell_steps  # noqa: E402
 
 SKIPPED = 77
@@ -121,16 +121,6 @@ def finder_inserts_the_highlighted_cue(session, program, env):
     session.key("alt+F4")
     if not check(session.program_exited(10), "the project with the highlighted cue closes without a question"):
         session.quit_program(force=True)
-
-
-def wait_until(condition, timeout=10.0):
-    """Polls the condition until it holds; whether it did within the time."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 def blocks_area(session, main):

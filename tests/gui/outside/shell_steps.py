@@ -5,24 +5,14 @@ self-contained: it starts from the main window shown and leaves it so, and repor
 
 import os
 import subprocess
-import time
 
-
+from xsession import wait_until
 
 
 def program_windows(session):
     """Every window the program shows, popups included (they have no title)."""
     out = session.xdotool("search", "--onlyvisible", "--pid", session.program.pid, check=False)
     return [int(w) for w in out.split()] if out else []
-
-
-def wait_for(condition, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 def make_clip(path):
@@ -47,7 +37,7 @@ def choose_movie_lists_an_mp4_and_escape_closes_it(session, main_window, check):
     # The name field completes from the dialog's list: the clip is offered only when listed.
     shown = set(program_windows(session))
     session.type(os.path.join(folder, "Cl"), delay=0.1)
-    offered = wait_for(lambda: bool(set(program_windows(session)) - shown), 10)
+    offered = wait_until(lambda: bool(set(program_windows(session)) - shown), 10)
     if not check(offered, "Choose Movie lists the .mp4 movie"):
         session.screenshot(os.path.join(os.environ.get("TUNARA_OUTSIDE_SHOTS", "/tmp"), "outside-choose-movie.png"))
     if offered:
@@ -75,6 +65,6 @@ def second_recent_entry_opens_its_project(session, main_window, check, first, se
         session.key("alt+f", delay=0.5)
         session.key("2")
         title = "Tunara Pro - Timeline: " + os.path.basename(path)
-        ok = check(wait_for(lambda: session.window_name(main_window) == title, 10),
+        ok = check(wait_until(lambda: session.window_name(main_window) == title, 10),
                    "the second recent entry opens " + os.path.basename(path)) and ok
     return ok

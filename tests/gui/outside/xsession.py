@@ -10,6 +10,17 @@ import tempfile
 import time
 
 
+def wait_until(condition, timeout=10.0):
+    """Polls the condition until it holds; whether it did within the time (asked once more at the
+    end)."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
 class SessionError(Exception):
     pass
 
