@@ -3,9 +3,11 @@
 // operations. Plain procedural code: one context record per call, routines that take it.
 //
 // The run is waited for with a time limit and its exit status is checked. A redistributable that is
-// missing, fails or hangs does not fail setup: the log says what went wrong (never "Completed"),
-// the action answers success and schedules no reboot, since whatever the run left pending is not
-// a finished installation's.
+// missing, fails or hangs does not fail setup: the log says what went wrong (never "Completed") and
+// the action answers success. Once the run started, whatever it left pending counts as its own,
+// however it ended: the second snapshot is taken and a reboot scheduled as for a run that
+// completed, since files it half replaced are swapped in only at the next start. A program that
+// never started left nothing pending.
 #include "setup_action/ISInstallDirectX8.h"
 
 #include "platform/msi/SMsiErrors.h"
@@ -140,13 +142,17 @@ unsigned InstallDirectX8(Context& ctx)
         const SMsiRunResult result = GetMsiSystem().RunAndWait(redistPath, {"-s"});
         if (result.code != 0) {
             Log(ctx, DescribeRunFailure(result));
-            return kMsiActionSuccess;
+            if (result.code == kErrMsiNotStarted)
+                return kMsiActionSuccess;
+        } else {
+            Log(ctx, "DirectX Redist Completed");
         }
     } else if (nt4IsError) {
         Log(ctx, "Windows NT4 SP6 must be installed to run this installation");
         return kMsiInstallFailure;
+    } else {
+        Log(ctx, "DirectX Redist Completed");
     }
-    Log(ctx, "DirectX Redist Completed");
 
     Log(ctx, "Take New Reboot Snapshot");
     const int registryCount = CountRegistryEntries();

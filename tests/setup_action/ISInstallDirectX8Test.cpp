@@ -32,36 +32,41 @@ struct SetupCase
     const char* errorText;  // none: the built-in NT 4 text
     bool reboot;
     const char* lastLog;
+    const char* runFailure;  // the log line of a failed run; none: the run completed or never ran
 };
 
 const SetupCase kCases[] = {
     {"2000 or later, nothing pending", "501", "", "", 2, 2, 0, 0, {0, 0},
-     kMsiActionSuccess, true, 0, "", false, "OS : Windows 2000 Or Better"},
+     kMsiActionSuccess, true, 0, "", false, "OS : Windows 2000 Or Better", nullptr},
     {"2000 or later, a RunOnce entry added", "501", "", "", 2, 3, 0, 0, {0, 0},
-     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot"},
+     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot", nullptr},
     {"2000 or later, only the Rename section grew", "501", "", "", 2, 2, 0, 1, {0, 0},
-     kMsiActionSuccess, true, 0, "", false, "OS : Windows 2000 Or Better"},
+     kMsiActionSuccess, true, 0, "", false, "OS : Windows 2000 Or Better", nullptr},
     {"9x, a new Rename entry alone", "", "", "", 0, 0, 3, 4, {0, 0},
-     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot"},
+     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot", nullptr},
     {"9x, a RunOnce entry removed", "", "", "", 1, 0, 3, 3, {0, 0},
-     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot"},
+     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot", nullptr},
     {"9x, nothing pending", "", "", "", 1, 1, 3, 3, {0, 0},
-     kMsiActionSuccess, true, 0, "", false, "OS : Windows 9X"},
+     kMsiActionSuccess, true, 0, "", false, "OS : Windows 9X", nullptr},
     {"NT4 with ISERROR: package text, fails, nothing runs", "400", "1", "Install SP6 first", 0, 1, 0, 1, {0, 0},
      kMsiInstallFailure, false, 25200, "Install SP6 first", false,
-     "Windows NT4 SP6 must be installed to run this installation"},
+     "Windows NT4 SP6 must be installed to run this installation", nullptr},
     {"NT4 without ISERROR: default text, goes on, never reboots", "400", "", "", 0, 1, 0, 1, {0, 0},
-     kMsiActionSuccess, false, 26200, nullptr, false, "OS : Windows NT4"},
-    // A redistributable that cannot be started or fails does not fail setup: logged as failed,
-    // success, and no reboot even where entries became pending.
-    {"missing redistributable", "501", "", "", 0, 0, 0, 0, {kErrMsiNotStarted, 0},
-     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : could not be started"},
+     kMsiActionSuccess, false, 26200, nullptr, false, "OS : Windows NT4", nullptr},
+    // A redistributable that cannot be started or fails does not fail setup: the failure is
+    // logged and the action succeeds. A program that never started left nothing pending; one that
+    // ran, however it ended, gets its reboot by the same rule as a run that completed.
+    {"missing redistributable", "501", "", "", 0, 1, 0, 0, {kErrMsiNotStarted, 0},
+     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : could not be started",
+     "DirectX Redist Failed : could not be started"},
     {"redistributable outruns its time limit", "501", "", "", 0, 1, 0, 0, {kErrMsiTimedOut, 0},
-     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : did not finish in time"},
+     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot", "DirectX Redist Failed : did not finish in time"},
     {"redistributable fails", "", "", "", 0, 1, 0, 1, {kErrMsiExitStatus, 2},
-     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : exit code 2"},
+     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot", "DirectX Redist Failed : exit code 2"},
+    {"redistributable fails, nothing pending", "501", "", "", 2, 2, 0, 0, {kErrMsiExitStatus, 1},
+     kMsiActionSuccess, true, 0, "", false, "OS : Windows 2000 Or Better", "DirectX Redist Failed : exit code 1"},
     {"redistributable killed", "501", "", "", 0, 1, 0, 0, {kErrMsiKilled, 9},
-     kMsiActionSuccess, true, 0, "", false, "DirectX Redist Failed : ended abnormally"},
+     kMsiActionSuccess, true, 0, "", true, "Scheduling Reboot", "DirectX Redist Failed : ended abnormally"},
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
@@ -99,8 +104,13 @@ TEST(ISInstallDirectX8Test, CasesOfTheSetupAction)
             EXPECT_TRUE(errors.empty());
         }
         EXPECT_EQ(Contains(transcript, "DoAction ScheduleReboot"), c.reboot);
-        const bool completed = c.result == kMsiActionSuccess && std::string(c.lastLog).find("Failed") == std::string::npos;
-        EXPECT_EQ(Contains(transcript, "Info DirectX Redist Completed"), completed);
+        EXPECT_EQ(Contains(transcript, "Info DirectX Redist Completed"), c.result == kMsiActionSuccess && !c.runFailure);
+        if (c.runFailure) {
+            EXPECT_TRUE(Contains(transcript, std::string("Info ") + c.runFailure));
+        }
+        // A run that started is followed by the second snapshot, whatever its end.
+        const bool started = c.runs && c.run.code != kErrMsiNotStarted;
+        EXPECT_EQ(Contains(transcript, "Info Take New Reboot Snapshot"), started || (!c.runs && c.result == kMsiActionSuccess));
         std::string lastLog;
         for (const std::string& l : transcript)
             if (l.rfind("Info ", 0) == 0)
