@@ -22,8 +22,9 @@
 // files only in the program's data and library locations, never in the user's projects, sound
 // files or desktop folders; a file it delivers there (a project, a page) is written under a free
 // name beside what is there, and only that file is shown, opened or removed afterwards. A
-// compressed source gives only the entry the update names. Update lists are read only up to
-// kMaxListBytes.
+// compressed source gives every entry of its archive into the destination's folder (a page with
+// its pictures), each placed by the same rules, the named one last; an archive that lacks the
+// named entry gives nothing. Update lists are read only up to kMaxListBytes.
 //
 // Encrypted lists (".txml", any case) are decrypted in memory and written through a temporary
 // file that replaces the list only when complete; no plain copy is left on disk.
@@ -241,6 +242,10 @@ private:
     /** Places the delivered file for the update: over the destination in the program's own
         folders, under a free name in the user's; the file it became, or unset. */
     SFileSpec PlaceForUpdate(const SFileSpec& delivered, const SFileSpec& destination) const;
+    /** Places every file unpacked into `unpacked` in the destination's folder (PlaceForUpdate),
+        the destination's own entry last; the file that entry became, or unset when the archive
+        lacked it, held a name an update may not write, or a file could not be placed. */
+    SFileSpec PlaceUnpackedEntries(const SFileSpec& unpacked, const SFileSpec& destination) const;
     void RemoveServerFolder();
 
     SUpdateManagerLinks m_links;

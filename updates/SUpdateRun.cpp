@@ -150,6 +150,39 @@ SFileSpec SUpdateManager::PlaceForUpdate(const SFileSpec& delivered, const SFile
     return PlaceFile(delivered, destination) ? destination : SFileSpec();
 }
 
+SFileSpec SUpdateManager::PlaceUnpackedEntries(const SFileSpec& unpacked, const SFileSpec& destination) const
+{
+    // Nothing is placed unless the entry the update names is there and every name is one an
+    // update may write.
+    const SFileSpec named = FindFileNoCase(unpacked, destination.GetName());
+    if (!named.IsSet())
+        return SFileSpec();
+    std::vector<SFileSpec> companions;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(unpacked.GetFullPath(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsPlainUpdateFileName(name))
+            return SFileSpec();
+        SFileSpec file;
+        file.SetFolderAndName(unpacked.GetFolderPath(), name);
+        if (!IsRegularFile(file))
+            return SFileSpec();
+        if (name != named.GetName())
+            companions.push_back(file);
+    }
+    if (error)
+        return SFileSpec();
+    // The companions (a page's pictures, a library's other files) first, so that the named file
+    // appears only once they are in place.
+    for (const SFileSpec& companion : companions) {
+        SFileSpec target;
+        target.SetFolderAndName(destination.GetFolderPath(), companion.GetName());
+        if (!PlaceForUpdate(companion, target).IsSet())
+            return SFileSpec();
+    }
+    return PlaceForUpdate(named, destination);
+}
+
 bool SUpdateManager::RefreshUpdateList(SUpdateArray& updates, bool useLocal)
 {
     updates.clear();
@@ -424,14 +457,11 @@ bool SUpdateManager::InstallFile(SUpdateInfo& update, const SFileSpec& delivered
     }
     SFileSpec placed;
     if (update.IsSourceCompressed()) {
-        // Unpacked apart first, and only the entry the update names; it then takes its place.
+        // The whole archive is unpacked apart first (an archive with a name that is not plain gives
+        // nothing); then every entry takes its place beside the destination.
         const SFileSpec unpacked = MakePrivateFolder(".update-unpack");
-        if (unpacked.IsSet() &&
-            DecompressFile(file, unpacked, false, {destination.GetName()}, SArchiveDecoder::GetMaxExpandedBytes())) {
-            const SFileSpec entry = FindFileNoCase(unpacked, destination.GetName());
-            if (entry.IsSet())
-                placed = PlaceForUpdate(entry, destination);
-        }
+        if (unpacked.IsSet() && DecompressFile(file, unpacked, false))
+            placed = PlaceUnpackedEntries(unpacked, destination);
         if (unpacked.IsSet()) {
             std::error_code ignored;
             fs::remove_all(unpacked.GetFullPath(), ignored);

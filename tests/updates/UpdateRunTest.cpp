@@ -167,6 +167,46 @@ TEST_F(UpdateRunTest, HostileServerListWritesAndDeletesNothingOutside)
     EXPECT_FALSE(Exists(fs::path(DataRoot()).parent_path().parent_path() / "escape.htm"));
 }
 
+TEST_F(UpdateRunTest, CompressedUpdateBringsEveryEntryOfItsArchive)
+{
+    // A page arrives with its pictures and its style sheet, and a library with its several files;
+    // the page goes once it was shown, what came with it stays. An archive with a name that would
+    // leave the folder, or without the entry the update names, installs nothing at all.
+    server.routes["/files/page.zip"] = LocalHttpServer::Route(200, ZipBytes(
+        {{"logo.png", "picture"}, {"today.htm", "<img src='logo.png'>"}, {"look.css", "p {}"}}));
+    server.routes["/files/nova.zip"] = LocalHttpServer::Route(200, ZipBytes(
+        {{"Nova.ovx", "new description"}, {"Nova.txt", "notes"}, {"Nova-cues.xml", "cues"}}));
+    server.routes["/files/hostile.zip"] = LocalHttpServer::Route(200, ZipBytes(
+        {{"other.htm", "page"}, {"pic.png", "picture"}, {"../escape.png", "outside"}}));
+    server.routes["/files/unnamed.zip"] = LocalHttpServer::Route(200, ZipBytes({{"stray.png", "picture"}}));
+    const auto update = [this](const std::string& name, const std::string& location, const std::string& file,
+                               const std::string& archive) {
+        return "<Update name='" + name + "'><File location='" + location + "' mode='Add' type='HTTP' display='True'>" +
+               file + "</File><Source compressed='True'>" + Url("/files/" + archive) + "</Source></Update>";
+    };
+    ServeList(List(update("page", "News", "today.htm", "page.zip") +
+                   "<Update name='library'><File location='Libraries' mode='Add' type='XML'>Nova.ovx</File>"
+                   "<Source compressed='True'>" + Url("/files/nova.zip") + "</Source></Update>" +
+                   update("hostile", "News", "other.htm", "hostile.zip") +
+                   update("unnamed", "News", "missing.htm", "unnamed.zip")));
+    UseDialogPressingUpdateNow();
+    auto manager = ServerManager();
+
+    manager->RunUpdateDialog(nullptr);
+
+    EXPECT_EQ(statusesAtEnd, "page=Success library=Success hostile=Failed unnamed=Failed");
+    EXPECT_EQ(windows.pages, std::vector<std::string>({"today.htm: <img src='logo.png'>"}));
+    EXPECT_EQ(TempFolder::ListingOf(Location(kLocNews)), "logo.png look.css");
+    EXPECT_EQ(TempFolder::Read(Location(kLocNews) + "logo.png"), "picture");
+    EXPECT_EQ(TempFolder::ListingOf(Location(kLocLibraries)), "Compiled Libraries.TXL Nova-cues.xml Nova.ovx Nova.txt");
+    EXPECT_EQ(TempFolder::Read(Location(kLocLibraries) + "Nova.ovx"), "new description");
+    EXPECT_EQ(TempFolder::Read(Location(kLocLibraries) + "Nova-cues.xml"), "cues");
+    EXPECT_FALSE(Exists(DataRoot() + "escape.png"));
+    EXPECT_FALSE(Exists(fs::path(Location(kLocNews)).parent_path().parent_path() / "escape.png"));
+    manager.reset();
+    EXPECT_EQ(PrivateFoldersIn(DataRoot()), "");
+}
+
 TEST_F(UpdateRunTest, ServerArchiveWithHostileEntriesGivesNoList)
 {
     server.routes["/updatesystem.zip"] =

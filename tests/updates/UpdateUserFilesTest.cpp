@@ -1,6 +1,6 @@
 // Updates never touch the user's own files: a package the user opens removes and replaces only in
-// the program's folders, delivers beside the user's files under free names, and takes from a
-// compressed source only the entry it names. Lists are read only up to a size.
+// the program's folders, and delivers beside the user's files under free names, every entry of a
+// compressed source alike. Lists are read only up to a size.
 #include "transfer/LocalHttpServer.h"
 #include "UpdateFixture.h"
 
@@ -49,8 +49,8 @@ TEST_F(UpdateUserFilesTest, OpenedPackageLeavesTheUsersFilesAndDeliversBesideThe
         "<Source local='True'>fresh.htm</Source></Update>"
         "<Update name='remove-news'><File location='News' mode='Remove' type='HTTP'>stale.htm</File></Update>"),
         {{"new.seq", "delivered project"},
-         {"demo.zip", ZipBytes({{"Demo.SEQ", "delivered demo"}, {"Mine.SEQ", "not named by the list"},
-                                {"readme.txt", "neither"}})},
+         {"demo.zip", ZipBytes({{"Demo.SEQ", "delivered demo"}, {"Mine.SEQ", "came with the demo"},
+                                {"readme.txt", "the demo's notes"}})},
          {"notes.htm", "<p>delivered notes</p>"},
          {"fresh.htm", "fresh news"}});
     UseDialogPressingUpdateNow();
@@ -67,7 +67,9 @@ TEST_F(UpdateUserFilesTest, OpenedPackageLeavesTheUsersFilesAndDeliversBesideThe
     EXPECT_EQ(TempFolder::Read(projects + "Demo 2.SEQ"), "delivered demo");
     EXPECT_EQ(TempFolder::Read(projects + "notes.htm"), "my notes");
     EXPECT_EQ(TempFolder::Read(sounds + "take1.wav"), "my recording");
-    EXPECT_EQ(TempFolder::ListingOf(projects), "Demo 2.SEQ Demo.SEQ Mine 2.SEQ Mine.SEQ notes.htm");
+    EXPECT_EQ(TempFolder::Read(projects + "Mine 3.SEQ"), "came with the demo");
+    EXPECT_EQ(TempFolder::Read(projects + "readme.txt"), "the demo's notes");
+    EXPECT_EQ(TempFolder::ListingOf(projects), "Demo 2.SEQ Demo.SEQ Mine 2.SEQ Mine 3.SEQ Mine.SEQ notes.htm readme.txt");
     // The delivered page was shown and went; the delivered project is the one to open.
     EXPECT_EQ(windows.pages, std::vector<std::string>({"notes 2.htm: <p>delivered notes</p>"}));
     EXPECT_EQ(manager->GetProjectToOpen().GetFullPath(), projects + "Demo 2.SEQ");
