@@ -91,7 +91,7 @@ bool SPageFolder::Contains(const std::string& path) const
     return true;
 }
 
-bool SPageFolder::Read(const std::string& path, std::string& bytes, int64_t maxBytes) const
+bool SPageFolder::Read(const std::string& path, std::string& bytes, int64_t maxBytes, FileId* id) const
 {
     bytes.clear();
     const int fd = OpenInside(path);
@@ -99,6 +99,8 @@ bool SPageFolder::Read(const std::string& path, std::string& bytes, int64_t maxB
         return false;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && info.st_size >= 0 && info.st_size <= maxBytes;
+    if (ok && id)
+        *id = FileId {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     if (ok) {
         // The size the file had when opened, never more: a file that grows meanwhile is cut there.
         bytes.resize(static_cast<size_t>(info.st_size));

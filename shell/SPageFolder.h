@@ -23,9 +23,20 @@ public:
     const std::string& GetFolder() const { return m_folder; }
     /** True when `path` (absolute) leads to a regular file inside the folder. */
     bool Contains(const std::string& path) const;
+    /** Which file a path led to: two names of one file (a link, "a/../b.png") give the same. */
+    struct FileId
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator<(const FileId& other) const
+        {
+            return device != other.device ? device < other.device : inode < other.inode;
+        }
+    };
+
     /** The bytes of a regular file inside the folder of at most `maxBytes`; false for anything
-        else, without waiting on it. */
-    bool Read(const std::string& path, std::string& bytes, int64_t maxBytes = kMaxFileBytes) const;
+        else, without waiting on it. `id`, when given, learns which file was read. */
+    bool Read(const std::string& path, std::string& bytes, int64_t maxBytes = kMaxFileBytes, FileId* id = nullptr) const;
     /** True when a clicked link to `path` may be handed to the desktop: a document (by its
         extension) inside the folder, a regular file without execute permission. */
     bool MayOpenThroughDesktop(const std::string& path) const;

@@ -7,10 +7,16 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -26,10 +32,18 @@ QString BuiltInPagePath(const QUrl& address)
     file itself. A picture is answered as a picture, decoded here, and one that is refused or
     does not decode as a blank one: given bytes that are no picture, the document's picture
     handling would load the picture itself by the name the page wrote, from anywhere and waiting
-    on whatever lies there. */
+    on whatever lies there.
+
+    A page's pictures share one memory budget. Each picture file is decoded once for the page,
+    whatever name the page gives it ("big.png#1", "big.png?2", another path to the same file): the
+    document keeps one copy per name, and every copy shares that decoded picture. A picture whose
+    decoded size would pass what is left of the budget is not decoded, and shows blank. */
 class WPageViewer final : public QTextBrowser
 {
 public:
+    /** What all the pictures of one page may take once decoded. */
+    static constexpr qint64 kMaxPictureBytes = qint64(256) << 20;
+
     WPageViewer(const QUrl& page, QWidget* parent)
         : QTextBrowser(parent), m_page(page), m_folder(page.isLocalFile() ? page.toLocalFile().toStdString() : std::string())
     {
@@ -37,21 +51,30 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override
     {
-        const QByteArray bytes = Bytes(type, name);
+        if (type == QTextDocument::HtmlResource)
+            ForgetPictures();  // a new page starts with the whole budget
+        SPageFolder::FileId id;
+        bool identified = false;
+        const QByteArray bytes = Bytes(type, name, &id, &identified);
         if (type != QTextDocument::ImageResource)
             return bytes;
-        QImage picture;
-        if (bytes.isEmpty() || !picture.loadFromData(bytes) || picture.isNull())
-            return BlankPicture();
-        return picture;
+        if (identified) {
+            const auto known = m_pictures.find(id);
+            if (known != m_pictures.end())
+                return Shown(known->second);
+        }
+        const QPixmap picture = Decode(bytes);
+        if (identified)
+            m_pictures[id] = picture;
+        return Shown(picture);
     }
 
     const SPageFolder& Folder() const { return m_folder; }
 
 private:
     /** The resource's bytes: the program's page, or a file of the page's folder; empty for
-        anything else. */
-    QByteArray Bytes(int type, const QUrl& name)
+        anything else. `identified` is set when a file of the folder was read, `id` naming it. */
+    QByteArray Bytes(int type, const QUrl& name, SPageFolder::FileId* id, bool* identified)
     {
         const QUrl target = name.isRelative() ? m_page.resolved(name) : name;
         if (m_page.scheme() == "res" && target.scheme() == "res")
@@ -59,9 +82,49 @@ private:
         if (!m_page.isLocalFile() || !target.isLocalFile())
             return QByteArray();  // nothing from the network, nothing outside the page's folder
         std::string bytes;
-        if (!m_folder.Read(target.toLocalFile().toStdString(), bytes))
+        if (!m_folder.Read(target.toLocalFile().toStdString(), bytes, SPageFolder::kMaxFileBytes, id))
             return QByteArray();
+        *identified = true;
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+
+    /** The picture the bytes hold, counted against the page's budget; null when they hold none or
+        it would not fit. Its size is read first, so one that would not fit is never decoded. */
+    QPixmap Decode(const QByteArray& bytes)
+    {
+        if (bytes.isEmpty())
+            return QPixmap();
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        const QImage::Format format = reader.imageFormat();
+        const int bitsPerPixel = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+        const qint64 expected = size.isValid() ? qint64(size.width()) * size.height() * std::max(bitsPerPixel, 32) / 8 : 0;
+        if (expected > kMaxPictureBytes - m_pictureBytes)
+            return QPixmap();
+        QImage image;
+        if (!reader.read(&image) || image.isNull())
+            return QPixmap();
+        const qint64 decoded = std::max<qint64>(image.sizeInBytes(), expected);
+        if (decoded > kMaxPictureBytes - m_pictureBytes)
+            return QPixmap();
+        m_pictureBytes += decoded;
+        // One picture the document's copies all share, in the form the viewer paints.
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    void ForgetPictures()
+    {
+        m_pictures.clear();
+        m_pictureBytes = 0;
+    }
+
+    /** What the document gets for a picture: never nothing, which would have it load the picture
+        by its name itself. */
+    static QVariant Shown(const QPixmap& picture)
+    {
+        return picture.isNull() ? QVariant(BlankPicture()) : QVariant(picture);
     }
 
     /** What a picture that is not shown shows: one transparent pixel. */
@@ -74,6 +137,8 @@ private:
 
     QUrl m_page;
     SPageFolder m_folder;
+    std::map<SPageFolder::FileId, QPixmap> m_pictures;  // by file: decoded, or null when not shown
+    qint64 m_pictureBytes = 0;                          // what the decoded ones take
 };
 
 bool OpenThroughDesktop(const std::string& target)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -165,6 +166,71 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogTakesNothingFromOutsideItsFolderAndNev
     WHTMLDlg fifo(folder / "news/fifo.html", false);
     EXPECT_EQ(fifo.DoModal(), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST_F(PageAndLayoutWidgetTest, PagePicturesAreDecodedOncePerFileWithinOneBudget)
+{
+    // 5600 x 5600 pixels decode to 125 MB from a file of a few hundred KB. Under forty names (and
+    // a query, and a second link to the file) one picture is decoded once; of three such pictures
+    // two fit the page's budget and the third shows blank, while a small one still fits after it.
+    TempFolder folder;
+    const auto writeBig = [&folder](const std::string& name, Qt::GlobalColor color) {
+        QImage big(5600, 5600, QImage::Format_RGB32);
+        big.fill(color);
+        ASSERT_TRUE(big.save(QString::fromStdString(folder / name)));
+    };
+    writeBig("big.png", Qt::red);
+    std::filesystem::create_hard_link(folder / "big.png", folder / "same.png");
+    std::string html = "<html><body><img src=\"big.png?copy\"><img src=\"same.png\">";
+    for (int i = 1; i <= 40; ++i)
+        html += "<img src=\"big.png#" + std::to_string(i) + "\">";
+    const std::string page = folder.Write("page.html", html + "</body></html>");
+
+    WHTMLDlg dialog(page, false);
+    ASSERT_TRUE(dialog.LoadPage());
+    QTextDocument* document = dialog.Viewer()->document();
+    const QUrl base = QUrl::fromLocalFile(QString::fromStdString(page));
+    const auto pictureAt = [&](const QString& name) {
+        return qvariant_cast<QPixmap>(document->resource(QTextDocument::ImageResource, base.resolved(QUrl(name))));
+    };
+    const QPixmap first = pictureAt("big.png#1");
+    ASSERT_EQ(first.size(), QSize(5600, 5600));
+    QStringList names = {"big.png?copy", "same.png"};
+    for (int i = 2; i <= 40; ++i)
+        names << QString("big.png#%1").arg(i);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(pictureAt(name).cacheKey(), first.cacheKey());  // the one decoded picture, shared
+    }
+
+    writeBig("green.png", Qt::green);
+    writeBig("blue.png", Qt::blue);
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::yellow);
+    ASSERT_TRUE(small.save(QString::fromStdString(folder / "small.png")));
+    const std::string three = folder.Write(
+        "three.html", "<html><body><img src=\"big.png\"><img src=\"green.png\"><img src=\"blue.png\">"
+                      "<img src=\"small.png\"><img src=\"big.png#2\"><img src=\"green.png#2\"><img src=\"blue.png#2\">"
+                      "</body></html>");
+    WHTMLDlg budget(three, false);
+    ASSERT_TRUE(budget.LoadPage());
+    const QUrl threeBase = QUrl::fromLocalFile(QString::fromStdString(three));
+    const auto sizeAt = [&](const QString& name) {
+        return qvariant_cast<QImage>(
+                   budget.Viewer()->document()->resource(QTextDocument::ImageResource, threeBase.resolved(QUrl(name))))
+            .size();
+    };
+    int shown = 0;
+    int blank = 0;
+    for (const QString name : {"big.png", "green.png", "blue.png"}) {
+        const QSize size = sizeAt(name);
+        shown += size == QSize(5600, 5600);
+        blank += size == QSize(1, 1);
+        EXPECT_EQ(sizeAt(name + "#2"), size) << "a second name of the file shows what the first shows";
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(blank, 1);
+    EXPECT_EQ(sizeAt("small.png"), QSize(4, 4));
 }
 
 TEST_F(PageAndLayoutWidgetTest, ResizableDialogMovesAnchoredControlsAndKeepsItsMinimum)
