@@ -341,8 +341,8 @@ struct WRunDialogs
     WMessageBoxes boxes;
     WLibraryDialogRunner library;
     WExportWindows exportWindows{SHostWindowSystem::NoHostWindows()};  // no host windows on this desktop
-    WUpdateWindows updateWindows{[](const std::string& page, SWindowRef parent) {
-        SHTMLDlg(page).DoModal(WWindowRef::Widget(parent));  // delivered pages in the page dialog
+    WUpdateWindows updateWindows{[](SHTMLDlgBase& page) {
+        SHTMLDlg(page).DoModal();  // delivered pages in the page dialog
     }};
     WQTProgressBox mediaProgress;
 };

@@ -25,8 +25,8 @@ namespace {
 class NoWindows final : public SUpdateWindows
 {
 public:
-    bool RunUpdateDialog(SUpdateManager&, bool, SWindowRef) override { return false; }
-    void ShowPage(const SFileSpec&, SWindowRef) override {}
+    bool RunUpdateDialog(SUpdateDlgBase&) override { return false; }
+    void ShowPage(SHTMLDlgBase&) override {}
 };
 
 bool EndsWithNoCase(const std::string& text, const std::string& end)

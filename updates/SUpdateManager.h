@@ -43,10 +43,12 @@
 #include <string>
 #include <vector>
 
+class SHTMLDlgBase;
 class SLibraryManager;
 class SLocationCore;
 class SPrefsCore;
 class SProgressBoxBase;
+class SUpdateDlgBase;
 class SUpdateManager;
 
 /** What the update system asks of windows; the updates windows answer (updates/ui), tests script
@@ -55,11 +57,12 @@ class SUpdateWindows
 {
 public:
     virtual ~SUpdateWindows() = default;
-    /** Runs the "Library Updates" dialog over the manager's list (the server list when
-        serverCheck); true when it ended with OK. */
-    virtual bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef parent) = 0;
-    /** Shows a page file that an update delivered, modally, without running any script in it. */
-    virtual void ShowPage(const SFileSpec& page, SWindowRef parent) = 0;
+    /** Runs the "Library Updates" dialog the object describes (its manager's list, the server
+        list when it is a server check) over its parent; true when it ended with OK. */
+    virtual bool RunUpdateDialog(SUpdateDlgBase& dialog) = 0;
+    /** Shows the page file an update delivered, modally over the object's parent, without running
+        any script in it. */
+    virtual void ShowPage(SHTMLDlgBase& dialog) = 0;
 
     static SUpdateWindows& DoNothing();
 };

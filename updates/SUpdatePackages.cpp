@@ -9,6 +9,7 @@
 #include "foundation/SMessageDialogBase.h"
 #include "foundation/SPrefsCore.h"
 #include "library/SLibraryFormats.h"
+#include "updates/SUpdateDlgBase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +46,7 @@ bool SUpdateManager::CheckForUpdates(SWindowRef parent)
     ScanUpdatePackages();
     SUpdateArray updates;
     if (RefreshUpdateList(updates, true) && CountPendingUpdates(updates) > 0)
-        return m_windows->RunUpdateDialog(*this, false, parent);
+        return SUpdateDlgBase(*this, false, parent).DoModal();
     Cleanup(m_localList);
     return true;
 }
@@ -135,7 +136,7 @@ bool SUpdateManager::OpenUpdatePackage(const SFileSpec& package, SWindowRef pare
 {
     if (!package.ExistsLocally() || !AddUpdatesFromPackage(package, false, 0))
         return false;
-    m_windows->RunUpdateDialog(*this, false, parent);
+    SUpdateDlgBase(*this, false, parent).DoModal();
     return true;
 }
 
@@ -213,7 +214,7 @@ bool SUpdateManager::InstallPackage(SUpdateInfo& update, const SFileSpec& packag
 
 bool SUpdateManager::RunUpdateDialog(SWindowRef parent)
 {
-    const bool ok = m_windows->RunUpdateDialog(*this, true, parent);
+    const bool ok = SUpdateDlgBase(*this, true, parent).DoModal();
     if (ok) {
         SPrefsApp& app = m_links.prefs.GetAppPrefs();
         const double now = GetNow();

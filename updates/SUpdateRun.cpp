@@ -17,6 +17,7 @@
 #include "transfer/SFileDecompressor.h"
 #include "transfer/SFileDecrypt.h"
 #include "transfer/SFileDownloader.h"
+#include "updates/SHTMLDlgBase.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -513,7 +514,7 @@ bool SUpdateManager::ShowUpdatePages(const SUpdateArray& updates, SWindowRef par
             continue;
         }
         OnStepUpdate(kStepShowPage, update);
-        m_windows->ShowPage(destination, parent);
+        SHTMLDlgBase(destination, parent, m_windows).DoModal();
         RemoveFile(destination);
     }
     return true;

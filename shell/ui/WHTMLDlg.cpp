@@ -2,6 +2,7 @@
 
 #include "platform/fs/SLauncher.h"
 #include "foundation/SClickableText.h"
+#include "foundation/ui/WWindowRef.h"
 #include "shell/SPageFolder.h"
 
 #include <QCoreApplication>
@@ -210,9 +211,11 @@ void WHTMLDlg::OpenLink(const QUrl& link)
         m_opener(target.toLocalFile().toStdString());
 }
 
-bool SHTMLDlg::DoModal(QWidget* parent)
+bool SHTMLDlg::DoModal(SWindowRef parent)
 {
-    WHTMLDlg dialog(m_pageFile, false, parent ? parent : m_parent);
+    if (parent)
+        m_parent = parent;
+    WHTMLDlg dialog(pageFile.GetFullPath(), false, WWindowRef::Widget(m_parent));
     dialog.DoModal();
     return true;
 }

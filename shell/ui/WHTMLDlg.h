@@ -6,6 +6,8 @@
 // Pages shown here can come from update lists and packages, so nothing in them may act on its own.
 #pragma once
 
+#include "updates/SHTMLDlgBase.h"
+
 #include <QDialog>
 #include <QUrl>
 
@@ -41,15 +43,12 @@ private:
     std::function<bool(const std::string&)> m_opener;
 };
 
-/** The page dialog for a page file, run modally over the parent (none: the stored one). True. */
-class SHTMLDlg
+/** The page dialog for a page file, shown in WHTMLDlg. */
+class SHTMLDlg final : public SHTMLDlgBase
 {
 public:
-    explicit SHTMLDlg(std::string pageFile, QWidget* parent = nullptr)
-        : m_pageFile(std::move(pageFile)), m_parent(parent) {}
-    bool DoModal(QWidget* parent = nullptr);
-
-private:
-    std::string m_pageFile;
-    QWidget* m_parent;
+    /** The page and the parent the values name. */
+    explicit SHTMLDlg(const SHTMLDlgBase& values) : SHTMLDlgBase(values.pageFile, values.m_parent) {}
+    /** Shows the page modally over the parent given (none: the stored one, else no parent); true. */
+    bool DoModal(SWindowRef parent = nullptr) override;
 };

@@ -4,6 +4,8 @@
 
 #include "fakes/TempFolder.h"
 #include "shell/ui/WHTMLDlg.h"
+#include "foundation/ui/WWindowRef.h"
+#include "updates/ui/WUpdateDlg.h"
 #include "shell/SAppCommands.h"
 #include "shell/SToolBarLayout.h"
 #include "shell/ui/WOrvToolBar.h"
@@ -19,10 +21,12 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -166,6 +170,35 @@ TEST_F(PageAndLayoutWidgetTest, PageDialogTakesNothingFromOutsideItsFolderAndNev
     WHTMLDlg fifo(folder / "news/fifo.html", false);
     EXPECT_EQ(fifo.DoModal(), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST_F(PageAndLayoutWidgetTest, UpdatePageDialogShowsItsPageOverItsParent)
+{
+    // The update system runs its page dialog through its windows, which the program wires to the
+    // page dialog as here; without windows the dialog shows nothing.
+    TempFolder folder;
+    const std::string page = folder.Write("news.html", "<html><head><title>Fresh news</title></head><body>Hi</body></html>");
+    QWidget owner;
+    WUpdateWindows windows([](SHTMLDlgBase& values) { SHTMLDlg(values).DoModal(); });
+    QString title;
+    QWidget* parent = nullptr;
+    std::function<void()> close = [&] {
+        auto* dialog = qobject_cast<WHTMLDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, close);
+            return;
+        }
+        title = dialog->windowTitle();
+        parent = dialog->parentWidget();
+        dialog->reject();
+    };
+    QTimer::singleShot(0, close);
+
+    EXPECT_TRUE(SHTMLDlgBase(SFileSpec(page), WWindowRef::Of(&owner), &windows).DoModal());
+
+    EXPECT_EQ(title, "Fresh news");
+    EXPECT_EQ(parent, &owner);
+    EXPECT_FALSE(SHTMLDlgBase(SFileSpec(page), WWindowRef::Of(&owner)).DoModal());
 }
 
 TEST_F(PageAndLayoutWidgetTest, PagePicturesAreDecodedOncePerFileWithinOneBudget)

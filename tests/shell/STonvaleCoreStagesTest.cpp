@@ -289,8 +289,8 @@ TEST_F(CoreStagesTest, TheShellsExportAndUpdateWindowsAnswerOnlyOnceInstalled)
     };
     struct RecordingUpdates final : SUpdateWindows
     {
-        bool RunUpdateDialog(SUpdateManager&, bool, SWindowRef) override { return ++dialogs > 0; }
-        void ShowPage(const SFileSpec&, SWindowRef) override {}
+        bool RunUpdateDialog(SUpdateDlgBase&) override { return ++dialogs > 0; }
+        void ShowPage(SHTMLDlgBase&) override {}
         int dialogs = 0;
     };
     RecordingExport exportWindows;

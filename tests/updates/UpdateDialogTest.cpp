@@ -2,6 +2,7 @@
 // dialog driven as a user would (wait for the list, press "Update Now", press "Close") and grabbed.
 #include "UpdateFixture.h"
 
+#include "foundation/ui/WWindowRef.h"
 #include "updates/ui/WUpdateDlg.h"
 
 #include <QApplication>
@@ -112,19 +113,22 @@ TEST_F(UpdateDialogTest, DialogOffscreenUpdateNowThenClose)
     QApplication app(argc, argv);
     WritePackage();
     std::vector<std::string> shownPages;
-    WUpdateWindows windowService([&](const std::string& page, SWindowRef) { shownPages.push_back(page); });
+    WUpdateWindows windowService([&](SHTMLDlgBase& page) { shownPages.push_back(page.pageFile.GetFullPath()); });
     auto manager = MakeManager();
     manager->SetWindows(&windowService);
 
     QImage before;
     QImage after;
     std::vector<std::string> statuses;
+    QWidget owner;
+    QWidget* parent = nullptr;
     std::function<void()> drive = [&] {
         auto* dialog = qobject_cast<WUpdateDlg*>(QApplication::activeModalWidget());
         if (!dialog || dialog->List()->topLevelItemCount() == 0) {
             QTimer::singleShot(20, drive);
             return;
         }
+        parent = dialog->parentWidget();
         before = dialog->grab().toImage();
         QTest::mouseClick(dialog->UpdateNowButton(), Qt::LeftButton);
         for (int i = 0; i < dialog->List()->topLevelItemCount(); ++i)
@@ -136,7 +140,8 @@ TEST_F(UpdateDialogTest, DialogOffscreenUpdateNowThenClose)
     };
     QTimer::singleShot(0, drive);
 
-    EXPECT_TRUE(manager->CheckForUpdates(nullptr));
+    EXPECT_TRUE(manager->CheckForUpdates(WWindowRef::Of(&owner)));
+    EXPECT_EQ(parent, &owner);  // SUpdateDlgBase carried the window to show the dialog over
 
     EXPECT_FALSE(before.isNull());
     EXPECT_FALSE(after.isNull());

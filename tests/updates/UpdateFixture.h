@@ -11,7 +11,9 @@
 #include "foundation/SPrefsCore.h"
 #include "library/SLibraryManager.h"
 #include "transfer/SCryptoBase.h"
+#include "updates/SHTMLDlgBase.h"
 #include "updates/SUpdateDlg.h"
+#include "updates/SUpdateDlgBase.h"
 #include "updates/SUpdateManager.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +81,14 @@ public:
     std::vector<bool> dialogRuns;                       // the server-check flag of each run
     std::vector<std::string> pages;                     // the page files shown, with their text
 
-    bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef) override
+    bool RunUpdateDialog(SUpdateDlgBase& values) override
     {
-        dialogRuns.push_back(serverCheck);
-        return dialog ? dialog(manager, serverCheck) : false;
+        dialogRuns.push_back(values.serverCheck);
+        return dialog ? dialog(values.GetManager(), values.serverCheck) : false;
     }
-    void ShowPage(const SFileSpec& page, SWindowRef) override
+    void ShowPage(SHTMLDlgBase& page) override
     {
-        pages.push_back(page.GetName() + ": " + TempFolder::Read(page.GetFullPath()));
+        pages.push_back(page.pageFile.GetName() + ": " + TempFolder::Read(page.pageFile.GetFullPath()));
     }
 };
 

@@ -195,15 +195,15 @@ void WUpdateDlg::reject()
     m_presenter->OnCancel();
 }
 
-bool WUpdateWindows::RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef parent)
+bool WUpdateWindows::RunUpdateDialog(SUpdateDlgBase& values)
 {
-    WUpdateDlg dialog(manager, serverCheck, WWindowRef::Widget(parent));
+    WUpdateDlg dialog(values.GetManager(), values.serverCheck, WWindowRef::Widget(values.m_parent));
     dialog.exec();
     return dialog.Presenter().GetResult();
 }
 
-void WUpdateWindows::ShowPage(const SFileSpec& page, SWindowRef parent)
+void WUpdateWindows::ShowPage(SHTMLDlgBase& page)
 {
     if (m_showPage)
-        m_showPage(page.GetFullPath(), parent);
+        m_showPage(page);
 }

@@ -3,7 +3,9 @@
 // shows delivered pages through the page viewer the program gives it.
 #pragma once
 
+#include "updates/SHTMLDlgBase.h"
 #include "updates/SUpdateDlg.h"
+#include "updates/SUpdateDlgBase.h"
 #include "updates/SUpdateManager.h"
 
 #include <QDialog>
@@ -66,14 +68,13 @@ private:
 class WUpdateWindows final : public SUpdateWindows
 {
 public:
-    /** `showPage` shows one page file modally (the program's page viewer, which runs no script). */
-    explicit WUpdateWindows(std::function<void(const std::string& pageFile, SWindowRef parent)> showPage)
-        : m_showPage(std::move(showPage)) {}
+    /** `showPage` runs one page dialog modally (the program's page viewer, which runs no script). */
+    explicit WUpdateWindows(std::function<void(SHTMLDlgBase& page)> showPage) : m_showPage(std::move(showPage)) {}
 
-    /** Runs the dialog modally over the parent (a QWidget, or none). */
-    bool RunUpdateDialog(SUpdateManager& manager, bool serverCheck, SWindowRef parent) override;
-    void ShowPage(const SFileSpec& page, SWindowRef parent) override;
+    /** Runs the dialog modally over the object's parent (a QWidget, or none). */
+    bool RunUpdateDialog(SUpdateDlgBase& dialog) override;
+    void ShowPage(SHTMLDlgBase& dialog) override;
 
 private:
-    std::function<void(const std::string&, SWindowRef)> m_showPage;
+    std::function<void(SHTMLDlgBase&)> m_showPage;
 };
