@@ -44,15 +44,53 @@ bool PeerIsThisUser(int fd)
            peer.uid == ::getuid();
 }
 
-bool MakeAddress(const std::string& path, sockaddr_un& address)
+// The address of a socket path. A path too long for an address (a deep home or runtime folder)
+// is reached through a descriptor of its folder, held while the address is in use: the socket
+// stays in the folder chosen for it, whose owner and rights were checked, whatever its length.
+class SAddress
 {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
+public:
+    explicit SAddress(const std::string& path)
+    {
+        std::memset(&m_address, 0, sizeof m_address);
+        m_address.sun_family = AF_UNIX;
+        const size_t slash = path.rfind('/');
+        if (path.empty() || path.find('\0') != std::string::npos || slash == std::string::npos)
+            return;
+        if (path.size() < sizeof m_address.sun_path) {
+            Set(path);
+            return;
+        }
+        const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+        m_folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_folder >= 0)
+            Set("/proc/self/fd/" + std::to_string(m_folder) + path.substr(slash));
+    }
+    ~SAddress()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SAddress(const SAddress&) = delete;
+    SAddress& operator=(const SAddress&) = delete;
+
+    bool IsValid() const { return m_valid; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    static constexpr socklen_t kSize = sizeof(sockaddr_un);
+
+private:
+    void Set(const std::string& text)
+    {
+        if (text.size() >= sizeof m_address.sun_path)
+            return;
+        std::memcpy(m_address.sun_path, text.c_str(), text.size() + 1);
+        m_valid = true;
+    }
+
+    sockaddr_un m_address{};
+    int m_folder = -1;
+    bool m_valid = false;
+};
 
 // Waits until the descriptor can be read (or written); false on time-out or failure.
 bool WaitFor(int fd, short events, int milliseconds)
@@ -104,8 +142,8 @@ bool SendAll(int fd, const void* data, size_t size)
 int Connect(const std::string& path, int& fd)
 {
     fd = -1;
-    sockaddr_un address;
-    if (!MakeAddress(path, address))
+    const SAddress address(path);
+    if (!address.IsValid())
         return kErrInstanceSocket;
     // Without waiting: a listener whose queue is full (it is busy, or others fill it) would hold
     // a waiting connect for as long as that lasts. It is tried again for a few seconds instead.
@@ -114,7 +152,7 @@ int Connect(const std::string& path, int& fd)
         return kErrInstanceSocket;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientReceiptMs);
     int connected;
-    while ((connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address)) != 0 &&
+    while ((connected = ::connect(fd, address.Get(), SAddress::kSize)) != 0 &&
            (errno == EINTR || errno == EAGAIN) && std::chrono::steady_clock::now() < deadline)
         ::poll(nullptr, 0, 20);
     if (connected != 0) {
@@ -195,8 +233,8 @@ int SInstanceServer::Listen()
         if (m_path.empty())
             return error;
     }
-    sockaddr_un address;
-    if (!MakeAddress(m_path, address))
+    const SAddress address(m_path);
+    if (!address.IsValid())
         return kErrInstanceSocket;
 
     int probe = -1;
@@ -215,7 +253,7 @@ int SInstanceServer::Listen()
     m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return kErrInstanceSocket;
-    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(m_fd, address.Get(), SAddress::kSize) != 0) {
         CloseFd(m_fd);
         return errno == EADDRINUSE ? kErrInstanceRunning : kErrInstanceSocket;
     }

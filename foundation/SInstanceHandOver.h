@@ -26,7 +26,8 @@ static_assert(IsInErrorBlock(kErrInstanceRefused, kErrInstanceFirst));
     that variable is set; when neither is, a private folder "tunara-pro-<uid>" in the temporary
     folder, or the user's data root's "run" folder when that name is taken by someone else). Empty
     (and the reason in error) when the folder is missing and cannot be made, or someone else may
-    write into it. */
+    write into it. A path of any length is used where it is: one too long for a socket address is
+    reached through a descriptor of its folder. */
 std::string InstanceSocketPath(int* error = nullptr);
 
 class SInstanceServer

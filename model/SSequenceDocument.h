@@ -330,6 +330,9 @@ public:
         locators user markers; the sequence's file becomes the XML file with the extension "SEQ"
         (a unique name when such a project exists already). 0, or -1 after a message. */
     int ImportEditorProject(const SFileSpec& file);
+    /** Whether the file is a video editor's export with something to import, before anything is
+        closed for it; when it is not, the one message ImportEditorProject would show. */
+    static bool CheckEditorProject(const SFileSpec& file);
     /** What finds the files a project refers to (none: a plain SLocator). Not owned. */
     void SetFileLocator(SLocator* locator) { m_locatorService = locator; }
 

@@ -23,7 +23,33 @@ void ShowInformation(const char* key, const SFileSpec& file)
     HandOff<SMessageDialogBase>().ShowMessage(key, kMessageInformation, file.GetName(), "");
 }
 
+/** Reads the export and collects its tagged clips and locators; the key of the one message that
+    says why it cannot be imported, or null. The parse problem itself is not shown: the message
+    names the file. */
+const char* ReadEditorProject(const SFileSpec& file, SAvidProjectFile& editor, std::vector<SAvidClipInfo>& clips,
+                              std::vector<SAvidLocatorInfo>& locators)
+{
+    editor.SetShowsParseProblems(false);
+    if (file.GetFileSize() > kLargestEditorFile || !editor.Load(file))
+        return "QM_AVID_CANT_OPEN_PROJECT";
+    editor.CollectClips(clips);
+    editor.CollectLocators(locators);
+    return clips.empty() && locators.empty() ? "QM_AVID_CANT_LOCATE_TV_INFO" : nullptr;
+}
+
 } // namespace
+
+bool SSequenceDocument::CheckEditorProject(const SFileSpec& file)
+{
+    SAvidProjectFile editor;
+    std::vector<SAvidClipInfo> clips;
+    std::vector<SAvidLocatorInfo> locators;
+    if (const char* refusal = ReadEditorProject(file, editor, clips, locators)) {
+        ShowInformation(refusal, file);
+        return false;
+    }
+    return true;
+}
 
 int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
 {
@@ -38,14 +64,12 @@ int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
         sequence->SetName(file.GetTitle());
     }
     SAvidProjectFile editor;
-    if (file.GetFileSize() > kLargestEditorFile || !editor.Load(file)) {
-        ShowInformation("QM_AVID_CANT_OPEN_PROJECT", file);
-        return -1;
-    }
     std::vector<SAvidClipInfo> clips;
     std::vector<SAvidLocatorInfo> locators;
-    editor.CollectClips(clips);
-    editor.CollectLocators(locators);
+    if (const char* refusal = ReadEditorProject(file, editor, clips, locators)) {
+        ShowInformation(refusal, file);
+        return -1;
+    }
     // Each insert and refit leaves the elements free of overlaps, and nothing else moves them here.
     bool overlapFree = false;
     if (sequence)
@@ -88,9 +112,5 @@ int SSequenceDocument::ImportEditorProject(const SFileSpec& file)
     }
     if (!locators.empty())
         m_markers.MarkChanged();
-    if (clips.empty() && locators.empty()) {
-        ShowInformation("QM_AVID_CANT_LOCATE_TV_INFO", file);
-        return -1;
-    }
     return 0;
 }

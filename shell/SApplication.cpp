@@ -5,6 +5,7 @@
 #include "foundation/SFileChooser.h"
 #include "foundation/SPrefsCore.h"
 #include "media/SMovieEngine.h"
+#include "model/SSequenceDocument.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
 #include "updates/SUpdateManager.h"
@@ -180,6 +181,12 @@ void SApplication::DiscardProject()
 
 WSequenceDoc* SApplication::OpenDocumentFile(const std::string& path)
 {
+    bool refused = false;
+    return OpenFile(path, refused);
+}
+
+WSequenceDoc* SApplication::OpenFile(const std::string& path, bool& refused)
+{
     SFileSpec file(path);
     std::string kind = UpperExtension(path);
     if (kind == "TVUP") {
@@ -200,6 +207,12 @@ WSequenceDoc* SApplication::OpenDocumentFile(const std::string& path)
         if (SCore* core = GetCore())
             core->DispatchNext();
         return GetCurrentProject();
+    }
+    // An editor's export that cannot be imported is refused before anything is closed for it:
+    // the program stays as it was, and the one message says why.
+    if (kind == "XML" && !SSequenceDocument::CheckEditorProject(file)) {
+        refused = true;
+        return nullptr;
     }
     const std::string fullPath = file.GetFullPath();
     if (m_project) {
@@ -305,10 +318,16 @@ std::string SApplication::UpdateProjectToOpen()
 bool SApplication::FinishStartUp(const std::string& commandLineFile, const std::string& projectToOpen)
 {
     SWindowRef owner = m_windows.DialogOwner();
-    if (commandLineFile.empty())
+    bool refused = false;
+    if (commandLineFile.empty()) {
         NewProject();
-    else if (!OpenDocumentFile(commandLineFile))
-        return false;
+    } else if (!OpenFile(commandLineFile, refused)) {
+        if (!refused)
+            return false;
+        NewProject();  // a file refused with its message: the start goes on as without one
+        if (!m_project)
+            return false;
+    }
     if (SUpdateManager* updates = Updates())
         updates->CheckForUpdatesOnStartup(owner);
     m_windows.RunStartupOffers();

@@ -76,7 +76,9 @@ public:
     /** Closes the project without questions (at exit). */
     void DiscardProject();
     /** Opens a file by its kind: an update package, a project (".SEQ", ".XML") or a source. The
-        project, or null when no project space could be made or the open project stayed. */
+        project, or null when no project space could be made or the open project stayed. An editor's
+        export that cannot be imported is refused with its message before the open project is
+        closed: null, and everything stays as it was. */
     WSequenceDoc* OpenDocumentFile(const std::string& path);
 
     // --- commands ----------------------------------------------------------------------------------
@@ -109,6 +111,10 @@ public:
     void DisableCDImport() { m_cdImport = false; }
 
 private:
+    /** OpenDocumentFile; `refused` is set when the file was refused before anything was closed
+        for it (an editor's export with nothing to import). */
+    WSequenceDoc* OpenFile(const std::string& path, bool& refused);
+
     SAppWindows& m_windows;
     std::unique_ptr<WSequenceDoc> m_project;
     SRecentFiles m_recent;

@@ -74,7 +74,8 @@ bool WSequenceDoc::OnOpenDocument(const std::string& path)
     const bool ok = timeline.OpenProject(file) == 0;
     DeliverQueued();
     const bool imported = UpperExtension(path) == "XML";
-    m_modified = imported;
+    // An import is a project not saved yet; a failed open leaves an empty project nobody changed.
+    m_modified = ok && imported;
     SSequence* sequence = GetCurrentDocument().GetSequence();
     if (!ok) {
         if (sequence)

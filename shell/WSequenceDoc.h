@@ -64,7 +64,8 @@ public:
     /** Delivers the queued messages; an empty, unmodified project titled "Timeline". */
     bool OnNewDocument();
     /** Loads the project at the path into the timeline document; true on success. A failure
-        leaves an empty, untitled project; an XML project stays modified under its SEQ name. */
+        leaves an empty, untitled, unmodified project; an XML project stays modified under its SEQ
+        name. */
     bool OnOpenDocument(const std::string& path);
     /** The current document saves itself to the path; true on success. */
     bool OnSaveDocument(const std::string& path);

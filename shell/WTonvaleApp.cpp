@@ -12,6 +12,7 @@
 #include "media/SMovie.h"
 #include "model/SDocumentCommandCodes.h"
 #include "shell/SApplication.h"
+#include "shell/SHandOverQueue.h"
 #include "shell/SHostWindowSystem.h"
 #include "shell/STonvaleCore.h"
 #include "shell/SWindowPlacement.h"
@@ -360,7 +361,32 @@ private:
     STonvaleCore& m_core;
 };
 
-/** Files handed over by later starts, opened as they come while this object lives. */
+/** The program's Qt application, which counts how deep event deliveries are nested: 1 while the
+    main loop delivers an event with nothing under it, more inside a modal window's loop or long work
+    that lets events through from inside an event. */
+class WTunaraQtApplication final : public QApplication
+{
+public:
+    WTunaraQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    static int EventDepth() { return s_depth; }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        struct StDepth
+        {
+            StDepth() { ++s_depth; }
+            ~StDepth() { --s_depth; }
+        } depth;
+        return QApplication::notify(receiver, event);
+    }
+
+private:
+    static inline int s_depth = 0;
+};
+
+/** Files handed over by later starts while this object lives: the window comes to the front at
+    once, and the files are opened one at a time when nothing is under way (SHandOverQueue). */
 class WHandOverReceiver
 {
 public:
@@ -370,14 +396,24 @@ public:
         // waits for a peer, so a peer that sends nothing cannot hold this thread.
         m_coming.setSingleShot(true);
         m_coming.setInterval(10);
+        m_opening.setSingleShot(true);
         if (m_server.Listen() != 0)
             return;
         m_notifier = std::make_unique<QSocketNotifier>(m_server.Descriptor(), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &frame, [this] { Serve(); });
         QObject::connect(&m_coming, &QTimer::timeout, &frame, [this] { Serve(); });
+        QObject::connect(&m_opening, &QTimer::timeout, &frame, [this] { OpenNext(); });
+    }
+
+    /** The start-up is over and the main loop is about to run: waiting files may open from now on. */
+    void StartOpening()
+    {
+        m_started = true;
+        ScheduleOpen(0);
     }
 
 private:
+    /** Reads what has come in (in any loop: it only queues) and schedules the opening. */
     void Serve()
     {
         for (const std::string& file : m_server.TakeHandOvers()) {
@@ -385,17 +421,46 @@ private:
                 m_frame.showNormal();
             m_frame.raise();
             m_frame.activateWindow();
-            m_windows.App().OpenHandedOverFile(file);
+            if (!file.empty())
+                m_queue.Add(file);
         }
         if (m_server.HasPendingPeers())
             m_coming.start();
+        ScheduleOpen(0);
+    }
+
+    /** Nothing under way: the main loop's own event, no modal window up. */
+    bool IsQuiet() const
+    {
+        return m_started && WTunaraQtApplication::EventDepth() == 1 && QApplication::activeModalWidget() == nullptr;
+    }
+
+    void ScheduleOpen(int milliseconds)
+    {
+        if (m_queue.HasWaiting() && !m_opening.isActive())
+            m_opening.start(milliseconds);
+    }
+
+    void OpenNext()
+    {
+        const bool quiet = IsQuiet();
+        const bool more = m_queue.OpenNext(
+            quiet, [this](const std::string& file) { m_windows.App().OpenHandedOverFile(file); },
+            [this](size_t dropped) { m_windows.ShowFailure(SHandOverQueue::DroppedText(dropped)); });
+        // The next file after this one's open has unwound; while something is under way, another
+        // look at the main window's pace.
+        if (more)
+            ScheduleOpen(quiet ? 0 : 100);
     }
 
     WTunaraMainFrame& m_frame;
     WTonvaleApp& m_windows;
     SInstanceServer m_server;
+    SHandOverQueue m_queue;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_coming;
+    QTimer m_opening;
+    bool m_started = false;
 };
 
 /** The file named on the command line, in its stored letter case; empty without one. */
@@ -509,11 +574,13 @@ void ShowWindows(WTunaraMainFrame& frame, WTonvaleApp& windows)
 /** Steps 16 to 22 (the command line, the update reminder, the first start's or the installation's
     requests, the splash asked to go, the project left by an update), then the main loop. The
     program's exit code. */
-int FinishStartUpAndRun(WTunaraMainFrame& frame, WTonvaleApp& windows, const std::string& commandLineFile,
-                        const std::string& projectToOpen, const std::function<void(QMainWindow&)>& onShown)
+int FinishStartUpAndRun(WTunaraMainFrame& frame, WTonvaleApp& windows, WHandOverReceiver& handOvers,
+                        const std::string& commandLineFile, const std::string& projectToOpen,
+                        const std::function<void(QMainWindow&)>& onShown)
 {
     if (!windows.App().FinishStartUp(commandLineFile, projectToOpen))
         return 1;
+    handOvers.StartOpening();
     if (onShown)
         QTimer::singleShot(0, &frame, [&frame, &onShown] { onShown(frame); });
     return QApplication::exec();
@@ -553,8 +620,8 @@ int RunMainWindow(STonvaleCore& core, WRunDialogs& dialogs, const std::string& c
     // 14. The libraries of the mounted volumes, before a project of the command line needs them.
     core.BringLibrariesOnline();
     ShowWindows(frame, windows);
-    const WHandOverReceiver handOvers(frame, windows);
-    const int result = FinishStartUpAndRun(frame, windows, commandLineFile, projectToOpen, onShown);
+    WHandOverReceiver handOvers(frame, windows);
+    const int result = FinishStartUpAndRun(frame, windows, handOvers, commandLineFile, projectToOpen, onShown);
     CloseMainWindow(frame, windows, core, splash);
     return result;
 }
@@ -569,7 +636,7 @@ int RunTunaraApp(int argc, char** argv, std::function<void(QMainWindow&)> onShow
     if (const SStartHandOver handOver = HandOverAtStart(commandLineFile); handOver != SStartHandOver::kRunHere)
         return handOver == SStartHandOver::kHandedOver ? 0 : 1;
 
-    QApplication qtApp(argc, argv);
+    WTunaraQtApplication qtApp(argc, argv);
     NameApplication();
     const StProcessServices services;
     WRunDialogs dialogs;

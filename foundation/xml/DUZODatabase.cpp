@@ -64,10 +64,13 @@ bool EnsureXMLPlatform()
     return ready;
 }
 
-/** Shows a parse problem once through the core's message dialog, then ends the parse. */
+/** Shows a parse problem once through the core's message dialog (unless told not to), then ends
+    the parse. */
 class ParseErrorHandler final : public ErrorHandler
 {
 public:
+    bool shows = true;
+
     void warning(const SAXParseException& problem) override { Report("Warning: %s on line %d at character %d\n\n", problem); }
     void error(const SAXParseException& problem) override { Report("Error: %s on line %d at character %d\n\n", problem); }
     void fatalError(const SAXParseException& problem) override
@@ -77,8 +80,10 @@ public:
     void resetErrors() override {}
 
 private:
-    [[noreturn]] static void Report(const char* format, const SAXParseException& problem)
+    [[noreturn]] void Report(const char* format, const SAXParseException& problem)
     {
+        if (!shows)
+            throw problem;
         const std::string detail = FormatText(format, {FromXml(problem.getMessage()),
                                                        static_cast<long long>(problem.getLineNumber()),
                                                        static_cast<long long>(problem.getColumnNumber())});
@@ -580,6 +585,7 @@ bool DUZODatabase::Parse(const InputSource& source, uintmax_t size)
         m_parser = std::make_unique<SParser>();
         m_parser->parser.SetFileSize(size);
         m_parser->parser.SetDropsIndentation(m_dropsIndentation);
+        m_parser->handler.shows = m_showsParseProblems;
         m_parser->parser.SetGathersLevels(m_index != nullptr);
         m_parser->parser.parse(source);
         m_document = m_parser->parser.adoptDocument();

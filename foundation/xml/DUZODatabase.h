@@ -49,8 +49,8 @@ public:
         a document exists. */
     virtual bool CreateNew(const std::string& rootName);
     /** Parses the file (none: the database's own file; a file given replaces it). False, showing
-        nothing, when the file does not exist; false after the parse-problem message when it is
-        malformed. On success the cursor is on the document node. */
+        nothing, when the file does not exist; false after the parse-problem message (unless turned
+        off) when it is malformed. On success the cursor is on the document node. */
     virtual bool Load(const SFileSpec& file = SFileSpec());
     /** Parses the text as Load parses a file; a file given becomes the database's file (and names
         the text in a parse problem). For documents that exist in memory only (decrypted lists). */
@@ -97,6 +97,9 @@ public:
         between tags (no entity within it). Off unless turned on; it changes no other text, and a
         document read that way is written with the same indentation. */
     void SetDropsIndentation(bool drop) { m_dropsIndentation = drop; }
+    /** Whether a parse problem is shown (on unless turned off): a reader with a message of its own
+        for a file it cannot use turns it off, so that the user is told once. */
+    void SetShowsParseProblems(bool show) { m_showsParseProblems = show; }
 
     /** Why the last refused change or save was refused (a text a person can read); empty until
         one was. */
@@ -123,6 +126,7 @@ private:
     int32_t m_modificationCount = 0;
     bool m_loaded = false;
     bool m_dropsIndentation = false;
+    bool m_showsParseProblems = true;
     SFileSpec m_file;
 };
 

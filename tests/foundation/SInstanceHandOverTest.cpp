@@ -303,6 +303,60 @@ TEST(InstanceHandOverTest, TakenTemporaryFolderFallsBackToTheDataFolder)
     EXPECT_TRUE(FindRunningAppWindow());
 }
 
+// A socket path longer than an address holds (a deep home, runtime or data folder) still lets a
+// second start hand its file over, wherever the folder comes from.
+TEST(InstanceHandOverTest, FoldersTooDeepForAnAddressStillHandOver)
+{
+    TempFolder folder;
+    const std::string deep = std::string(70, 'd') + "/" + std::string(40, 'e');
+    std::filesystem::create_directories(folder / ("runtime/" + deep));
+    ::chmod((folder / ("runtime/" + deep)).c_str(), 0700);
+    std::filesystem::create_directories(folder / "tmp");
+    struct Case
+    {
+        const char* name;
+        std::string root, runtime, data;
+        bool takenTemporaryFolder;
+    };
+    const Case cases[] = {
+        {"program root", folder / ("root/" + deep), "", "", false},
+        {"runtime folder", "", folder / ("runtime/" + deep), "", false},
+        {"data folder after a taken temporary folder", "", "", folder / ("data/" + deep), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StEnvironment root(fsys::kRootVariable, c.root.empty() ? nullptr : c.root.c_str());
+        const StEnvironment runtime("XDG_RUNTIME_DIR", c.runtime.empty() ? nullptr : c.runtime.c_str());
+        const StEnvironment data("XDG_DATA_HOME", c.data.empty() ? nullptr : c.data.c_str());
+        const StEnvironment temp("TMPDIR", (folder / "tmp").c_str());
+        const std::string shared = folder / ("tmp/tunara-pro-" + std::to_string(::getuid()));
+        if (c.takenTemporaryFolder) {
+            std::filesystem::create_directories(shared);
+            ::chmod(shared.c_str(), 0777);
+        }
+        int error = -1;
+        const std::string path = InstanceSocketPath(&error);
+        ASSERT_EQ(error, 0);
+        ASSERT_GT(path.size(), sizeof(sockaddr_un::sun_path));
+        {
+            SInstanceServer running;
+            ASSERT_EQ(running.Listen(), 0);
+            EXPECT_EQ(running.SocketPath(), path);
+            EXPECT_EQ(::access(path.c_str(), F_OK), 0);   // in the folder chosen for it
+            SInstanceServer second;
+            EXPECT_EQ(second.Listen(), kErrInstanceRunning);
+            const pid_t child = StartSecondInstance(
+                [] { return HandOverAtStart("/home/ann/Spring Ad.SEQ") == SStartHandOver::kHandedOver ? 0 : 1; });
+            int status = -1;
+            EXPECT_EQ(ServeUntilDone(running, child, status), std::vector<std::string>{"/home/ann/Spring Ad.SEQ"});
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        EXPECT_EQ(::access(path.c_str(), F_OK), -1);
+        std::filesystem::remove_all(shared);
+    }
+}
+
 TEST(SystemServicesTest, LongPathCaseSpellsNamesAsStored)
 {
     TempFolder folder;

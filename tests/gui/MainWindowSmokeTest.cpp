@@ -66,9 +66,12 @@ TEST(MainWindowSmokeTest, OpensMainWindowAndClosesCleanly)
 
 TEST(MainWindowSmokeTest, SecondStartHandsOverToTheRunningWindow)
 {
+    // The root (with the runtime folder) stays for the check after the run.
+    TempRoot root;
+    MarkInstallationStarted();
     std::atomic<int> handOver{1};
     std::thread second;
-    const int code = RunOnTemporaryRoot([&](QMainWindow& frame) {
+    const int code = RunTunaraAppDriven([&](QMainWindow& frame) {
         EXPECT_TRUE(FindRunningAppWindow());
         second = std::thread([&] { handOver = HandOverToRunningInstance(std::string()); });
         auto* poll = new QTimer(&frame);

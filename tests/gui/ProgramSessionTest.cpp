@@ -223,25 +223,30 @@ TEST(ProgramSessionTest, ASecondStartsFileOpensHereAndClosingAsksTheSaveQuestion
     bool timelineClosedTheProject = false;
     const int code = RunTunaraAppDriven([&](QMainWindow& frame) {
         second = std::thread([&] { handOver = HandOverToRunningInstance(sound); });
-        opened = QTest::qWaitFor([&] {
+        // The file opens from the main loop, once this drive has returned.
+        QMainWindow* window = &frame;
+        WhenFromMainLoop(frame, [&] {
             return GetCoreAs<SSequenceManagerCore>()->GetSequenceManager().FindSourceByFile(SFileSpec(sound)) != nullptr;
-        }, 5000);
-        second.join();
-        ASSERT_TRUE(opened);
-        ASSERT_NE(GetCurrentProject(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return GetCurrentProject()->IsModified(); }, 2000));  // a listed source
+        }, [&, window](bool found) {
+            QMainWindow& shown = *window;
+            opened = found;
+            second.join();
+            ASSERT_TRUE(opened);
+            ASSERT_NE(GetCurrentProject(), nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return GetCurrentProject()->IsModified(); }, 2000));  // a listed source
 
-        // Closing the main window asks; Cancel keeps everything.
-        AnswerNextMessageBox(QMessageBox::Cancel);
-        frame.close();
-        keptAfterCancel = frame.isVisible() && GetCurrentProject() != nullptr;
+            // Closing the main window asks; Cancel keeps everything.
+            AnswerNextMessageBox(QMessageBox::Cancel);
+            shown.close();
+            keptAfterCancel = shown.isVisible() && GetCurrentProject() != nullptr;
 
-        // Closing the Timeline window closes the project (No: not saved).
-        AnswerNextMessageBox(QMessageBox::No);
-        Child(frame, "TimelineWindow")->close();
-        timelineClosedTheProject = GetCurrentProject() == nullptr &&
-                                   QTest::qWaitFor([&] { return Child(frame, "TimelineWindow") == nullptr; }, 2000);
-        frame.close();
+            // Closing the Timeline window closes the project (No: not saved).
+            AnswerNextMessageBox(QMessageBox::No);
+            Child(shown, "TimelineWindow")->close();
+            timelineClosedTheProject = GetCurrentProject() == nullptr &&
+                                       QTest::qWaitFor([&] { return Child(shown, "TimelineWindow") == nullptr; }, 2000);
+            shown.close();
+        });
     });
     if (second.joinable())
         second.join();

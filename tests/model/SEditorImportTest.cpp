@@ -167,16 +167,27 @@ TEST_F(EditorImportTest, FilesWithNothingToImportSaySo)
         {"Empty.xml", "<project/>", "QM_AVID_CANT_LOCATE_TV_INFO"},
         {"Broken.xml", "<project><enhancementclip></project>", "QM_AVID_CANT_OPEN_PROJECT"},
         {"Binary.xml", std::string("\x00\x01\x02", 3), "QM_AVID_CANT_OPEN_PROJECT"},
+        {"Text.xml", "These are my notes, not a project.", "QM_AVID_CANT_OPEN_PROJECT"},
+        {"Other.xml", "<root><a/></root>", "QM_AVID_CANT_LOCATE_TV_INFO"},
     };
+    // The user is told once, by the message that names the file (the parse problem is not shown
+    // before it); the check made before anything is closed tells the same.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const SFileSpec file = Write(c.name, c.body);
         core.shown.clear();
-        EXPECT_EQ(doc.OpenProject(Write(c.name, c.body)), -1);
-        ASSERT_FALSE(core.shown.empty());
-        EXPECT_EQ(core.shown.back().key, c.key);  // after the XML layer's own report, if any
+        EXPECT_FALSE(SSequenceDocument::CheckEditorProject(file));
+        EXPECT_EQ(core.Keys(), std::vector<std::string>{c.key});
+        core.shown.clear();
+        EXPECT_EQ(doc.OpenProject(file), -1);
+        EXPECT_EQ(core.Keys(), std::vector<std::string>{c.key});
         EXPECT_EQ(doc.GetSequence()->CountElements(), 0);
         EXPECT_EQ(doc.GetMarkers().GetCount(), 0);
     }
+    core.shown.clear();
+    EXPECT_TRUE(SSequenceDocument::CheckEditorProject(
+        Write("Tagged.xml", "<project>" + Item("locator", "Hit", "<position_25>00:00:01:00</position_25>") + "</project>")));
+    EXPECT_TRUE(core.shown.empty());
     core.shown.clear();
     EXPECT_EQ(doc.OpenProject(SFileSpec(folder / "Missing.XML")), -1);
     EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_AVID_CANT_OPEN_PROJECT"});

@@ -21,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,21 @@ public:
     int activations = 0;
     int blocksHidden = 0;
     int blocksRestored = 0;
+};
+
+struct RecordingBoxes final : SMessageBoxes
+{
+    bool Show(const std::string& text, int) override
+    {
+        shown.push_back(text);
+        return true;
+    }
+    bool ShowOnce(const std::string& text, bool&) override
+    {
+        shown.push_back(text);
+        return true;
+    }
+    std::vector<std::string> shown;
 };
 
 class ProjectTest : public ::testing::Test
@@ -347,6 +363,53 @@ TEST_F(ProjectTest, AnXmlProjectOpensModifiedUnderAnUnusedSeqName)
     EXPECT_EQ(app->RecentFiles().GetFiles(), (std::vector<std::string>{Path("Cut(1).SEQ"), Path("Cut.xml")}));
 }
 
+// An XML file that is no editor export is refused before anything is closed for it: the open
+// project stays as it was (no save question, nothing modified) and one message says why.
+TEST_F(ProjectTest, AnXmlFileThatIsNoEditorExportLeavesTheProgramAsItWas)
+{
+    RecordingBoxes boxes;
+    core.SetMessageBoxes(&boxes);
+    const std::unique_ptr<STonvaleCore, void (*)(STonvaleCore*)> boxesGo(&core, [](STonvaleCore* c) {
+        c->SetMessageBoxes(nullptr);
+    });
+    app->NewProject();
+    dialogs.Answer(Path("Cut.seq"));
+    ASSERT_TRUE(GetCurrentProject()->SaveAs());
+    WSequenceDoc* project = GetCurrentProject();
+    const std::vector<std::string> recent = app->RecentFiles().GetFiles();
+    std::ofstream(Path("Notes.xml")) << "These are my notes, not a project.";
+    std::ofstream(Path("Other.xml")) << "<root><a/></root>";
+    for (bool modified : {false, true}) {
+        project->SetModifiedFlag(modified);
+        for (const char* name : {"Notes.xml", "Other.xml"}) {
+            SCOPED_TRACE(name);
+            boxes.shown.clear();
+            EXPECT_EQ(app->OpenDocumentFile(Path(name)), nullptr);
+            EXPECT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(GetCurrentProject(), project);
+            EXPECT_EQ(project->GetPathName(), Path("Cut.seq"));
+            EXPECT_EQ(project->IsModified(), modified);
+        }
+    }
+    EXPECT_TRUE(windows.questions.empty());
+    EXPECT_EQ(windows.timelines, 1);
+    EXPECT_EQ(windows.destroyed, 0);
+    EXPECT_EQ(app->RecentFiles().GetFiles(), recent);
+
+    // An open that fails once the project is emptied for it leaves nothing changed to ask about.
+    EXPECT_FALSE(project->OnOpenDocument(Path("Notes.xml")));
+    EXPECT_FALSE(project->IsModified());
+
+    // Named on the command line, such a file leaves the start with an empty project.
+    app->DiscardProject();
+    EXPECT_TRUE(app->FinishStartUp(Path("Other.xml"), std::string()));
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_FALSE(GetCurrentProject()->IsModified());
+    EXPECT_TRUE(GetCurrentProject()->GetPathName().empty());
+    app->NewProject();
+    EXPECT_TRUE(windows.questions.empty());
+}
+
 TEST_F(ProjectTest, AProjectSpaceThatCannotBeMadeIsReported)
 {
     windows.canCreate = false;
@@ -401,21 +464,6 @@ struct RecordingTimelineWindow final : STimelineFrameWindow
     std::vector<int32_t> zooms;
     std::vector<int32_t> buttonModes;
     std::vector<bool> looping;
-};
-
-struct RecordingBoxes final : SMessageBoxes
-{
-    bool Show(const std::string& text, int) override
-    {
-        shown.push_back(text);
-        return true;
-    }
-    bool ShowOnce(const std::string& text, bool&) override
-    {
-        shown.push_back(text);
-        return true;
-    }
-    std::vector<std::string> shown;
 };
 
 class TimelineRulesTest : public ProjectTest
