@@ -84,9 +84,17 @@ std::string NameOf(const SFileSpec& item)
     return item.IsFolder() ? item.GetLastFolderName() : item.GetName();
 }
 
+// The path an item is read from: where it lies on disk, of another case when the exact one is missing.
 std::string SourcePath(const SFileSpec& item)
 {
     const std::string path = item.GetDiskPath();
+    return path == "/" ? path : RemoveTrailingSeparator(path);
+}
+
+// The path an item is moved or deleted at: only the exact one, never a file of another case.
+std::string ExactPath(const SFileSpec& item)
+{
+    const std::string path = item.GetExactPath();
     return path == "/" ? path : RemoveTrailingSeparator(path);
 }
 
@@ -200,9 +208,9 @@ int SFileOps::MoveTo(const SFileSpec& destination, SProgressBoxBase* progress)
         if (m_items.empty()) {
             return -1;
         }
-        ProgressScope scope(progress, "Moving Files...", fsys::TreeSize(SourcePath(m_items.front())));
+        ProgressScope scope(progress, "Moving Files...", fsys::TreeSize(ExactPath(m_items.front())));
         const std::string name = NameOf(m_items.front());
-        return fsys::MovePath(SourcePath(m_items.front()), destination.GetFullPath(), scope.ForItem(name)) == 0 ? 0 : -1;
+        return fsys::MovePath(ExactPath(m_items.front()), destination.GetFullPath(), scope.ForItem(name)) == 0 ? 0 : -1;
     }
     const std::string folder = destination.GetFolderPath();
     if (progress != nullptr && fsys::MakeFolders(folder) != 0) {
@@ -211,13 +219,13 @@ int SFileOps::MoveTo(const SFileSpec& destination, SProgressBoxBase* progress)
     uint64_t total = 0;
     if (progress != nullptr) {
         for (const SFileSpec& item : m_items) {
-            total += fsys::TreeSize(SourcePath(item));
+            total += fsys::TreeSize(ExactPath(item));
         }
     }
     ProgressScope scope(progress, "Moving Files...", total);
     for (const SFileSpec& item : m_items) {
         const std::string name = NameOf(item);
-        if (fsys::MovePath(SourcePath(item), AddTrailingSeparator(folder) + name, scope.ForItem(name)) != 0) {
+        if (fsys::MovePath(ExactPath(item), AddTrailingSeparator(folder) + name, scope.ForItem(name)) != 0) {
             return -1;
         }
     }
@@ -229,7 +237,7 @@ int SFileOps::Delete(SProgressBoxBase* progress)
     int result = 0;
     ProgressScope scope(progress, "Deleting Files...", m_items.size(), false);
     for (const SFileSpec& item : m_items) {
-        const std::string path = SourcePath(item);
+        const std::string path = ExactPath(item);
         fsys::SFileInfo info;
         if (!item.IsURL() && fsys::GetInfo(path, info)) {
             const bool tree = info.kind == fsys::SKind::kFolder && !info.isLink;

@@ -102,7 +102,7 @@ bool SFileSpec::IsEqual(const SFileSpec& other) const
     if (IsURL() || other.IsURL()) {
         return IsURL() && other.IsURL() && fsys::EqualNoCase(m_url, other.m_url);
     }
-    return fsys::EqualNoCase(GetFullPath(), other.GetFullPath());
+    return GetFullPath() == other.GetFullPath();
 }
 
 void SFileSpec::Clear()
@@ -343,13 +343,14 @@ int SFileSpec::Rename(const std::string& newName)
     if (newName == GetName() && IsFile()) {
         return 0;
     }
-    if (!IsFile() || IsURL() || !ExistsLocally() || fsys::KindOf(GetDiskPath()) == fsys::SKind::kFolder) {
+    const std::string source = GetExactPath();
+    const fsys::SKind kind = IsFile() && !IsURL() ? fsys::KindOf(source) : fsys::SKind::kMissing;
+    if (kind == fsys::SKind::kMissing || kind == fsys::SKind::kFolder) {
         return kFileNotFound;
     }
     if (!IsPlainName(newName)) {
         return -1;
     }
-    const std::string source = GetDiskPath();
     WPathUtilities target;
     target.SetPath(source, false);
     target.SetName(newName);
@@ -363,4 +364,9 @@ int SFileSpec::Rename(const std::string& newName)
 std::string SFileSpec::GetDiskPath() const
 {
     return IsURL() ? std::string() : m_path.GetDiskPath();
+}
+
+std::string SFileSpec::GetExactPath() const
+{
+    return IsURL() ? std::string() : m_path.GetPath();
 }

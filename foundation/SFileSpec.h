@@ -2,8 +2,10 @@
 // POSIX path (WPathUtilities) or the text of a web address ("HTTP://" or "HTTPS://"). A volume
 // path "LABEL:Folder:Name" is read as a path on the mounted volume with that label. Beside the
 // accessors a spec answers questions about the file system and renames its file.
-// Names compare without regard to case; file questions fall back to a case-insensitive match on
-// disk when the exact spelling is missing. Nothing throws; setters answer 0 (or -1 as noted).
+// Names compare exactly, as the disk names files. Questions that only read (does it exist, how
+// large is it, opening it to read) fall back to a case-insensitive match on disk when the exact
+// spelling is missing; whatever changes the disk (writing, making a folder, renaming, deleting)
+// uses only the exact path. Nothing throws; setters answer 0 (or -1 as noted).
 #pragma once
 
 #include "foundation/WPathUtilities.h"
@@ -68,7 +70,8 @@ public:
     SFileSpec& operator=(const SFileSpec&) = default;
     ~SFileSpec() override = default;
 
-    /** Paths compare without regard to case; two web addresses compare by their addresses; a web
+    /** Paths compare exactly, as spelled (whether two paths name one file is fsys::IsSameFile's
+        question); two web addresses compare by their addresses without regard to case; a web
         address never equals a path or an empty spec; two empty specs are equal. */
     bool IsEqual(const SFileSpec& other) const override;
     bool operator==(const SFileSpec& other) const { return IsEqual(other); }
@@ -134,15 +137,19 @@ public:
     bool Exists() const override;
     /** Bytes of the file; 0 for folders, web addresses and files that cannot be read. */
     uint64_t GetFileSize() const override;
-    /** Renames the file within its folder: 0 when the name is the same (exactly) or the rename
-        worked (also when only the case changes; a file of the new name is replaced atomically);
-        -43 when the file spec is no existing file; -1 when the name is not a plain name or the rename
-        failed, and the file spec and every file stay as they were. */
+    /** Renames the file at the exact path within its folder: 0 when the name is the same (exactly)
+        or the rename worked (also when only the case changes; a file of the new name is replaced
+        atomically); -43 when no file is at the exact path (one of another case is never renamed);
+        -1 when the name is not a plain name or the rename failed, and the file spec and every file
+        stay as they were. */
     int Rename(const std::string& newName) override;
 
-    /** The full path as it lies on disk: exact, else its case-insensitive match, else unchanged.
-        Open files through this. */
+    /** For reading only: the full path as it lies on disk, exact, else its case-insensitive
+        match, else unchanged. Never decides where anything is written or removed. */
     std::string GetDiskPath() const;
+    /** The full path exactly as named, empty for a web address: the one path that is written,
+        made, renamed or deleted, even when only a file of another case is on disk. */
+    std::string GetExactPath() const;
     /** The parser (volume root, components, relative flag). */
     const WPathUtilities& GetPathUtilities() const { return m_path; }
 

@@ -1,6 +1,7 @@
 #include "foundation/SLocationCore.h"
 
 #include "foundation/SFolder.h"
+#include "platform/fs/SFileSystem.h"
 #include "platform/fs/SSpecialFolders.h"
 
 namespace {
@@ -67,7 +68,8 @@ void SLocationCore::ComputeLocation(int index)
 void SLocationCore::SetLocation(int index, const SFileSpec& folder)
 {
     SFileSpec& slot = m_locations.at(static_cast<size_t>(index));
-    if (folder.IsFolder() && !folder.Exists()) {
+    // Made at its exact path, even beside a folder whose name differs only in case.
+    if (folder.IsFolder() && fsys::KindOf(folder.GetExactPath()) != fsys::SKind::kFolder) {
         SFolder(folder).Create();
     }
     slot = folder;

@@ -15,6 +15,7 @@
 #include "library/SLibraryUserData.h"
 #include "library/internal/LibraryPlaces.h"
 #include "platform/fs/SFileSystem.h"
+#include "platform/fs/SSameFile.h"
 
 #include <map>
 #include <set>
@@ -313,9 +314,15 @@ bool SLibraryManager::CopyOrDeleteLibraryFiles(const SLibraryInfo& library, int3
             source.SetFolderAndName(sourceFolder, entry.name);
             if (!source.ExistsLocally() || fsys::KindOf(source.GetDiskPath()) != fsys::SKind::kFile)
                 continue;
+            // Read as spelled on disk, written under the library's own name: the name an
+            // uninstall deletes. A file already in the folder (a reinstall) stays as it is.
+            const std::string from = source.GetDiskPath();
             SFileSpec copy;
-            copy.SetFolderAndName(folder.GetFolderPath(), SFileSpec(source.GetDiskPath()).GetName());
-            if (!copy.IsEqual(source) && SFileOps(SFileSpec(source.GetDiskPath())).CopyToQuiet(folder) != 0) {
+            copy.SetFolderAndName(folder.GetFolderPath(), SFileSpec(from).GetName());
+            const bool inPlace = fsys::IsSameFile(copy.GetExactPath(), from);
+            if (!inPlace)
+                copy.SetFolderAndName(folder.GetFolderPath(), entry.name);
+            if (!inPlace && fsys::CopyFile(from, copy.GetExactPath()) != 0) {
                 ok = false;
                 continue;
             }
@@ -324,8 +331,7 @@ bool SLibraryManager::CopyOrDeleteLibraryFiles(const SLibraryInfo& library, int3
         } else {
             SFileSpec file;
             file.SetFolderAndName(folder.GetFolderPath(), entry.name);
-            if (file.ExistsLocally() && fsys::KindOf(file.GetDiskPath()) == fsys::SKind::kFile &&
-                SFileOps(SFileSpec(file.GetDiskPath())).Delete() != 0)
+            if (fsys::KindOf(file.GetExactPath()) == fsys::SKind::kFile && SFileOps(file).Delete() != 0)
                 ok = false;
         }
     }

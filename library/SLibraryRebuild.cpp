@@ -758,7 +758,7 @@ bool SLibraryManager::Rebuild(SWindowRef parent, bool streamed)
     progress->SetMessage(Text("LIBMGR_PROG_SAVING_DATABASE_FILE"));
     progress->SetSubMessage(std::string());
     MarkCDFormatsUnmounted();
-    SCatalogueOutput output(compiled.GetDiskPath());
+    SCatalogueOutput output(compiled.GetExactPath());
     const DOMElement* root = GetDocument() ? GetDocument()->getDocumentElement() : nullptr;
     if (!root || !output.Begin())
         return fail();

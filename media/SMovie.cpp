@@ -137,7 +137,7 @@ int SMovie::CreateFile(const SFileSpec* record, uint32_t /*creator*/, uint32_t /
     // The file is written (through a temporary file) when the movie is; an existing file stays
     // whole until then.
     TakeMovie(std::make_unique<CMovie>(44100));
-    m_fileReference = NewFileReference(record->GetDiskPath());
+    m_fileReference = NewFileReference(record->GetExactPath());
     return 0;
 }
 
@@ -168,9 +168,9 @@ int SMovie::SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportCo
             return -128;
     }
     SetProgressText("Saving " + spec->GetName());
-    // Written under the full name through a private temporary file: no shortened name that might
-    // belong to another file is ever used.
-    std::string path = spec->GetDiskPath();
+    // Written under the full name as given, through a private temporary file: never to a file of
+    // another case or a shortened name that might belong to another file.
+    std::string path = spec->GetExactPath();
     int result = 0;
     if (!UseQTExportBoxFlag() && fileType == FourCC("MooV")) {
         result = FlattenMovieFile(*m_movie, path);

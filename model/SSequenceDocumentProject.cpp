@@ -286,9 +286,10 @@ int SSequenceDocument::ReadProjectUserData(SMovieWrapper& movie, const SFileSpec
                 if (!alias)
                     break;
                 const std::span<const uint8_t> record(alias, size_t(size));
-                // Once a file is missing the project is not opened: the rest are only looked for
-                // (nobody is asked again), so that the message names every missing file.
-                const SFileSpec found = locator.Locate(record, missing.empty(), projectFolder, missing.empty());
+                // Once a file is missing the project is not opened: the rest are only looked for,
+                // in the library and beside the project as before (nobody is asked again), so that
+                // the message names every file that is missing and no other.
+                const SFileSpec found = locator.Locate(record, true, projectFolder, missing.empty());
                 if (!found.IsSet()) {
                     SAliasRecord stored;
                     missing += (missing.empty() ? "" : "\n") + (stored.FromBytes(record) ? stored.path : "?");

@@ -8,6 +8,7 @@
 #include "model/SSequenceDocument.h"
 #include "model/SSequenceManager.h"
 #include "model/SSequenceManagerCore.h"
+#include "platform/fs/SSameFile.h"
 #include "updates/SUpdateManager.h"
 
 #include <algorithm>
@@ -30,12 +31,6 @@ SSequenceManager* Sources()
 {
     auto* core = GetCoreAs<SSequenceManagerCore>();
     return core ? &core->GetSequenceManager() : nullptr;
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 SSeqDocPackage::Display DisplayFromPrefs()
@@ -216,7 +211,9 @@ WSequenceDoc* SApplication::OpenFile(const std::string& path, bool& refused)
     }
     const std::string fullPath = file.GetFullPath();
     if (m_project) {
-        if (!m_project->GetPathName().empty() && Lower(m_project->GetPathName()) == Lower(fullPath)) {
+        // The open project's own file, however it is spelled (a link, another path to it);
+        // a file whose name differs only in case is another file.
+        if (!m_project->GetPathName().empty() && fsys::IsSameFile(m_project->GetPathName(), fullPath)) {
             if (m_project->IsModified())
                 Revert();
             else

@@ -53,7 +53,8 @@ bool SDataHandlerWriter::Open()
         m_lastError = kErrUrlBadAddress;
         return false;
     }
-    m_writer = std::make_unique<SLocalFileWriter>(GetAddress());
+    // Only the exact name is written, never a file whose name differs in case.
+    m_writer = std::make_unique<SLocalFileWriter>(m_spec.GetExactPath());
     m_lastError = m_writer->Open();
     if (m_lastError != 0)
         m_writer.reset();

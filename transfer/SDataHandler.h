@@ -27,7 +27,7 @@ public:
     int GetLastError() const { return m_lastError; }
 
 protected:
-    /** The address the platform layer opens: the web address, or the file as it lies on disk. */
+    /** The address the reader opens: the web address, or the file as it lies on disk. */
     std::string GetAddress() const;
 
     SFileSpec m_spec;

@@ -82,7 +82,7 @@ int16_t SWaveExpander::Expand(int32_t rateChoice, const SFileSpec& source, const
     FILE* input = std::fopen(source.GetDiskPath().c_str(), "rb");
     if (!input)
         return kExpandFileError;
-    FILE* output = std::fopen(destination.GetDiskPath().c_str(), "wb");
+    FILE* output = std::fopen(destination.GetExactPath().c_str(), "wb");
     if (!output) {
         std::fclose(input);
         return kExpandFileError;

@@ -10,6 +10,7 @@
 #include "foundation/SVolume.h"
 #include "library/SLibraryManager.h"
 #include "platform/fs/SReplacingFile.h"
+#include "platform/fs/SSameFile.h"
 #include "transfer/SCryptoBase.h"
 
 #include <cctype>
@@ -204,7 +205,7 @@ bool SUpdateManager::Save(const SFileSpec& file)
         std::string text;
         if (!WriteToText(text))
             return false;
-        fsys::SReplacingFile replacing(target.GetDiskPath());
+        fsys::SReplacingFile replacing(target.GetExactPath());
         if (replacing.Create() != 0 || replacing.Write(text.data(), text.size()) != 0 || replacing.Commit(0600) != 0)
             return false;
         SetFile(target);
@@ -217,7 +218,7 @@ bool SUpdateManager::Save(const SFileSpec& file)
     if (!WriteToText(text))
         return false;
     const std::string encrypted = EncryptWithBuiltInKey(text);
-    fsys::SReplacingFile replacing(target.GetDiskPath());
+    fsys::SReplacingFile replacing(target.GetExactPath());
     if (replacing.Create() != 0 || replacing.Write(encrypted.data(), encrypted.size()) != 0 ||
         replacing.Commit(0600) != 0)
         return false;
@@ -243,9 +244,10 @@ void SUpdateManager::Close()
         return;
     // A server list's file goes; the local list stays whatever a caller did before.
     if (!m_localList) {
-        if (m_listFile.IsSet() && m_listFile.ExistsLocally() && !m_listFile.IsEqual(GetLocalListFile())) {
+        if (m_listFile.IsSet() && m_listFile.ExistsLocally() &&
+            !fsys::IsSameFile(m_listFile.GetExactPath(), GetLocalListFile().GetExactPath())) {
             std::error_code ignored;
-            fs::remove(m_listFile.GetDiskPath(), ignored);
+            fs::remove(m_listFile.GetExactPath(), ignored);
         }
         RemoveServerFolder();
     }

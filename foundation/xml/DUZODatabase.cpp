@@ -628,7 +628,7 @@ bool DUZODatabase::Save(const SFileSpec& file)
             bytes.push_back('\n');
         // Into a temporary file beside the target, renamed over it only when complete. Temporary
         // files of this target that an earlier save left behind (a crash mid-save) go first.
-        const std::string target = m_file.GetDiskPath();
+        const std::string target = m_file.GetExactPath();
         fsys::RemoveStaleTemporaries(target);
         fsys::SReplacingFile replacing(target);
         if (replacing.Create() != 0 || replacing.Write(bytes.data(), bytes.size()) != 0 || replacing.Commit(0644) != 0)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace fsys {
 
@@ -59,7 +60,7 @@ int SReplacingFile::Create()
     // Held until the descriptor closes (also when the process dies): the mark of a live writer.
     flock(fd, LOCK_EX | LOCK_NB);
     m_fd = fd;
-    m_temporary = path;
+    m_temporary = std::move(path);  // takes the buffer: no allocation that could fail and lose the file
     return 0;
 }
 

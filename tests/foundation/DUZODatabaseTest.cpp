@@ -205,6 +205,18 @@ TEST_F(XmlDatabaseTest, SaveWritesOnlyWhenChanged)
     EXPECT_TRUE(reread.NodeExists("/Libraries"));
 }
 
+TEST_F(XmlDatabaseTest, SaveWritesTheExactNameBesideAFileOfAnotherCase)
+{
+    const std::string lower = folder.Write("list.xml", "<Other/>\n");
+    DUZOBase root(&db, db.SelectSingleNode("Catalogue"));
+    root.AddTextElement("Note", "saved");
+    ASSERT_TRUE(db.Save(SFileSpec(folder / "List.xml")));
+    EXPECT_EQ(TempFolder::Read(lower), "<Other/>\n");
+    DUZODatabase reread;
+    ASSERT_TRUE(reread.Load(SFileSpec(folder / "List.xml")));
+    EXPECT_EQ(reread.GetString("Catalogue/Note"), "saved");
+}
+
 TEST_F(XmlDatabaseTest, FailedSaveKeepsTheOldFileAndSaysSo)
 {
     DUZOBase root(&db, db.SelectSingleNode("Catalogue"));

@@ -1,11 +1,15 @@
 #include "foundation/SFileSpec.h"
 
+#include "foundation/SFileOps.h"
+
 #include "fakes/FakeVolumeTable.h"
 #include "fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -104,7 +108,10 @@ TEST(SFileSpecTest, WebAddresses)
 
 TEST(SFileSpecTest, Comparison)
 {
-    EXPECT_EQ(SFileSpec("/Music/Take.WAV"), SFileSpec("/music/take.wav"));
+    EXPECT_EQ(SFileSpec("/Music/Take.WAV"), SFileSpec("/Music/Take.WAV"));
+    // Names that differ only in case are other files on disk.
+    EXPECT_FALSE(SFileSpec("/Music/Take.WAV") == SFileSpec("/music/take.wav"));
+    EXPECT_FALSE(SFileSpec("/Music/Mix.seq") == SFileSpec("/Music/mix.seq"));
     EXPECT_FALSE(SFileSpec("/Music/a.wav") == SFileSpec("/Music/b.wav"));
     EXPECT_EQ(SFileSpec(), SFileSpec());
     // Web addresses compare by their addresses and never equal an empty spec or a path.
@@ -259,6 +266,32 @@ TEST_F(SFileSpecDiskTest, Rename)
     EXPECT_EQ(spec.Rename("busy.wav"), -1);
     EXPECT_EQ(TempFolder::Read(temp / "c.wav"), "A");
     EXPECT_TRUE(SFileSpec(temp / "busy.wav/inside", true).Exists());
+}
+
+// With only "mix.seq" on disk, "Mix.seq" is read from it, but never renamed, moved or deleted in its
+// place: whatever changes the disk uses the exact name.
+TEST_F(SFileSpecDiskTest, ChangesGoOnlyToTheExactName)
+{
+    const std::string lower = temp.Write("mix.seq", "the user's mix");
+    const SFileSpec named(temp / "Mix.seq");
+    EXPECT_EQ(named.GetExactPath(), temp / "Mix.seq");
+    EXPECT_EQ(named.GetDiskPath(), lower);  // reads forgive the case
+    EXPECT_EQ(SFileSpec("http://example.com/a.mp3").GetExactPath(), "");
+
+    SFileSpec renamed = named;
+    EXPECT_EQ(renamed.Rename("Other.seq"), -43);
+    EXPECT_EQ(renamed.GetFullPath(), temp / "Mix.seq");
+    EXPECT_EQ(SFileOps(named).Delete(), 0);  // nothing at the exact name: nothing deleted
+    EXPECT_EQ(SFileOps(named).MoveTo(SFileSpec(temp.MakeFolder("moved"), true), nullptr), -1);
+    EXPECT_EQ(SFileOps(named).MoveTo(SFileSpec(temp / "moved/Mix.seq"), nullptr), -1);
+    EXPECT_EQ(TempFolder::Read(lower), "the user's mix");
+    EXPECT_FALSE(SFileSpec(temp / "moved/mix.seq").ExistsLocally());
+
+    // The exact file beside it is the one changed.
+    temp.Write("Mix.seq", "another mix");
+    EXPECT_EQ(SFileOps(named).Delete(), 0);
+    EXPECT_FALSE(std::filesystem::exists(temp / "Mix.seq"));
+    EXPECT_EQ(TempFolder::Read(lower), "the user's mix");
 }
 
 TEST_F(SFileSpecDiskTest, UniqueNames)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +52,10 @@ TEST_F(SLocationCoreTest, SettingAFolderCreatesIt)
     SLocationCore core;
     core.SetLocation(kLocUserSoundFiles, SFileSpec(temp / "mine/sounds", true));
     EXPECT_TRUE(core.GetLocation(kLocUserSoundFiles).Exists());
+    // Beside a folder whose name differs only in case, the folder named is made.
+    temp.MakeFolder("case/sounds");
+    core.SetLocation(kLocUserSoundFiles, SFileSpec(temp / "case/Sounds", true));
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "case/Sounds"));
     // A folder that cannot be made is stored all the same.
     temp.Write("file");
     core.SetLocation(kLocUserSoundFiles, SFileSpec(temp / "file/below", true));

@@ -98,12 +98,13 @@ TEST_F(LibraryManagerTest, ADescriptionOnANewDiscIsMergedBroughtOnlineAndInstall
     EXPECT_TRUE(manager->IsLibraryOnline(*gamma));
     EXPECT_EQ(messages.ids, (std::vector<int32_t>{MSG_LIBRARIES_CHANGED}));
 
-    // The library's files of that format came to the libraries folder; its description is there.
+    // The library's files of that format came to the libraries folder under the library's own
+    // names (the disc spells them as it likes); its description is there.
     const std::string libraries = Location(kLocLibraries);
     EXPECT_EQ(TempFolder::Read(libraries + "gamma22.OVI"), "old");
     EXPECT_TRUE(Exists(libraries + "gamma22.ICO"));
-    EXPECT_TRUE(Exists(libraries + "Gamma.ovx"));
-    EXPECT_EQ(gamma->GetDescriptionPath(), libraries + "Gamma.ovx");
+    EXPECT_TRUE(Exists(libraries + "Gamma.OVX"));
+    EXPECT_EQ(gamma->GetDescriptionPath(), libraries + "Gamma.OVX");
     // The copy to disk, both databases saved, the catalogue without CDMount on disk.
     EXPECT_EQ(LocationOf("Gamma", "Rise", kFormat22k), kLocationLocal);
     EXPECT_TRUE(Exists(Location(kLocUserSoundFiles) + "rise.ovs"));
@@ -113,6 +114,14 @@ TEST_F(LibraryManagerTest, ADescriptionOnANewDiscIsMergedBroughtOnlineAndInstall
     // An installed library is not installed again; found is set.
     EXPECT_FALSE(manager->InstallLibrary(SFileSpec(disc + "Library Enablers/", true), found, nullptr));
     EXPECT_TRUE(found);
+
+    // Uninstalled: the files it copied go by their names; a file whose name differs only in case
+    // from one it never had stays.
+    WriteFile(libraries + "gamma22.blk", "the user's");
+    EXPECT_TRUE(manager->UninstallLibrary(*gamma));
+    EXPECT_FALSE(Exists(libraries + "Gamma.OVX"));
+    EXPECT_FALSE(Exists(libraries + "gamma22.OVI"));
+    EXPECT_EQ(TempFolder::Read(libraries + "gamma22.blk"), "the user's");
 }
 
 TEST_F(LibraryManagerTest, InstallingFromAnOldStyleFileTakesItsFormatAndAsksForTheTerms)

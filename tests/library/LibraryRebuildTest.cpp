@@ -146,8 +146,13 @@ TEST_F(LibraryRebuildTest, ALibraryTheUserInstalledStaysInstalled)
 {
     WriteFile(libraries + "Master Libraries.TXL", kMaster);
     WriteFile(libraries + "UserData.txl", R"(<Libraries><Library name="Beta" LibID="B1" status="22k"/></Libraries>)");
+    // A file whose name differs only in case from the catalogue's is not written over.
+    std::filesystem::remove(libraries + "Compiled Libraries.TXL");
+    WriteFile(libraries + "compiled libraries.txl", "the user's");
     ASSERT_TRUE(userData->Load());
     ASSERT_TRUE(manager->RebuildDatabase(nullptr));
+    EXPECT_EQ(TempFolder::Read(libraries + "compiled libraries.txl"), "the user's");
+    EXPECT_TRUE(Exists(libraries + "Compiled Libraries.TXL"));
     EXPECT_EQ(Library("B1")->GetInstalledFormat(), kFormat22k);
     EXPECT_EQ(LocationOf("Beta", "Noon", kFormat22k), kLocationCD);
     // No user file anywhere: the user files library is not installed.

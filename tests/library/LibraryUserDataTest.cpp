@@ -26,23 +26,28 @@ TEST_F(LibraryUserDataTest, SoundFoldersRoundTripInOrder)
     EXPECT_EQ(userData.GetQueryType(), kQueryTypeAny);
     const SFileSpec a("/home/me/Sounds/", true), b("/media/Sfx Disk/", true);
     userData.SetSoundFolders({a, b, a});  // duplicates kept
-    userData.AddSoundFolder(SFileSpec("/HOME/ME/sounds/", true));  // present, case ignored
+    userData.AddSoundFolder(SFileSpec("/home/me/Sounds/", true));  // present
+    userData.AddSoundFolder(SFileSpec("/HOME/ME/sounds/", true));  // another folder: the case differs
     userData.AddSoundFolder(SFileSpec("/srv/more/", true));
+    // The default is a listed folder as spelled: one whose name differs in case is not listed.
     userData.SetDefaultSoundFolder(SFileSpec("/MEDIA/sfx disk/", true));
-    EXPECT_EQ(userData.GetDefaultSoundFolder().GetFullPath(), "/MEDIA/sfx disk/");
+    EXPECT_FALSE(userData.GetDefaultSoundFolder().IsSet());
+    userData.SetDefaultSoundFolder(SFileSpec("/media/Sfx Disk/", true));
+    EXPECT_EQ(userData.GetDefaultSoundFolder().GetFullPath(), "/media/Sfx Disk/");
     ASSERT_TRUE(userData.Save());
 
     const std::string text = TempFolder::Read(File().GetFullPath());
-    EXPECT_NE(text.find("<DefaultSoundFolder>/MEDIA/sfx disk/</DefaultSoundFolder>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<DefaultSoundFolder>/media/Sfx Disk/</DefaultSoundFolder>"), std::string::npos) << text;
 
     SLibraryUserData again(SFileSpec(), SCatalogueSwitches{});
     ASSERT_TRUE(again.Load(File()));
     std::vector<SFileSpec> folders;
-    ASSERT_EQ(again.GetSoundFolders(folders), 4);
+    ASSERT_EQ(again.GetSoundFolders(folders), 5);
     EXPECT_EQ(folders[0].GetFullPath(), "/home/me/Sounds/");
     EXPECT_EQ(folders[1].GetFullPath(), "/media/Sfx Disk/");
-    EXPECT_EQ(folders[3].GetFullPath(), "/srv/more/");
-    EXPECT_EQ(again.GetDefaultSoundFolder().GetFullPath(), "/MEDIA/sfx disk/");
+    EXPECT_EQ(folders[3].GetFullPath(), "/HOME/ME/sounds/");
+    EXPECT_EQ(folders[4].GetFullPath(), "/srv/more/");
+    EXPECT_EQ(again.GetDefaultSoundFolder().GetFullPath(), "/media/Sfx Disk/");
 
     // A default outside the list is refused; saving with nothing leaves no element.
     again.SetDefaultSoundFolder(SFileSpec("/elsewhere/", true));

@@ -364,6 +364,22 @@ TEST_F(ExportTest, OneSegmentOrAnAdvancedExportAsksForEachFile)
     EXPECT_EQ(core.host.handedOver.size(), 2u);
 }
 
+TEST_F(ExportTest, TheFileIsWrittenUnderTheNameChosenBesideOneOfAnotherCase)
+{
+    SSequence* a = Open("a.wav", 200000);
+    AddBlock(Sequence(), a, 0, 30000, 0, "One");
+    const std::string other = folder.Write("mine.wav", "the user's own file");
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(folder / "Mine.wav");
+    core.host.chosen.kind = SExportSettings::kSegments;
+    core.host.chosen.segmenting = SExportSettings::kAtBlocks;
+    core.host.chosen.quality = SExportSettings::kQuality22k;
+    doc.Export();
+    EXPECT_EQ(TempFolder::Read(other), "the user's own file");
+    EXPECT_EQ(ReadWave(folder / "Mine.wav").frames.size(), size_t(15000) * 2);
+    EXPECT_EQ(core.host.handedOver, (std::vector<std::vector<std::string>>{{"Mine.wav"}}));
+}
+
 TEST_F(ExportTest, AFailedItemIsReportedAndStopsTheExport)
 {
     SSequence* a = Open("a.wav", 200000);

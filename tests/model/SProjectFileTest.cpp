@@ -701,6 +701,29 @@ TEST_F(ProjectFileTest, ProjectWithMissingSoundsIsNotOpenedAndNamesEachOfThem)
     EXPECT_EQ(s.parts.Manager().GetCount(), 0);  // the source opened for it is closed again
 }
 
+TEST_F(ProjectFileTest, OnlyTheSoundsNeitherOnDiskNorInTheLibraryAreNamedAsMissing)
+{
+    const std::string a = WriteSound(folder, "Sounds/Alpha.wav", 60000);
+    const std::string b = WriteSound(folder, "Sounds/Beta.wav", 60000);
+    const SFileSpec project(folder / "Lost.SEQ");
+    {
+        Session s;
+        ASSERT_TRUE(s.Open(a) && s.Open(b));
+        ASSERT_EQ(s.doc.SaveProject(project, true), 0);
+    }
+    fs::remove(a);
+    const std::string moved = folder / "Library/";
+    fs::create_directories(moved);
+    fs::rename(b, moved + "Beta.wav");
+
+    Session s;
+    s.parts.cues.libraryFiles = {{"Beta", moved + "Beta.wav"}};
+    ScriptedFileDialogs dialogs;  // the user cancels
+    EXPECT_EQ(s.doc.OpenProject(project), -43);
+    ASSERT_EQ(s.core.Keys(), std::vector<std::string>{"QM_CANT_OPEN_PROJECT"});
+    EXPECT_EQ(s.core.shown[0].text2, a);  // Beta is in the library, after Alpha was missing
+}
+
 TEST_F(ProjectFileTest, EachElementKeepsItsOwnSourceWhenAnEarlierOneFailsToOpen)
 {
     const std::string a = WriteSound(folder, "Alpha.wav", 60000);

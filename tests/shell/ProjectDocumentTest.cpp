@@ -186,7 +186,7 @@ TEST_F(ProjectTest, ReopeningFromTheRecentListAndTheSameFileAgain)
     // Modified: the revert question; OK reloads it.
     same->SetModifiedFlag(true);
     EXPECT_TRUE(app->CanRevert());
-    app->OpenDocumentFile(Path("CUT.SEQ"));  // the same path, in another case
+    app->OpenDocumentFile(Path("./Cut.seq"));  // the same file, by another path
     ASSERT_EQ(windows.questions.size(), 1u);
     EXPECT_EQ(windows.questions[0], "Revert to the last saved version of \"" + Path("Cut.seq") + "\"?");
     ASSERT_NE(GetCurrentProject(), nullptr);
@@ -200,6 +200,29 @@ TEST_F(ProjectTest, ReopeningFromTheRecentListAndTheSameFileAgain)
     ASSERT_NE(GetCurrentProject(), nullptr);
     EXPECT_EQ(GetCurrentProject()->GetPathName(), Path("Cut.seq"));
     EXPECT_FALSE(GetCurrentProject()->IsClosed());
+
+    // A name that differs only in case is another file: it is opened, not reverted to.
+    std::filesystem::copy_file(Path("Cut.seq"), Path("cut.seq"));
+    GetCurrentProject()->SetModifiedFlag(true);
+    windows.answers = {SProjectWindows::kNo};  // the changes to Cut.seq are not saved
+    app->OpenDocumentFile(Path("cut.seq"));
+    ASSERT_NE(GetCurrentProject(), nullptr);
+    EXPECT_EQ(GetCurrentProject()->GetPathName(), Path("cut.seq"));
+    ASSERT_EQ(windows.questions.size(), 2u);  // the save question, no revert
+    EXPECT_EQ(windows.questions[1].rfind("Save changes", 0), 0u) << windows.questions[1];
+    EXPECT_EQ(windows.activations, 1);
+}
+
+TEST_F(ProjectTest, SaveAsWritesTheNameGivenBesideAFileOfAnotherCase)
+{
+    const std::string other = folder.Write("mix.seq", "the user's own file");
+    app->NewProject();
+    dialogs.Answer(Path("Mix.seq"));
+    ASSERT_TRUE(GetCurrentProject()->SaveAs());
+    EXPECT_EQ(TempFolder::Read(other), "the user's own file");
+    EXPECT_TRUE(std::filesystem::is_regular_file(Path("Mix.seq")));
+    EXPECT_EQ(GetCurrentProject()->GetTitle(), "Timeline: Mix.seq");
+    EXPECT_EQ(app->RecentFiles().GetFiles(), std::vector<std::string>{Path("Mix.seq")});
 }
 
 TEST_F(ProjectTest, RecentEntryGoesWhenTheSaveQuestionIsCancelledAndStaysWhenItFailsToLoad)

@@ -129,6 +129,12 @@ TEST(SFileDownloaderTest, NewDestinationAppearsOnlyAfterSuccess)
     EXPECT_EQ(folder.Listing(), "");
     EXPECT_TRUE(Download(SFileSpec(server.Url("/moved")), folder / "new").processed);
     EXPECT_EQ(TempFolder::Read(folder / "new"), Pattern(50000));
+
+    // Beside a file whose name differs only in case, the name given is the one written.
+    const std::string source = folder.Write("source", "downloaded");
+    EXPECT_TRUE(Download(SFileSpec(source), folder / "NEW").processed);
+    EXPECT_EQ(TempFolder::Read(folder / "NEW"), "downloaded");
+    EXPECT_EQ(TempFolder::Read(folder / "new"), Pattern(50000));
 }
 
 TEST(SFileDownloaderTest, ProgressBoxIsFixedOnceTheCopyBegan)

@@ -146,6 +146,11 @@ TEST(SWaveExpanderTest, ExpandsAtTheChosenRate)
             break;
         }
     }
+    // The name given is written, never a file whose name differs only in case.
+    const std::string other = folder.Write("keep.ovs", "the user's");
+    EXPECT_EQ(ExpandSoundFileToWave(kExpandRate44k, SFileSpec(folder / "in.ogg"), SFileSpec(folder / "KEEP.OVS"), nullptr), 0);
+    EXPECT_EQ(TempFolder::Read(other), "the user's");
+    EXPECT_GT(TempFolder::Read(folder / "KEEP.OVS").size(), 44u);
 }
 
 TEST(SWaveExpanderTest, FailuresGiveTheirCodes)

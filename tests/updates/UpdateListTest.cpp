@@ -109,6 +109,10 @@ TEST_F(UpdateTest, EncryptedListRoundTripsWithoutPlainCopies)
     ASSERT_TRUE(manager->Save());
     EXPECT_EQ(StatusesOf(path), "Geheim=Ready");
     EXPECT_EQ(TempFolder::ListingOf(DataRoot() + "Lists"), "Master Updates.TXML");
+
+    // Saved under a name that differs only in case: a file of that name, beside the other.
+    ASSERT_TRUE(manager->Save(SFileSpec(DataRoot() + "Lists/Master Updates.txml")));
+    EXPECT_EQ(TempFolder::ListingOf(DataRoot() + "Lists"), "Master Updates.TXML Master Updates.txml");
 }
 
 TEST_F(UpdateTest, ListThatDoesNotDecryptIsRefusedAndLeftAlone)
