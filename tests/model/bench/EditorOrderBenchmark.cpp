@@ -1,8 +1,9 @@
 // Ordering the tagged clips of a video editor's XML export when the editor lists them latest first,
-// at growing counts up to what a file under the 64 MiB import limit holds. The import's own
-// collection (collect, then one stable sort) is printed beside the former way (each item inserted
-// at its place in a sorted list), which is run only up to a count where it still ends in seconds.
-// Goal: the largest count ordered in well under a second, growing no faster than n log n.
+// at growing counts up to 369,000 (the count a file just under the 64 MiB import limit held; these
+// items are a little longer). The import's own collection (the query, each clip's start read once,
+// one stable sort) is printed beside the former way (each clip inserted at its place in a sorted
+// list), which is run only up to a count where it still ends in seconds. Goal: the collection grows
+// no faster than n log n (the former way grows as n squared).
 // Run by hand, from a Release build: tunara_editor_order_benchmark
 #include "../SequenceManagerFixtures.h"
 
