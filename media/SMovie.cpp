@@ -143,15 +143,17 @@ int SMovie::CreateFile(const SFileSpec* record, uint32_t /*creator*/, uint32_t /
 
 int SMovie::WriteMovieResource(int16_t /*resourceId*/, const std::vector<const CMovie*>& openMovies)
 {
+    m_unreadable.clear();
     auto it = MovieFiles().find(m_fileReference);
     if (!m_movie || m_fileReference == 0 || it == MovieFiles().end())
         return kMovieParamErr;
     // A movie file holds one movie: writing replaces the one there.
-    return WriteMovieFile(*m_movie, it->second, openMovies);
+    return WriteMovieFile(*m_movie, it->second, openMovies, &m_unreadable);
 }
 
 int SMovie::SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportComponent* exporter)
 {
+    m_unreadable.clear();
     if (!m_movie)
         return kMovieParamErr;
     SFileSpec none;
@@ -173,11 +175,12 @@ int SMovie::SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportCo
     std::string path = spec->GetExactPath();
     int result = 0;
     if (!UseQTExportBoxFlag() && fileType == FourCC("MooV")) {
-        result = FlattenMovieFile(*m_movie, path);
+        result = FlattenMovieFile(*m_movie, path, {}, &m_unreadable);
     } else {
         if (flags & kMovieExportShowDialog)
             SetProgressText("Saving File...");
-        result = ConvertMovieToFile(*m_movie, nullptr, path, fileType, flags & 0xFFFF, exporter ? exporter->GetInstance() : nullptr);
+        result = ConvertMovieToFile(*m_movie, nullptr, path, fileType, flags & 0xFFFF,
+                                    exporter ? exporter->GetInstance() : nullptr, &m_unreadable);
     }
     if (result == kMovieExportCancelledErr)
         result = -128;

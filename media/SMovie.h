@@ -44,6 +44,12 @@ public:
     /** Saves or exports the movie to a file of the type through the exporter (none: the type's
         own); `spec` may be none, which asks. -128 when the user cancelled. */
     int SaveToFile(SFileSpec* spec, bool ask, uint32_t fileType, SQTExportComponent* exporter);
+    /** After WriteMovieResource or SaveToFile failed with kErrMovieSourceCut: the source file
+        whose sound could not be read whole (empty otherwise). */
+    const std::string& UnreadableSource() const { return m_unreadable; }
+
+private:
+    std::string m_unreadable;
 };
 
 /** The name a save of the type gets: 'WAVE' ".wav" (".ovs" kept), 'MooV' ".mov", 'AIFF' ".aif",

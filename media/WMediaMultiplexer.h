@@ -39,6 +39,8 @@ public:
     bool Succeeded() const { return m_rendered && m_mux.Result() == 0; }
     /** After completion: 0, -128 after an abort, or the failure's code. */
     int GetResult() const { return m_mux.Result(); }
+    /** After completion with kErrMovieSourceCut: the file that could not be read whole. */
+    const std::string& GetUnreadableSource() const { return m_mux.UnreadableSource(); }
     /** The video's length in seconds (0 before AddVideo). */
     double GetLength() const { return m_length; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -65,18 +66,25 @@ int32_t ReadTime(const DUZOBase& node, const std::string& kind)
 template <class Info, class Key>
 int Collect(SAvidProjectFile& file, const char* query, std::vector<Info>& list, Key key)
 {
-    std::vector<int32_t> keys;
-    for (const Info& item : list)
-        keys.push_back(key(item));
+    // Collected first and sorted once (an editor export lists its items in any order, latest first
+    // as readily as earliest first); the sort is stable, so equal keys keep the list's order and
+    // then the file's. Each key is read once.
     const int count = file.SelectNodes(query);
+    std::vector<std::pair<int32_t, Info>> keyed;
+    keyed.reserve(list.size() + size_t(std::max(count, 0)));
+    for (Info& item : list) {
+        const int32_t at = key(item);
+        keyed.emplace_back(at, std::move(item));
+    }
     for (int i = 0; i < count; ++i) {
         Info info(&file, file.GetSelectedNode(i));
         const int32_t at = key(info);
-        // After every item of the same key: equal keys keep the file's order.
-        const auto place = std::upper_bound(keys.begin(), keys.end(), at) - keys.begin();
-        keys.insert(keys.begin() + place, at);
-        list.insert(list.begin() + place, info);
+        keyed.emplace_back(at, std::move(info));
     }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.clear();
+    for (auto& item : keyed)
+        list.push_back(std::move(item.second));
     return int(list.size());
 }
 

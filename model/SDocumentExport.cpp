@@ -21,6 +21,7 @@
 #include "model/SExportJob.h"
 #include "model/SExportHost.h"
 #include "model/SSequence.h"
+#include "platform/movie/CMovieErrors.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -183,6 +184,7 @@ int SDocumentExport::SaveExportItem(uint32_t flags, const SRange& range, const s
         // (never a suggestion left in the temporary folder).
         StUseQTExportBoxGuard plainDialog(0);
         code = movie.SaveToFile(&target, ask, FourCC("WAVE"), component);
+        m_unreadable = movie.UnreadableSource();
         if (code == 0) {
             file = target;
             m_files.push_back(target);
@@ -248,11 +250,21 @@ void SDocumentExport::Export(SExportSettings& settings)
     if (write && !job.Items().empty())
         code = job.ExportItems(mode);
     if (code != 0 && code != -128) {
-        HandOff<SMessageDialogBase>().ShowError(code, kContextWritingItems);
+        ShowExportFailure(code, kContextWritingItems);
         return;  // the files written so far stay listed until the next export
     }
     host.InsertExportedFilesIntoHost(settings, m_files);
     m_files.clear();
+}
+
+void SDocumentExport::ShowExportFailure(int code, uint32_t context) const
+{
+    if (code == kErrMovieSourceCut && !m_unreadable.empty()) {
+        HandOff<SMessageDialogBase>().ShowMessage("ERR_SOURCE_CUT", kMessageInformation, m_unreadable,
+                                                  std::to_string(code) + " " + FourCCText(context));
+        return;
+    }
+    HandOff<SMessageDialogBase>().ShowError(code, context);
 }
 
 // --- the document's calls ---------------------------------------------------------------------------

@@ -44,8 +44,15 @@ public:
 
     /** The files the export wrote so far. */
     std::vector<SFileSpec>& Files() { return m_files; }
+    /** After SaveExportItem failed with kErrMovieSourceCut: the source that could not be read whole. */
+    const std::string& UnreadableSource() const { return m_unreadable; }
 
 private:
+    /** Reports a failed export: a source that could not be read whole by its name, any other
+        failure by its code. */
+    void ShowExportFailure(int code, uint32_t context) const;
+
     SSequenceDocument& m_document;
     std::vector<SFileSpec> m_files;
+    std::string m_unreadable;
 };

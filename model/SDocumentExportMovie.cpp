@@ -14,6 +14,7 @@
 #include "media/SMediaLayer.h"
 #include "media/SQTProgressBoxBase.h"
 #include "media/WMediaMultiplexer.h"
+#include "platform/movie/CMovieErrors.h"
 
 #include <chrono>
 #include <thread>
@@ -51,14 +52,29 @@ int WaitForMultiplexer(WMediaMultiplexer& mux, const std::string& title)
 }
 
 /** Adds the video at the level and the soundtrack, and renders into the target: 0, -128, or the
-    failure's code (-1 when the render could not start). */
-int JoinVideoAndSoundtrack(const SFileSpec& video, double level, const SFileSpec& soundtrack, const SFileSpec& target)
+    failure's code (-1 when the render could not start). A file that could not be read whole
+    fails it with kErrMovieSourceCut, named in `unreadable`. */
+int JoinVideoAndSoundtrack(const SFileSpec& video, double level, const SFileSpec& soundtrack, const SFileSpec& target,
+                           std::string& unreadable)
 {
     WMediaMultiplexer mux;
     if (!mux.AddVideo(video.GetDiskPath(), level, 0.0) || !mux.AddAudio(soundtrack.GetDiskPath(), 1.0, 0.0) ||
         !mux.RenderToFile(target.GetFullPath(), false))
         return -1;
-    return WaitForMultiplexer(mux, FormatText("Saving %1...", {target.GetName()}));
+    const int code = WaitForMultiplexer(mux, FormatText("Saving %1...", {target.GetName()}));
+    unreadable = code == kErrMovieSourceCut ? mux.GetUnreadableSource() : std::string();
+    return code;
+}
+
+/** A join that failed on a file it could not read whole, by that file's name; false for any other
+    failure. */
+bool ShowUnreadableSource(int code, const std::string& unreadable, uint32_t context)
+{
+    if (code != kErrMovieSourceCut || unreadable.empty())
+        return false;
+    HandOff<SMessageDialogBase>().ShowMessage("ERR_SOURCE_CUT", kMessageInformation, unreadable,
+                                              std::to_string(code) + " " + FourCCText(context));
+    return true;
 }
 
 } // namespace
@@ -77,10 +93,11 @@ int SDocumentExport::ExportMovieWithSoundtrack(const SFileSpec& soundtrack, bool
     if (!AskSaveFile(target, type))
         return -128;
     const double level = m_document.GetMovieAudioVolume() * 0.01;
-    int code = JoinVideoAndSoundtrack(m_document.GetReferenceFile(), level, soundtrack, target);
+    std::string unreadable;
+    int code = JoinVideoAndSoundtrack(m_document.GetReferenceFile(), level, soundtrack, target, unreadable);
     if (code == 0)
         SFileChooser::RememberSavedMovie(target);
-    if (code != 0 && code != -128) {
+    if (code != 0 && code != -128 && !ShowUnreadableSource(code, unreadable, kContextMovie)) {
         code = code == -1 ? kErrJoinFailed : code;
         HandOff<SMessageDialogBase>().ShowError(code, kContextMovie);
     }
@@ -105,10 +122,11 @@ bool SDocumentExport::ExportDirectShowMovie(const SFileSpec& video, const SFileS
         HandOff<SMessageDialogBase>().ShowMessage("QM_CANT_SAVE_FILE", kMessageInformation, std::string(), std::string());
         return false;
     }
-    const int code = JoinVideoAndSoundtrack(video, m_document.GetMovieAudioVolume() * 0.01, soundtrack, target);
+    std::string unreadable;
+    const int code = JoinVideoAndSoundtrack(video, m_document.GetMovieAudioVolume() * 0.01, soundtrack, target, unreadable);
     if (code == 0)
         SFileChooser::RememberSavedMovie(target);
-    if (code != 0 && code != -128)
+    if (code != 0 && code != -128 && !ShowUnreadableSource(code, unreadable, kContextJoin))
         HandOff<SMessageDialogBase>().ShowError(kErrJoinFailed, kContextJoin);
     return code == 0;
 }

@@ -167,7 +167,13 @@ int SSequenceDocument::SaveProject(const SFileSpec& file, bool /*newFile*/)
         code = WriteProjectUserData(project, file);
     if (code == 0)
         code = project.WriteMovieResource(128, openMovies);
+    const std::string unreadable = project.UnreadableSource();
     project.DisposeMovie();
+    if (code == kErrMovieSourceCut && !unreadable.empty()) {
+        HandOff<SMessageDialogBase>().ShowMessage("ERR_SOURCE_CUT", kMessageInformation, unreadable,
+                                                  std::to_string(code) + " " + FourCCText(FourCC("SvSq")));
+        return code;
+    }
     if (code == kErrMovieSoundInTarget) {
         ShowSourceInTheWay(file);
         return code;

@@ -37,6 +37,7 @@
     <Message name="ERR_CARBONLIB_TOO_OLD">A system library is too old for #PRODUCT#. (Error %s)</Message>
     <Message name="ERR_SYSTEM_TOO_OLD">#PRODUCT# needs a newer version of the operating system. (Error %s)</Message>
     <Message name="ERR_SAVE_OVER_SOUND_IN_USE">"%s" was not replaced: it holds sound or pictures in use (an open sound file, or the project's own sound or video), which saving over it would lose. Nothing was written. Save under another name. (Error %s)</Message>
+    <Message name="ERR_SOURCE_CUT">"%s" could not be read to its end: it is shorter than when it was opened, or the disk failed. Nothing was written, and a file saved over is as it was. (Error %s)</Message>
     <Message name="LIBMGR_BLOCKING_FILE_DOWNLOAD_FAILED">The block information for this cue could not be downloaded. Check your internet connection and try again.</Message>
     <Message name="LIBMGR_CANNOT_OPEN_LIBRARY_DATABASE">The music library catalogue could not be opened. #PRODUCT# will now quit.</Message>
     <Message name="LIBMGR_CANNOT_REMOVE_COMMON_SOUND_FOLDER">The common sound-file folder cannot be removed from the list.</Message>

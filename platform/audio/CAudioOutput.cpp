@@ -38,6 +38,9 @@ CSdlAudioOutput::~CSdlAudioOutput()
 int CSdlAudioOutput::Start(CAudioPull pull)
 {
     Stop();
+    // SDL would take SIGINT and SIGTERM for itself, as quit events that nothing here reads: the
+    // program would no longer end when asked (kill, Ctrl+C, logging out) once sound had played.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return kErrAudioInit;
     SDL_AudioSpec want{};

@@ -149,7 +149,10 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-/** A checked sheet's text with its FILE line naming `dataName` instead (the rest as it was). */
+/** A checked sheet's text as the library is given it: the FILE line names `dataName` instead,
+    and POSTGAP lines are left out (the library refuses a sheet with any; a postgap is silence the
+    data file does not hold, so every track still reads as the data file holds it, as the library
+    does with a PREGAP). The rest is as it was. */
 std::string WithDataName(std::string_view text, const std::string& dataName)
 {
     std::string result;
@@ -160,8 +163,11 @@ std::string WithDataName(std::string_view text, const std::string& dataName)
         end = end == std::string_view::npos ? text.size() : end + 1;
         const std::string_view line = text.substr(from, end - from);
         from = end;
-        if (SplitWords(line.substr(0, line.find_first_of("\r\n")), words) && !words.empty() && words[0] == "FILE") {
+        const bool split = SplitWords(line.substr(0, line.find_first_of("\r\n")), words) && !words.empty();
+        if (split && words[0] == "FILE") {
             result += "FILE \"" + dataName + "\" BINARY\n";
+        } else if (split && words[0] == "POSTGAP") {
+            continue;
         } else {
             result += line;
         }

@@ -50,7 +50,9 @@ bool CheckCueSheet(const std::string& path, CCueSheet& sheet, int64_t& dataSecto
     CD library opens files by name, and the names may lead elsewhere by the time it does (a sheet
     the check refused, a pipe in place of the data file), so it is given a private copy instead: the
     checked text in a folder of this process's own, whose FILE line names a link to the checked
-    data file's descriptor. The copy and the descriptor go with the object. */
+    data file's descriptor. The copy leaves out POSTGAP lines, which the library refuses: a
+    postgap is silence that the data file does not hold, so the tracks read the same without it.
+    The copy and the descriptor go with the object. */
 class CCheckedCueImage
 {
 public:

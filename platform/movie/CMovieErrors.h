@@ -27,6 +27,8 @@ enum : int {
     kErrMovieNoComponent = kErrMovieFirst - 6, // no such component, or no open instance
     kErrMovieSoundInTarget = kErrMovieFirst - 7, // a save would replace a file whose sound it cannot keep
     kErrMovieUnsized = kErrMovieFirst - 30,    // FFmpeg could not make out the file within its bounds
+    kErrMovieSourceCut = kErrMovieFirst - 40,  // a source's sound could not be read whole into a file
 };
 static_assert(IsInErrorBlock(kErrMovieSoundInTarget, kErrMovieFirst));
 static_assert(IsInErrorBlock(kErrMovieUnsized, kErrMovieFirst));
+static_assert(IsInErrorBlock(kErrMovieSourceCut, kErrMovieFirst));

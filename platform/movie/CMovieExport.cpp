@@ -176,8 +176,10 @@ private:
 }  // namespace
 
 int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path, COSType fileType, uint32_t flags,
-                       CComponentInstance* exporter)
+                       CComponentInstance* exporter, std::string* unreadable)
 {
+    if (unreadable)
+        unreadable->clear();
     if (flags & kMovieExportShowDialog) {
         if (auto hook = GetMovieExportDialogHookForExport()) {
             if (const int answer = hook(path, fileType); answer != kMovieNoErr)
@@ -224,6 +226,13 @@ int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path
             break;  // a write failed: reported below
         int16_t* block = buffer + size_t(filled) * 2;
         renderer.Render16(done, n, block);
+        if (std::string source = renderer.Unreadable(); !source.empty()) {
+            // Frames a source no longer holds are silence to a player, never to a file.
+            if (unreadable)
+                *unreadable = std::move(source);
+            result = kErrMovieSourceCut;
+            break;
+        }
         if (format.channels == 1) {
             // Mono frames are half as long: they follow the buffer's earlier ones.
             ToMono(block, n);
@@ -253,8 +262,10 @@ int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path
 }
 
 int PutMovieIntoTypedHandle(CMovie& movie, const CTrack* onlyTrack, COSType handleType, CBytes& out, int64_t start,
-                            int64_t duration, uint32_t /*flags*/, CComponentInstance* exporter)
+                            int64_t duration, uint32_t /*flags*/, CComponentInstance* exporter, std::string* unreadable)
 {
+    if (unreadable)
+        unreadable->clear();
     if (handleType != MovieType("snd ") || start < 0 || duration < 0)
         return kMovieParamErr;
     ExportFormat format;
@@ -273,14 +284,25 @@ int PutMovieIntoTypedHandle(CMovie& movie, const CTrack* onlyTrack, COSType hand
         out.clear();
         return kMovieMemFullErr;
     }
+    // Frames a source no longer holds fail the call rather than come back as silence.
+    auto whole = [&] {
+        std::string source = renderer.Unreadable();
+        if (source.empty())
+            return int(kMovieNoErr);
+        if (unreadable)
+            *unreadable = std::move(source);
+        return int(kErrMovieSourceCut);
+    };
     if (format.channels == 2 && frames <= INT32_MAX &&
         renderer.CopyFrames16(first, int32_t(frames), out.data() + kSoundHandleHeaderSize))
-        return kMovieNoErr;
+        return whole();
     const auto block = std::make_unique_for_overwrite<int16_t[]>(size_t(kBlockFrames) * 2);
     for (int64_t done = 0; done < frames;) {
         const int32_t n = int32_t(std::min<int64_t>(kBlockFrames, frames - done));
         uint8_t* dst = out.data() + kSoundHandleHeaderSize + size_t(done) * frameBytes;
         renderer.Render16(first + done, n, block.get());
+        if (const int code = whole(); code != kMovieNoErr)
+            return code;
         if (format.channels == 1)
             ToMono(block.get(), n);
         if constexpr (std::endian::native == std::endian::little) {

@@ -21,11 +21,15 @@ constexpr size_t kSoundHandleHeaderSize = 84;
 /** Writes the movie's sound (only `onlyTrack` when given) to `path` as `fileType` ('WAVE') through
     `exporter` (none: a 'WAVE' exporter with the default format, 16-bit stereo at 44100 Hz). With
     kMovieExportShowDialog the export dialog hook may change `path` and `fileType` first.
-    kErrMovieSoundInTarget, nothing written, when the movie reads sound from that file. */
+    kErrMovieSoundInTarget, nothing written, when the movie reads sound from that file.
+    kErrMovieSourceCut, nothing replaced, when a source's sound could not be read whole (it went,
+    failed to read, or was cut since the movie was made): `unreadable` names that file. */
 int ConvertMovieToFile(CMovie& movie, const CTrack* onlyTrack, std::string& path, COSType fileType, uint32_t flags,
-                       CComponentInstance* exporter);
+                       CComponentInstance* exporter, std::string* unreadable = nullptr);
 
 /** Puts the sound of movie time [start, start + duration) into `out` as the handle type 'snd '
-    describes: 84 header bytes, then frames in the exporter's format (16-bit, 1 or 2 channels). */
+    describes: 84 header bytes, then frames in the exporter's format (16-bit, 1 or 2 channels).
+    kErrMovieSourceCut, naming the file in `unreadable`, when a source's sound could not be read whole. */
 int PutMovieIntoTypedHandle(CMovie& movie, const CTrack* onlyTrack, COSType handleType, CBytes& out, int64_t start,
-                            int64_t duration, uint32_t flags, CComponentInstance* exporter);
+                            int64_t duration, uint32_t flags, CComponentInstance* exporter,
+                            std::string* unreadable = nullptr);

@@ -28,11 +28,15 @@
     kErrMovieWrite. Sound that the movie or any of `openMovies` reads in place from the file being
     replaced keeps its offsets in the new file, so those movies read the same samples after the
     save; kErrMovieSoundInTarget, with nothing written, when one of them decodes that file through
-    FFmpeg (or its sound could not keep its place). */
-int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies = {});
+    FFmpeg (or its sound could not keep its place). Sound copied from a file that does not open,
+    fails to read or ends before the sample table's frames (cut since the movie was made) fails
+    the write with kErrMovieSourceCut, nothing replaced, and names that file in `unreadable`. */
+int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies = {},
+                   std::string* unreadable = nullptr);
 /** The same, self-contained: sound in place is copied into the new file too (streams decoded on
     demand stay references). */
-int FlattenMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies = {});
+int FlattenMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies = {},
+                     std::string* unreadable = nullptr);
 
 /** The movie reads samples from the file (sound in place or decoded on demand, in any track): a
     writer that would replace the file refuses with kErrMovieSoundInTarget. */

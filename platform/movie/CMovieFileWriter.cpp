@@ -250,8 +250,16 @@ public:
     {
     }
     int Write();
+    /** The source file that could not be read whole, after Write failed with kErrMovieSourceCut. */
+    const std::string& UnreadableSource() const { return m_unreadable; }
 
 private:
+    /** kErrMovieSourceCut, noting the file. */
+    int Unreadable(const std::string& file)
+    {
+        m_unreadable = file;
+        return kErrMovieSourceCut;
+    }
     /** The bytes of the file being replaced that the movie and the open movies read in place, as
         [low, high) (low < 0: none); kErrMovieSoundInTarget when one of them decodes that file. */
     int FindSoundInPlace(int64_t& low, int64_t& high);
@@ -282,6 +290,7 @@ private:
     std::map<std::string, std::vector<std::pair<int64_t, int64_t>>> m_sampleData;  // by file
     int m_error = kMovieNoErr;  // a run that cannot be copied
     bool m_inPlace = false;   // sound of the file being replaced keeps its offsets
+    std::string m_unreadable;
 };
 
 bool MovieWriter::IsSampleData(const std::string& file, int64_t offset, int64_t bytes)
@@ -462,7 +471,13 @@ void MovieWriter::PlanMedia(const CMedia& media, MediaOut& out, int onlyRef)
                 // in place when they lie in the file being replaced.
                 const std::string file = media.DataRef(ref).FilePath();
                 if (!IsSampleData(file, run.offset, frames * run.frameSize)) {
-                    m_error = kMovieBadDataErr;
+                    // A file that no longer holds the bytes at all was cut (or went) since the
+                    // movie was made; one that holds them outside its sample data is refused.
+                    CFileReader reader;
+                    const bool cut = reader.Open(file) != kMovieNoErr ||
+                                     reader.Size() - run.offset < frames * run.frameSize;
+                    if (m_error == kMovieNoErr)
+                        m_error = cut ? Unreadable(file) : kMovieBadDataErr;
                     continue;
                 }
                 if (!m_inPlace || !IsTarget(file))
@@ -856,14 +871,16 @@ int MovieWriter::Write()
                 return temp.Error();
             continue;
         }
+        // Every byte of the piece is read, or the write fails: a source cut since the movie was
+        // made (or a failing disk) never becomes silence in the new file.
         CFileReader source;
         if (source.Open(piece.path) != kMovieNoErr)
-            return kErrMovieRead;
+            return Unreadable(piece.path);
         buffer.resize(1 << 20);
         for (int64_t done = 0; done < piece.size;) {
             const size_t n = size_t(std::min<int64_t>(int64_t(buffer.size()), piece.size - done));
-            const size_t got = source.ReadSomeAt(piece.offset + done, buffer.data(), n);
-            std::fill(buffer.begin() + int64_t(got), buffer.begin() + int64_t(n), 0);
+            if (source.ReadSomeAt(piece.offset + done, buffer.data(), n) != n)
+                return Unreadable(piece.path);
             if (!temp.Write(buffer.data(), n))
                 return temp.Error();
             done += int64_t(n);
@@ -890,18 +907,26 @@ bool MovieReadsFile(const CMovie& movie, const std::string& path)
     return reads;
 }
 
-int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies)
+int WriteMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies,
+                   std::string* unreadable)
 {
     if (path.empty())
         return kMovieParamErr;
     MovieWriter writer(movie, path, false, openMovies);
-    return writer.Write();
+    const int result = writer.Write();
+    if (unreadable)
+        *unreadable = writer.UnreadableSource();
+    return result;
 }
 
-int FlattenMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies)
+int FlattenMovieFile(const CMovie& movie, const std::string& path, const std::vector<const CMovie*>& openMovies,
+                     std::string* unreadable)
 {
     if (path.empty())
         return kMovieParamErr;
     MovieWriter writer(movie, path, true, openMovies);
-    return writer.Write();
+    const int result = writer.Write();
+    if (unreadable)
+        *unreadable = writer.UnreadableSource();
+    return result;
 }

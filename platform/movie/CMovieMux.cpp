@@ -25,12 +25,39 @@ struct InputFile
 {
     CFfmpegInput input;
     AVFormatContext* ctx = nullptr;
-    bool Open(const std::string& path)
+    std::string path;
+    int64_t openedSize = -1;  // the file's size when opened (-1: not known)
+    bool Open(const std::string& file)
     {
-        if (input.Open(path) != kMovieNoErr)
+        if (input.Open(file) != kMovieNoErr)
             return false;
         ctx = input.Context();
+        path = file;
+        openedSize = ctx->pb ? avio_size(ctx->pb) : -1;
         return true;
+    }
+    /** Once reading the stream stopped: whether the file gave all it holds for it. False after a
+        read that failed (not one a bound ended), for a file that shrank since it was opened, and
+        for a file shorter than its own index of the stream's packets says (cut before it was
+        opened): what is missing would otherwise pass for the stream's end. */
+    bool ReadWhole(int stream) const
+    {
+        AVIOContext* pb = ctx->pb;
+        if (!pb)
+            return true;
+        if (pb->error != 0 && !input.Interrupted())
+            return false;
+        const int64_t size = avio_size(pb);
+        if (size < 0)
+            return true;  // nothing to compare with
+        if (openedSize > size)
+            return false;
+        AVStream* s = ctx->streams[stream];
+        int64_t end = 0;
+        for (int i = 0, n = avformat_index_get_entries_count(s); i < n; ++i)
+            if (const AVIndexEntry* e = avformat_index_get_entry(s, i); e && e->pos >= 0)
+                end = std::max(end, e->pos + int64_t(e->size));
+        return end <= size;
     }
     int Best(AVMediaType type) const { return av_find_best_stream(ctx, type, -1, -1, nullptr, 0); }
     /** The stream's length in seconds (the file's when the stream does not say). */
@@ -84,6 +111,8 @@ public:
     }
 
     /** Adds up to `frames` frames into `mix`; the frames it had (fewer only at its end). */
+    const std::string& Path() const { return m_in.path; }
+
     int MixInto(float* mix, int frames, int& error)
     {
         if (!Fill(size_t(frames) * size_t(m_channels), error))
@@ -124,6 +153,10 @@ private:
                 break;
             }
             if (m_in.input.ReadPacket(m_packet.p) < 0) {
+                if (!m_in.ReadWhole(m_stream)) {
+                    error = kErrMovieSourceCut;
+                    return false;
+                }
                 avcodec_send_packet(m_decoder, nullptr);
                 m_draining = true;
                 continue;
@@ -349,6 +382,7 @@ void CMovieMux::Abort()
 
 int CMovieMux::Run(const std::string& output)
 {
+    m_unreadable.clear();
     // Never over a file the join reads: its picture or sound would be gone.
     if (fsys::IsSameFile(output, m_video) ||
         std::any_of(m_sounds.begin(), m_sounds.end(), [&](const Sound& s) { return fsys::IsSameFile(output, s.path); }))
@@ -408,8 +442,13 @@ int CMovieMux::Run(const std::string& output)
             mix.assign(size_t(frames) * size_t(channels), 0.0f);
             int longest = 0;
             int error = kMovieNoErr;
-            for (auto& reader : readers)
+            for (auto& reader : readers) {
                 longest = std::max(longest, reader->MixInto(mix.data(), frames, error));
+                if (error == kErrMovieSourceCut) {
+                    m_unreadable = reader->Path();
+                    return error;
+                }
+            }
             if (error)
                 return error;
             if (longest == 0) {
@@ -450,6 +489,10 @@ int CMovieMux::Run(const std::string& output)
     }
     if (m_cancel)
         return kMovieCancelledErr;
+    if (!video.ReadWhole(videoIndex)) {
+        m_unreadable = m_video;
+        return kErrMovieSourceCut;
+    }
     if (const int code = writeSoundUntil(av_rescale_q(pictureEnd, picture->time_base, AVRational{1, rate}), true))
         return code;
     if (!readers.empty())

@@ -79,6 +79,10 @@ public:
 
     /** The join itself, on the calling thread (the worker runs this). */
     int Run(const std::string& output);
+    /** After a join that failed with kErrMovieSourceCut (and its worker ended): the file that
+        could not be read whole (a read failed, or it is shorter than it was or than its own
+        index says), whose missing part would have passed for its end. */
+    const std::string& UnreadableSource() const { return m_unreadable; }
 
 private:
     std::string m_video;
@@ -89,4 +93,5 @@ private:
     std::atomic<bool> m_done{false};
     std::atomic<int> m_result{kMovieNoErr};
     std::atomic<int64_t> m_progress{0};  // millionths
+    std::string m_unreadable;            // written by the join, read once it ended
 };

@@ -159,6 +159,14 @@ CMovieRenderer::CMovieRenderer(const CMovie& movie, int32_t outputRate, const CT
 
 CMovieRenderer::~CMovieRenderer() = default;
 
+std::string CMovieRenderer::Unreadable() const
+{
+    for (const auto& plan : m_tracks)
+        if (!plan->reader->Unreadable().empty())
+            return plan->reader->Unreadable();
+    return std::string();
+}
+
 int64_t CMovieRenderer::FrameAt(int64_t movieTime) const
 {
     return MovieScaleTime(movieTime, m_rate, m_movieScale);

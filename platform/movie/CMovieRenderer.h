@@ -10,6 +10,7 @@
 #include "platform/movie/CMovie.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 /** A stretch of linear volume change on a track, in movie time: the factor goes from `from` at
@@ -49,6 +50,11 @@ public:
         the one track there is, when that gives exactly what mixing would (unit gain, no envelope,
         the output rate, 16-bit sound); false otherwise, the output then undefined. */
     bool CopyFrames16(int64_t first, int32_t frames, void* out);
+
+    /** The first source file whose sound could not be read whole so far (gone, failing, or cut
+        short since the movie was made), whose missing frames were rendered as silence; empty
+        while every read was whole. What writes the sound to a file fails on it. */
+    std::string Unreadable() const;
 
 private:
     struct TrackPlan;

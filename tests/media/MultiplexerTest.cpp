@@ -241,4 +241,29 @@ TEST_F(MultiplexerTest, RefusalsFailuresAndAbortsLeaveNoFile)
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(MultiplexerTest, AVideoThatLostItsEndFailsTheJoinByItsNameAndKeepsTheOldFile)
+{
+    // The video's index comes first (so it still opens once cut) and lists packets the file no
+    // longer holds: the join fails naming it, instead of passing its missing end for the end of
+    // the picture, and the file it would replace stays as it was.
+    const std::string video = folder / "clip.mov";
+    ASSERT_EQ(movietest::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=4:size=64x48:rate=25",
+                                     "-c:v", "mpeg4", "-g", "10", "-movflags", "+faststart", video}),
+              0);
+    const std::string sound = Sound("track.wav", 4.0);
+    ASSERT_TRUE(Join(video, 0.0, {{sound, 1.0}}, "whole.mov")) << "the whole video joins";
+    fs::resize_file(video, fs::file_size(video) * 6 / 10);
+    folder.Write("kept.mov", "old");
+    WMediaMultiplexer mux;
+    ASSERT_TRUE(mux.AddVideo(video, 0.0, 0.0));
+    ASSERT_TRUE(mux.AddAudio(sound, 1.0, 0.0));
+    ASSERT_TRUE(mux.RenderToFile(folder / "kept.mov", false));
+    Wait(mux);
+    EXPECT_FALSE(mux.Succeeded());
+    EXPECT_EQ(mux.GetResult(), kErrMovieSourceCut);
+    EXPECT_EQ(mux.GetUnreadableSource(), video);
+    EXPECT_EQ(TempFolder::Read(folder / "kept.mov"), "old");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 } // namespace

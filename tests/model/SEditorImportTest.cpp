@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 
@@ -191,6 +192,61 @@ TEST_F(EditorImportTest, FilesWithNothingToImportSaySo)
     core.shown.clear();
     EXPECT_EQ(doc.OpenProject(SFileSpec(folder / "Missing.XML")), -1);
     EXPECT_EQ(core.Keys(), std::vector<std::string>{"QM_AVID_CANT_OPEN_PROJECT"});
+}
+
+TEST_F(EditorImportTest, ClipsAndLocatorsComeInTimeOrderWithEqualTimesInFileOrder)
+{
+    // Seconds of each item in file order; the expected order by file index. The large falling
+    // list is the shape (latest first) that the editor writes and the import must take in one sort.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> seconds;
+        std::vector<int> order;
+    };
+    std::vector<Case> cases = {
+        {"rising", {1, 2, 3}, {0, 1, 2}},
+        {"falling", {3, 2, 1}, {2, 1, 0}},
+        {"equal times keep the file's order", {5, 5, 5}, {0, 1, 2}},
+        {"mixed with ties", {4, 1, 4, 0, 1, 4}, {3, 1, 4, 0, 2, 5}},
+        {"one", {7}, {0}},
+    };
+    Case falling{"a long list latest first, in pairs of one time", {}, {}};
+    constexpr int kPairs = 1500;
+    for (int i = 0; i < 2 * kPairs; ++i)
+        falling.seconds.push_back(kPairs - i / 2);
+    for (int pair = kPairs - 1; pair >= 0; --pair) {
+        falling.order.push_back(2 * pair);
+        falling.order.push_back(2 * pair + 1);
+    }
+    cases.push_back(falling);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto timecode = [](int seconds) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d:00", seconds / 3600, seconds / 60 % 60, seconds % 60);
+            return std::string(text);
+        };
+        std::string xml = "<project>";
+        for (size_t i = 0; i < c.seconds.size(); ++i) {
+            const std::string at = timecode(c.seconds[i]);
+            xml += Item("clip", std::to_string(i), "<starttime_25>" + at + "</starttime_25>");
+            xml += Item("locator", std::to_string(i), "<position_25>" + at + "</position_25>");
+        }
+        SAvidProjectFile editor;
+        ASSERT_TRUE(editor.Load(Write("Order.xml", xml + "</project>")));
+        std::vector<SAvidClipInfo> clips;
+        std::vector<SAvidLocatorInfo> locators;
+        ASSERT_EQ(editor.CollectClips(clips), int(c.seconds.size()));
+        ASSERT_EQ(editor.CollectLocators(locators), int(c.seconds.size()));
+        std::vector<int> clipOrder, locatorOrder;
+        for (const SAvidClipInfo& clip : clips)
+            clipOrder.push_back(std::stoi(clip.GetName()));
+        for (const SAvidLocatorInfo& locator : locators)
+            locatorOrder.push_back(std::stoi(locator.GetName()));
+        EXPECT_EQ(clipOrder, c.order);
+        EXPECT_EQ(locatorOrder, c.order);
+    }
 }
 
 } // namespace

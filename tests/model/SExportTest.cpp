@@ -396,6 +396,28 @@ TEST_F(ExportTest, AFailedItemIsReportedAndStopsTheExport)
     EXPECT_FALSE(fs::exists(folder / "no such folder"));
 }
 
+TEST_F(ExportTest, ASourceCutAfterItOpenedFailsTheExportByItsNameAndKeepsTheOldFile)
+{
+    // The sound file loses its end after it was opened (cut, or a failing disk): the export stops
+    // with a message naming it, never writing silence for what is missing, and the file chosen to
+    // be replaced keeps its old bytes.
+    SSequence* a = Open("a.wav", 200000);
+    AddBlock(Sequence(), a, 0, 150000, 0, "One");
+    const std::string source = a->GetFile().GetFullPath();
+    fs::resize_file(source, 44 + 40000 * 4);
+    const std::string target = folder.Write("mine.wav", std::string("old"));
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(target);
+    core.host.chosen.kind = SExportSettings::kSegments;
+    core.host.chosen.segmenting = SExportSettings::kAtBlocks;
+    doc.Export();
+    ASSERT_EQ(core.Keys(), std::vector<std::string>{"ERR_SOURCE_CUT"});
+    EXPECT_NE(core.shown[0].message.find("\"" + source + "\" could not be read to its end"), std::string::npos)
+        << core.shown[0].message;
+    EXPECT_EQ(TempFolder::Read(target), "old");
+    EXPECT_TRUE(core.host.handedOver.empty());
+}
+
 /** Files named "Temporary Soundtrack..." in the program's private temporary folder. */
 std::vector<std::string> TemporarySoundtracks()
 {

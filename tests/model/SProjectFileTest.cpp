@@ -497,6 +497,28 @@ TEST_F(ProjectFileTest, SavingOverASourceKeepsEverySampleOrRefusesWithoutWriting
     }
 }
 
+// A blocking saved over its own sound file copies the sound it keeps from that file: when the file
+// lost its end since it was opened, the save fails by the file's name and leaves it as it is,
+// never filling what is missing with silence.
+TEST_F(ProjectFileTest, SavingOverASourceThatWasCutFailsByItsNameAndWritesNothing)
+{
+    const std::string path = folder.Write("Tone.wav", movietest::Wave(44100, 2, Tone()));
+    Session s;
+    ASSERT_TRUE(s.started);
+    SSequence* source = s.Open(path);
+    ASSERT_NE(source, nullptr);
+    s.doc.SetBlocking(true);
+    s.doc.SetSequence(source);
+    fs::resize_file(path, 44 + kToneFrames * 2);  // half the frames left
+    const std::string cut = TempFolder::Read(path);
+    EXPECT_EQ(s.doc.SaveProject(SFileSpec(path), false), kErrMovieSourceCut);
+    ASSERT_EQ(s.core.Keys(), std::vector<std::string>{"ERR_SOURCE_CUT"});
+    EXPECT_EQ(s.core.shown[0].text1, path);
+    EXPECT_TRUE(TempFolder::Read(path) == cut);
+    EXPECT_EQ(folder.Listing(), "Tone.wav") << "nothing left beside it";
+    s.doc.SetSequence(nullptr);
+}
+
 TEST_F(ProjectFileTest, MissingDocumentValuesTakeTheirDefaults)
 {
     // Only the sequence name in 'sDoc': the movie volume reads as 0, the soundtrack volume as 100.

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 // The SDL2 output really pulls (the dummy driver in tests) and stops pulling once stopped.
 TEST(CAudioOutputTest, SdlOutputPullsUntilStopped)
@@ -24,6 +29,49 @@ TEST(CAudioOutputTest, SdlOutputPullsUntilStopped)
     const int64_t after = pulled.load();
     EXPECT_EQ(after, output.FramesPlayed());
     EXPECT_TRUE(testwait::NothingWithin(50, [&] { return pulled.load() != after; })) << "stopped: nothing more is pulled";
+}
+
+// Once the SDL2 output has started, SIGTERM and SIGINT still end the process as they end any
+// program (SDL would otherwise take both for quit events nobody reads). The output runs in a child
+// process, which reports its first frames pulled and then only waits for a signal.
+TEST(CAudioOutputTest, SignalsStillEndTheProcessOnceSoundStarted)
+{
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ::alarm(120);  // never outlives a parent that failed
+            CSdlAudioOutput output;
+            if (output.Start([](int16_t* out, int32_t count) { std::fill(out, out + count * 2, int16_t(0)); }) != kAudioNoErr)
+                ::_exit(2);
+            while (output.FramesPlayed() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            (void)!::write(ready[1], "s", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char started = 0;
+        const bool sounding = ::read(ready[0], &started, 1) == 1;
+        ::close(ready[0]);
+        int status = 0;
+        bool ended = false;
+        if (sounding) {
+            ::kill(child, sig);
+            ended = testwait::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(sounding) << "the child's output did not start";
+        EXPECT_TRUE(ended) << "the signal did not end the process";
+        EXPECT_TRUE(ended && WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    }
 }
 
 TEST(CAudioOutputTest, VirtualOutputAdvancesOnlyWhenTold)

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -386,6 +388,38 @@ TEST(CueSheetCheckTest, TheControlRefusesHostileImages)
     CCdioControl pipes({folder / "disc.cue", folder / "pipe.cue", folder / "none.iso"}, false);
     for (int16_t drive = 0; drive < 3; ++drive) {
         EXPECT_FALSE(pipes.SelectDrive(drive));
+    }
+}
+
+// The CD library refuses every sheet with a POSTGAP, which the check lets through: the copy it is
+// given leaves them out, so such an image opens, its tracks where the data file holds them.
+TEST(CueSheetCheckTest, ASheetWithPostgapsOpensWithItsTracksAsTheDataFileHoldsThem)
+{
+    TempFolder folder;
+    folder.Write("disc.bin", std::string(2352 * 600, '\0'));
+    const auto tracksOf = [&](const std::string& text) {
+        const std::string cue = folder.Write("disc.cue", text);
+        CCdioControl control({cue}, false);
+        std::vector<std::pair<int32_t, int32_t>> tracks;  // start, length
+        if (control.SelectDrive(0)) {
+            for (int16_t track = 1; track <= control.TrackCount(); ++track)
+                tracks.emplace_back(control.TrackStart(track), control.TrackLength(track));
+        }
+        return tracks;
+    };
+    const std::string head = "FILE \"disc.bin\" BINARY\n";
+    const std::string one = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    const std::string two = "  TRACK 02 AUDIO\n    INDEX 01 00:04:00\n";
+    const auto plain = tracksOf(head + one + two);
+    ASSERT_EQ(plain.size(), 2u);
+    const std::string sheets[] = {
+        head + one + "    POSTGAP 00:02:00\n" + two,
+        head + one + two + "    POSTGAP 00:01:00\n",
+        head + one + "\tPOSTGAP 00:02:00\r\n" + two + "    POSTGAP 00:00:10",  // tab, CRLF, no last newline
+    };
+    for (const std::string& sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        EXPECT_EQ(tracksOf(sheet), plain);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include "platform/movie/CComponents.h"
 #include "platform/movie/CMovie.h"
+#include "platform/movie/CMovieErrors.h"
 #include "platform/movie/CMovieExport.h"
+#include "platform/movie/CMovieFile.h"
 #include "platform/movie/CMovieOpen.h"
 #include "platform/movie/CMovieRenderer.h"
 #include "platform/movie/CRiffSound.h"
@@ -13,6 +15,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <csignal>
 #include <random>
@@ -21,6 +24,7 @@
 #include <vector>
 
 using namespace movietest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -512,6 +516,78 @@ TEST(MovieExportTest, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(result, kErrMovieWrite);
     EXPECT_EQ(std::filesystem::file_size(target), 3u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 2);
+}
+
+TEST(MovieExportTest, ASourceCutOrGoneFailsEveryWriteOfItsSoundAndNamesIt)
+{
+    // The sound file shrinks (or goes) after the movie was opened: each writer that would copy its
+    // frames fails with the file's name instead of writing silence, and the file written over
+    // stays as it was.
+    enum class Change { CutBeforeTheWrite, CutWhileExporting, Removed };
+    enum class Writer { SelfContained, WaveExport, IntoMemory };
+    const Change changes[] = {Change::CutBeforeTheWrite, Change::CutWhileExporting, Change::Removed};
+    for (const Change change : changes) {
+        for (const Writer writer : {Writer::SelfContained, Writer::WaveExport, Writer::IntoMemory}) {
+            if (change == Change::CutWhileExporting && writer != Writer::WaveExport)
+                continue;  // only the export reports progress, where the test cuts the file
+            SCOPED_TRACE(int(change) * 10 + int(writer));
+            TempFolder folder;
+            const std::string source = folder.Write("src.ovs", Wave(44100, 2, Pcm16(200000, Ramp)));
+            auto movie = Open(source);
+            ASSERT_NE(movie, nullptr);
+            std::string target = folder.Write(writer == Writer::SelfContained ? "old.mov" : "old.wav", Bytes{'o', 'l', 'd'});
+            auto cut = [&] {
+                if (change == Change::Removed)
+                    std::filesystem::remove(source);
+                else
+                    std::filesystem::resize_file(source, 44 + 50000 * 4);  // a quarter of the frames left
+            };
+            if (change == Change::CutWhileExporting) {
+                movie->SetProgressProc([&](CMovie*, int message, int, int32_t, intptr_t) {
+                    if (message == kMovieProgressUpdate && std::filesystem::file_size(source) > 44 + 50000 * 4)
+                        cut();
+                    return 0;
+                }, 0);
+            } else {
+                cut();
+            }
+            std::string unreadable;
+            int result = 0;
+            switch (writer) {
+            case Writer::SelfContained: result = FlattenMovieFile(*movie, target, {}, &unreadable); break;
+            case Writer::WaveExport:
+                result = ConvertMovieToFile(*movie, nullptr, target, MovieType("WAVE"), 0, nullptr, &unreadable);
+                break;
+            case Writer::IntoMemory: {
+                CBytes bytes;
+                result = PutMovieIntoTypedHandle(*movie, nullptr, MovieType("snd "), bytes, 0, movie->Duration(), 0,
+                                                 nullptr, &unreadable);
+                break;
+            }
+            }
+            EXPECT_EQ(result, kErrMovieSourceCut);
+            EXPECT_EQ(unreadable, source);
+            EXPECT_EQ(TempFolder::Read(target), "old");
+            EXPECT_EQ(folder.Listing(), change == Change::Removed ? fs::path(target).filename().string()
+                                                                  : "old" + fs::path(target).extension().string() + " src.ovs")
+                << "nothing left beside it";
+        }
+    }
+}
+
+TEST(MovieExportTest, AWholeSourceLeavesNothingToReport)
+{
+    // The renderer tells a whole read from a cut one: playing past a track's end is no failure.
+    TempFolder folder;
+    auto movie = Open(folder.Write("src.ovs", Wave(44100, 2, Pcm16(1000, Ramp))));
+    ASSERT_NE(movie, nullptr);
+    CMovieRenderer renderer(*movie, 22050);
+    std::vector<int16_t> out(4000 * 2);
+    renderer.Render16(0, 4000, out.data());
+    EXPECT_EQ(renderer.Unreadable(), "");
+    std::string target = folder / "out.wav", unreadable = "?";
+    EXPECT_EQ(ConvertMovieToFile(*movie, nullptr, target, MovieType("WAVE"), 0, nullptr, &unreadable), 0);
+    EXPECT_EQ(unreadable, "");
 }
 
 TEST(MovieExportTest, SoundIntoMemoryHasAHeaderThenFrames)

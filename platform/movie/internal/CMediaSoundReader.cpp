@@ -135,6 +135,7 @@ void CMediaSoundReader::ReadRun(const CSampleRun& run, int64_t position, int32_t
         if (it == m_streams.end())
             it = m_streams.emplace(key, CDecodedStream::Open(m_paths[desc], run.streamIndex)).first;
         if (!it->second) {
+            NoteUnreadable(desc);
             std::fill(out, out + frames * 2, 0.0f);
             return;
         }
@@ -159,6 +160,8 @@ void CMediaSoundReader::ReadRun(const CSampleRun& run, int64_t position, int32_t
     CFileReader* file = FileOf(desc);
     m_scratch.resize(bytes);
     const size_t got = file ? file->ReadSomeAt(run.offset + within * frameSize, m_scratch.data(), bytes) : 0;
+    if (got < bytes)
+        NoteUnreadable(desc);
     const int32_t whole = int32_t(got / size_t(frameSize));
     if (whole > 0)
         ConvertToStereoFloat(m_scratch.data(), whole, format, out);
@@ -175,6 +178,12 @@ CFileReader* CMediaSoundReader::FileOf(size_t desc)
         it = m_files.emplace(m_paths[desc], std::move(file)).first;
     }
     return it->second.get();
+}
+
+void CMediaSoundReader::NoteUnreadable(size_t desc)
+{
+    if (m_unreadable.empty())
+        m_unreadable = m_paths[desc];
 }
 
 template <class Part>
@@ -251,6 +260,8 @@ bool CMediaSoundReader::ReadRun16(const CSampleRun& run, int64_t position, int32
     } else if (CFileReader* file = FileOf(desc)) {
         got = file->ReadSomeAt(run.offset + within * frameSize, target, bytes);
     }
+    if (run.kind != CSampleRun::Kind::Memory && got < bytes)
+        NoteUnreadable(desc);
     const size_t whole = got / size_t(frameSize);
     if (!stereo) {
         // Forwards: frame i goes to bytes 4i..4i+3, never past the mono sample i + 1 still to read.

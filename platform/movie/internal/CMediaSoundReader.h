@@ -24,6 +24,11 @@ public:
         copying them where the media holds 16-bit little-endian frames (mono goes to both sides).
         False (the output undefined) when some of the range holds sound of another kind. */
     bool ReadStereo16(int64_t position, int32_t frames, void* out);
+    /** The first file whose sound could not be read as the sample table says (it no longer opens,
+        it fails to read, or it ends before the frames asked for: cut since the movie was made);
+        empty while every read was whole. Such frames are heard as silence; whoever writes them
+        to a file fails instead. */
+    const std::string& Unreadable() const { return m_unreadable; }
 
 private:
     int FindRun(int64_t position) const;
@@ -31,6 +36,8 @@ private:
     bool ReadRun16(const CSampleRun& run, int64_t position, int32_t frames, uint8_t* out);
     /** The open reader of a description's file (none when it cannot be opened). */
     CFileReader* FileOf(size_t desc);
+    /** Notes the description's file as unreadable, unless one is noted already. */
+    void NoteUnreadable(size_t desc);
     /** Calls `part(run index or -1 for silence, position, frames)` for the pieces of a range in
         order; stops when it answers false. */
     template <class Part>
@@ -43,6 +50,7 @@ private:
     std::map<std::string, std::unique_ptr<CFileReader>> m_files;
     std::map<std::pair<std::string, int>, std::unique_ptr<CDecodedStream>> m_streams;
     std::vector<uint8_t> m_scratch;
+    std::string m_unreadable;
 };
 
 /** Converts `frames` frames of linear sound to interleaved stereo floats: mono goes to both sides,
