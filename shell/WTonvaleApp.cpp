@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <future>
@@ -331,6 +332,7 @@ struct StProcessServices
     WKeyStateService keyState;
     StClockService keyStateInstalled{keyState};
     StMouseButtonHook mouseButton{[] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }};
+    StDoubleClickInterval doubleClick{[] { return int32_t(QGuiApplication::styleHints()->mouseDoubleClickInterval()); }};
     WFileDialogs fileDialogs;
     StFileDialogs fileDialogsInstalled{fileDialogs};
 };
