@@ -16,7 +16,7 @@ from xsession import wait_until
 
 # Measured in the default layout: the first file of the Blocks window's file table, a point of the
 # Movie window's picture, and one of the soundtrack's strip in the Timeline window.
-BLOCKS_FILE = (480, 355)
+BLOCKS_FILE = (440, 373)
 MOVIE_PICTURE = (150, 450)
 TIMELINE_STRIP = (300, 160)
 
