@@ -13,7 +13,8 @@
 enum : int {
     kMessageQuestion = 0,     // OK and Cancel, question icon
     kMessageInformation = 1,  // OK, information icon
-    kMessagePlain = 2,        // OK, no icon (any other kind acts the same)
+    kMessagePlain = 2,        // OK, no icon (an unknown kind acts the same)
+    kMessageYesNoCancel = 3,  // Yes, No and Cancel, question icon: Yes is the OK answer
 };
 
 /** The code of a cancelled operation: reported by nobody. */

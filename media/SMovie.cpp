@@ -43,6 +43,12 @@ std::function<bool()>& MouseHook()
     return hook;
 }
 
+std::function<int32_t()>& DoubleClickHook()
+{
+    static std::function<int32_t()> hook;
+    return hook;
+}
+
 std::string Upper(std::string text)
 {
     for (char& c : text)
@@ -235,7 +241,22 @@ void TaskMovie(CMovie* movie, int32_t /*allowance*/)
 
 int32_t GetDoubleClickTicks()
 {
-    return 30;
+    if (!DoubleClickHook())
+        return 30;  // half a second
+    // Milliseconds to ticks of 1/60 second, rounded; a click always has at least one tick.
+    const int64_t milliseconds = std::clamp<int64_t>(DoubleClickHook()(), 0, 60000);
+    return std::max<int32_t>(1, int32_t((milliseconds * 60 + 500) / 1000));
+}
+
+StDoubleClickInterval::StDoubleClickInterval(std::function<int32_t()> milliseconds)
+    : m_previous(std::move(DoubleClickHook()))
+{
+    DoubleClickHook() = std::move(milliseconds);
+}
+
+StDoubleClickInterval::~StDoubleClickInterval()
+{
+    DoubleClickHook() = std::move(m_previous);
 }
 
 bool IsMouseButtonDown()

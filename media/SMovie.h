@@ -62,7 +62,8 @@ bool AskSaveFile(SFileSpec& spec, uint32_t fileType);
 int LoadMovieIntoMemory(CMovie* movie, int32_t start, int32_t duration, bool keep);
 /** Services a movie (playback, loading) within a time allowance. */
 void TaskMovie(CMovie* movie, int32_t allowance);
-/** The double-click interval in ticks of 1/60 second. */
+/** The desktop's double-click interval in ticks of 1/60 second, asked of the interval the shell
+    installs (StDoubleClickInterval) each time; 30 (half a second) without one. */
 int32_t GetDoubleClickTicks();
 /** Whether the mouse button is held; answered by a hook the shell installs (false without one). */
 bool IsMouseButtonDown();
@@ -79,4 +80,18 @@ public:
 
 private:
     std::function<bool()> m_previous;
+};
+
+/** Installs the desktop's double-click interval (in milliseconds, asked on every call) for its
+    lifetime and restores the previous one after. */
+class StDoubleClickInterval
+{
+public:
+    explicit StDoubleClickInterval(std::function<int32_t()> milliseconds);
+    ~StDoubleClickInterval();
+    StDoubleClickInterval(const StDoubleClickInterval&) = delete;
+    StDoubleClickInterval& operator=(const StDoubleClickInterval&) = delete;
+
+private:
+    std::function<int32_t()> m_previous;
 };

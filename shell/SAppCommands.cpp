@@ -221,6 +221,20 @@ const SMenuEntry& GetContextMenu(int menu)
     }
 }
 
+int ContextMenuOfWindow(EAppWindow window)
+{
+    switch (window) {
+    case EAppWindow::kBlocks:
+        return kMenuBlocks;
+    case EAppWindow::kMovie:
+        return kMenuMovie;
+    case EAppWindow::kTimeline:
+    case EAppWindow::kNone:
+        break;
+    }
+    return 0;
+}
+
 const std::vector<AppCommandId>& GetTimelineToolBar()
 {
     static const std::vector<AppCommandId> buttons = {

@@ -165,6 +165,9 @@ const std::vector<SMenuEntry>& GetMainMenu();
 /** The context menus: 204 "Timeline", 205 "Blocks" and 453 "Movie". */
 enum : int { kMenuTimeline = 204, kMenuBlocks = 205, kMenuMovie = 453 };
 const SMenuEntry& GetContextMenu(int menu);
+/** The context menu a right click anywhere in the window opens, at the click: 205 in the Blocks
+    window, 453 in the Movie window; 0 for the Timeline window, whose strips open 204 themselves. */
+int ContextMenuOfWindow(EAppWindow window);
 
 /** The Timeline window's tool-bar buttons, in order (0: a separator). Their pictures are the
     images of the tool-bar strips in the same order, separators left out. */

@@ -84,3 +84,19 @@ bool SBlocksFrame::CloseFile(SSequence* source)
         project->ResetUndo(true);
     return true;
 }
+
+namespace {
+constexpr int kPaneCount = 2;
+} // namespace
+
+SBlocksFrame::EPane SBlocksFrame::NextPane()
+{
+    m_activePane = EPane((int(m_activePane) + 1) % kPaneCount);
+    return m_activePane;
+}
+
+SBlocksFrame::EPane SBlocksFrame::PreviousPane()
+{
+    m_activePane = EPane((int(m_activePane) + kPaneCount - 1) % kPaneCount);
+    return m_activePane;
+}

@@ -15,7 +15,8 @@ class SMessageBoxes
 {
 public:
     virtual ~SMessageBoxes() = default;
-    /** A modal box of the kind (kMessageQuestion, kMessageInformation, other: plain); true on OK. */
+    /** A modal box of the kind (kMessageQuestion, kMessageYesNoCancel, kMessageInformation,
+        other: plain); true on OK (Yes). */
     virtual bool Show(const std::string& text, int kind) = 0;
     /** A modal box with the check box "Do not show this message again"; true on OK, and
         `dontShowAgain` tells whether the box was ticked as it closed. */

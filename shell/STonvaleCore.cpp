@@ -122,7 +122,7 @@ void STonvaleCore::RunStartupOffers(SWindowRef mainWindow)
     CRegistry installation;
     (void)installation.Open(SRegistryRoot::LocalMachine, kInstallationKey);
     if (InstallationText(installation, kFirstStartValue) == "Yes") {
-        if (GetMessageBoxes() && GetMessageBoxes()->Show(kMigrationQuestion, kMessageQuestion) &&
+        if (GetMessageBoxes() && GetMessageBoxes()->Show(kMigrationQuestion, kMessageYesNoCancel) &&
             manager->MigrateOldInstallation(m_locations.GetLocation(kLocProgramFiles), mainWindow) != 0)
             manager->RebuildDatabase(nullptr);
         (void)installation.SetString(kFirstStartValue, "No");

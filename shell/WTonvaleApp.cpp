@@ -34,6 +34,7 @@
 #include "shell/ui/WTunaraTimelineFrm.h"
 #include "shell/ui/WWindowOpeners.h"
 #include "timeline/ui/WTimelineDialogs.h"
+#include "timeline/ui/WTunaraMovieView.h"
 #include "updates/ui/WUpdateDlg.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <future>
@@ -82,6 +84,14 @@ void WTonvaleApp::CreateChildFrames()
     m_blocks = new WTunaraBlockFrm(*m_frame.Client(), m_frame.Router(), m_core.GetSequenceManagerCore(), m_core.GetPrefs());
     QObject::connect(m_movie, &QObject::destroyed, &m_guard, [this] { m_movie = nullptr; });
     QObject::connect(m_blocks, &QObject::destroyed, &m_guard, [this] { m_blocks = nullptr; });
+    // A right click in the Blocks window opens its menu owned by the main window, one in the Movie
+    // window Choose Movie's owned by the movie view; their commands go the menu bar's way.
+    m_blocks->SetContextMenuHandler(
+        [this](int menu, QPoint at) { m_frame.Actions().PopupContextMenu(menu, &m_frame, at); });
+    m_movie->SetContextMenuHandler([this](int menu, QPoint at) {
+        if (m_movie)
+            m_frame.Actions().PopupContextMenu(menu, &m_movie->View(), at);
+    });
 }
 
 void WTonvaleApp::PlaceChildFrames()
@@ -332,6 +342,7 @@ struct StProcessServices
     WKeyStateService keyState;
     StClockService keyStateInstalled{keyState};
     StMouseButtonHook mouseButton{[] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }};
+    StDoubleClickInterval doubleClick{[] { return int32_t(QGuiApplication::styleHints()->mouseDoubleClickInterval()); }};
     WFileDialogs fileDialogs;
     StFileDialogs fileDialogsInstalled{fileDialogs};
 };

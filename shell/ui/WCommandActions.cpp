@@ -114,6 +114,14 @@ QMenu* WCommandActions::MakeContextMenu(int menu, QWidget* parent)
     return popup;
 }
 
+QMenu* WCommandActions::PopupContextMenu(int menu, QWidget* parent, QPoint screenPoint)
+{
+    QMenu* popup = MakeContextMenu(menu, parent);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->popup(screenPoint);
+    return popup;
+}
+
 void WCommandActions::FillTimelineToolBar(WOrvToolBar& bar)
 {
     std::vector<WOrvToolBar::Item> items;

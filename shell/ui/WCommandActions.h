@@ -8,6 +8,7 @@
 #include "shell/SCommandRouter.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <map>
 #include <string>
@@ -32,6 +33,9 @@ public:
     void BuildMainMenu(QMenuBar& bar);
     /** A new context menu (204, 205 or 453), owned by the parent. */
     QMenu* MakeContextMenu(int menu, QWidget* parent);
+    /** Opens a new context menu with its top left corner at the point on the screen, owned by the
+        parent until it closes; its commands run as the menu bar's (for the active child window). */
+    QMenu* PopupContextMenu(int menu, QWidget* parent, QPoint screenPoint);
     /** Fills the tool bar with the Timeline window's buttons: pictures, tool tips with their keys,
         states asked and commands run as the Timeline window's (whichever child is active). */
     void FillTimelineToolBar(WOrvToolBar& bar);

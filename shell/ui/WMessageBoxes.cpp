@@ -14,6 +14,10 @@ bool WMessageBoxes::Show(const std::string& text, int kind)
     if (kind == kMessageQuestion) {
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    } else if (kind == kMessageYesNoCancel) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Yes;
     } else {
         box.setIcon(kind == kMessageInformation ? QMessageBox::Information : QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Ok);

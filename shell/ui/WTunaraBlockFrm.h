@@ -1,7 +1,8 @@
 // The "Block Window": the open sound files and the blocks of the chosen one (the timeline's Blocks
 // views), the sound files dropped on it, and its commands while it is the active child (Close File,
-// the Delete key, Select All for the shown file's blocks, Play/Stop for the preview). Its rules
-// are SBlocksFrame's and SBlocksPanes'; closing it only hides it.
+// the Delete key, Select All for the shown file's blocks, Play/Stop for the preview, F6 and
+// Shift+F6 between its two panes). Its rules are SBlocksFrame's and SBlocksPanes'; closing it only
+// hides it.
 #pragma once
 
 #include "shell/SBlocksFrame.h"
@@ -31,6 +32,10 @@ protected:
 
 private:
     void ShowSource(SSequence* source);
+    /** The focus went to the widget (anywhere in the program): a pane it is in becomes active. */
+    void FollowFocus(QWidget* now);
+    /** The pane's table takes the focus. */
+    void FocusPane(SBlocksFrame::EPane pane);
 
     SCommandRouter& m_router;
     WBlocksPanes* m_panes = nullptr;

@@ -8,6 +8,7 @@
 #include "shell/ui/WTunaraMainFrame.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QMdiArea>
 
 WTunaraMDIChildFrm::WTunaraMDIChildFrm(EAppWindow kind, const QString& title, QMdiArea& client, SPrefsCore& prefs)
@@ -122,4 +123,15 @@ void WTunaraMDIChildFrm::closeEvent(QCloseEvent* event)
         m_onClose();
     else
         hide();
+}
+
+void WTunaraMDIChildFrm::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int menu = ContextMenuOfWindow(m_kind);
+    if (!menu || !m_contextMenu || !widget() || !widget()->geometry().contains(event->pos())) {
+        QMdiSubWindow::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    m_contextMenu(menu, event->globalPos());
 }

@@ -36,6 +36,9 @@ public:
 
     /** What closing the window does instead of hiding it (the Timeline window's project). */
     void SetCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+    /** Opens a context menu (its number) at a point on the screen: a right click anywhere in the
+        content of a window that has one (ContextMenuOfWindow) asks for it at the click. */
+    void SetContextMenuHandler(std::function<void(int, QPoint)> handler) { m_contextMenu = std::move(handler); }
 
     /** The video window whose controller the transport drives (not owned). */
     void SetVideoWindow(WVideoWnd* video) { m_video = video; }
@@ -51,6 +54,8 @@ public:
 protected:
     /** Blocks and Movie only hide; the Timeline window asks the application. */
     void closeEvent(QCloseEvent* event) override;
+    /** A right click (or the menu key) in the content that no control inside took. */
+    void contextMenuEvent(QContextMenuEvent* event) override;
     /** The App preference record. */
     SPrefsApp& AppPrefs() const;
 
@@ -60,4 +65,5 @@ private:
     SPrefsCore& m_prefs;
     WVideoWnd* m_video = nullptr;
     std::function<void()> m_onClose;
+    std::function<void(int, QPoint)> m_contextMenu;
 };

@@ -10,7 +10,6 @@
 #include "timeline/ui/WTimelineBars.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,11 +48,9 @@ WTunaraTimelineFrm::WTunaraTimelineFrm(QMdiArea& client, SCommandRouter& router,
     setWidget(content);
     m_rules = std::make_unique<STimelineFrame>(*m_view, *this, prefs);
     actions.FillTimelineToolBar(*m_toolBar);
-    m_view->SetContextMenuHandler([this, &actions](int32_t menu, QPoint at) {
-        QMenu* popup = actions.MakeContextMenu(menu, this);
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        popup->popup(m_view->viewport()->mapToGlobal(at));
-    });
+    // The view hands over the point of the click on the screen: the menu opens there.
+    m_view->SetContextMenuHandler(
+        [this, &actions](int32_t menu, QPoint screenPoint) { actions.PopupContextMenu(menu, this, screenPoint); });
     m_view->SetZoomHandler([this](int32_t percent) { ShowZoom(percent); });
     m_rules->RegisterCommands(router);
     SetCloseHandler([] {

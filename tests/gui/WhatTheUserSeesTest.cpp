@@ -1,7 +1,7 @@
 // What a user meets first, through the whole program offscreen: each recent file opens its own
 // project; an Escape that closed a dialog does not cut short the next overview, while one pressed
-// during the overview's build does; the first start's question is never covered by the splash; a
-// home that cannot be written is told once, in words.
+// during the overview's build does; the first start's question (Yes, No or Cancel) is never covered
+// by the splash; a home that cannot be written is told once, in words.
 #include "shell/WTonvaleApp.h"
 
 #include "fakes/InstallationStarted.h"
@@ -181,6 +181,7 @@ class BoxWatch final : public QObject
 public:
     QStringList texts;
     bool splashShownWithTheFirst = false;
+    QMessageBox::StandardButtons firstButtons;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -189,6 +190,7 @@ public:
                 if (texts.isEmpty()) {
                     const WSplashWindow* splash = WSplashWindow::Current();
                     splashShownWithTheFirst = splash != nullptr && splash->isVisible();
+                    firstButtons = box->standardButtons();
                 }
                 texts << box->text();
                 QTimer::singleShot(0, box, [box] {
@@ -228,6 +230,7 @@ TEST(WhatTheUserSeesTest, TheFirstStartsQuestionIsNotCoveredByTheSplash)
     EXPECT_EQ(RunWatched(boxes), 0);
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts[0].contains("migrate")) << boxes.texts[0].toStdString();
+    EXPECT_EQ(boxes.firstButtons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_FALSE(boxes.splashShownWithTheFirst);
 }
 

@@ -113,6 +113,29 @@ TEST(MediaLayerTest, TheMouseButtonIsUpWithoutAHookAndAGuardRestoresThePreviousH
     EXPECT_FALSE(IsMouseButtonDown());
 }
 
+TEST(MediaLayerTest, DoubleClickTicksFollowTheInstalledIntervalInSixtiethsOfASecond)
+{
+    EXPECT_EQ(GetDoubleClickTicks(), 30) << "half a second without an installed interval";
+    int32_t milliseconds = 400;
+    {
+        const StDoubleClickInterval desktop([&] { return milliseconds; });
+        const std::pair<int32_t, int32_t> cases[] = {
+            {400, 24}, {500, 30}, {1000, 60}, {250, 15}, {258, 15}, {259, 16}, {1, 1}, {0, 1}, {-5, 1},
+        };
+        for (const auto& [interval, ticks] : cases) {
+            milliseconds = interval;  // asked on every call: a changed desktop setting counts at once
+            EXPECT_EQ(GetDoubleClickTicks(), ticks) << interval << " ms";
+        }
+        {
+            const StDoubleClickInterval inner([] { return 100; });
+            EXPECT_EQ(GetDoubleClickTicks(), 6);
+        }
+        milliseconds = 400;
+        EXPECT_EQ(GetDoubleClickTicks(), 24);
+    }
+    EXPECT_EQ(GetDoubleClickTicks(), 30);
+}
+
 TEST(MediaLayerTest, ProgressProcedureTalksToTheTarget)
 {
     ScriptedTarget target;

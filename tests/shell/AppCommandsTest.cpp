@@ -94,6 +94,11 @@ TEST(AppCommandsTest, ContextMenusAndToolBarNameKnownCommands)
         CollectIds(GetContextMenu(menu), ids);
         EXPECT_EQ(ids, expected) << menu;
     }
+    // A right click anywhere in the Blocks or Movie window opens its menu; the Timeline window's
+    // comes from its strips.
+    EXPECT_EQ(ContextMenuOfWindow(EAppWindow::kBlocks), kMenuBlocks);
+    EXPECT_EQ(ContextMenuOfWindow(EAppWindow::kMovie), kMenuMovie);
+    EXPECT_EQ(ContextMenuOfWindow(EAppWindow::kTimeline), 0);
     for (const SMenuEntry& e : GetContextMenu(kMenuTimeline).entries) {
         if (e.id == kCommandCloseGaps || e.id == kCommandExport) {
             EXPECT_STREQ(e.text, e.id == kCommandCloseGaps ? "Close &Gaps" : "Export...\tCtrl+E");

@@ -634,6 +634,28 @@ TEST_F(TimelineRulesTest, ASourceTheSoundtrackUsesStaysOpen)
     EXPECT_EQ(core.GetSequenceManagerCore().GetSequenceManager().FindSourceByFile(SFileSpec(Path("Spare.wav"))), nullptr);
 }
 
+TEST_F(TimelineRulesTest, F6GoesRoundTheBlocksPanesAndCloseFileWaitsForTheFileView)
+{
+    using Pane = SBlocksFrame::EPane;
+    app->CreateProjectSpace();
+    SSequence* chosen = Source("Chosen.wav");
+    SBlocksFrame blocks(core.GetSequenceManagerCore(), {}, {}, {});
+    // The file view is the active view until the focus goes elsewhere.
+    EXPECT_EQ(blocks.GetActivePane(), Pane::kFiles);
+    EXPECT_TRUE(blocks.CanCloseFile(chosen));
+    EXPECT_FALSE(blocks.CanCloseFile(nullptr)) << "no file chosen";
+    // F6 and Shift+F6 each go round the two panes.
+    std::vector<Pane> moves;
+    for (bool next : {true, true, false, false, true})
+        moves.push_back(next ? blocks.NextPane() : blocks.PreviousPane());
+    EXPECT_EQ(moves, (std::vector<Pane>{Pane::kBlocks, Pane::kFiles, Pane::kBlocks, Pane::kFiles, Pane::kBlocks}));
+    EXPECT_FALSE(blocks.CanCloseFile(chosen)) << "the blocks are the active view";
+    // A click into a pane makes it the active view, and the keys go on from there.
+    blocks.PaneFocused(Pane::kFiles);
+    EXPECT_TRUE(blocks.CanCloseFile(chosen));
+    EXPECT_EQ(blocks.PreviousPane(), Pane::kBlocks);
+}
+
 TEST_F(TimelineRulesTest, AClosedSourceComesBackNeitherByPasteNorByUndo)
 {
     WSequenceDoc& project = *app->CreateProjectSpace();

@@ -203,6 +203,7 @@ TEST_F(CoreStagesTest, TheInstallationsFirstStartMarksItselfAndAsksAboutOlderIns
     EXPECT_EQ(marks, (std::vector<std::string>{"Yes", "No"}));
     ASSERT_EQ(boxes.shown.size(), 1u) << "asked on the first start only";
     EXPECT_NE(boxes.shown[0].find("migrate"), std::string::npos);
+    EXPECT_EQ(boxes.kinds[0], kMessageYesNoCancel);
 }
 
 TEST_F(CoreStagesTest, StartupOffersMigrateOnTheFirstStartAndRebuildWhenAskedOnLaterOnes)

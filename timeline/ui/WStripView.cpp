@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QStyleHints>
 
 namespace {
 
@@ -64,8 +63,6 @@ WStripView::WStripView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     (void)LoadDrawBitmaps();
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    GetPane().SetDoubleClickTicks(std::max(1, interval / 17));
 }
 
 WStripView::~WStripView() = default;

@@ -20,7 +20,8 @@ public:
     explicit WStripView(QWidget* parent = nullptr);
     ~WStripView() override;
 
-    /** The handler of the timeline's context menu (a menu resource at a point of the view). */
+    /** The handler of the timeline's context menu (a menu resource at the click's point on the
+        screen). */
     void SetContextMenuHandler(std::function<void(int32_t, QPoint)> handler) { m_contextMenu = std::move(handler); }
     /** Told when the pane zoomed by itself, with the new zoom percent. */
     void SetZoomHandler(std::function<void(int32_t)> handler) { m_zoomed = std::move(handler); }

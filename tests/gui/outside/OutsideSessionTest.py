@@ -20,6 +20,7 @@ import subprocess
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, SessionError, wait_until  # noqa: E402
 import shell_steps  # noqa: E402
+import menu_steps  # noqa: E402
 
 SKIPPED = 77
 failures = []
@@ -376,6 +377,7 @@ def main():
 
         finder_inserts_the_highlighted_cue(session, program, env)
         blocks_window_step(session, program, env)
+        menu_steps.context_menus_and_blocks_panes(session, program, env, check, import_into_blocks, blocks_area)
         escape_then_a_new_sound_shows_its_waveform(session, program, env)
     except SessionError as error:
         check(False, str(error))
