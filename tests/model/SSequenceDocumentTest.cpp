@@ -379,6 +379,35 @@ TEST_F(DocumentTest, DropRangesReachTwoSecondsAndStopAtThirtyMinutes)
     EXPECT_EQ(doc.GetDropRange(-1).first, 144100);
 }
 
+TEST_F(DocumentTest, InsertRangesStartOnAMultipleOfFourAndFallBackToThirtySeconds)
+{
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 144100, nullptr);
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 300000, nullptr);
+    struct Case
+    {
+        int32_t t;
+        SRange insert;
+        SRange drop;  // the drop rule keeps the time and falls back to 2 seconds
+    };
+    const Case cases[] = {
+        {100003, SRange(100000, 299999), SRange(100003, 299999)},  // next point 1 s on: the one after
+        {144100, SRange(144100, 299999), SRange(144100, 299999)},  // on a point, already a multiple of 4
+        {144101, SRange(144100, 299999), SRange(144101, 299999)},
+        {290002, SRange(290000, 290000 + 1322999), SRange(290002, 290002 + 88199)},  // nothing after the next
+        {400001, SRange(400000, 400000 + 1322999), SRange(400001, 400001 + 88199)},  // nothing after at all
+        {3, SRange(0, 144099), SRange(3, 144099)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(doc.GetInsertRange(c.t), c.insert);
+        EXPECT_EQ(doc.GetDropRange(c.t), c.drop);
+    }
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 90000000, nullptr);
+    EXPECT_EQ(doc.GetInsertRange(400001), SRange(400000, 400000 + SSequenceDocument::kMaxDropLength - 1));
+    doc.SetTime(144102);
+    EXPECT_EQ(doc.GetInsertRange(-1).first, 144100);
+}
+
 TEST_F(DocumentTest, FreeInsertRangesStartPastTheMusicAlreadyPlaced)
 {
     AddBlock(*source, source.get(), 0, 1000000);
@@ -407,6 +436,12 @@ TEST_F(DocumentTest, FreeInsertRangesStartPastTheMusicAlreadyPlaced)
     }
     doc.SetTime(0);
     EXPECT_EQ(doc.GetFreeInsertRange(-1).first, end) << "a playhead rewound to the start";
+    // Music that ends off a multiple of 4: the start cut down would fall on its last samples.
+    SRange third(end, end + 100001 - 1);
+    ASSERT_NE(doc.InsertSourceElement(source.get(), third), nullptr);
+    const int32_t after = sequence->GetElement(3)->last + 1;
+    ASSERT_NE(after % 4, 0);
+    EXPECT_EQ(doc.GetFreeInsertRange(0).first, after + 4 - after % 4);
     sequence->RemoveAll();
 }
 
