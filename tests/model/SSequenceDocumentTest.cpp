@@ -63,17 +63,21 @@ public:
         propertiesOf.push_back(&element);
         return false;
     }
-    bool RunSearchWizard(SAssistantDlg& dialog) override
+    bool RunSearchWizard(SAssistantDlg& dialog, SCueInfo& cue) override
     {
         wizardDocument = dialog.document;
+        if (finderCue)
+            cue = *finderCue;  // a cancelled wizard's cue must not reach its caller
         return wizardAnswer;
     }
-    bool RunMusicFinder(SSequenceDocument&, SCueInfo& cue, bool pick) override
+    bool RunMusicFinder(SMusicFinderDlg& dialog) override
     {
-        picks.push_back(pick);
-        if (!finderCue)
+        picks.push_back(dialog.pickMode);
+        mayAdd.push_back(dialog.mayAdd);
+        finderDocument = dialog.document;
+        if (!finderCue || !dialog.cue)
             return false;
-        cue = *finderCue;
+        *dialog.cue = *finderCue;
         return true;
     }
     int AskReplaceMovie() override { return replaceAnswer; }
@@ -86,6 +90,8 @@ public:
     std::vector<std::string> prompts;
     std::vector<SElementBasic*> propertiesOf;
     std::vector<bool> picks;
+    std::vector<bool> mayAdd;
+    SSequenceDocument* finderDocument = nullptr;
 };
 
 class DocumentTest : public ::testing::Test
@@ -1009,6 +1015,25 @@ TEST_F(DocumentTest, FadeOptionsAndTheSearchWizard)
     EXPECT_EQ(Steps(), 2);
 }
 
+TEST_F(DocumentTest, TheSearchWizardHandsBackTheChosenCueOnlyWhenFinished)
+{
+    const std::string xml = "<Libraries><Library name=\"Lib\"><Cue UID=\"P\" name=\"Pulse\"/></Library></Libraries>";
+    SLibraryDatabase catalogue{SFileSpec(), SCatalogueSwitches{}};
+    ASSERT_TRUE(catalogue.Load(SFileSpec(folder.Write("c.xml", movietest::Bytes(xml.begin(), xml.end())))));
+    std::unique_ptr<SCueInfo> pulse = catalogue.FindCue("Lib", "Pulse");
+    ASSERT_NE(pulse, nullptr);
+    SCueInfo chosen;
+    dialogs.finderCue = pulse.get();
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished);
+        dialogs.wizardAnswer = finished;
+        EXPECT_EQ(SAssistantDlg(dialogs, &doc).DoModal(chosen), finished);
+        EXPECT_EQ(chosen.IsValid(), finished);
+        if (finished)
+            EXPECT_EQ(chosen.GetName(), "Pulse");
+    }
+}
+
 TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
 {
     media.emplace();
@@ -1028,6 +1053,8 @@ TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
     Select(200000, 299999);
     doc.DoCommand(kDocMusicFinder);
     EXPECT_EQ(dialogs.picks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(dialogs.mayAdd, (std::vector<bool>{true, false})) << "a placeholder's pick adds nothing itself";
+    EXPECT_EQ(dialogs.finderDocument, &doc);
     ASSERT_EQ(parts.Manager().GetCount(), 1);
     SSequence* added = parts.Manager().GetAt(1);
     EXPECT_EQ(placeholder->GetSource(), added);
