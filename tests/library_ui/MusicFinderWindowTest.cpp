@@ -242,11 +242,14 @@ TEST_F(MusicFinderWindowTest, ResizingMovesAndStretchesEachControlByItsAnchors)
     Ui::WMusicFinderDlg& form = dialog->Form();
     const QWidget* areas[] = {form.scopeList, form.firstList, form.secondList, form.cueList, form.detailsGroup,
                               form.statusLabel};
-    for (const QWidget* a : areas)
-        for (const QWidget* b : areas)
-            if (a != b)
+    for (const QWidget* a : areas) {
+        for (const QWidget* b : areas) {
+            if (a != b) {
                 EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                     << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+            }
+        }
+    }
     EXPECT_TRUE(dialog->rect().contains(form.doneButton->geometry()));
     Grab(*dialog, "music-finder-enlarged");
 

@@ -11,6 +11,7 @@
 #include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentCommand.h"
 #include "model/SDocumentDialogs.h"
+#include "model/SMusicFinderDlg.h"
 #include "model/SSeqElementFile.h"
 #include "model/SSeqElementFlex.h"
 #include "model/SSequenceDocument.h"
@@ -1029,8 +1030,7 @@ TEST_F(DocumentTest, TheSearchWizardHandsBackTheChosenCueOnlyWhenFinished)
         dialogs.wizardAnswer = finished;
         EXPECT_EQ(SAssistantDlg(dialogs, &doc).DoModal(chosen), finished);
         EXPECT_EQ(chosen.IsValid(), finished);
-        if (finished)
-            EXPECT_EQ(chosen.GetName(), "Pulse");
+        EXPECT_EQ(chosen.IsValid() ? chosen.GetName() : std::string(), finished ? "Pulse" : "");
     }
 }
 
