@@ -71,9 +71,9 @@ def finder_inserts_the_highlighted_cue(session, program, env):
     file names the sound file of the cue put in. The demo cues sorted by title run from "Bright
     Morning" (demo07) to "Village Waltz" (demo05)."""
     project = os.path.join(session.home, "Highlighted Cue.seq")
-    cue_list = (11, 325, 520, 160)      # the finder's cue list, where its rows show
+    cue_list = (11, 317, 520, 160)      # the finder's cue list, where its rows show
     details = (612, 66, 268, 150)       # the details of the selected cue: its name and values
-    row_zero = (11, 331, 520, 10)       # the band of the list's first row
+    row_zero = (11, 322, 520, 10)       # the band of the list's first row
     session.run_program(program, env)
     main_window = session.wait_window("^Tunara Pro - ", 30)
     session.activate(main_window)
@@ -92,7 +92,7 @@ def finder_inserts_the_highlighted_cue(session, program, env):
     end = time.monotonic() + 20
     selected = False
     while not selected and time.monotonic() < end:
-        session.click(finder, 74, 336)                  # row 0: Bright Morning
+        session.click(finder, 74, 327)                  # row 0: Bright Morning
         selected = wait_screen(session, finder, row_zero, highlighted, timeout=3.0) is not None
     check(selected, "a click selects the first cue")
     clicked = wait_screen(session, finder, details, settled)
@@ -269,7 +269,7 @@ def main():
         time.sleep(1.0)
         session.type("Festive")                   # the search box has the focus when the finder opens
         session.key("Return", delay=1.0)
-        session.click(finder, 74, 336)            # the one cue found
+        session.click(finder, 74, 327)            # the one cue found
         session.click(finder, 796, 553)           # the length field: the click selects the whole time
         session.type("003000")                    # digits fill minutes, seconds and frames
         session.click(finder, 755, 598, delay=1.0)  # Open
