@@ -13,7 +13,7 @@
 
 #include "library/SCategoryTree.h"
 #include "library/SCueInfo.h"
-#include "library/SMusicFinderDlg.h"
+#include "library/SMusicFinderModel.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "library/SCuePreview.h"
 
+#include "media/SMovieController.h"
+
 SCuePreview::SCuePreview(SLocationCore& locations, SPrefsCore& prefs, SCuePreviewWindow* window, SWindowRef ownerWindow,
                          SInternetBase* internet)
     : SCuePreviewBase(locations, prefs, ownerWindow, internet), m_window(window)
@@ -37,6 +39,8 @@ void SCuePreview::Hide()
 {
     if (!m_window)
         return;
+    if (SMovieController* controller = GetController())
+        controller->Stop();
     if (GetMovie())
         GetMovie()->Stop();
     m_window->HideWindow();
@@ -44,32 +48,39 @@ void SCuePreview::Hide()
     m_shown = false;
 }
 
+SMovieEdit* SCuePreview::Player() const
+{
+    if (SMovieController* controller = GetController())
+        return controller;
+    return GetMovie();
+}
+
 SCuePreview::State SCuePreview::GetState() const
 {
     if (!m_shown || !GetMovie())
         return State::Hidden;
-    return GetMovie()->IsPlaying() ? State::Playing : State::Shown;
+    return Player()->IsPlaying() ? State::Playing : State::Shown;
 }
 
 bool SCuePreview::PlayFromCurrent()
 {
     if (GetState() == State::Hidden)
         return false;
-    SMovieEdit& movie = *GetMovie();
-    if (!movie.IsPlaying()) {
-        if (movie.GetTime() >= movie.GetDuration())
-            movie.SetTime(0);
-        movie.Play(-1, 0);
-        movie.Task();
+    SMovieEdit& player = *Player();
+    if (!player.IsPlaying()) {
+        if (player.GetTime() >= player.GetDuration())
+            player.SetTime(0);
+        player.Play(-1, 0);
+        Service();
     }
-    return movie.IsPlaying();
+    return player.IsPlaying();
 }
 
 bool SCuePreview::StopPlaying()
 {
     if (GetState() == State::Hidden)
         return false;
-    return GetMovie()->Stop();
+    return Player()->Stop();
 }
 
 bool SCuePreview::TogglePlay()
@@ -90,6 +101,10 @@ bool SCuePreview::IsPlaying() const
 
 void SCuePreview::Service()
 {
-    if (GetState() == State::Playing)
+    if (!m_shown || !GetMovie())
+        return;
+    if (SMovieController* controller = GetController())
+        controller->Idle();
+    else if (GetMovie()->IsPlaying())
         GetMovie()->Task();
 }

@@ -1,18 +1,24 @@
 // The preview player of the music finder and the search wizard's cue page: the preview of
 // SCuePreviewBase shown in a small player window of the dialog, with the transport the dialogs
-// drive (play from the current time, stop, toggle). The player is hidden (no movie in the window),
-// shown and stopped, or playing. Without a window every request is ignored. The window is an
-// interface, so the rules are tested without a display; library/ui/WCuePreviewWnd is the widget.
+// drive (play from the current time, stop, toggle) through the window's movie controller. The
+// player is hidden (no movie in the window), shown and stopped, or playing. Without a window every
+// request is ignored. The window is an interface, so the rules are tested without a display;
+// library/ui/WCuePreviewWnd is the widget.
 // User-interface thread only.
 #pragma once
 
 #include "library/SCuePreviewBase.h"
+
+class SMovieController;
 
 /** The player window of a preview: shows a movie with its control bar. */
 class SCuePreviewWindow
 {
 public:
     virtual ~SCuePreviewWindow() = default;
+    /** The movie controller of the window, which plays the movie it shows; none: the preview plays
+        the movie itself. */
+    virtual SMovieController* GetController() { return nullptr; }
     /** Shows the movie in the window (shown when it gets one); none lets go and hides it. */
     virtual void SetMovie(SMovieEdit* movie) = 0;
     /** Brings the window above its siblings without moving, sizing or activating it. */
@@ -40,6 +46,8 @@ public:
     void Hide() override;
 
     bool HasWindow() const { return m_window != nullptr; }
+    /** The window's movie controller, through which the transport below plays; none without one. */
+    SMovieController* GetController() const { return m_window ? m_window->GetController() : nullptr; }
     State GetState() const;
 
     // Transport of the shown movie; nothing when hidden or without a window.
@@ -53,6 +61,9 @@ public:
     void Service();
 
 private:
+    /** What plays: the window's controller, else the movie itself. */
+    SMovieEdit* Player() const;
+
     SCuePreviewWindow* m_window;  // not owned
     bool m_shown = false;
 };

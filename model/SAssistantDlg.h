@@ -6,6 +6,7 @@
 
 #include "foundation/SCrossPlatformDlg.h"
 
+class SCueInfo;
 class SDocumentDialogs;
 class SSequenceDocument;
 
@@ -24,8 +25,11 @@ public:
         document = target;
         m_parent = parent;
     }
-    /** Shows the wizard over the parent given (none: the stored one); false when the user cancelled,
-        and always without windows. */
+    /** Shows the wizard over the parent given (none: the stored one). `cue` becomes the chosen cue
+        and the answer true; when the user cancelled (and always without windows) `cue` becomes an
+        empty cue and the answer false. */
+    bool DoModal(SCueInfo& cue, SWindowRef parent = nullptr);
+    /** The same for a caller that does not want the cue. */
     bool DoModal(SWindowRef parent = nullptr) override;
 
 private:

@@ -12,6 +12,7 @@ class SBlockPropertiesDlg;
 class SCueInfo;
 class SElementBasic;
 class SGoToDlg;
+class SMusicFinderDlg;
 class SSequenceDocument;
 
 class SDocumentDialogs
@@ -52,20 +53,19 @@ public:
         (void)dialog;
         return false;
     }
-    /** The search wizard for the dialog's document (SAssistantDlg::DoModal); false when the user
-        cancelled. */
-    virtual bool RunSearchWizard(SAssistantDlg& dialog)
+    /** The search wizard for the dialog's document (SAssistantDlg::DoModal): true with the chosen
+        cue in `cue`; false when the user cancelled. */
+    virtual bool RunSearchWizard(SAssistantDlg& dialog, SCueInfo& cue)
     {
         (void)dialog;
+        (void)cue;
         return false;
     }
-    /** The music finder, starting with the (empty) cue; `pickForPlaceholder` when the chosen cue is
-        to fill an adaptive placeholder. True when the user chose a cue, which is then in `cue`. */
-    virtual bool RunMusicFinder(SSequenceDocument& document, SCueInfo& cue, bool pickForPlaceholder)
+    /** The music finder as the object describes it (SMusicFinderDlg::DoModal): the chosen cue goes
+        into the object's cue; true in browse mode, in pick mode only when "Select" closed it. */
+    virtual bool RunMusicFinder(SMusicFinderDlg& dialog)
     {
-        (void)document;
-        (void)cue;
-        (void)pickForPlaceholder;
+        (void)dialog;
         return false;
     }
     /** "Would you like to clear the current movie and replace it with a new one?": kReplaceMovie,

@@ -334,6 +334,23 @@ SRange SSequenceDocument::GetDropRange(int32_t t)
     return range;
 }
 
+SRange SSequenceDocument::GetInsertRange(int32_t t)
+{
+    if (t == -1)
+        t = GetPlayhead();
+    t = Snap(t, true);
+    t -= ((t % 4) + 4) % 4;  // down to a multiple of 4, below zero too
+    int32_t end = GetNextSnapPoint(t);
+    if (int64_t(end) - t < kMinDropLength)
+        end = GetNextSnapPoint(end);
+    SRange range(t, end - 1);
+    if (range.GetLength() < kMinDropLength)
+        range.SetLength(kShortInsertLength);
+    else if (range.GetLength() > kMaxDropLength)
+        range.SetLength(kMaxDropLength);
+    return range;
+}
+
 SRange SSequenceDocument::GetFreeInsertRange(int32_t t)
 {
     SRange range = GetInsertRange(t);
@@ -344,6 +361,10 @@ SRange SSequenceDocument::GetFreeInsertRange(int32_t t)
         if (!covering)
             break;
         range = GetInsertRange(covering->last + 1);
+        // Cut down to a multiple of 4, the start may fall back onto the element's last samples:
+        // it goes on to the first multiple of 4 past them.
+        if (range.first <= covering->last)
+            range.MoveTo(covering->last + 1 + (4 - (covering->last + 1) % 4) % 4);
     }
     return range;
 }

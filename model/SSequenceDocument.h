@@ -105,6 +105,7 @@ public:
     static constexpr int32_t kMinDropLength = 88200;       // 2 seconds
     static constexpr int32_t kMaxDropLength = 79380000;    // 30 minutes
     static constexpr int32_t kMinInsertLength = 44100;
+    static constexpr int32_t kShortInsertLength = 1323000;  // 30 seconds, for an insert range under 2
     static constexpr int32_t kEndMargin = 441;             // the playhead near the movie's end
     static constexpr int kUnsupportedVideo = -2010;        // a reference video of a refused format
 
@@ -198,7 +199,11 @@ public:
         (or the one after that when nearer than 2 seconds), 2 seconds to 30 minutes long. */
     SRange GetDropRange(int32_t t);
     void GetDropRange(SRange& range, int32_t t) { range = GetDropRange(t); }
-    SRange GetInsertRange(int32_t t) { return GetDropRange(t); }
+    /** The range an inserted cue is offered at t (-1: the playhead): from t snapped to the nearest
+        edit point and cut down to a multiple of 4 samples, up to the edit point after it (or the
+        one after that when nearer than 2 seconds); 30 seconds long when still under 2 seconds, at
+        most 30 minutes. */
+    SRange GetInsertRange(int32_t t);
     /** The insert range at t (-1: the playhead) where no music lies yet: while an element covers
         its start, the insert range at that element's end. What the music finder and the search
         wizard suggest, so that a new cue never goes onto one already placed. */

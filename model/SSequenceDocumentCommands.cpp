@@ -4,6 +4,7 @@
 #include "model/SAssistantDlg.h"
 #include "model/SDocumentCommand.h"
 #include "model/SDocumentCommandCodes.h"
+#include "model/SMusicFinderDlg.h"
 
 #include "foundation/CUndoManager.h"
 #include "foundation/SClockService.h"
@@ -498,7 +499,10 @@ void SSequenceDocument::MusicFinderCommand(const SCommandCall& call)
     SElementBasic* start = call.start;
     const bool pick = IsPlaceholder(start);
     SCueInfo cue;
-    if (!Dialogs().RunMusicFinder(*this, cue, pick) || !pick)
+    SMusicFinderDlg finder(Dialogs(), &cue, this);
+    finder.pickMode = pick;
+    finder.mayAdd = !pick;
+    if (!finder.DoModal() || !pick)
         return;
     // The finder may have changed the soundtrack: the placeholder must still be in it.
     if (call.sequence.IndexOf(start) == 0)

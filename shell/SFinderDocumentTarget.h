@@ -4,7 +4,7 @@
 // sequence manager part.
 #pragma once
 
-#include "library/SMusicFinderDlg.h"
+#include "library/SMusicFinderModel.h"
 
 class SSequenceDocument;
 class SSequenceManagerCore;

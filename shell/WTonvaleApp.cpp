@@ -508,8 +508,12 @@ void ConnectTimelineDialogs(WDocumentDialogs& documentDialogs, WTimelineDialogs&
     documentDialogs.goTo = [&timelineDialogs](const std::string& prompt, int32_t& time) {
         return timelineDialogs.RunGoTo(prompt, time);
     };
+    documentDialogs.goToDlg = [&timelineDialogs](SGoToDlg& dialog) { return timelineDialogs.RunGoToDlg(dialog); };
     documentDialogs.blockProperties = [&timelineDialogs](SSequenceDocument& document, SElementBasic& element) {
         return timelineDialogs.RunBlockProperties(document, element);
+    };
+    documentDialogs.blockPropertiesDlg = [&timelineDialogs](SBlockPropertiesDlg& dialog) {
+        return timelineDialogs.RunBlockPropertiesDlg(dialog);
     };
     documentDialogs.askReplaceMovie = [&timelineDialogs] { return timelineDialogs.AskReplaceMovie(); };
 }

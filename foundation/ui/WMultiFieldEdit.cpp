@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-WMultiFieldEdit::WMultiFieldEdit(QWidget* parent) : QLineEdit(parent)
+WMultiFieldEdit::WMultiFieldEdit(QWidget* parent) : WColorEdit(parent)
 {
     // Read-only hides the caret; every edit comes through the field rules.
     setReadOnly(true);
@@ -103,7 +103,7 @@ bool WMultiFieldEdit::event(QEvent* e)
             return true;
         }
     }
-    return QLineEdit::event(e);
+    return WColorEdit::event(e);
 }
 
 void WMultiFieldEdit::keyPressEvent(QKeyEvent* event)
@@ -170,7 +170,7 @@ void WMultiFieldEdit::mouseDoubleClickEvent(QMouseEvent* event)
 
 void WMultiFieldEdit::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
+    WColorEdit::focusInEvent(event);
     // Arriving from another control, the whole value is what the user means to replace: by Tab at
     // once, by a click with that click (a click in an edit that has the focus picks a field).
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
@@ -186,7 +186,7 @@ void WMultiFieldEdit::focusOutEvent(QFocusEvent* event)
         QToolTip::hideText();
         m_noticeShown = false;
     }
-    QLineEdit::focusOutEvent(event);
+    WColorEdit::focusOutEvent(event);
 }
 
 void WMultiFieldEdit::contextMenuEvent(QContextMenuEvent* event)

@@ -1,6 +1,7 @@
 // An edit line made of fixed-width fields with fixed texts between them, of which one field is
-// always selected; the caret never shows. Keys and clicks move between fields as SMultiFieldText
-// says; the window only shows the text and forwards input. WTimeValueEditNoHours is the time edit:
+// always selected; the caret never shows; it paints in the window colours (WColorEdit). Keys and
+// clicks move between fields as SMultiFieldText says; the window only shows the text and forwards
+// input. WTimeValueEditNoHours is the time edit:
 // select-all (Ctrl+A, the focus arriving by Tab, or the click that brings the focus) selects the
 // whole time, and what its rules could not take shows as a tip under the field.
 #pragma once
@@ -8,9 +9,9 @@
 #include "foundation/SMultiFieldText.h"
 #include "foundation/STimeValueFields.h"
 
-#include <QLineEdit>
+#include "foundation/ui/WColorEdit.h"
 
-class WMultiFieldEdit : public QLineEdit
+class WMultiFieldEdit : public WColorEdit
 {
     Q_OBJECT
 public:

@@ -16,12 +16,15 @@ WResizeDialog::WResizeDialog(QWidget* parent) : QDialog(parent)
 
 SResizeAnchors::Size WResizeDialog::WindowSize(QSize client) const
 {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    return {client.width() + std::max(frame.width(), 0), client.height() + std::max(frame.height(), 0)};
+    return {client.width() + m_frame.width(), client.height() + m_frame.height()};
 }
 
 void WResizeDialog::InitialiseResizing(bool hasSizingFrame)
 {
+    // The frame as it is now (none before the dialog is shown): one window system adds its frame
+    // later, and the anchors must not read that as the user's resize.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    m_frame = QSize(std::max(frame.width(), 0), std::max(frame.height(), 0));
     m_anchors.Initialise(WindowSize(size()), hasSizingFrame);
     setMinimumSize(size());
     PlaceGrip();

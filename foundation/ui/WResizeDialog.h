@@ -41,6 +41,7 @@ private:
     int IdOf(QWidget* control);
 
     SResizeAnchors m_anchors;
+    QSize m_frame;  // the window frame when resizing was initialised
     QSizeGrip* m_grip = nullptr;
     std::map<int, QPointer<QWidget>> m_controls;
     int m_nextId = 1;

@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -30,6 +31,56 @@ public:
     StWaitCursor& operator=(const StWaitCursor&) = delete;
 };
 
+/** How each control follows the window's edges (left, top, right, bottom; SResizeAnchors: 0 stays,
+    1 follows the right or bottom edge, 2 keeps its proportional place). */
+struct FinderAnchor
+{
+    const char* control;
+    int left, top, right, bottom;
+};
+
+constexpr FinderAnchor kAnchors[] = {
+    {"queryTypeButton", 0, 0, 2, 0},
+    {"searchLabel", 1, 0, 1, 0},
+    {"searchEdit", 1, 0, 1, 0},
+    {"clearButton", 1, 0, 1, 0},
+    {"scopeList", 0, 0, 2, 2},
+    {"firstButton", 2, 0, 2, 0},
+    {"firstList", 2, 0, 2, 2},
+    {"secondButton", 2, 0, 1, 0},
+    {"secondList", 2, 0, 1, 2},
+    {"cueList", 0, 2, 1, 1},
+    {"statusLabel", 0, 1, 1, 1},
+    {"detailsGroup", 1, 0, 1, 1},
+    {"libraryCaption", 1, 0, 1, 0},
+    {"libraryValue", 1, 0, 1, 0},
+    {"formatCaption", 1, 0, 1, 0},
+    {"formatValue", 1, 0, 1, 0},
+    {"locationCaption", 1, 0, 1, 0},
+    {"locationValue", 1, 0, 1, 0},
+    {"typeCaption", 1, 0, 1, 0},
+    {"typeValue", 1, 0, 1, 0},
+    {"tempoCaption", 1, 0, 1, 0},
+    {"tempoValue", 1, 0, 1, 0},
+    {"instrumentsCaption", 1, 0, 1, 0},
+    {"instrumentsValue", 1, 0, 1, 0},
+    {"descriptionText", 1, 0, 1, 1},
+    {"noSelectionText", 1, 2, 1, 2},
+    {"addAtCheck", 1, 1, 1, 1},
+    {"startEdit", 1, 1, 1, 1},
+    {"lengthLabel", 1, 1, 1, 1},
+    {"lengthEdit", 1, 1, 1, 1},
+    {"favoriteCheck", 1, 1, 1, 1},
+    {"moreInfoButton", 1, 1, 1, 1},
+    {"playingFromCaption", 1, 1, 1, 1},
+    {"playingFromValue", 1, 1, 1, 1},
+    {"previewMessage", 1, 1, 1, 1},
+    {"actionButton", 1, 1, 1, 1},
+    {"openButton", 1, 1, 1, 1},
+    {"doneButton", 1, 1, 1, 1},
+    {"previewPlayer", 1, 1, 1, 1},
+};
+
 } // namespace
 
 WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget* target, SMusicFinderDlgBase options,
@@ -40,7 +91,7 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     m_preview = std::make_unique<SCuePreview>(catalogue.GetLocations(), catalogue.GetPrefs(), m_form->previewPlayer, WWindowRef::Of(this));
     m_form->previewPlayer->SetPreview(m_preview.get());
     // The cue list holds the sort index the finder's rules drive.
-    m_model = std::make_unique<SMusicFinderDlg>(catalogue, m_preview.get(), target, options, &m_form->cueList->Rows());
+    m_model = std::make_unique<SMusicFinderModel>(catalogue, m_preview.get(), target, options, &m_form->cueList->Rows());
 
     chooseFromMenu = [](QPushButton& button, const std::vector<SNodeInfo>& choices, int checked) {
         QMenu menu(&button);
@@ -70,18 +121,7 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     QPalette face = m_form->descriptionText->palette();
     face.setColor(QPalette::Base, palette().color(QPalette::Window));
     m_form->descriptionText->setPalette(face);
-    // The details keep their room while hidden, so that choosing a cue does not squeeze the browse
-    // lists above: the window's layout is the same with and without a cue shown.
-    m_form->descriptionText->setMinimumHeight(48);
-    for (QWidget* detail : m_form->detailsGroup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QSizePolicy policy = detail->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        detail->setSizePolicy(policy);
-    }
-    // The form of detail values drops its hidden rows whatever their policy: the group keeps the
-    // height it needs with every row shown (nothing is hidden yet) and its title, the cue's name.
-    m_form->detailsGroup->setTitle(QStringLiteral(" "));
-    m_form->detailsGroup->setMinimumHeight(m_form->detailsGroup->minimumSizeHint().height());
+    m_form->descriptionText->setLineWrapMode(QTextEdit::WidgetWidth);
     if (options.pickMode) {
         m_form->openButton->setText(tr("Select"));
         m_form->doneButton->setText(tr("Cancel"));
@@ -92,12 +132,14 @@ WMusicFinderDlg::WMusicFinderDlg(SLibraryManager& catalogue, SMusicFinderTarget*
     for (QWidget* w : {static_cast<QWidget*>(m_form->addAtCheck), static_cast<QWidget*>(m_form->startEdit),
                        static_cast<QWidget*>(m_form->lengthEdit), static_cast<QWidget*>(m_form->lengthLabel)})
         w->setVisible(addAt);
-    const QPixmap tag(QCoreApplication::applicationDirPath() + "/Tag.bmp");
-    if (!tag.isNull())
-        m_form->logo->setPixmap(tag);
+    m_tag = QPixmap(QCoreApplication::applicationDirPath() + "/Tag.bmp");
     setWindowIcon(QApplication::windowIcon());
-    // Resizable from here, never below the size it opens at; its layouts place the controls.
+    // Resizable from here, never below the size it opens at; the anchors move and stretch the
+    // controls as the window's edges move.
     InitialiseResizing();
+    for (const FinderAnchor& anchor : kAnchors)
+        if (auto* control = findChild<QWidget*>(QLatin1String(anchor.control)))
+            AddAnchor(control, anchor.left, anchor.top, anchor.right, anchor.bottom);
     // The stored rectangle, when it is at least the window's own size.
     const SRect& stored = m_prefs.GetAppPrefs().ApR2;
     if (stored.Width() >= width() && stored.Height() >= height())
@@ -122,17 +164,17 @@ void WMusicFinderDlg::Connect()
 {
     connect(m_form->queryTypeButton, &QPushButton::clicked, this, [this] {
         ChooseFromButton(*m_form->queryTypeButton, m_model->QueryTypeChoices(), m_model->QueryTypeNode(),
-                         &SMusicFinderDlg::ChooseQueryType);
+                         &SMusicFinderModel::ChooseQueryType);
     });
     connect(m_form->firstButton, &QPushButton::clicked, this, [this] {
         ChooseFromButton(*m_form->firstButton, m_model->FirstCategoryChoices(), m_model->FirstCategoryNode(),
-                         &SMusicFinderDlg::ChooseFirstCategory);
+                         &SMusicFinderModel::ChooseFirstCategory);
     });
     connect(m_form->secondButton, &QPushButton::clicked, this, [this] {
         ChooseFromButton(*m_form->secondButton, m_model->SecondCategoryChoices(), m_model->SecondCategoryNode(),
-                         &SMusicFinderDlg::ChooseSecondCategory);
+                         &SMusicFinderModel::ChooseSecondCategory);
     });
-    auto onRow = [this](QListWidget* list, void (SMusicFinderDlg::*click)(int)) {
+    auto onRow = [this](QListWidget* list, void (SMusicFinderModel::*click)(int)) {
         connect(list, &QListWidget::currentRowChanged, this, [this, click](int row) {
             if (m_syncing || row < 0)
                 return;
@@ -140,9 +182,9 @@ void WMusicFinderDlg::Connect()
             (m_model.get()->*click)(row);
         });
     };
-    onRow(m_form->scopeList, &SMusicFinderDlg::ClickScopeRow);
-    onRow(m_form->firstList, &SMusicFinderDlg::ClickFirstRow);
-    onRow(m_form->secondList, &SMusicFinderDlg::ClickSecondRow);
+    onRow(m_form->scopeList, &SMusicFinderModel::ClickScopeRow);
+    onRow(m_form->firstList, &SMusicFinderModel::ClickFirstRow);
+    onRow(m_form->secondList, &SMusicFinderModel::ClickSecondRow);
 
     connect(m_form->searchEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model->EditSearchText(FromQText(text));
@@ -204,7 +246,7 @@ void WMusicFinderDlg::ArmSearchTimer()
 }
 
 void WMusicFinderDlg::ChooseFromButton(QPushButton& button, const std::vector<SNodeInfo>& choices,
-                                       const SNodeInfo& current, void (SMusicFinderDlg::*choose)(const SNodeInfo&))
+                                       const SNodeInfo& current, void (SMusicFinderModel::*choose)(const SNodeInfo&))
 {
     int checked = -1;
     for (size_t i = 0; i < choices.size(); ++i) {
@@ -231,14 +273,14 @@ void WMusicFinderDlg::FillList(QListWidget& list, const std::vector<std::string>
 void WMusicFinderDlg::Sync(unsigned parts)
 {
     m_syncing = true;
-    SMusicFinderDlg& m = *m_model;
-    if (parts & SMusicFinderDlg::kChangedButtons) {
+    SMusicFinderModel& m = *m_model;
+    if (parts & SMusicFinderModel::kChangedButtons) {
         m_form->queryTypeButton->setText(ToQText(m.QueryTypeNode().label));
         m_form->firstButton->setText(ToQText(m.FirstCategoryNode().label));
         m_form->secondButton->setText(ToQText(m.SecondCategoryNode().label));
         m_form->secondButton->setIcon(m.SecondButtonHasArrow() ? DropDownArrowIcon() : QIcon());
     }
-    if (parts & SMusicFinderDlg::kChangedScopes) {
+    if (parts & SMusicFinderModel::kChangedScopes) {
         std::vector<std::string> rows;
         for (const SNodeInfo& row : m.ScopeRows())
             rows.push_back(row.label);
@@ -250,26 +292,26 @@ void WMusicFinderDlg::Sync(unsigned parts)
             texts.push_back(row.text);
         return texts;
     };
-    if (parts & SMusicFinderDlg::kChangedFirstList)
+    if (parts & SMusicFinderModel::kChangedFirstList)
         FillList(*m_form->firstList, categoryRows(m.FirstRows()), m.SelectedFirstRow());
-    if (parts & SMusicFinderDlg::kChangedSecondList)
+    if (parts & SMusicFinderModel::kChangedSecondList)
         FillList(*m_form->secondList, categoryRows(m.SecondRows()), m.SelectedSecondRow());
-    if (parts & (SMusicFinderDlg::kChangedSearch | SMusicFinderDlg::kChangedScopes)) {
+    if (parts & (SMusicFinderModel::kChangedSearch | SMusicFinderModel::kChangedScopes)) {
         if (FromQText(m_form->searchEdit->text()) != m.SearchText())
             m_form->searchEdit->setText(ToQText(m.SearchText()));
         m_form->searchLabel->setText(ToQText(m.SearchLabel()));
     }
-    if (parts & SMusicFinderDlg::kChangedCues) {
+    if (parts & SMusicFinderModel::kChangedCues) {
         m_form->cueList->ShowRows();
         m_form->cueList->SelectRow(m.SelectedRow());
         m_form->statusLabel->setText(ToQText(m.StatusText()));
     }
-    if (parts & SMusicFinderDlg::kChangedDetails) {
-        if (!(parts & SMusicFinderDlg::kChangedCues))
+    if (parts & SMusicFinderModel::kChangedDetails) {
+        if (!(parts & SMusicFinderModel::kChangedCues))
             m_form->cueList->SelectRow(m.SelectedRow());
         SyncDetails();
     }
-    if (parts & SMusicFinderDlg::kChangedFields) {
+    if (parts & SMusicFinderModel::kChangedFields) {
         m_form->addAtCheck->setChecked(m.AddAtChecked());
         m_form->startEdit->setEnabled(m.AddAtChecked());
         m_form->lengthEdit->setEnabled(m.AddAtChecked());
@@ -349,6 +391,16 @@ bool WMusicFinderDlg::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void WMusicFinderDlg::paintEvent(QPaintEvent* event)
+{
+    WResizeDialog::paintEvent(event);
+    if (m_tag.isNull())
+        return;
+    // The tag picture at its own size, 10 pixels right of the logo, level with its top.
+    const QRect logo = m_form->logo->geometry();
+    QPainter(this).drawPixmap(logo.x() + logo.width() + 10, logo.y(), m_tag);
+}
+
 void WMusicFinderDlg::done(int result)
 {
     m_searchTimer.stop();
@@ -358,17 +410,14 @@ void WMusicFinderDlg::done(int result)
     WResizeDialog::done(result);
 }
 
-bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, SCueInfo& cue, bool pickMode,
-                          bool mayAdd, QWidget* parent)
+bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, const SMusicFinderDlgBase& run,
+                          QWidget* parent)
 {
     if (!catalogue)
         return false;
-    SMusicFinderDlgBase options;
-    options.pickMode = pickMode;
-    options.mayAdd = mayAdd;
-    options.initialCue = cue.IsValid() ? &cue : nullptr;
-    WMusicFinderDlg dialog(*catalogue, target, options, parent);
+    WMusicFinderDlg dialog(*catalogue, target, run, parent);
     dialog.exec();
-    cue = dialog.Model().ResultCue();
-    return !pickMode || dialog.Model().Selected();
+    if (run.cue)
+        *run.cue = dialog.Model().ResultCue();
+    return !run.pickMode || dialog.Model().Selected();
 }

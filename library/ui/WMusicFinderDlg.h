@@ -1,15 +1,16 @@
 // The music finder's window: the browse buttons and lists, the search field, the cue list, the
 // details of the selected cue with its preview player, and Open/Done (Select/Cancel when it picks a
-// cue for a placeholder). Every rule is SMusicFinderDlg's; this window shows its state and forwards
+// cue for a placeholder). Every rule is SMusicFinderModel's; this window shows its state and forwards
 // clicks and keys. Enter anywhere searches at once; releasing Space anywhere but in the search
 // field starts or stops the preview. The user may resize it with its size grip, down to the size it
-// opened at.
+// opened at; each control is anchored to the window's edges (the table in the .cpp).
 #pragma once
 
 #include "foundation/ui/WResizeDialog.h"
 #include "library/SCuePreview.h"
-#include "library/SMusicFinderDlg.h"
+#include "library/SMusicFinderModel.h"
 
+#include <QPixmap>
 #include <QTimer>
 
 #include <functional>
@@ -33,7 +34,7 @@ public:
                     QWidget* parent = nullptr);
     ~WMusicFinderDlg() override;
 
-    SMusicFinderDlg& Model() { return *m_model; }
+    SMusicFinderModel& Model() { return *m_model; }
     SCuePreview& Preview() { return *m_preview; }
     Ui::WMusicFinderDlg& Form() { return *m_form; }
 
@@ -47,6 +48,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -55,20 +57,22 @@ private:
     void SyncDetails();
     void FillList(QListWidget& list, const std::vector<std::string>& rows, int selected);
     void ChooseFromButton(QPushButton& button, const std::vector<SNodeInfo>& choices, const SNodeInfo& current,
-                          void (SMusicFinderDlg::*choose)(const SNodeInfo&));
+                          void (SMusicFinderModel::*choose)(const SNodeInfo&));
     void ArmSearchTimer();
 
     std::unique_ptr<Ui::WMusicFinderDlg> m_form;
     SPrefsCore& m_prefs;  // keeps the window's rectangle
     std::unique_ptr<SCuePreview> m_preview;
-    std::unique_ptr<SMusicFinderDlg> m_model;
+    std::unique_ptr<SMusicFinderModel> m_model;
     QTimer m_searchTimer;
     QString m_description;
+    QPixmap m_tag;  // "Tag.bmp" of the program folder; none when missing
     bool m_syncing = false;
 };
 
-/** The finder run modally, handing cues to `target` (the document, where the finder meets one;
-    none: Open only picks), with the cue to show first (when valid). In browse mode true; in pick mode
-    true only when "Select" closed it. False without a catalogue. */
-bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, SCueInfo& cue, bool pickMode,
-                          bool mayAdd = true, QWidget* parent = nullptr);
+/** The finder run modally as `run` describes it (SMusicFinderDlg::DoModal), handing cues to
+    `target` (the document, where the finder meets one; none: Open only picks) and starting at
+    `run.cue` when it is valid. The chosen cue goes into `run.cue` (when given). In browse mode true;
+    in pick mode true only when "Select" closed it. False without a catalogue. */
+bool RunMusicFinderDialog(SLibraryManager* catalogue, SMusicFinderTarget* target, const SMusicFinderDlgBase& run,
+                          QWidget* parent = nullptr);

@@ -35,13 +35,13 @@ void RegisterDocumentDialogs(WDocumentDialogs& dialogs, QWidget& mainWindow, SLi
                              SSequenceManagerCore& sources)
 {
     QWidget* parent = &mainWindow;
-    dialogs.musicFinder = [parent, &library, &sources](SSequenceDocument& document, SCueInfo& cue, bool pick) {
-        SFinderDocumentTarget target(sources, &document);
-        return RunMusicFinderDialog(library.GetLibraryManager(), &target, cue, pick, !pick, parent);
-    };
-    dialogs.searchWizard = [parent, &library, &sources](SAssistantDlg& dialog) {
+    dialogs.musicFinder = [parent, &library, &sources](SMusicFinderDlg& dialog) {
         SFinderDocumentTarget target(sources, dialog.document);
-        SCueInfo cue;
+        return RunMusicFinderDialog(library.GetLibraryManager(), &target, dialog,
+                                    dialog.m_parent ? WWindowRef::Widget(dialog.m_parent) : parent);
+    };
+    dialogs.searchWizard = [parent, &library, &sources](SAssistantDlg& dialog, SCueInfo& cue) {
+        SFinderDocumentTarget target(sources, dialog.document);
         return RunSearchWizardDialog(library.GetLibraryManager(), &target, cue,
                                      dialog.m_parent ? WWindowRef::Widget(dialog.m_parent) : parent);
     };

@@ -5,6 +5,7 @@
 
 #include "model/SAssistantDlg.h"
 #include "model/SDocumentDialogs.h"
+#include "model/SMusicFinderDlg.h"
 
 #include <functional>
 
@@ -15,26 +16,34 @@ class STonvaleCore;
 class QWidget;
 
 /** The dialogs of the sequence documents, each forwarded to the window that implements it; a
-    dialog nobody registered answers as cancelled. */
+    dialog nobody registered answers as cancelled. The dialog objects (SGoToDlg,
+    SBlockPropertiesDlg, SAssistantDlg, SMusicFinderDlg) built on it show through the same windows. */
 class WDocumentDialogs : public SDocumentDialogs
 {
 public:
     std::function<bool(const std::string&, int32_t&)> goTo;
+    std::function<bool(SGoToDlg&)> goToDlg;
     std::function<bool(SSequenceDocument&, SElementBasic&)> blockProperties;
-    std::function<bool(SAssistantDlg&)> searchWizard;
-    std::function<bool(SSequenceDocument&, SCueInfo&, bool)> musicFinder;
+    std::function<bool(SBlockPropertiesDlg&)> blockPropertiesDlg;
+    std::function<bool(SAssistantDlg&, SCueInfo&)> searchWizard;
+    std::function<bool(SMusicFinderDlg&)> musicFinder;
     std::function<int()> askReplaceMovie;
 
     bool RunGoTo(const std::string& prompt, int32_t& time) override { return goTo && goTo(prompt, time); }
+    bool RunGoToDlg(SGoToDlg& dialog) override { return goToDlg && goToDlg(dialog); }
     bool RunBlockProperties(SSequenceDocument& document, SElementBasic& element) override
     {
         return blockProperties && blockProperties(document, element);
     }
-    bool RunSearchWizard(SAssistantDlg& dialog) override { return searchWizard && searchWizard(dialog); }
-    bool RunMusicFinder(SSequenceDocument& document, SCueInfo& cue, bool pickForPlaceholder) override
+    bool RunBlockPropertiesDlg(SBlockPropertiesDlg& dialog) override
     {
-        return musicFinder && musicFinder(document, cue, pickForPlaceholder);
+        return blockPropertiesDlg && blockPropertiesDlg(dialog);
     }
+    bool RunSearchWizard(SAssistantDlg& dialog, SCueInfo& cue) override
+    {
+        return searchWizard && searchWizard(dialog, cue);
+    }
+    bool RunMusicFinder(SMusicFinderDlg& dialog) override { return musicFinder && musicFinder(dialog); }
     int AskReplaceMovie() override { return askReplaceMovie ? askReplaceMovie() : kCancelReplace; }
 };
 

@@ -14,7 +14,7 @@
 #include "fakes/InstallationStarted.h"
 #include "fakes/TempFolder.h"
 #include "foundation/SCore.h"
-#include "library/SMusicFinderDlg.h"
+#include "library/SMusicFinderModel.h"
 #include "library/ui/WMusicFinderDlg.h"
 #include "model/SElementBasic.h"
 #include "model/SSequence.h"

@@ -6,7 +6,7 @@
 #include "LibraryManagerFixture.h"
 
 #include "library/SCuePreview.h"
-#include "library/SMusicFinderDlg.h"
+#include "library/SMusicFinderModel.h"
 #include "fakes/MovieTestSupport.h"
 
 namespace finder_test {

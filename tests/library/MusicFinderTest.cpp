@@ -18,9 +18,9 @@ protected:
     {
         if (initialName) {
             initial = *Cue("Beta", initialName);
-            options.initialCue = &initial;
+            options.cue = &initial;
         }
-        finder = std::make_unique<SMusicFinderDlg>(*manager, &preview, &target, options);
+        finder = std::make_unique<SMusicFinderModel>(*manager, &preview, &target, options);
         finder->SetChangeCallback([this](unsigned parts) { changes.push_back(parts); });
         finder->Start();
         changes.clear();
@@ -54,7 +54,7 @@ protected:
 
     RecordingFinderTarget target;
     SCueInfo initial;
-    std::unique_ptr<SMusicFinderDlg> finder;
+    std::unique_ptr<SMusicFinderModel> finder;
     std::vector<unsigned> changes;
 };
 
@@ -204,7 +204,7 @@ TEST_F(MusicFinderTest, SearchWordsAreTrimmedAndCutAtEveryBlank)
         {"\tcalm\t", {"calm"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SMusicFinderDlg::SplitWords(c.text), c.words) << "[" << c.text << "]";
+        EXPECT_EQ(SMusicFinderModel::SplitWords(c.text), c.words) << "[" << c.text << "]";
 }
 
 TEST_F(MusicFinderTest, DetailsShowTheCueAndItsPreviewOnlyWhenAnotherCueIsChosen)
@@ -305,7 +305,7 @@ TEST_F(MusicFinderTest, OpenAddsOrInsertsInBrowseModeAndSelectClosesInPickMode)
     EXPECT_TRUE(target.opened.empty());
 
     ClickCue("Dawn");
-    SMusicFinderDlg::AddAtMemory() = true;
+    SMusicFinderModel::AddAtMemory() = true;
     EXPECT_FALSE(finder->Open());
     EXPECT_EQ(target.opened, std::vector<std::string>{"Dawn at 44100+1323000"});
     EXPECT_EQ(finder->InsertStart(), 44100 + 1323000);
@@ -318,12 +318,12 @@ TEST_F(MusicFinderTest, OpenAddsOrInsertsInBrowseModeAndSelectClosesInPickMode)
     EXPECT_EQ(target.delivered, 1);
     target.succeed = true;
     finder->SetAddAt(false);
-    EXPECT_FALSE(SMusicFinderDlg::AddAtMemory());
+    EXPECT_FALSE(SMusicFinderModel::AddAtMemory());
     EXPECT_FALSE(finder->Open());
     EXPECT_EQ(target.opened.back(), "Dawn");
     EXPECT_EQ(finder->ResultCue().GetName(), "Dawn");
     EXPECT_FALSE(finder->Selected());
-    SMusicFinderDlg::AddAtMemory() = true;
+    SMusicFinderModel::AddAtMemory() = true;
 
     // Pick mode: no add-at; Select closes with the cue, which the document then opens.
     Make({.pickMode = true, .mayAdd = false}, "Drift");

@@ -2,7 +2,7 @@
 // the wizard asked to open ("Dawn insert 100+200", "Dawn open").
 #pragma once
 
-#include "library/SMusicFinderDlg.h"
+#include "library/SMusicFinderModel.h"
 
 #include <string>
 #include <vector>

@@ -13,6 +13,8 @@
 #include "library/ui/WMusicFinderMoreInfoPages.h"
 #include "library/ui/WMusicFinderMoreInfoSheet.h"
 #include "library/ui/WMusicFinderDlg.h"
+#include "media/SMovieController.h"
+#include "media/ui/WQTMovieWnd.h"
 #include "ui_WMusicFinderMoreInfoSheet.h"
 #include "ui_WMusicFinderDlg.h"
 
@@ -80,7 +82,7 @@ TEST_F(MusicFinderWindowTest, TypingAWordShowsItsCuesOnceThePauseIsOverAndAHeade
     EXPECT_TRUE(testwait::NothingWithin(50, [&] { return dialog->Model().List().GetRowCount() != all; },
                                         [](int ms) { QTest::qWait(ms); }))
         << "the clock stands still: the pause is not over, and the list stays whole";
-    clock.now += SMusicFinderDlg::kSearchPause;
+    clock.now += SMusicFinderModel::kSearchPause;
     QTRY_COMPARE(form.statusLabel->text().toStdString(), FormatText("Cues: %d", {int(expected.size())}));
     EXPECT_EQ(form.cueList->model()->rowCount(), int(expected.size()));
 
@@ -142,6 +144,12 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     // Right plays the preview through the sound output; releasing Space stops it.
     QTest::keyClick(form.cueList, Qt::Key_Right);
     EXPECT_EQ(dialog->Preview().GetState(), SCuePreview::State::Playing);
+    // It plays through the controller of the player's movie window, which holds the preview movie.
+    SMovieController* controller = form.previewPlayer->GetController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(form.previewPlayer->MovieWindow().State().GetController(), controller);
+    EXPECT_EQ(controller->GetMovie(), dialog->Preview().GetMovie()->GetMovie());
+    EXPECT_TRUE(controller->IsPlaying());
     QTest::qWait(80);  // it plays a moment: the stop comes part-way
     QTest::keyClick(form.cueList, Qt::Key_Space);
     EXPECT_EQ(dialog->Preview().GetState(), SCuePreview::State::Shown);
@@ -174,6 +182,87 @@ TEST_F(MusicFinderWindowTest, ACueShowsItsDetailsPlaysItsPreviewAndOpensIntoTheD
     QTest::mouseClick(form.doneButton, Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(dialog->Preview().GetMovie(), nullptr);
+}
+
+TEST_F(MusicFinderWindowTest, ResizingMovesAndStretchesEachControlByItsAnchors)
+{
+    auto dialog = Open();
+    struct Edges
+    {
+        int left, top, right, bottom;  // right and bottom just past the control
+    };
+    auto edgesOf = [&](const char* name) {
+        auto* control = dialog->findChild<QWidget*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        const QRect r = control ? control->geometry() : QRect();
+        return Edges{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+    };
+    // Each edge: 0 stays, 1 follows the window's right or bottom edge, 2 keeps its proportional place.
+    struct Case
+    {
+        const char* control;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"queryTypeButton", 0, 0, 2, 0},  {"searchLabel", 1, 0, 1, 0},      {"searchEdit", 1, 0, 1, 0},
+        {"clearButton", 1, 0, 1, 0},      {"scopeList", 0, 0, 2, 2},        {"firstButton", 2, 0, 2, 0},
+        {"firstList", 2, 0, 2, 2},        {"secondButton", 2, 0, 1, 0},     {"secondList", 2, 0, 1, 2},
+        {"cueList", 0, 2, 1, 1},          {"statusLabel", 0, 1, 1, 1},      {"detailsGroup", 1, 0, 1, 1},
+        {"libraryCaption", 1, 0, 1, 0},   {"instrumentsValue", 1, 0, 1, 0}, {"descriptionText", 1, 0, 1, 1},
+        {"noSelectionText", 1, 2, 1, 2},  {"addAtCheck", 1, 1, 1, 1},       {"lengthEdit", 1, 1, 1, 1},
+        {"favoriteCheck", 1, 1, 1, 1},    {"moreInfoButton", 1, 1, 1, 1},   {"playingFromValue", 1, 1, 1, 1},
+        {"previewMessage", 1, 1, 1, 1},   {"actionButton", 1, 1, 1, 1},     {"openButton", 1, 1, 1, 1},
+        {"doneButton", 1, 1, 1, 1},       {"previewPlayer", 1, 1, 1, 1},
+    };
+    const QSize before = dialog->size();
+    std::vector<Edges> opened;
+    for (const Case& c : cases)
+        opened.push_back(edgesOf(c.control));
+
+    const QSize after = before + QSize(260, 140);
+    dialog->resize(after);
+    auto place = [](int edge, int mode, int oldSize, int newSize) {
+        if (mode == 1)
+            return edge + newSize - oldSize;
+        if (mode == 2)
+            return static_cast<int>(static_cast<float>(edge) / static_cast<float>(oldSize) * static_cast<float>(newSize));
+        return edge;
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.control);
+        const Edges was = opened[i];
+        const Edges now = edgesOf(c.control);
+        EXPECT_EQ(now.left, place(was.left, c.left, before.width(), after.width()));
+        EXPECT_EQ(now.top, place(was.top, c.top, before.height(), after.height()));
+        EXPECT_EQ(now.right, place(was.right, c.right, before.width(), after.width()));
+        EXPECT_EQ(now.bottom, place(was.bottom, c.bottom, before.height(), after.height()));
+    }
+    // What the user sees: the lists and the details never run into each other.
+    Ui::WMusicFinderDlg& form = dialog->Form();
+    const QWidget* areas[] = {form.scopeList, form.firstList, form.secondList, form.cueList, form.detailsGroup,
+                              form.statusLabel};
+    for (const QWidget* a : areas) {
+        for (const QWidget* b : areas) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(dialog->rect().contains(form.doneButton->geometry()));
+    Grab(*dialog, "music-finder-enlarged");
+
+    // Back to the size it opened at: every control is where it was (a proportional edge within a pixel).
+    dialog->resize(before);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].control);
+        const Edges now = edgesOf(cases[i].control);
+        EXPECT_NEAR(now.left, opened[i].left, 1);
+        EXPECT_NEAR(now.top, opened[i].top, 1);
+        EXPECT_NEAR(now.right, opened[i].right, 1);
+        EXPECT_NEAR(now.bottom, opened[i].bottom, 1);
+    }
 }
 
 TEST_F(MusicFinderWindowTest, WhateverMovesTheHighlightMovesTheCueThatOpens)
@@ -263,7 +352,7 @@ TEST_F(MusicFinderWindowTest, TheSearchFieldHasTheFocusWhenTheFinderOpens)
 TEST_F(MusicFinderWindowTest, ButtonMenusAndPickMode)
 {
     SCueInfo initial = *Cue("Beta", "Drift");
-    auto dialog = Open({.pickMode = true, .mayAdd = false, .initialCue = &initial});
+    auto dialog = Open({.pickMode = true, .mayAdd = false, .cue = &initial});
     Ui::WMusicFinderDlg& form = dialog->Form();
     EXPECT_EQ(form.openButton->text().toStdString(), "Select");
     EXPECT_EQ(form.doneButton->text().toStdString(), "Cancel");

@@ -11,6 +11,7 @@
 #include "model/SDocumentCommandCodes.h"
 #include "model/SDocumentCommand.h"
 #include "model/SDocumentDialogs.h"
+#include "model/SMusicFinderDlg.h"
 #include "model/SSeqElementFile.h"
 #include "model/SSeqElementFlex.h"
 #include "model/SSequenceDocument.h"
@@ -63,17 +64,21 @@ public:
         propertiesOf.push_back(&element);
         return false;
     }
-    bool RunSearchWizard(SAssistantDlg& dialog) override
+    bool RunSearchWizard(SAssistantDlg& dialog, SCueInfo& cue) override
     {
         wizardDocument = dialog.document;
+        if (finderCue)
+            cue = *finderCue;  // a cancelled wizard's cue must not reach its caller
         return wizardAnswer;
     }
-    bool RunMusicFinder(SSequenceDocument&, SCueInfo& cue, bool pick) override
+    bool RunMusicFinder(SMusicFinderDlg& dialog) override
     {
-        picks.push_back(pick);
-        if (!finderCue)
+        picks.push_back(dialog.pickMode);
+        mayAdd.push_back(dialog.mayAdd);
+        finderDocument = dialog.document;
+        if (!finderCue || !dialog.cue)
             return false;
-        cue = *finderCue;
+        *dialog.cue = *finderCue;
         return true;
     }
     int AskReplaceMovie() override { return replaceAnswer; }
@@ -86,6 +91,8 @@ public:
     std::vector<std::string> prompts;
     std::vector<SElementBasic*> propertiesOf;
     std::vector<bool> picks;
+    std::vector<bool> mayAdd;
+    SSequenceDocument* finderDocument = nullptr;
 };
 
 class DocumentTest : public ::testing::Test
@@ -379,6 +386,35 @@ TEST_F(DocumentTest, DropRangesReachTwoSecondsAndStopAtThirtyMinutes)
     EXPECT_EQ(doc.GetDropRange(-1).first, 144100);
 }
 
+TEST_F(DocumentTest, InsertRangesStartOnAMultipleOfFourAndFallBackToThirtySeconds)
+{
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 144100, nullptr);
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 300000, nullptr);
+    struct Case
+    {
+        int32_t t;
+        SRange insert;
+        SRange drop;  // the drop rule keeps the time and falls back to 2 seconds
+    };
+    const Case cases[] = {
+        {100003, SRange(100000, 299999), SRange(100003, 299999)},  // next point 1 s on: the one after
+        {144100, SRange(144100, 299999), SRange(144100, 299999)},  // on a point, already a multiple of 4
+        {144101, SRange(144100, 299999), SRange(144101, 299999)},
+        {290002, SRange(290000, 290000 + 1322999), SRange(290002, 290002 + 88199)},  // nothing after the next
+        {400001, SRange(400000, 400000 + 1322999), SRange(400001, 400001 + 88199)},  // nothing after at all
+        {3, SRange(0, 144099), SRange(3, 144099)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(doc.GetInsertRange(c.t), c.insert);
+        EXPECT_EQ(doc.GetDropRange(c.t), c.drop);
+    }
+    doc.GetMarkers().SetMarker(SMarkerType::kUserMarker, 90000000, nullptr);
+    EXPECT_EQ(doc.GetInsertRange(400001), SRange(400000, 400000 + SSequenceDocument::kMaxDropLength - 1));
+    doc.SetTime(144102);
+    EXPECT_EQ(doc.GetInsertRange(-1).first, 144100);
+}
+
 TEST_F(DocumentTest, FreeInsertRangesStartPastTheMusicAlreadyPlaced)
 {
     AddBlock(*source, source.get(), 0, 1000000);
@@ -407,6 +443,12 @@ TEST_F(DocumentTest, FreeInsertRangesStartPastTheMusicAlreadyPlaced)
     }
     doc.SetTime(0);
     EXPECT_EQ(doc.GetFreeInsertRange(-1).first, end) << "a playhead rewound to the start";
+    // Music that ends off a multiple of 4: the start cut down would fall on its last samples.
+    SRange third(end, end + 100001 - 1);
+    ASSERT_NE(doc.InsertSourceElement(source.get(), third), nullptr);
+    const int32_t after = sequence->GetElement(3)->last + 1;
+    ASSERT_NE(after % 4, 0);
+    EXPECT_EQ(doc.GetFreeInsertRange(0).first, after + 4 - after % 4);
     sequence->RemoveAll();
 }
 
@@ -974,6 +1016,24 @@ TEST_F(DocumentTest, FadeOptionsAndTheSearchWizard)
     EXPECT_EQ(Steps(), 2);
 }
 
+TEST_F(DocumentTest, TheSearchWizardHandsBackTheChosenCueOnlyWhenFinished)
+{
+    const std::string xml = "<Libraries><Library name=\"Lib\"><Cue UID=\"P\" name=\"Pulse\"/></Library></Libraries>";
+    SLibraryDatabase catalogue{SFileSpec(), SCatalogueSwitches{}};
+    ASSERT_TRUE(catalogue.Load(SFileSpec(folder.Write("c.xml", movietest::Bytes(xml.begin(), xml.end())))));
+    std::unique_ptr<SCueInfo> pulse = catalogue.FindCue("Lib", "Pulse");
+    ASSERT_NE(pulse, nullptr);
+    SCueInfo chosen;
+    dialogs.finderCue = pulse.get();
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished);
+        dialogs.wizardAnswer = finished;
+        EXPECT_EQ(SAssistantDlg(dialogs, &doc).DoModal(chosen), finished);
+        EXPECT_EQ(chosen.IsValid(), finished);
+        EXPECT_EQ(chosen.IsValid() ? chosen.GetName() : std::string(), finished ? "Pulse" : "");
+    }
+}
+
 TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
 {
     media.emplace();
@@ -993,6 +1053,8 @@ TEST_F(DocumentTest, TheMusicFinderFillsAPlaceholder)
     Select(200000, 299999);
     doc.DoCommand(kDocMusicFinder);
     EXPECT_EQ(dialogs.picks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(dialogs.mayAdd, (std::vector<bool>{true, false})) << "a placeholder's pick adds nothing itself";
+    EXPECT_EQ(dialogs.finderDocument, &doc);
     ASSERT_EQ(parts.Manager().GetCount(), 1);
     SSequence* added = parts.Manager().GetAt(1);
     EXPECT_EQ(placeholder->GetSource(), added);

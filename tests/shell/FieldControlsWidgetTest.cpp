@@ -7,6 +7,7 @@
 #include "foundation/ui/WListCtrlEx.h"
 #include "foundation/ui/WMultiFieldEdit.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QHeaderView>
@@ -113,6 +114,34 @@ private:
 };
 
 } // namespace
+
+TEST_F(FieldControlsWidgetTest, TimeEditPaintsInTheWindowColoursWhateverItsDialogPasses)
+{
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    const QColor windowText = QApplication::palette().color(QPalette::Text);
+    QDialog dialog;
+    QPalette tinted = dialog.palette();
+    tinted.setColor(QPalette::Base, QColor(200, 30, 30));
+    tinted.setColor(QPalette::Text, QColor(240, 240, 0));
+    dialog.setPalette(tinted);
+    auto* edit = new WTimeValueEditNoHours(&dialog);
+    auto* plain = new QLineEdit(&dialog);  // takes the dialog's colours, as the time edit must not
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(edit);
+    layout->addWidget(plain);
+    dialog.resize(240, 90);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(edit->BackgroundColor(), window);
+    EXPECT_EQ(edit->TextColor(), windowText);
+    EXPECT_EQ(edit->palette().color(QPalette::Text), windowText);
+    // The empty right end of each field, inside its frame.
+    auto background = [](QLineEdit* field) {
+        return field->grab().toImage().pixelColor(field->width() - 8, field->height() / 2);
+    };
+    EXPECT_EQ(background(edit), window);
+    EXPECT_EQ(background(plain), QColor(200, 30, 30));
+}
 
 TEST_F(FieldControlsWidgetTest, ReportListSortsByClickedHeaderAndShadesThatColumn)
 {

@@ -67,7 +67,7 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
     Ui::WMusicFinderDlg& form = dialog.Form();
-    SMusicFinderDlg::AddAtMemory() = true;
+    SMusicFinderModel::AddAtMemory() = true;
     EXPECT_TRUE(form.addAtCheck->isVisible());
     const SRange suggested = doc.GetInsertRange(-1);
     EXPECT_EQ(dialog.Model().InsertStart(), suggested.first);
@@ -106,7 +106,7 @@ TEST_F(FinderDocumentTest, OpenInsertsTheCueIntoTheDocumentAndMovesTheFieldsOn)
 TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 {
     SFinderDocumentTarget target(doc.Links().sequences, &doc);
-    SMusicFinderDlg::AddAtMemory() = true;
+    SMusicFinderModel::AddAtMemory() = true;
     WMusicFinderDlg dialog(catalogue, &target, {});
     dialog.show();
     dialog.activateWindow();
@@ -135,7 +135,7 @@ TEST_F(FinderDocumentTest, ALengthTypedIntoTheFieldIsTheLengthOfTheCue)
 
 TEST_F(FinderDocumentTest, TheNextFinderStartsAfterTheCueJustPutIn)
 {
-    SMusicFinderDlg::AddAtMemory() = true;
+    SMusicFinderModel::AddAtMemory() = true;
     SFinderDocumentTarget target(doc.Links().sequences, &doc);
     SSequence& sequence = *doc.GetSequence();
     for (int run = 1; run <= 2; ++run) {

@@ -72,9 +72,9 @@ def finder_inserts_the_highlighted_cue(session, program, env):
     file names the sound file of the cue put in. The demo cues sorted by title run from "Bright
     Morning" (demo07) to "Village Waltz" (demo05)."""
     project = os.path.join(session.home, "Highlighted Cue.seq")
-    cue_list = (11, 225, 520, 160)      # the finder's cue list, where its rows show
-    details = (545, 205, 330, 140)      # the details of the selected cue: its name and values
-    row_zero = (11, 231, 520, 10)       # the band of the list's first row
+    cue_list = (11, 317, 520, 160)      # the finder's cue list, where its rows show
+    details = (612, 66, 268, 150)       # the details of the selected cue: its name and values
+    row_zero = (11, 322, 520, 10)       # the band of the list's first row
     session.run_program(program, env)
     main_window = session.wait_window("^Tunara Pro - ", 30)
     session.activate(main_window)
@@ -93,7 +93,7 @@ def finder_inserts_the_highlighted_cue(session, program, env):
     end = time.monotonic() + 20
     selected = False
     while not selected and time.monotonic() < end:
-        session.click(finder, 74, 236)                  # row 0: Bright Morning
+        session.click(finder, 74, 327)                  # row 0: Bright Morning
         selected = wait_screen(session, finder, row_zero, highlighted, timeout=3.0) is not None
     check(selected, "a click selects the first cue")
     clicked = wait_screen(session, finder, details, settled)
@@ -103,8 +103,8 @@ def finder_inserts_the_highlighted_cue(session, program, env):
           "Page Down moves the highlight off the first cue")
     check(wait_screen(session, finder, details, lambda pixels: pixels != clicked and settled(pixels)) is not None,
           "Page Down moves the details to the highlighted cue")
-    session.click(finder, 760, 577)                     # Open: into the soundtrack at the playhead
-    session.click(finder, 847, 577)                     # Done
+    session.click(finder, 755, 598)                     # Open: into the soundtrack at the playhead
+    session.click(finder, 849, 598)                     # Done
     check(session.wait_gone(finder), "the finder closes")
     session.activate(main_window)
     session.key("ctrl+s")
@@ -270,11 +270,11 @@ def main():
         time.sleep(1.0)
         session.type("Festive")                   # the search box has the focus when the finder opens
         session.key("Return", delay=1.0)
-        session.click(finder, 74, 236)            # the one cue found (the browse lists keep their room)
-        session.click(finder, 307, 577)           # the length field: the click selects the whole time
+        session.click(finder, 74, 327)            # the one cue found
+        session.click(finder, 796, 553)           # the length field: the click selects the whole time
         session.type("003000")                    # digits fill minutes, seconds and frames
-        session.click(finder, 760, 577, delay=1.0)  # Open
-        session.click(finder, 847, 577)           # Done
+        session.click(finder, 755, 598, delay=1.0)  # Open
+        session.click(finder, 849, 598)           # Done
         check(session.wait_gone(finder), "the finder closes")
 
         # Choose Movie lists an .mp4; Escape closes the dialog, choosing nothing (no movie yet, so

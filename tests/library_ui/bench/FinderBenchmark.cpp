@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     dialog.show();
     QApplication::processEvents();
     WCueListCtrl& list = *dialog.Form().cueList;
-    SMusicFinderDlg& finder = dialog.Model();
+    SMusicFinderModel& finder = dialog.Model();
     auto shown = [&] {
         list.viewport()->repaint();  // the list paints the rows it shows now
     };
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < 3; ++round) {
         for (const std::string& words : searches) {
             finder.EditSearchText(words);
-            clock.now += SMusicFinderDlg::kSearchPause;
+            clock.now += SMusicFinderModel::kSearchPause;
             searchTimes.push_back(Time([&] {
                 finder.Poll();
                 shown();

@@ -71,18 +71,18 @@ struct SCueDetails
     std::string previewMessage;
 };
 
-/** What the finder runs with, as the document fills it: the cue to show first, pick mode (the
-    chosen cue fills a placeholder: Select and Cancel, no add-at controls) and whether Open may add
-    the cue to the soundtrack. The finder below is built on it; the window runs it modally
-    (RunMusicFinderDialog) and hands the chosen cue back. */
+/** What the finder runs with, as the document fills it (model/SMusicFinderDlg adds the document
+    and DoModal): the cue to show first, which the run's chosen cue replaces; pick mode (the chosen
+    cue fills a placeholder: Select and Cancel, no add-at controls); and whether Open may add the cue
+    to the soundtrack. The finder's rules below are built on it. */
 struct SMusicFinderDlgBase
 {
     bool pickMode = false;
     bool mayAdd = true;
-    const SCueInfo* initialCue = nullptr;  // selected when listed (same name and library)
+    SCueInfo* cue = nullptr;  // in: selected when listed (same name and library); out: the chosen cue
 };
 
-class SMusicFinderDlg : public SMusicFinderDlgBase, public SMessageListener
+class SMusicFinderModel : public SMessageListener
 {
 public:
     static constexpr uint32_t kSearchPause = 575;  // ms after the last keystroke
@@ -102,9 +102,9 @@ public:
     /** A finder over the catalogue, previewing in the player (none: no preview) and handing cues
         to the target (none: Open only picks). The cue list's sort index is `rows` when given (the
         window's list, which shows it), else the finder's own. Nothing is read before Start. */
-    SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, const SMusicFinderDlgBase& run,
+    SMusicFinderModel(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target, const SMusicFinderDlgBase& run,
                     SCueList* rows = nullptr);
-    ~SMusicFinderDlg() override;
+    ~SMusicFinderModel() override;
 
     /** Told after every change, with the parts it touched. */
     void SetChangeCallback(std::function<void(unsigned)> callback) { m_changed = std::move(callback); }
@@ -185,7 +185,7 @@ public:
     void PlayPreview();
 
     // Add to the soundtrack and Open.
-    bool PickMode() const { return pickMode; }
+    bool PickMode() const { return m_run.pickMode; }
     /** The add-at controls show (may add and a document). */
     bool ShowsAddAt() const;
     bool AddAtChecked() const;
@@ -228,6 +228,7 @@ private:
     std::string AllRowText(size_t count, const std::string& label) const;
     std::vector<SNodeInfo> Offered(const SNodeInfo* parent);
 
+    SMusicFinderDlgBase m_run;      // its cue pointer is read only as the finder starts
     SLibraryManager& m_catalogue;
     SCuePreview* m_preview;         // not owned
     SMusicFinderTarget* m_target;   // not owned

@@ -1,4 +1,4 @@
-#include "library/SMusicFinderDlg.h"
+#include "library/SMusicFinderModel.h"
 
 #include "foundation/SClockService.h"
 #include "foundation/SCore.h"
@@ -30,29 +30,29 @@ std::string Trim(const std::string& text)
 
 } // namespace
 
-SMusicFinderDlg::SMusicFinderDlg(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target,
-                                 const SMusicFinderDlgBase& run, SCueList* rows)
-    : SMusicFinderDlgBase(run), m_catalogue(catalogue), m_preview(preview), m_target(target),
+SMusicFinderModel::SMusicFinderModel(SLibraryManager& catalogue, SCuePreview* preview, SMusicFinderTarget* target,
+                                     const SMusicFinderDlgBase& run, SCueList* rows)
+    : m_run(run), m_catalogue(catalogue), m_preview(preview), m_target(target),
       m_list(rows ? *rows : m_ownList)
 {
     m_list.SetCues(&m_cues);
 }
 
-SMusicFinderDlg::~SMusicFinderDlg() = default;
+SMusicFinderModel::~SMusicFinderModel() = default;
 
-bool& SMusicFinderDlg::AddAtMemory()
+bool& SMusicFinderModel::AddAtMemory()
 {
     static bool memory = true;
     return memory;
 }
 
-void SMusicFinderDlg::Changed(unsigned parts)
+void SMusicFinderModel::Changed(unsigned parts)
 {
     if (m_changed)
         m_changed(parts);
 }
 
-void SMusicFinderDlg::Start()
+void SMusicFinderModel::Start()
 {
     if (m_target && m_target->HasDocument())
         m_target->GetInsertRange(-1, m_start, m_length);
@@ -62,8 +62,8 @@ void SMusicFinderDlg::Start()
     ShowCuesOfNode(nullptr);
     FillFirstCategoryList();
     ClearCueDetails(false);
-    if (initialCue) {
-        const int row = m_list.FindRowOfCue(*initialCue);
+    if (m_run.cue && m_run.cue->IsValid()) {
+        const int row = m_list.FindRowOfCue(*m_run.cue);
         if (row >= 0)
             SelectCueAt(row);
     }
@@ -72,7 +72,7 @@ void SMusicFinderDlg::Start()
 
 // --- browse levels -----------------------------------------------------------------------------
 
-std::vector<SNodeInfo> SMusicFinderDlg::Offered(const SNodeInfo* parent)
+std::vector<SNodeInfo> SMusicFinderModel::Offered(const SNodeInfo* parent)
 {
     std::vector<SNodeInfo> choices;
     m_catalogue.GetBrowseChoices(parent, choices);
@@ -80,22 +80,22 @@ std::vector<SNodeInfo> SMusicFinderDlg::Offered(const SNodeInfo* parent)
     return choices;
 }
 
-std::vector<SNodeInfo> SMusicFinderDlg::QueryTypeChoices()
+std::vector<SNodeInfo> SMusicFinderModel::QueryTypeChoices()
 {
     return Offered(nullptr);
 }
 
-std::vector<SNodeInfo> SMusicFinderDlg::FirstCategoryChoices()
+std::vector<SNodeInfo> SMusicFinderModel::FirstCategoryChoices()
 {
     return Offered(&m_scopeNode);
 }
 
-std::vector<SNodeInfo> SMusicFinderDlg::SecondCategoryChoices()
+std::vector<SNodeInfo> SMusicFinderModel::SecondCategoryChoices()
 {
     return Offered(&m_firstNode);
 }
 
-void SMusicFinderDlg::ShowQueryType()
+void SMusicFinderModel::ShowQueryType()
 {
     const std::vector<SNodeInfo> choices = QueryTypeChoices();
     for (const SNodeInfo& choice : choices) {
@@ -110,7 +110,7 @@ void SMusicFinderDlg::ShowQueryType()
     }
 }
 
-void SMusicFinderDlg::FillScopeList()
+void SMusicFinderModel::FillScopeList()
 {
     m_scopeRows = Offered(&m_queryTypeNode);
     m_scopeRow = m_scopeRows.empty() ? -1 : 0;
@@ -126,7 +126,7 @@ void SMusicFinderDlg::FillScopeList()
     }
 }
 
-void SMusicFinderDlg::UpdateCategoryButtons()
+void SMusicFinderModel::UpdateCategoryButtons()
 {
     // Of each level the last choice with the browse mode's value, else the first.
     auto pick = [this](const std::vector<SNodeInfo>& choices, SNodeInfo& node) {
@@ -146,13 +146,13 @@ void SMusicFinderDlg::UpdateCategoryButtons()
     m_secondArrow = second.size() > 1;
 }
 
-std::string SMusicFinderDlg::AllRowText(size_t count, const std::string& label) const
+std::string SMusicFinderModel::AllRowText(size_t count, const std::string& label) const
 {
     const std::string counted = FormatText("%d %s(s)", {static_cast<int>(count), label});
     return FormatText(Text("MF_ALL_WITH_COUNT_LABEL", "All (%s)"), {counted});
 }
 
-void SMusicFinderDlg::FillFirstCategoryList()
+void SMusicFinderModel::FillFirstCategoryList()
 {
     std::vector<SNodeData> nodes;
     m_catalogue.GetChildNodes(nullptr, nodes, false);
@@ -163,7 +163,7 @@ void SMusicFinderDlg::FillFirstCategoryList()
     m_firstRow = 0;
 }
 
-void SMusicFinderDlg::FillSecondCategoryList(const SNodeData* node)
+void SMusicFinderModel::FillSecondCategoryList(const SNodeData* node)
 {
     m_secondRows.clear();
     m_secondRow = -1;
@@ -177,7 +177,7 @@ void SMusicFinderDlg::FillSecondCategoryList(const SNodeData* node)
     m_secondRow = 0;
 }
 
-void SMusicFinderDlg::SearchOrShowAll()
+void SMusicFinderModel::SearchOrShowAll()
 {
     if (!m_searchText.empty())
         RunTextSearch(m_searchText);
@@ -185,7 +185,7 @@ void SMusicFinderDlg::SearchOrShowAll()
         ShowCuesOfNode(nullptr);
 }
 
-void SMusicFinderDlg::ChooseQueryType(const SNodeInfo& choice)
+void SMusicFinderModel::ChooseQueryType(const SNodeInfo& choice)
 {
     if (choice.label.empty() || choice.label == m_queryTypeNode.label)
         return;
@@ -201,7 +201,7 @@ void SMusicFinderDlg::ChooseQueryType(const SNodeInfo& choice)
     Changed(~0u);
 }
 
-void SMusicFinderDlg::ChooseFirstCategory(const SNodeInfo& choice)
+void SMusicFinderModel::ChooseFirstCategory(const SNodeInfo& choice)
 {
     if (choice.label.empty() || choice.label == m_firstNode.label)
         return;
@@ -226,7 +226,7 @@ void SMusicFinderDlg::ChooseFirstCategory(const SNodeInfo& choice)
     Changed(~0u & ~kChangedScopes);
 }
 
-void SMusicFinderDlg::ChooseSecondCategory(const SNodeInfo& choice)
+void SMusicFinderModel::ChooseSecondCategory(const SNodeInfo& choice)
 {
     if (choice.label.empty() || choice.label == m_secondNode.label)
         return;
@@ -244,7 +244,7 @@ void SMusicFinderDlg::ChooseSecondCategory(const SNodeInfo& choice)
 
 // --- lists -------------------------------------------------------------------------------------
 
-void SMusicFinderDlg::ClickScopeRow(int row)
+void SMusicFinderModel::ClickScopeRow(int row)
 {
     if (row < 0 || size_t(row) >= m_scopeRows.size())
         return;
@@ -257,7 +257,7 @@ void SMusicFinderDlg::ClickScopeRow(int row)
     Changed(~0u & ~kChangedButtons);
 }
 
-void SMusicFinderDlg::ClickFirstRow(int row)
+void SMusicFinderModel::ClickFirstRow(int row)
 {
     if (row < 0 || size_t(row) >= m_firstRows.size())
         return;
@@ -270,7 +270,7 @@ void SMusicFinderDlg::ClickFirstRow(int row)
     Changed(kChangedFirstList | kChangedSecondList | kChangedCues | kChangedDetails | kChangedSearch);
 }
 
-void SMusicFinderDlg::ClickSecondRow(int row)
+void SMusicFinderModel::ClickSecondRow(int row)
 {
     if (row < 0 || size_t(row) >= m_secondRows.size())
         return;
@@ -289,12 +289,12 @@ void SMusicFinderDlg::ClickSecondRow(int row)
 
 // --- cues --------------------------------------------------------------------------------------
 
-void SMusicFinderDlg::AfterCuesFilled()
+void SMusicFinderModel::AfterCuesFilled()
 {
     m_list.Refresh();
 }
 
-void SMusicFinderDlg::ShowCuesOfNode(const SNodeData* node)
+void SMusicFinderModel::ShowCuesOfNode(const SNodeData* node)
 {
     ClearCueDetails(false);
     m_list.ClearIndex();
@@ -309,7 +309,7 @@ void SMusicFinderDlg::ShowCuesOfNode(const SNodeData* node)
     m_lastSearchText.clear();
 }
 
-std::vector<std::string> SMusicFinderDlg::SplitWords(const std::string& text)
+std::vector<std::string> SMusicFinderModel::SplitWords(const std::string& text)
 {
     const std::string trimmed = Trim(text);
     std::vector<std::string> words;
@@ -324,7 +324,7 @@ std::vector<std::string> SMusicFinderDlg::SplitWords(const std::string& text)
     return words;
 }
 
-void SMusicFinderDlg::RunTextSearch(const std::string& text)
+void SMusicFinderModel::RunTextSearch(const std::string& text)
 {
     m_currentNode = SNodeData();
     ClearCueDetails(false);
@@ -339,12 +339,12 @@ void SMusicFinderDlg::RunTextSearch(const std::string& text)
     m_lastSearchText = text;
 }
 
-std::string SMusicFinderDlg::SearchLabel() const
+std::string SMusicFinderModel::SearchLabel() const
 {
     return FormatText(Text("MF_SEARCH_LABEL", "Search %s"), {m_scopeRow >= 0 ? m_scopeNode.label : std::string()});
 }
 
-void SMusicFinderDlg::EditSearchText(const std::string& text)
+void SMusicFinderModel::EditSearchText(const std::string& text)
 {
     m_searchText = text;
     m_searchPending = true;
@@ -352,14 +352,14 @@ void SMusicFinderDlg::EditSearchText(const std::string& text)
     m_searchPeriod = kSearchPause;
 }
 
-void SMusicFinderDlg::PressEnter()
+void SMusicFinderModel::PressEnter()
 {
     m_searchPending = false;
     RunTextSearch(m_searchText);
     Changed(kChangedFirstList | kChangedSecondList | kChangedCues | kChangedDetails);
 }
 
-void SMusicFinderDlg::ClearSearch()
+void SMusicFinderModel::ClearSearch()
 {
     m_searchText.clear();
     m_searchPending = true;
@@ -368,7 +368,7 @@ void SMusicFinderDlg::ClearSearch()
     Changed(kChangedSearch);
 }
 
-int64_t SMusicFinderDlg::MillisecondsToSearch() const
+int64_t SMusicFinderModel::MillisecondsToSearch() const
 {
     if (!m_searchPending)
         return -1;
@@ -376,7 +376,7 @@ int64_t SMusicFinderDlg::MillisecondsToSearch() const
     return waited >= m_searchPeriod ? 0 : int64_t(m_searchPeriod - waited);
 }
 
-bool SMusicFinderDlg::Poll()
+bool SMusicFinderModel::Poll()
 {
     if (MillisecondsToSearch() != 0)
         return false;
@@ -386,33 +386,33 @@ bool SMusicFinderDlg::Poll()
     return true;
 }
 
-std::string SMusicFinderDlg::StatusText() const
+std::string SMusicFinderModel::StatusText() const
 {
     return FormatText(Text("MF_STATUS_CUE_LIST", "Cues: %d"), {static_cast<int>(m_cues.size())});
 }
 
-int SMusicFinderDlg::SelectedRow() const
+int SMusicFinderModel::SelectedRow() const
 {
     return m_selectedIndex < 0 ? -1 : m_list.RowOfIndex(m_selectedIndex);
 }
 
-const SCueInfo* SMusicFinderDlg::SelectedCue() const
+const SCueInfo* SMusicFinderModel::SelectedCue() const
 {
     return m_selectedIndex < 0 || size_t(m_selectedIndex) >= m_cues.size() ? nullptr : &m_cues[size_t(m_selectedIndex)];
 }
 
-bool SMusicFinderDlg::UseCDWording() const
+bool SMusicFinderModel::UseCDWording() const
 {
     return m_catalogue.GetUseCDWording();
 }
 
-void SMusicFinderDlg::SelectCueAt(int row)
+void SMusicFinderModel::SelectCueAt(int row)
 {
     m_selectedIndex = m_list.IndexAtRow(row);
     ShowCueDetails(false);
 }
 
-void SMusicFinderDlg::ClickCueRow(int row)
+void SMusicFinderModel::ClickCueRow(int row)
 {
     if (m_list.IndexAtRow(row) >= 0)
         SelectCueAt(row);
@@ -421,7 +421,7 @@ void SMusicFinderDlg::ClickCueRow(int row)
     Changed(kChangedDetails);
 }
 
-void SMusicFinderDlg::MoveCueSelection(int delta)
+void SMusicFinderModel::MoveCueSelection(int delta)
 {
     const int row = SelectedRow();
     if (row < 0 || m_list.IndexAtRow(row + delta) < 0)
@@ -430,7 +430,7 @@ void SMusicFinderDlg::MoveCueSelection(int delta)
     Changed(kChangedDetails);
 }
 
-void SMusicFinderDlg::ClickHeader(int column)
+void SMusicFinderModel::ClickHeader(int column)
 {
     m_list.ClickHeader(column, SelectedRow());
     Changed(kChangedCues);
@@ -438,7 +438,7 @@ void SMusicFinderDlg::ClickHeader(int column)
 
 // --- details -----------------------------------------------------------------------------------
 
-void SMusicFinderDlg::ClearCueDetails(bool keep)
+void SMusicFinderModel::ClearCueDetails(bool keep)
 {
     const bool favorite = m_details.favorite;
     const std::string description = m_details.description;
@@ -456,7 +456,7 @@ void SMusicFinderDlg::ClearCueDetails(bool keep)
         m_preview->Hide();
 }
 
-void SMusicFinderDlg::ShowCueDetails(bool force)
+void SMusicFinderModel::ShowCueDetails(bool force)
 {
     if (m_selectedIndex < 0 || size_t(m_selectedIndex) >= m_cues.size()) {
         ClearCueDetails(false);
@@ -501,7 +501,7 @@ void SMusicFinderDlg::ShowCueDetails(bool force)
     m_lastShownIndex = m_selectedIndex;
 }
 
-void SMusicFinderDlg::SetFavorite(bool favorite)
+void SMusicFinderModel::SetFavorite(bool favorite)
 {
     if (m_selectedIndex < 0)
         return;
@@ -510,7 +510,7 @@ void SMusicFinderDlg::SetFavorite(bool favorite)
     Changed(kChangedDetails);
 }
 
-void SMusicFinderDlg::RunAction(SWindowRef parentWindow)
+void SMusicFinderModel::RunAction(SWindowRef parentWindow)
 {
     if (m_selectedIndex < 0 || m_details.action != 1)
         return;
@@ -523,7 +523,7 @@ void SMusicFinderDlg::RunAction(SWindowRef parentWindow)
     Changed(kChangedCues | kChangedDetails);
 }
 
-void SMusicFinderDlg::MoreInfoClosed(bool ok)
+void SMusicFinderModel::MoreInfoClosed(bool ok)
 {
     const SCueInfo* cue = SelectedCue();
     if (!cue)
@@ -536,13 +536,13 @@ void SMusicFinderDlg::MoreInfoClosed(bool ok)
     }
 }
 
-void SMusicFinderDlg::TogglePreview()
+void SMusicFinderModel::TogglePreview()
 {
     if (m_preview)
         m_preview->TogglePlay();
 }
 
-void SMusicFinderDlg::PlayPreview()
+void SMusicFinderModel::PlayPreview()
 {
     if (m_preview)
         m_preview->PlayFromCurrent();
@@ -550,43 +550,43 @@ void SMusicFinderDlg::PlayPreview()
 
 // --- add and open ------------------------------------------------------------------------------
 
-bool SMusicFinderDlg::ShowsAddAt() const
+bool SMusicFinderModel::ShowsAddAt() const
 {
-    return !pickMode && mayAdd && m_target && m_target->HasDocument();
+    return !m_run.pickMode && m_run.mayAdd && m_target && m_target->HasDocument();
 }
 
-bool SMusicFinderDlg::AddAtChecked() const
+bool SMusicFinderModel::AddAtChecked() const
 {
     return AddAtMemory();
 }
 
-void SMusicFinderDlg::SetAddAt(bool on)
+void SMusicFinderModel::SetAddAt(bool on)
 {
     AddAtMemory() = on;
     Changed(kChangedFields);
 }
 
-void SMusicFinderDlg::SetInsertRange(int32_t start, int32_t length)
+void SMusicFinderModel::SetInsertRange(int32_t start, int32_t length)
 {
     m_start = start;
     m_length = length;
 }
 
-bool SMusicFinderDlg::Open()
+bool SMusicFinderModel::Open()
 {
     const SCueInfo* selected = SelectedCue();
     if (!selected)
         return false;
     const SCueInfo cue = *selected;
-    if (pickMode && !mayAdd) {
+    if (m_run.pickMode && !m_run.mayAdd) {
         m_result = cue;
         m_selected = true;
         return true;
     }
     if (!m_target) {
         m_result = cue;
-        m_selected = pickMode;
-        return pickMode;
+        m_selected = m_run.pickMode;
+        return m_run.pickMode;
     }
     if (ShowsAddAt() && AddAtChecked()) {
         int32_t start = m_start, length = m_length;
@@ -601,7 +601,7 @@ bool SMusicFinderDlg::Open()
             return false;
         m_result = cue;
     }
-    if (pickMode) {
+    if (m_run.pickMode) {
         m_result = cue;
         m_selected = true;
         return true;
@@ -610,7 +610,7 @@ bool SMusicFinderDlg::Open()
     return false;
 }
 
-void SMusicFinderDlg::Close()
+void SMusicFinderModel::Close()
 {
     if (m_preview)
         m_preview->Stop();
@@ -619,7 +619,7 @@ void SMusicFinderDlg::Close()
 
 // --- library messages --------------------------------------------------------------------------
 
-void SMusicFinderDlg::RefreshKeepingSelection()
+void SMusicFinderModel::RefreshKeepingSelection()
 {
     const SCueInfo* selected = SelectedCue();
     const std::string name = selected ? selected->GetName() : std::string();
@@ -634,19 +634,19 @@ void SMusicFinderDlg::RefreshKeepingSelection()
     Changed(kChangedCues | kChangedDetails);
 }
 
-bool SMusicFinderDlg::HandleLibrariesChanged()
+bool SMusicFinderModel::HandleLibrariesChanged()
 {
     RefreshKeepingSelection();
     return true;
 }
 
-bool SMusicFinderDlg::HandleLibraryOnline()
+bool SMusicFinderModel::HandleLibraryOnline()
 {
     RefreshKeepingSelection();
     return true;
 }
 
-bool SMusicFinderDlg::HandleLibraryOffline()
+bool SMusicFinderModel::HandleLibraryOffline()
 {
     RefreshKeepingSelection();
     return true;
