@@ -88,7 +88,17 @@ void Write(const std::filesystem::path& path, uint8_t nameChoice, const std::vec
         file.write(reinterpret_cast<const char*>(part.data()), std::streamsize(part.size()));
 }
 
+void WriteText(const std::filesystem::path& path, uint8_t nameChoice, const std::string& text)
+{
+    Write(path, nameChoice, {Bytes(text.begin(), text.end())});
+}
+
 }  // namespace
+
+std::vector<uint8_t> MpegTone()
+{
+    return Encode(AV_CODEC_ID_MP2, 48000, 2);
+}
 
 void WriteSoundDecodeSeeds(const std::filesystem::path& folder)
 {
@@ -104,6 +114,15 @@ void WriteSoundDecodeSeeds(const std::filesystem::path& folder)
     Write(folder / "rate-change.mp2", 0, {stereo, half, stereo});
     Write(folder / "headerless.wav", 3, {mono, stereo, half});
     Write(folder / "stereo-mono.aac", 2, {aacStereo, aacMono, aacStereo});
+    // Playlists named as sound, naming what lies beside the input (SoundDecodeFuzz.cpp): sound
+    // followed by a terabyte of zeros, a link to /dev/zero, a pipe no one writes.
+    WriteText(folder / "concat.mp3", 1, "ffconcat version 1.0\nfile long.mp3\n");
+    WriteText(folder / "concat-pipe.wav", 3, "ffconcat version 1.0\nfile pipe.mp3\nfile zero.mp3\nduration 1\n");
+    WriteText(folder / "hls.mp3", 1,
+              "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nlong.mp3\n#EXTINF:10,\n/dev/zero\n#EXT-X-ENDLIST\n");
+    WriteText(folder / "hls-pipe.aac", 2, "#EXTM3U\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1,\npipe.mp3\n#EXTINF:1,\nzero.mp3\n");
+    WriteText(folder / "hls-master.m4a", 7,
+              "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=128000\nlist.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=64000\nlong.mp3\n");
 }
 
 }  // namespace fuzz

@@ -3,8 +3,10 @@
 // file has, files FFmpeg cannot find a length in, chained Ogg files. Each is either played whole
 // (every part at its own speed, mono at full level on both sides) or refused with a code; none
 // crashes, hangs or silently loses sound. Fixtures are made with the ffmpeg tool from its own
-// synthesised tones.
+// synthesised tones. Opens that might hang run in a child process with a generous time-out, so a
+// hang fails the test instead of holding it.
 #include "fakes/MovieTestSupport.h"
+#include "fakes/Waits.h"
 
 #include "platform/movie/CMovie.h"
 #include "platform/movie/CMovieOpen.h"
@@ -13,9 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace movietest;
 namespace fs = std::filesystem;
@@ -70,6 +80,37 @@ double Frequency(const std::vector<float>& s, int channel, int64_t from, int64_t
     for (int64_t f = from + 1; f < from + frames; ++f)
         crossings += (s[size_t(2 * (f - 1) + channel)] < 0) != (s[size_t(2 * f + channel)] < 0);
     return crossings / 2.0 * rate / double(frames);
+}
+
+/** What `work` answers, run in a child process; none when the child has not ended within the
+    generous time (it is killed) or ended without answering. */
+std::optional<int> InChild(const std::function<int()>& work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int answer = work();
+        const bool written = ::write(fds[1], &answer, sizeof answer) == ssize_t(sizeof answer);
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return std::nullopt;
+    }
+    int status = 0;
+    const bool ended = testwait::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    int answer = 0;
+    const bool answered = ended && ::read(fds[0], &answer, sizeof answer) == ssize_t(sizeof answer);
+    ::close(fds[0]);
+    return answered ? std::optional<int>(answer) : std::nullopt;
 }
 
 double Rms(const std::vector<float>& s, int channel, int64_t from, int64_t frames)
@@ -165,6 +206,72 @@ TEST_F(HostileSoundFileTest, FilesThatCannotBePlayedAsTheyStandAreRefused)
         CVideoFrames video;  // named as a reference video
         EXPECT_FALSE(video.Open(c.file));
     }
+}
+
+// Texts FFmpeg reads as playlists, named as sound, each pointing at something that must never be
+// read: three seconds of MP3 then a terabyte of zeros (sparse), a link to /dev/zero, a pipe no one
+// writes, or another media file of the user by its absolute path. Each is refused at once as a
+// file no reader understands, as sound and as a reference video; so is a pipe named as sound.
+TEST_F(HostileSoundFileTest, PlaylistsAndPipesNamedAsSoundAreRefusedAtOnce)
+{
+    const std::string mp3 = Tone("sound.mp3", true, 44100, {"-c:a", "libmp3lame"});
+    fs::copy_file(mp3, folder / "long.mp3");
+    fs::resize_file(folder / "long.mp3", uintmax_t(1) << 40);
+    fs::create_symlink("/dev/zero", folder / "zero.mp3");
+    ASSERT_EQ(::mkfifo((folder / "pipe.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "pipe.wav").c_str(), 0600), 0);
+    const auto concat = [&](const std::string& name, const std::string& target) {
+        return folder.Write(name, "ffconcat version 1.0\nfile " + target + "\n");
+    };
+    const auto hls = [&](const std::string& name, const std::string& target) {
+        return folder.Write(name, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + target + "\n#EXT-X-ENDLIST\n");
+    };
+    struct Case
+    {
+        const char* name;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"ffconcat to MP3 then a terabyte of zeros", concat("c1.mp3", "long.mp3")},
+        {"ffconcat to a link to /dev/zero", concat("c2.mp3", "zero.mp3")},
+        {"ffconcat to a pipe", concat("c3.mp3", "pipe.mp3")},
+        {"HLS to MP3 then a terabyte of zeros", hls("h1.mp3", folder / "long.mp3")},
+        {"HLS to a link to /dev/zero", hls("h2.mp3", folder / "zero.mp3")},
+        {"HLS to a pipe", hls("h3.mp3", folder / "pipe.mp3")},
+        {"HLS to another media file by its absolute path", hls("h4.mp3", mp3)},
+        {"a pipe named .wav", folder / "pipe.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InChild([&] {
+                      std::unique_ptr<CMovie> movie;
+                      return NewMovieFromFile(c.file, kNewMovieActive, movie);
+                  }),
+                  std::optional<int>(kErrMovieNotAMovie));
+        EXPECT_EQ(InChild([&] {
+                      CVideoFrames video;
+                      return int(video.Open(c.file));
+                  }),
+                  std::optional<int>(0));
+    }
+}
+
+// A movie's decoded sound is read from its file at the first render; a file that has become a
+// pipe since is silence, not a render that never ends.
+TEST_F(HostileSoundFileTest, DecodedSoundWhoseFileBecameAPipeRendersSilence)
+{
+    const std::string mp3 = Tone("sound.mp3", true, 44100, {"-c:a", "libmp3lame"});
+    std::unique_ptr<CMovie> movie;
+    ASSERT_EQ(NewMovieFromFile(mp3, kNewMovieActive, movie), 0);
+    fs::remove(mp3);
+    ASSERT_EQ(::mkfifo(mp3.c_str(), 0600), 0);
+    EXPECT_EQ(InChild([&] {
+                  CMovieRenderer renderer(*movie, 44100);
+                  std::vector<float> samples(size_t(44100) * 2, 1.0f);
+                  renderer.Render(0, 44100, samples.data());
+                  return int(std::count(samples.begin(), samples.end(), 0.0f));
+              }),
+              std::optional<int>(44100 * 2));
 }
 
 TEST_F(HostileSoundFileTest, AChainedOggFileIsAsLongAsAllItsLinksOrRefused)

@@ -24,6 +24,10 @@ int CFileReader::Open(const std::string& path)
         Close();
         return kErrMovieRead;
     }
+    // A regular file: reads wait for their bytes (a file system that honours the flag for files
+    // would otherwise answer "try again", which reads as a short file).
+    if (const int flags = ::fcntl(m_fd, F_GETFL); flags >= 0)
+        ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
     m_size = st.st_size;
     return kMovieNoErr;
 }
