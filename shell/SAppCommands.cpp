@@ -41,10 +41,10 @@ std::vector<SAppCommand> MakeCommands()
         {kCommandSelectToEnd, "Select To &End\tCtrl+Shift+A", {"Ctrl+Shift+A", "Shift+End", "Ctrl+Shift+End"},
          R::kTimelineActive, E::kDocumentState, kDocSelectToEnd},
         // View
-        {kCommandZoomIn, "Zoom In\t+", {"=", "Alt+=", "Num++"}, R::kTimelineWindow, E::kHandler, 0, false, false, "Zoom In"},
+        {kCommandZoomIn, "Zoom In\t=", {"=", "Alt+=", "Num++"}, R::kTimelineWindow, E::kHandler, 0, false, false, "Zoom In"},
         {kCommandZoomOut, "Zoom Out\t-", {"-", "Alt+-", "Num+-"}, R::kTimelineWindow, E::kHandler, 0, false, false, "Zoom Out"},
-        {kCommandZoomSelection, "Zoom Selection\tCtrl + +", {"Ctrl+="}, R::kTimelineWindow, E::kHandler},
-        {kCommandZoomAll, "Zoom All\tCtrl + -", {"Ctrl+-"}, R::kTimelineWindow, E::kHandler},
+        {kCommandZoomSelection, "Zoom Selection\tCtrl+=", {"Ctrl+="}, R::kTimelineWindow, E::kHandler},
+        {kCommandZoomAll, "Zoom All\tCtrl+-", {"Ctrl+-"}, R::kTimelineWindow, E::kHandler},
         {kCommandWaveDisplay, "Wave Display", {}, R::kTimelineWindow, E::kHandler},
         {kCommandVolumeDisplay, "Volume Display", {}, R::kTimelineWindow, E::kHandler},
         {kCommandGridEnable, "Grid Enable", {}, R::kTimelineWindow, E::kHandler},

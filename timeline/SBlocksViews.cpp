@@ -2,30 +2,38 @@
 
 #include "library/SCopyNames.h"
 
+#include <algorithm>
+
 SBlockViewLayout SBlockViewLayout::For(const SRect& c)
 {
     return SBlockViewLayout{SRect{c.left + 2, c.top + 1, c.right, c.top + 16}, SRect{c.left, c.top + 16, c.right, c.bottom}};
 }
 
-SFileViewLayout SFileViewLayout::For(const SRect& c)
+SFileViewLayout SFileViewLayout::For(const SRect& c, const SFileViewTextWidths& widths)
 {
     const int32_t l = c.left;
     const int32_t t = c.top;
     const int32_t r = c.right;
     const int32_t b = c.bottom;
+    const int32_t caption = std::max(widths.caption, 0);
+    const int32_t time = std::max(widths.time, 0);
+    // 4 pixels inside each edge of the panel, the captions' column, then the times' column.
+    const int32_t panel = std::max(kPanelWidth, 4 + caption + time + 4);
+    const int32_t inner = r - panel + 4;
+    const int32_t split = inner + caption;
     SFileViewLayout out;
-    out.title = SRect{l + 2, t + 1, r - kPanelWidth, t + 17};
-    out.table = SRect{l, t + 17, r - kPanelWidth, b};
-    out.fileName = SRect{r - 141, t + 4, r - 4, t + 17};
-    out.lengthCaption = SRect{r - 141, t + 21, r - 75, t + 34};
-    out.length = SRect{r - 75, t + 21, r - 4, t + 34};
-    out.controller = SRect{r - 141, t + 38, r - 4, t + 54};
-    out.separator = SRect{r - 141, b - 42, r - 4, b - 40};
-    out.startCaption = SRect{r - 141, b - 34, r - 75, b - 21};
-    out.start = SRect{r - 75, b - 34, r - 4, b - 21};
-    out.rangeLengthCaption = SRect{r - 141, b - 17, r - 75, b - 4};
-    out.rangeLength = SRect{r - 75, b - 17, r - 4, b - 4};
-    out.panel = SRect{r - kPanelWidth, t, r, b};
+    out.title = SRect{l + 2, t + 1, r - panel, t + 17};
+    out.table = SRect{l, t + 17, r - panel, b};
+    out.fileName = SRect{inner, t + 4, r - 4, t + 17};
+    out.lengthCaption = SRect{inner, t + 21, split, t + 34};
+    out.length = SRect{split, t + 21, r - 4, t + 34};
+    out.controller = SRect{inner, t + 38, r - 4, t + 54};
+    out.separator = SRect{inner, b - 42, r - 4, b - 40};
+    out.startCaption = SRect{inner, b - 34, split, b - 21};
+    out.start = SRect{split, b - 34, r - 4, b - 21};
+    out.rangeLengthCaption = SRect{inner, b - 17, split, b - 4};
+    out.rangeLength = SRect{split, b - 17, r - 4, b - 4};
+    out.panel = SRect{r - panel, t, r, b};
     return out;
 }
 

@@ -16,9 +16,20 @@ struct SBlockViewLayout
     static SBlockViewLayout For(const SRect& client);
 };
 
+/** How wide the window's font draws the widest caption of the file view's panel with a space after
+    it, and the longest time ("00:00:00:00", a file of an hour or more). The defaults fit the panel
+    of 145 pixels. */
+struct SFileViewTextWidths
+{
+    int32_t caption = 66;
+    int32_t time = 71;
+};
+
 /** The file view: the title and file table on the left, the information panel (145 pixels) on the
     right with the file's name, "File length:", the preview's controller bar, a separator, "Start:"
-    and "Length:". */
+    and "Length:". The captions and the times are laid out as wide as the window's font draws them:
+    the captions' column holds the widest caption and a space, the times' column the longest time,
+    and the panel grows past 145 pixels when the two need more. */
 struct SFileViewLayout
 {
     static constexpr int32_t kPanelWidth = 145;
@@ -36,7 +47,7 @@ struct SFileViewLayout
     SRect rangeLength;
     SRect panel;  // the panel's background
 
-    static SFileViewLayout For(const SRect& client);
+    static SFileViewLayout For(const SRect& client, const SFileViewTextWidths& widths = SFileViewTextWidths{});
 };
 
 /** The texts of the information panel. */

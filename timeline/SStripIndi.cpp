@@ -84,9 +84,11 @@ void SStripIndi::Draw(int32_t x0, int32_t x1, const SRect&)
                 DrawMoveTo(xPrev, yPrev);
                 DrawLineTo(x, y);
             }
-            if (i == count && x + 1000 >= x0 && x <= x1) {
-                DrawMoveTo(x, y);
-                DrawLineTo(x + 1000, y);
+            // The last level holds to the end: the line runs on across the whole area, however
+            // wide the window and wherever the view scrolled.
+            if (i == count && x <= x1) {
+                DrawMoveTo(std::max(x, x0 - 1), y);
+                DrawLineTo(x1 + 1, y);
             }
             xPrev = x;
             yPrev = y;

@@ -57,6 +57,7 @@ int SUpdateDlg::FillList()
     m_progressVisible = true;
     SUpdateArray updates;
     const bool refreshed = m_manager.RefreshUpdateList(updates, !m_serverCheck);
+    m_subMessage.clear();  // the list's download is over, whatever came of it
     if (!refreshed || updates.empty()) {
         m_message = refreshed ? Text("UPDMGR_NO_UPDATES_AVAILABLE", "No updates are available.")
                               : Text("UPDMGR_CHECK_FOR_UPDATES_FAILED", "The check for updates failed.");

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 
@@ -40,6 +42,18 @@ bool IsInput(QEvent::Type type)
     default:
         return false;
     }
+}
+
+/** Whether the window (or widget) is still there and shown. */
+bool StillShown(const QObject* object)
+{
+    if (!object)
+        return false;
+    if (object->isWidgetType())
+        return static_cast<const QWidget*>(object)->isVisible();
+    if (object->isWindowType())
+        return static_cast<const QWindow*>(object)->isVisible();
+    return true;
 }
 
 } // namespace
@@ -78,6 +92,11 @@ bool WKeyStateService::IsKeyDown(Key key)
     // Long work runs on this thread: let the key events waiting for it reach the filter first.
     if (key == Key::Escape) {
         TakeWindowSystemEvents();
+        // A window that went when Escape went down (the dialog it closed) never hears the key come
+        // up: the window system hands the release to whatever has the keyboard then, maybe no
+        // window of ours. Held Escape counts only while the window that took its press is shown.
+        if (m_escapeDown && !StillShown(m_escapeWindow))
+            m_escapeDown = false;
         const bool down = m_escapeDown || m_escapePressed;
         m_escapePressed = false;
         return down;
@@ -108,6 +127,8 @@ bool WKeyStateService::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
             m_escapeDown = event->type() == QEvent::KeyPress;
+            if (m_escapeDown)
+                m_escapeWindow = watched->isWidgetType() ? static_cast<QWidget*>(watched)->window() : watched;
             // Only a press the work's own poll let in is kept for its answer: one that closed a
             // dialog or reached a window while nothing ran is no request to stop later work.
             m_escapePressed = m_escapePressed || (m_escapeDown && m_taking);

@@ -27,6 +27,9 @@ WTunaraMainFrame::WTunaraMainFrame(STonvaleCore& core, QWidget* parent) : QMainW
     setWindowTitle("Tunara Pro");
     m_client = new QMdiArea(this);
     m_client->setObjectName("MdiClient");
+    // Windows that reach past a small main window are scrolled to, not cut off.
+    m_client->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_client->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_client);
     m_actions = new WCommandActions(m_router, *this);
     m_actions->BuildMainMenu(*menuBar());

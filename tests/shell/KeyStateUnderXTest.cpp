@@ -1,13 +1,16 @@
 // The key-state service on a real X display (a private Xvfb), with key events the X server makes
 // (xdotool): long work that only polls Escape sees a held Escape and a quick tap of it, and a key
-// typed meanwhile runs no shortcut underneath the work. The test runs itself again in a process of
-// its own on that display, since this process's application object draws offscreen.
+// typed meanwhile runs no shortcut underneath the work; an Escape that closed a dialog, whose
+// release never reached the program, stops no later work. The test runs itself again in a process
+// of its own on that display, since this process's application object draws offscreen.
 #include "foundation/SClockService.h"
 #include "fakes/MovieTestSupport.h"
 #include "fakes/Waits.h"
 #include "shell/ui/WKeyStateService.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QShortcut>
 #include <QTest>
 #include <QWidget>
@@ -166,6 +169,24 @@ void RunOnTheDisplay()
             << "the key typed during the work runs no shortcut, not even late once the event loop runs again";
         EXPECT_FALSE(IsModifierDown(256)) << "released";
     }
+
+    // Escape closes a dialog as it goes down, and the dialog is gone before the key comes up: the
+    // X server hands the release to whatever has the keyboard then (here the screen's root, the
+    // pointer resting outside every window of ours), so the program never hears it. The press
+    // that closed the dialog still stops no later work.
+    ASSERT_EQ(Wait(Spawn({"xdotool", "mousemove", "--sync", "600", "450"})), 0);
+    auto* dialog = new QDialog(&window);
+    dialog->resize(120, 60);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const QPointer<QDialog> closing(dialog);
+    QObject::connect(dialog, &QDialog::rejected, dialog, &QObject::deleteLater);
+    ASSERT_EQ(Wait(Spawn({"xdotool", "keydown", "Escape"})), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000)) << "Escape closes the dialog";
+    ASSERT_EQ(Wait(Spawn({"xdotool", "keyup", "Escape"})), 0);
+    EXPECT_EQ(WorkUntilEscape(500), -1) << "the press that closed the dialog stopped later work";
 }
 
 } // namespace

@@ -348,6 +348,15 @@ TEST(SBlocksTableTest, TheViewsLayOutTheirControlsAndThePanelStartsEmpty)
     EXPECT_EQ(files.table, (SRect{0, 17, 455, 110}));
     EXPECT_EQ(files.controller, (SRect{459, 38, 596, 54}));
     EXPECT_EQ(files.rangeLength, (SRect{525, 93, 596, 106}));
+    // A font that draws wider: the captions' column holds the caption and its space, the times'
+    // column the longest time, and the panel grows by what they need past 145 pixels.
+    const SFileViewLayout wide = SFileViewLayout::For(SRect{0, 0, 600, 110}, {70, 80});
+    EXPECT_EQ(wide.table, (SRect{0, 17, 442, 110}));
+    EXPECT_EQ(wide.lengthCaption, (SRect{446, 21, 516, 34}));
+    EXPECT_EQ(wide.length, (SRect{516, 21, 596, 34}));
+    EXPECT_EQ(wide.start.Width(), 80);
+    EXPECT_EQ(wide.rangeLengthCaption.right, wide.rangeLength.left);
+    EXPECT_EQ(wide.panel, (SRect{442, 0, 600, 110}));
 
     SFileInfoPanel panel;
     EXPECT_EQ(panel.GetFileName() + " " + panel.GetFileLength() + " " + panel.GetStart() + " " + panel.GetLength(),

@@ -160,15 +160,38 @@ TEST(SStripVolumeTest, EnvelopeAndBackgroundFollowTheSoundtrackVolume)
     calls = f.Paint(area);
     EXPECT_EQ(lineColourAt(calls, 255.0f), "pen 170/170/170");
 
-    // One point: flat from time 0 to 1000 pixels past it.
+    // One point: flat from time 0 to it, then on to the right edge of whatever is painted.
     f.document.soundtrackVolume = 100;
     f.document.volumePoints.AddMarkerUndoable(kVolumeType, 20000, 128.0);
     calls = f.Paint(area);
     const std::string y = std::to_string(strip.ValueToY(128.0f));
     EXPECT_TRUE(HasCall(calls, "move 0," + y));
     EXPECT_TRUE(HasCall(calls, "line 200," + y));
-    EXPECT_TRUE(HasCall(calls, "line 1200," + y));
+    EXPECT_TRUE(HasCall(calls, "line 1001," + y));
     EXPECT_TRUE(HasCall(calls, "round (197," + std::to_string(strip.ValueToY(128.0f) - 3)));
+}
+
+TEST(SStripVolumeTest, TheLastLevelRunsOnToTheEndOfEveryPaintedArea)
+{
+    // Two points, then areas of a wide window: far past the last point, and scrolled there.
+    TimelineFixture f;
+    f.pane.SetSamplesPerPixel(100.0);
+    f.document.volumePoints.AddMarkerUndoable(kVolumeType, 10000, 255.0);
+    f.document.volumePoints.AddMarkerUndoable(kVolumeType, 20000, 128.0);
+    SStripVolume& strip = f.pane.GetVolumeStrip();
+    const std::string y = std::to_string(strip.ValueToY(128.0f));
+    struct Case
+    {
+        int32_t x0, x1;
+        std::string move, line;
+    };
+    for (const Case& c : {Case{0, 2500, "move 200," + y, "line 2501," + y},
+                          Case{1500, 3100, "move 1499," + y, "line 3101," + y},
+                          Case{5000, 6000, "move 4999," + y, "line 6001," + y}}) {
+        const auto calls = f.Paint(SRect{c.x0, strip.GetTop(), c.x1, strip.GetTop() + strip.GetHeight()});
+        EXPECT_TRUE(HasCall(calls, c.move)) << c.x0;
+        EXPECT_TRUE(HasCall(calls, c.line)) << c.x0;
+    }
 }
 
 TEST(SStripVolumeTest, LabelsAndClampedDragsAndAddsByDoubleClick)

@@ -6,6 +6,8 @@
 #include "updates/ui/WUpdateDlg.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -150,4 +152,44 @@ TEST_F(UpdateDialogTest, DialogOffscreenUpdateNowThenClose)
     EXPECT_EQ(statuses, std::vector<std::string>({"Installed", "Installed", "Installed"}));
     EXPECT_EQ(shownPages.size(), 1u);
     EXPECT_FALSE(Exists(DataRoot() + SUpdateManager::kLocalListName));
+}
+
+TEST_F(UpdateDialogTest, AFailedCheckShowsItsWholeMessageWithoutTheDownloadsLine)
+{
+    int argc = 1;
+    char arg0[] = "tunara-pro";
+    char* argv[] = {arg0, nullptr};
+    QApplication app(argc, argv);
+    core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
+    internet.connected = false;  // the server's list cannot be fetched
+    WUpdateWindows windowService([](const std::string&, SWindowRef) {});
+    auto manager = MakeManager();
+    manager->SetWindows(&windowService);
+
+    std::string message = "not shown";
+    bool whole = false;
+    std::string below = "not shown";
+    // When the failure's box is up, the window behind it says what happened.
+    std::function<void()> drive = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* dialog = box ? qobject_cast<WUpdateDlg*>(box->parentWidget()) : nullptr;
+        if (!dialog) {
+            QTimer::singleShot(20, drive);
+            return;
+        }
+        const auto* line = dialog->findChild<QLabel*>("message");
+        const auto* second = dialog->findChild<QLabel*>("subMessage");
+        message = line->text().toStdString();
+        whole = line->isVisible() && (line->wordWrap() ? line->heightForWidth(line->width()) <= line->height()
+                                                        : line->sizeHint().width() <= line->width());
+        below = second->isVisible() ? second->text().toStdString() : std::string();
+        box->accept();
+    };
+    QTimer::singleShot(0, drive);
+
+    EXPECT_FALSE(windowService.RunUpdateDialog(*manager, true, SWindowRef()));
+    EXPECT_EQ(message, GetMessageText("UPDMGR_CHECK_FOR_UPDATES_FAILED"));
+    EXPECT_GT(message.size(), 60u) << "the program's long text";
+    EXPECT_TRUE(whole) << "the status line is cut";
+    EXPECT_EQ(below, "") << "the list's download is over";
 }

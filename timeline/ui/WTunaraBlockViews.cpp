@@ -9,11 +9,14 @@
 #include "ui_WTunaraFileView.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,12 @@ void Place(QWidget* widget, const SRect& r)
 SRect ClientOf(const QWidget& widget)
 {
     return SRect{0, 0, widget.width(), widget.height()};
+}
+
+/** How wide the label's font draws the text on one line, as the label measures it. */
+int32_t TextWidth(const QLabel& label, const QString& text)
+{
+    return label.fontMetrics().boundingRect(QRect(0, 0, 4000, 100), Qt::AlignLeft | Qt::AlignVCenter, text).width();
 }
 
 } // namespace
@@ -156,10 +165,24 @@ void WTunaraFileView::ClearBlockRange()
     ShowPanel();
 }
 
+SFileViewLayout WTunaraFileView::Layout() const
+{
+    SFileViewTextWidths widths;
+    widths.caption = 0;
+    for (const QLabel* caption : {m_ui->lengthCaption, m_ui->startCaption, m_ui->rangeLengthCaption})
+        widths.caption = std::max(widths.caption, TextWidth(*caption, caption->text() + ' '));
+    // The longest time a file shows, in the widest of the digits.
+    widths.time = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        for (const QLabel* time : {m_ui->fileLength, m_ui->start, m_ui->rangeLength})
+            widths.time = std::max(widths.time, TextWidth(*time, QString("00:00:00:00").replace('0', QChar(digit))));
+    return SFileViewLayout::For(ClientOf(*this), widths);
+}
+
 void WTunaraFileView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const SFileViewLayout layout = SFileViewLayout::For(ClientOf(*this));
+    const SFileViewLayout layout = Layout();
     Place(m_ui->title, layout.title);
     Place(m_ui->fileTable, layout.table);
     Place(m_ui->fileName, layout.fileName);
@@ -177,7 +200,7 @@ void WTunaraFileView::resizeEvent(QResizeEvent* event)
 
 void WTunaraFileView::paintEvent(QPaintEvent*)
 {
-    const SFileViewLayout layout = SFileViewLayout::For(ClientOf(*this));
+    const SFileViewLayout layout = Layout();
     QPainter painter(this);
     painter.fillRect(QRect(layout.panel.left, layout.panel.top, layout.panel.Width(), layout.panel.Height()),
                      palette().color(QPalette::Button));

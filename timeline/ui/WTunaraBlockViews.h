@@ -88,6 +88,8 @@ protected:
 
 private:
     void ShowPanel();
+    /** The layout for the view's size, its captions and times as wide as their fonts draw them. */
+    SFileViewLayout Layout() const;
 
     std::unique_ptr<Ui::WTunaraFileView> m_ui;
     SMovieController m_controller;

@@ -75,6 +75,8 @@ WUpdateDlg::WUpdateDlg(SUpdateManager& manager, bool serverCheck, QWidget* paren
 
     m_message = new QLabel(this);
     m_message->setObjectName("message");
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_message->setGeometry(Units(37, 206, 257, 8));
     m_subMessage = new QLabel(this);
     m_subMessage->setObjectName("subMessage");
@@ -147,6 +149,10 @@ void WUpdateDlg::ShowState()
         m_details->setPlainText(ToQt(p.GetDetails()));
     m_message->setText(ToQt(p.GetMessageLine()));
     m_subMessage->setText(ToQt(p.GetSubMessageLine()));
+    // Without a second line the message may take its room too, wrapped, instead of being cut.
+    const bool subMessage = !p.GetSubMessageLine().empty();
+    m_subMessage->setVisible(subMessage);
+    m_message->setGeometry(Units(37, 206, 257, subMessage ? 8 : 19));
     m_bytes->setText(ToQt(p.GetBytesLine()));
     m_bytes->setVisible(p.IsBytesLineVisible());
     m_progress->setRange(0, p.GetProgressRange());

@@ -24,12 +24,21 @@ import menu_steps  # noqa: E402
 
 SKIPPED = 77
 failures = []
+shown_session = None  # the session whose screen a failed step grabs
+
+
+def shots_folder():
+    """Where a failed step's screenshot goes: TUNARA_OUTSIDE_SHOTS, else beside the test's output
+    (the folder the test runs in)."""
+    return os.environ.get("TUNARA_OUTSIDE_SHOTS") or os.getcwd()
 
 
 def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what, flush=True)
     if not condition:
         failures.append(what)
+        if shown_session is not None:
+            print("     the screen then: " + shown_session.screenshot_failure(shots_folder(), what), flush=True)
     return condition
 
 
@@ -236,7 +245,13 @@ def main():
         return SKIPPED
     demo_movie = os.path.join(os.path.dirname(program), "Demo Library", "Demo Movie.mov")
     started = time.monotonic()
+    # The screenshots of an earlier run's failures go: those left after this run are its own.
+    for name in os.listdir(shots_folder()) if os.path.isdir(shots_folder()) else []:
+        if name.startswith("outside-failure-") and name.endswith(".png"):
+            os.remove(os.path.join(shots_folder(), name))
     session = XSession()
+    global shown_session
+    shown_session = session
     wav = os.path.join(session.home, "Soundtrack.wav")
     movie = os.path.join(session.home, "With Music.mov")
     try:
@@ -381,7 +396,6 @@ def main():
         escape_then_a_new_sound_shows_its_waveform(session, program, env)
     except SessionError as error:
         check(False, str(error))
-        session.screenshot(os.path.join(os.environ.get("TUNARA_OUTSIDE_SHOTS", "/tmp"), "outside-failure.png"))
     finally:
         # What the program wrote.
         if check(os.path.exists(wav), "the WAV file is written"):

@@ -38,8 +38,7 @@ def choose_movie_lists_an_mp4_and_escape_closes_it(session, main_window, check):
     shown = set(program_windows(session))
     session.type(os.path.join(folder, "Cl"), delay=0.1)
     offered = wait_until(lambda: bool(set(program_windows(session)) - shown), 10)
-    if not check(offered, "Choose Movie lists the .mp4 movie"):
-        session.screenshot(os.path.join(os.environ.get("TUNARA_OUTSIDE_SHOTS", "/tmp"), "outside-choose-movie.png"))
+    check(offered, "Choose Movie lists the .mp4 movie")
     if offered:
         session.key("Escape")  # the completion goes, the dialog stays
     session.key("Escape")

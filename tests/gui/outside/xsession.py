@@ -181,6 +181,24 @@ class XSession:
         return result.stdout
 
     def screenshot(self, path):
-        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
-                        f"{self.WIDTH}x{self.HEIGHT}", "-i", self.display, "-frames:v", "1", path],
-                       env=self.env(), capture_output=True)
+        """The whole screen as a PNG file; whether it was written."""
+        if not self.display:
+            return False
+        result = subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
+                                 f"{self.WIDTH}x{self.HEIGHT}", "-i", self.display, "-frames:v", "1", path],
+                                env=self.env(), capture_output=True)
+        return result.returncode == 0 and os.path.isfile(path)
+
+    def screenshot_failure(self, folder, what):
+        """The screen at a failed step, saved in the folder as outside-failure-<n>-<step>.png (n counts
+        this run's failures); the file's path, or why there is none."""
+        self.failure_shots = getattr(self, "failure_shots", 0) + 1
+        words = "".join(c if c.isalnum() else "-" for c in what.lower()).strip("-")
+        while "--" in words:
+            words = words.replace("--", "-")
+        path = os.path.join(folder, f"outside-failure-{self.failure_shots}-{words[:60]}.png")
+        try:
+            os.makedirs(folder, exist_ok=True)
+            return path if self.screenshot(path) else "no screenshot (the screen could not be grabbed)"
+        except OSError as error:
+            return f"no screenshot ({error})"
