@@ -75,15 +75,26 @@ def highlighted(pixels):
     return band > 500
 
 
+# Where the window manager's frame puts the finder's inside: the session's window geometry is the
+# frame's, one pixel left of and 20 above the dialog's own (0, 0).
+FINDER_FRAME = (1, 20)
+
+
+def in_finder(x, y):
+    """A point of the finder's own layout (its controls' places in the dialog) as the session's
+    clicks and grabs count it."""
+    return x - FINDER_FRAME[0], y - FINDER_FRAME[1]
+
+
 def finder_inserts_the_highlighted_cue(session, program, env):
     """Page Down in the finder moves the highlight, and Open puts in the highlighted cue, not the one
     clicked before: a start of its own with an empty project, saved as a project of its own, whose
     file names the sound file of the cue put in. The demo cues sorted by title run from "Bright
     Morning" (demo07) to "Village Waltz" (demo05)."""
     project = os.path.join(session.home, "Highlighted Cue.seq")
-    cue_list = (11, 317, 520, 160)      # the finder's cue list, where its rows show
-    details = (612, 66, 268, 150)       # the details of the selected cue: its name and values
-    row_zero = (11, 322, 520, 10)       # the band of the list's first row
+    cue_list = (*in_finder(11, 317), 520, 160)      # the finder's cue list, where its rows show
+    details = (*in_finder(612, 66), 268, 150)       # the details of the selected cue: its name and values
+    row_zero = (*in_finder(11, 322), 520, 10)       # the band of the list's first row
     session.run_program(program, env)
     main_window = session.wait_window("^Tunara Pro - ", 30)
     session.activate(main_window)
@@ -102,7 +113,7 @@ def finder_inserts_the_highlighted_cue(session, program, env):
     end = time.monotonic() + 20
     selected = False
     while not selected and time.monotonic() < end:
-        session.click(finder, 74, 327)                  # row 0: Bright Morning
+        session.click(finder, *in_finder(74, 327))                  # row 0: Bright Morning
         selected = wait_screen(session, finder, row_zero, highlighted, timeout=3.0) is not None
     check(selected, "a click selects the first cue")
     clicked = wait_screen(session, finder, details, settled)
@@ -112,8 +123,8 @@ def finder_inserts_the_highlighted_cue(session, program, env):
           "Page Down moves the highlight off the first cue")
     check(wait_screen(session, finder, details, lambda pixels: pixels != clicked and settled(pixels)) is not None,
           "Page Down moves the details to the highlighted cue")
-    session.click(finder, 755, 598)                     # Open: into the soundtrack at the playhead
-    session.click(finder, 849, 598)                     # Done
+    session.click(finder, *in_finder(755, 598))                     # Open: into the soundtrack at the playhead
+    session.click(finder, *in_finder(849, 598))                     # Done
     check(session.wait_gone(finder), "the finder closes")
     session.activate(main_window)
     session.key("ctrl+s")
@@ -285,11 +296,11 @@ def main():
         time.sleep(1.0)
         session.type("Festive")                   # the search box has the focus when the finder opens
         session.key("Return", delay=1.0)
-        session.click(finder, 74, 327)            # the one cue found
-        session.click(finder, 796, 553)           # the length field: the click selects the whole time
+        session.click(finder, *in_finder(74, 327))            # the one cue found
+        session.click(finder, *in_finder(796, 553))           # the length field: the click selects the whole time
         session.type("003000")                    # digits fill minutes, seconds and frames
         session.click(finder, 755, 598, delay=1.0)  # Open
-        session.click(finder, 849, 598)           # Done
+        session.click(finder, *in_finder(849, 598))           # Done
         check(session.wait_gone(finder), "the finder closes")
 
         # Choose Movie lists an .mp4; Escape closes the dialog, choosing nothing (no movie yet, so
