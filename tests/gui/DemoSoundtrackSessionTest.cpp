@@ -61,29 +61,6 @@ namespace fs = std::filesystem;
 constexpr int32_t kRate = 44100;  // the soundtrack's time base
 constexpr int32_t kWanted = 30 * kRate;
 
-/** Runs `drive` on the next modal dialog of type Dialog once the program shows it; a dialog that
-    never comes within a minute is a failure (and nothing is left waiting for a later one). */
-template <class Dialog>
-void WhenShown(std::function<void(Dialog&)> drive)
-{
-    auto* poll = new QTimer;
-    auto* deadline = new QElapsedTimer;
-    deadline->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, drive] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog && deadline->elapsed() < 60000)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        delete deadline;
-        if (dialog)
-            drive(*dialog);
-        else
-            ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " was shown";
-    });
-    poll->start(20);
-}
-
 /** Answers the next file dialog with the path, as the user would. */
 void AnswerNextFileDialog(const std::string& path)
 {

@@ -6,7 +6,9 @@
 #include "foundation/SInstanceHandOver.h"
 #include "shell/WTonvaleApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -30,6 +32,29 @@ inline int RunTunaraAppDriven(std::function<void(QMainWindow&)> drive)
         if (::testing::Test::HasFatalFailure())
             QCoreApplication::exit(1);
     });
+}
+
+/** Runs `drive` on the next modal dialog of type Dialog once the program shows it; a dialog that
+    never comes within a minute is a failure (and nothing is left waiting for a later one). */
+template <class Dialog>
+void WhenShown(std::function<void(Dialog&)> drive)
+{
+    auto* poll = new QTimer;
+    auto* deadline = new QElapsedTimer;
+    deadline->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, drive] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog && deadline->elapsed() < 60000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete deadline;
+        if (dialog)
+            drive(*dialog);
+        else
+            ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " was shown";
+    });
+    poll->start(20);
 }
 
 /** Calls `then` from the main loop itself once the condition holds (true), or when the time is up

@@ -43,29 +43,6 @@
 
 namespace {
 
-/** Runs `drive` on the next modal dialog of type Dialog once the program shows it; one that never
-    comes within a minute is a failure. */
-template <class Dialog>
-void WhenModal(std::function<void(Dialog&)> drive)
-{
-    auto* poll = new QTimer;
-    auto* deadline = new QElapsedTimer;
-    deadline->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, drive] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog && deadline->elapsed() < 60000)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        delete deadline;
-        if (dialog)
-            drive(*dialog);
-        else
-            ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " was shown";
-    });
-    poll->start(20);
-}
-
 bool NoModalLeft()
 {
     return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000);
@@ -91,7 +68,7 @@ TEST(FinderWindowSessionTest, CtrlMOpensTheAnchoredFinderAndTheDocumentsDialogOb
         client->setActiveSubWindow(frame.findChild<QMdiSubWindow*>("TimelineWindow"));
 
         bool finderShown = false;
-        WhenModal<WMusicFinderDlg>([&](WMusicFinderDlg& finder) {
+        WhenShown<WMusicFinderDlg>([&](WMusicFinderDlg& finder) {
             finderShown = true;
             Ui::WMusicFinderDlg& form = finder.Form();
             // Browse mode for the project's soundtrack: the add-at fields offer the insert range at
@@ -140,7 +117,7 @@ TEST(FinderWindowSessionTest, CtrlMOpensTheAnchoredFinderAndTheDocumentsDialogOb
 
         // The go-to and fade options objects, built on the document's dialogs, show their windows.
         QString shown;
-        WhenModal<QDialog>([&](QDialog& dialog) {
+        WhenShown<QDialog>([&](QDialog& dialog) {
             shown = dialog.objectName();
             dialog.reject();
         });
@@ -149,7 +126,7 @@ TEST(FinderWindowSessionTest, CtrlMOpensTheAnchoredFinderAndTheDocumentsDialogOb
         EXPECT_FALSE(goTo.DoModal());
         EXPECT_EQ(shown, "WGoToDlg");
         shown.clear();
-        WhenModal<QDialog>([&](QDialog& dialog) {
+        WhenShown<QDialog>([&](QDialog& dialog) {
             shown = dialog.objectName();
             dialog.accept();
         });
@@ -159,7 +136,7 @@ TEST(FinderWindowSessionTest, CtrlMOpensTheAnchoredFinderAndTheDocumentsDialogOb
 
         // The wizard, walked to its summary and finished: its object hands back the cue it shows.
         QString summaryName;
-        WhenModal<WCorvioSheet>([&](WCorvioSheet& wizard) {
+        WhenShown<WCorvioSheet>([&](WCorvioSheet& wizard) {
             auto next = [&wizard] { QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton); };
             next();  // welcome
             next();  // music
