@@ -3,6 +3,7 @@
 #include "UpdateFixture.h"
 
 #include "foundation/ui/WWindowRef.h"
+#include "updates/SUpdateDlgBase.h"
 #include "updates/ui/WUpdateDlg.h"
 
 #include <QApplication>
@@ -162,7 +163,7 @@ TEST_F(UpdateDialogTest, AFailedCheckShowsItsWholeMessageWithoutTheDownloadsLine
     QApplication app(argc, argv);
     core.strings.LoadStringDatabase(SFileSpec(std::string(TUNARA_SOURCE_DIR) + "/resources/Data.txl"));
     internet.connected = false;  // the server's list cannot be fetched
-    WUpdateWindows windowService([](const std::string&, SWindowRef) {});
+    WUpdateWindows windowService([](SHTMLDlgBase&) {});
     auto manager = MakeManager();
     manager->SetWindows(&windowService);
 
@@ -187,7 +188,8 @@ TEST_F(UpdateDialogTest, AFailedCheckShowsItsWholeMessageWithoutTheDownloadsLine
     };
     QTimer::singleShot(0, drive);
 
-    EXPECT_FALSE(windowService.RunUpdateDialog(*manager, true, SWindowRef()));
+    SUpdateDlgBase check(*manager, true);
+    EXPECT_FALSE(check.DoModal());
     EXPECT_EQ(message, GetMessageText("UPDMGR_CHECK_FOR_UPDATES_FAILED"));
     EXPECT_GT(message.size(), 60u) << "the program's long text";
     EXPECT_TRUE(whole) << "the status line is cut";

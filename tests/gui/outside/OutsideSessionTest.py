@@ -299,7 +299,7 @@ def main():
         session.click(finder, *in_finder(74, 327))            # the one cue found
         session.click(finder, *in_finder(796, 553))           # the length field: the click selects the whole time
         session.type("003000")                    # digits fill minutes, seconds and frames
-        session.click(finder, 755, 598, delay=1.0)  # Open
+        session.click(finder, *in_finder(755, 598), delay=1.0)  # Open
         session.click(finder, *in_finder(849, 598))           # Done
         check(session.wait_gone(finder), "the finder closes")
 
